@@ -1,0 +1,21 @@
+# Every library comes from Debian's packages; nothing is vendored or fetched at build time.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+
+if(KORVANE_TESTS)
+  find_package(GTest REQUIRED)
+  # Test-only HTTPS servers; the .pc file also carries the OpenSSL switch.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  find_package(OpenSSL REQUIRED)
+endif()
+if(KORVANE_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
