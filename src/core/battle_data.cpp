@@ -1,0 +1,497 @@
+// Battle hand-over records of one match: buffs, equipment, consumables, players, the match session.
+#include "core/battle_data.h"
+
+#include "framework/errors.h"
+#include "framework/logger.h"
+#include "framework/string_format.h"
+#include "messaging/json_serializer.h"
+
+namespace Korvane::Common::Core {
+
+namespace {
+
+using Lumora::AsyncApi::ENetworkEncoding;
+using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::Modules;
+
+constexpr std::uint16_t BuffKindBits = 0x7000;  // kind Buff (7), subcategory 0
+
+// Next code point of UTF-8 text; a malformed sequence gives U+FFFD for its first byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  auto cont = [&](std::size_t k) {
+    return i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+  };
+  auto at = [&](std::size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F);
+  };
+  if (b0 < 0x80) {
+    i += 1;
+    return b0;
+  }
+  if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
+    const char32_t cp = (static_cast<char32_t>(b0 & 0x1F) << 6) | at(1);
+    i += 2;
+    return cp;
+  }
+  if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
+    const char32_t cp = (static_cast<char32_t>(b0 & 0x0F) << 12) | (at(1) << 6) | at(2);
+    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+      i += 3;
+      return cp;
+    }
+  }
+  if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
+    const char32_t cp = (static_cast<char32_t>(b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      i += 4;
+      return cp;
+    }
+  }
+  i += 1;
+  return 0xFFFD;
+}
+
+// Checksum of a text over its UTF-16 code units (the units the checksum was defined on): length << 16,
+// XOR each unit shifted left by its index mod 16; 0 for a missing or empty text.
+std::int32_t TextChecksum(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return 0;
+  std::vector<std::uint16_t> units;
+  units.reserve(text->size());
+  for (std::size_t i = 0; i < text->size();) {
+    const char32_t cp = NextCodePoint(*text, i);
+    if (cp >= 0x10000) {
+      units.push_back(static_cast<std::uint16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      units.push_back(static_cast<std::uint16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<std::uint16_t>(cp));
+    }
+  }
+  std::uint32_t sum = static_cast<std::uint32_t>(units.size()) << 16;
+  for (std::size_t i = 0; i < units.size(); ++i) sum ^= static_cast<std::uint32_t>(units[i]) << (i % 16);
+  return static_cast<std::int32_t>(sum);
+}
+
+std::string TextOrNull(const std::optional<std::string>& text) {
+  return text ? *text : std::string("null");
+}
+
+std::optional<std::string_view> View(const std::optional<std::string>& text) {
+  return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+std::int32_t ConditionsHash(const ConditionArray& conditions) {
+  std::int32_t hash = 0;
+  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i)
+    hash ^= static_cast<std::uint8_t>(conditions[i]);
+  return hash;
+}
+
+std::string ConditionsText(const ConditionArray& conditions) {
+  std::string text;
+  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(static_cast<unsigned>(conditions[i]));
+  }
+  return text;
+}
+
+std::string PlayerKey(int index) {
+  return Lumora::StringFormat("player_{0:00}", index + 1);
+}
+
+}  // namespace
+
+std::chrono::system_clock::time_point UtcRefPoint() {
+  using namespace std::chrono;
+  return sys_days{year{2020} / January / 1};
+}
+
+// [SECTION] AllBuffs
+
+AllBuffs::AllBuffs(const std::vector<SelectedBuff>* items) {
+  if (items == nullptr) throw Lumora::ArgumentNullException("items");
+  if (items->size() > static_cast<std::size_t>(Capacity)) {
+    throw Lumora::ArgumentOutOfRangeException(
+        "items", Lumora::StringFormat("Incorrect count of items {0}", items->size()));
+  }
+  for (const SelectedBuff& item : *items) {
+    if (item.Level == BuffLevel::Off) continue;
+    AddBuff(static_cast<std::uint8_t>(item.Type.RawUid() & 0xFF), item.Level);
+  }
+}
+
+void AllBuffs::AddBuff(std::uint8_t element, BuffLevel level) {
+  if (element == 0 || level == BuffLevel::Off) return;
+  for (int i = 0; i < Capacity; ++i) {
+    Buff& slot = _buffs[i];
+    if (slot.Element == element) {
+      // A lower or equal level never replaces a higher one.
+      if (slot.Level < level) slot = Buff(element, level);
+      return;
+    }
+  }
+  for (int i = 0; i < Capacity; ++i) {
+    if (_buffs[i].Level == BuffLevel::Off) {
+      _buffs[i] = Buff(element, level);
+      return;
+    }
+  }
+  Debug::LogError("Buff list is full, skipped");
+}
+
+int AllBuffs::GetCount() const {
+  int count = 0;
+  for (int i = 0; i < Capacity; ++i) count += _buffs[i].IsFilled() ? 1 : 0;
+  return count;
+}
+
+std::vector<SelectedBuff> AllBuffs::ToArray() const {
+  std::vector<SelectedBuff> result;
+  for (int i = 0; i < Capacity; ++i) {
+    const Buff& slot = _buffs[i];
+    if (slot.IsFilled())
+      result.emplace_back(EntityType(static_cast<std::uint16_t>(BuffKindBits | slot.Element)), slot.Level);
+  }
+  return result;
+}
+
+std::int32_t AllBuffs::GetHashCode() const {
+  std::uint32_t hash = 0;
+  int n = 0;
+  for (int i = 0; i < Capacity; ++i) {
+    const Buff& slot = _buffs[i];
+    if (!slot.IsFilled()) continue;
+    const std::uint32_t buffHash =
+        static_cast<std::uint32_t>(BuffKindBits | slot.Element) ^ static_cast<std::uint32_t>(slot.Level);
+    hash ^= buffHash << (n % 32);
+    ++n;
+  }
+  return static_cast<std::int32_t>(hash);
+}
+
+std::string AllBuffs::ToString() const {
+  const auto buffs = ToArray();
+  if (buffs.empty()) return "empty";
+  std::string text;
+  for (std::size_t i = 0; i < buffs.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += buffs[i].ToString();
+  }
+  return text;
+}
+
+// [SECTION] BattleCharacterData
+
+void BattleCharacterData::SetArmor(TL chest, TL glove, TL pants, TL head) {
+  _armorChest = chest;
+  _armorGlove = glove;
+  _armorPants = pants;
+  _armorHead = head;
+}
+
+std::int32_t BattleCharacterData::GetHash(const TL& piece) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(piece.Type.RawUid()) ^
+                                   (static_cast<std::uint32_t>(piece.Level) << 24));
+}
+
+std::int32_t BattleCharacterData::GetHashCode() const {
+  return _characterBuffs.GetHashCode() ^ EquipedWeapon.GetHashCode() ^ GetHash(_armorChest) ^
+         GetHash(_armorGlove) ^ GetHash(_armorPants) ^ GetHash(_armorHead);
+}
+
+std::string BattleCharacterData::ToString() const {
+  auto piece = [](const TL& tl) { return tl.Type.ToString() + "/" + std::to_string(tl.Level); };
+  return "Weapon " + EquipedWeapon.ToString() + ", " + "body " + piece(_armorChest) + ", " + "glove " +
+         piece(_armorGlove) + ", " + "pants " + piece(_armorPants) + ", " + "head " + piece(_armorHead) +
+         ", " + "buffs " + _characterBuffs.ToString();
+}
+
+void BattleCharacterData::Save(ISerializer& s) const {
+  s.Align4();
+  s.SetUInt32("weaponData", EquipedWeapon.Data().Raw());
+  s.SetUInt16("weaponType", EquipedWeapon.Type().RawUid());
+  s.SetUInt16("armorChestType", _armorChest.Type.RawUid());
+  s.SetUInt16("armorGloveType", _armorGlove.Type.RawUid());
+  s.SetUInt16("armorPantsType", _armorPants.Type.RawUid());
+  s.SetUInt16("armorHeadType", _armorHead.Type.RawUid());
+  s.SetByte("armorChestLevel", _armorChest.Level);
+  s.SetByte("armorGloveLevel", _armorGlove.Level);
+  s.SetByte("armorPantsLevel", _armorPants.Level);
+  s.SetByte("armorHeadLevel", _armorHead.Level);
+  s.SetByte("buffs_count", static_cast<std::uint8_t>(_characterBuffs.GetCount()));
+  s.StartArray("buffs");
+  for (int i = 0; i < AllBuffs::Capacity; ++i) {
+    const AllBuffs::Buff& buff = _characterBuffs[i];
+    if (!buff.IsFilled()) continue;
+    s.StartArrayEntry();
+    s.SetByte("buff_elem", buff.Element);
+    s.SetByte("buff_level", static_cast<std::uint8_t>(buff.Level));
+  }
+  s.EndArray();
+}
+
+void BattleCharacterData::Load(ISerializer& s) {
+  s.Align4();
+  const std::uint32_t weaponData = s.GetUInt32("weaponData");
+  const EntityType weaponType(s.GetUInt16("weaponType"));
+  // Non-temporary, empty magazine: the host fills the magazine when it prepares the player.
+  EquipedWeapon = GDI::WeaponItem(weaponType, GDI::WeaponData::FromRaw(weaponData), false);
+  _armorChest.Type = EntityType(s.GetUInt16("armorChestType"));
+  _armorGlove.Type = EntityType(s.GetUInt16("armorGloveType"));
+  _armorPants.Type = EntityType(s.GetUInt16("armorPantsType"));
+  _armorHead.Type = EntityType(s.GetUInt16("armorHeadType"));
+  _armorChest.Level = s.GetByte("armorChestLevel");
+  _armorGlove.Level = s.GetByte("armorGloveLevel");
+  _armorPants.Level = s.GetByte("armorPantsLevel");
+  _armorHead.Level = s.GetByte("armorHeadLevel");
+  const std::uint8_t count = s.GetByte("buffs_count");
+  // Outside data: a list never holds more than its capacity of filled slots.
+  if (count > AllBuffs::Capacity) {
+    throw Lumora::FormatException(Lumora::StringFormat(
+        "[BattleCharacterData] - Load: buffs_count {0} above {1}", count, AllBuffs::Capacity));
+  }
+  AllBuffs buffs;
+  s.StartArray("buffs");
+  for (int i = 0; i < count; ++i) {
+    s.StartArrayEntry();
+    const std::uint8_t element = s.GetByte("buff_elem");
+    const auto level = static_cast<BuffLevel>(s.GetByte("buff_level"));
+    buffs.AddBuff(element, level);
+  }
+  s.EndArray();
+  _characterBuffs = buffs;
+}
+
+BattleCharacterData BattleCharacterData::CreateAndLoad(ISerializer& serializer) {
+  BattleCharacterData data;
+  data.Load(serializer);
+  return data;
+}
+
+// [SECTION] Consumables
+
+std::int32_t Consumables::GetHashCode() const {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(CoverPiercingCount) << 16) ^
+                                   (static_cast<std::uint32_t>(DroneCount) << 24) ^
+                                   (static_cast<std::uint32_t>(MediKitCount) << 8));
+}
+
+std::string Consumables::ToString() const {
+  return Lumora::StringFormat("Med {0}, pierce {1}, drone {2}", MediKitCount, CoverPiercingCount, DroneCount);
+}
+
+// [SECTION] BattlePlayerData
+
+BattlePlayerData::BattlePlayerData(
+    std::optional<std::string> name, std::uint64_t userId, std::uint8_t level,
+    const BattleCharacterData& characterData, std::uint16_t health, std::uint32_t hardMoney,
+    std::uint32_t softMoney, const Korvane::Common::Core::Consumables& consumables,
+    const GDI::Entities::MobViewSkinData& skin, const ConditionArray& interestedConditions, std::uint8_t rank,
+    const Lumora::DateTime& joinBattleTime, std::optional<std::string> appVersion,
+    std::optional<std::string> sessionKey, std::optional<std::string> installId,
+    std::optional<std::string> appKey, std::optional<std::string> advertisingId,
+    std::optional<std::string> appsflyerId, std::uint32_t battleNumber)
+    : JoinBattleTime(joinBattleTime),
+      UserId(userId),
+      Name(std::move(name)),
+      AppVersion(std::move(appVersion)),
+      InstallId(std::move(installId)),
+      SessionKey(std::move(sessionKey)),
+      AppKey(std::move(appKey)),
+      AdvertisingId(std::move(advertisingId)),
+      AppsflyerId(std::move(appsflyerId)),
+      BattleNumber(battleNumber),
+      InterestedConditions(interestedConditions),
+      CharacterData(characterData),
+      Health(health),
+      HardMoney(hardMoney),
+      SoftMoney(softMoney),
+      Consumables(consumables),
+      Skin(skin),
+      Level(level),
+      Rank(rank) {}
+
+std::int32_t BattlePlayerData::GetHashCode() const {
+  const auto uidHash = static_cast<std::int32_t>(static_cast<std::uint32_t>(UserId) ^
+                                                 static_cast<std::uint32_t>(UserId >> 32));
+  return uidHash ^ TextChecksum(Name) ^ TextChecksum(InstallId) ^ TextChecksum(SessionKey) ^
+         TextChecksum(AppKey) ^ ConditionsHash(InterestedConditions) ^ CharacterData.GetHashCode() ^
+         static_cast<std::int32_t>(Health) ^ static_cast<std::int32_t>(HardMoney) ^
+         static_cast<std::int32_t>(SoftMoney) ^ Consumables.GetHashCode() ^ Skin.GetHashCode() ^
+         static_cast<std::int32_t>(Level) ^ static_cast<std::int32_t>(Rank);
+}
+
+std::string BattlePlayerData::ToString() const {
+  const auto uidHash = static_cast<std::int32_t>(static_cast<std::uint32_t>(UserId) ^
+                                                 static_cast<std::uint32_t>(UserId >> 32));
+  return Lumora::StringFormat(
+             "uid {0} ({1}), name {2} ({3}), health {4}, hard {5}, soft {6}, skin {7} ({8}); ", UserId,
+             uidHash, TextOrNull(Name), TextChecksum(Name), Health, HardMoney, SoftMoney, Skin.ToString(),
+             Skin.GetHashCode()) +
+         Lumora::StringFormat("level {0}, rank {1}, install {2} ({3}), session {4} ({5}), ", Level, Rank,
+                              TextOrNull(InstallId), TextChecksum(InstallId), TextOrNull(SessionKey),
+                              TextChecksum(SessionKey)) +
+         Lumora::StringFormat(
+             "appKey ({0}), conditions {1} ({2}), character {3} ({4}), consumables {5} ({6}), ",
+             TextChecksum(AppKey), ConditionsText(InterestedConditions), ConditionsHash(InterestedConditions),
+             CharacterData.ToString(), CharacterData.GetHashCode(), Consumables.ToString(),
+             Consumables.GetHashCode()) +
+         Lumora::StringFormat("join {0}, hash {1}", Lumora::AsyncApi::ToIso8601(JoinBattleTime),
+                              GetHashCode());
+}
+
+void BattlePlayerData::Save(ISerializer& s) const {
+  s.Align8();
+  s.SetUInt64("uid", UserId);
+  s.SetDateTime("JoinBattleTime", JoinBattleTime);
+  s.SetUInt32("hardMoney", HardMoney);
+  s.SetUInt32("softMoney", SoftMoney);
+  s.SetUInt32("battleNumber", BattleNumber);
+  s.SetUInt16("health", Health);
+  s.SetUInt16("piercingBulletsCount", Consumables.CoverPiercingCount);
+  s.SetUInt16("medikitCount", Consumables.MediKitCount);
+  s.SetUInt16("droneCount", Consumables.DroneCount);
+  s.Align4();
+  s.SetInt32("hash", GetHashCode());
+  s.StartObject("characterData");
+  CharacterData.Save(s);
+  s.EndObject();
+  s.SetString("playerName", View(Name));
+  Skin.Save(s);
+  s.SetByte("level", Level);
+  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i) {
+    s.SetByte(Lumora::StringFormat("condition{0}", i), static_cast<std::uint8_t>(InterestedConditions[i]));
+  }
+  s.SetByte("Rank", Rank);
+  s.SetString("AppVersion", View(AppVersion));
+  s.SetString("InstallId", View(InstallId));
+  s.SetString("SessionKey", View(SessionKey));
+  s.SetString("AppKey", View(AppKey));
+  s.SetString("AdvertisingId", View(AdvertisingId));
+  s.SetString("AppsFlyerId", View(AppsflyerId));
+}
+
+BattlePlayerData BattlePlayerData::Load(ISerializer& s) {
+  s.Align8();
+  BattlePlayerData data;
+  data.UserId = s.GetUInt64("uid");
+  const bool empty = data.UserId == 0;
+  // An empty slot is the all-zero record. A positional (binary) reader still steps over the rest that Save
+  // wrote, so a following record is not read from the middle of this one.
+  if (empty && s.Encoding() != ENetworkEncoding::Binary) return BattlePlayerData{};
+
+  data.JoinBattleTime = s.GetDateTime("JoinBattleTime");
+  data.HardMoney = s.GetUInt32("hardMoney");
+  data.SoftMoney = s.GetUInt32("softMoney");
+  data.BattleNumber = s.GetUInt32("battleNumber");
+  data.Health = s.GetUInt16("health");
+  data.Consumables.CoverPiercingCount = s.GetUInt16("piercingBulletsCount");
+  data.Consumables.MediKitCount = s.GetUInt16("medikitCount");
+  data.Consumables.DroneCount = s.GetUInt16("droneCount");
+  s.Align4();
+  const std::int32_t storedHash = s.GetInt32("hash");
+  s.StartObject("characterData");
+  data.CharacterData.Load(s);
+  s.EndObject();
+  data.Name = s.GetString("playerName");
+  data.Skin.Load(s);
+  data.Level = s.GetByte("level");
+  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i) {
+    data.InterestedConditions[i] =
+        static_cast<EBattleCondition>(s.GetByte(Lumora::StringFormat("condition{0}", i)));
+  }
+  data.Rank = s.GetByte("Rank");
+  data.AppVersion = s.GetString("AppVersion");
+  data.InstallId = s.GetString("InstallId");
+  data.SessionKey = s.GetString("SessionKey");
+  data.AppKey = s.GetString("AppKey");
+  data.AdvertisingId = s.GetString("AdvertisingId");
+  data.AppsflyerId = s.GetString("AppsFlyerId");
+  if (empty) return BattlePlayerData{};
+
+  const std::int32_t actualHash = data.GetHashCode();
+  if (actualHash != storedHash) {
+    Debug::LogError(Lumora::StringFormat("[BattlePlayerData] - Load: [BattlePlayerData]-[Load] is failed. "
+                                         "Stored hash {0}, actual hash {1}",
+                                         storedHash, actualHash) +
+                    "Actual data: " + data.ToString());
+  }
+  return data;
+}
+
+// [SECTION] BattleData
+
+std::chrono::system_clock::time_point BattleData::MatchEndTime() const {
+  return UtcRefPoint() + std::chrono::seconds(_matchEndTime);
+}
+
+void BattleData::SetMatchEndTime(std::chrono::system_clock::time_point utc) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(utc - UtcRefPoint()).count();
+  _matchEndTime = static_cast<std::uint32_t>(seconds);
+}
+
+void BattleData::AddPlayerData(const BattlePlayerData& player) {
+  Debug::Log(Modules::Battle, Lumora::StringFormat("[MatchData] - AddPlayerData: {0} : {1}", player.UserId,
+                                                   TextOrNull(player.Name)));
+  for (auto& slot : Players) {
+    if (slot.UserId == 0) {
+      slot = player;
+      return;
+    }
+  }
+}
+
+BattlePlayerData BattleData::GetPlayer(std::uint64_t uid) const {
+  if (uid == 0) throw Lumora::ArgumentNullException("uid", "[MatchData]-[GetPlayer] Player uid is 0");
+  bool anyPlayer = false;
+  for (const auto& slot : Players) {
+    if (slot.UserId == 0) continue;
+    anyPlayer = true;
+    if (slot.UserId == uid) return slot;
+  }
+  if (!anyPlayer) {
+    throw Lumora::InvalidOperationException(Lumora::StringFormat(
+        "[MatchData]-[GetPlayer] Try to search for player {0} in uninitialized MatchData", uid));
+  }
+  return BattlePlayerData{};
+}
+
+void BattleData::Save(ISerializer& s) const {
+  s.Align4();
+  s.SetUInt32("SessionId", SessionId);
+  s.SetUInt32("MatchEndTime", _matchEndTime);
+  s.SetByte("Tier", Tier);
+  s.StartObject("Variant");
+  MatchSetting.Save(s);
+  s.EndObject();
+  s.StartObject("Players");
+  for (int i = 0; i < MaxPlayers; ++i) {
+    s.StartObject(PlayerKey(i));
+    Players[i].Save(s);
+    s.EndObject();
+  }
+  s.EndObject();
+  s.SetGuid("BattleKey", BattleKey);
+}
+
+void BattleData::Load(ISerializer& s) {
+  s.Align4();
+  SessionId = s.GetUInt32("SessionId");
+  _matchEndTime = s.GetUInt32("MatchEndTime");
+  Tier = s.GetByte("Tier");
+  s.StartObject("Variant");
+  MatchSetting.Load(s);
+  s.EndObject();
+  s.StartObject("Players");
+  for (int i = 0; i < MaxPlayers; ++i) {
+    s.StartObject(PlayerKey(i));
+    Players[i] = BattlePlayerData::Load(s);
+    s.EndObject();
+  }
+  s.EndObject();
+  BattleKey = s.GetGuid("BattleKey");
+  IsTest = false;
+}
+
+}  // namespace Korvane::Common::Core

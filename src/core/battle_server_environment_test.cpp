@@ -1,0 +1,189 @@
+// Tests of the battle-server environment document and of the storage settings derived from it.
+#include "core/battle_server_environment.h"
+
+#include <gtest/gtest.h>
+
+#include "core/game_storage_settings.h"
+#include "framework/errors.h"
+#include "platform/log_output.h"
+
+namespace Korvane::Common::Core {
+namespace {
+
+class EnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Environment::ResetForTests();
+    GameStorageSettings::ResetForTests();
+  }
+  void TearDown() override {
+    Environment::ResetForTests();
+    GameStorageSettings::ResetForTests();
+  }
+};
+
+TEST_F(EnvironmentTest, FieldsAreEmptyBeforeAnyDocument) {
+  EXPECT_FALSE(Environment::ProfileStorageType.has_value());
+  EXPECT_FALSE(Environment::BattleStorageType.has_value());
+  EXPECT_FALSE(Environment::ServiceCountries.has_value());
+  EXPECT_FALSE(Environment::TokenSecret.has_value());
+  EXPECT_FALSE(Environment::AllowTestConnections);
+  EXPECT_EQ(Environment::BattlePortOne(), "");
+}
+
+TEST_F(EnvironmentTest, AppliesDefaultsForAbsentVariables) {
+  Environment::ReadEnvFromJson(R"({"HOSTNAME":"bs-1"})");
+  EXPECT_EQ(Environment::HostName, "bs-1");
+  EXPECT_EQ(Environment::ServiceCountries, "default");
+  EXPECT_EQ(Environment::BattleSessionsLimit, "10");
+  EXPECT_EQ(Environment::BattleMinutesLimit, "15");
+  EXPECT_EQ(Environment::BattleHost, std::string(Environment::DefaultBattleHost));
+  EXPECT_EQ(Environment::ProfileStorageType, EStorageType::DB);
+  EXPECT_EQ(Environment::BattleStorageType, EStorageType::DB);
+  // No built-in secret.
+  EXPECT_FALSE(Environment::TokenSecret.has_value());
+  EXPECT_FALSE(Environment::BattleStoragePass.has_value());
+  EXPECT_FALSE(Environment::AllowTestConnections);
+  EXPECT_FALSE(Environment::DisableLogs);
+  EXPECT_FALSE(Environment::BattleMap.has_value());
+  EXPECT_EQ(Environment::GetEnv("BATTLE_MAP"), std::nullopt);
+}
+
+TEST_F(EnvironmentTest, StorageTypesAreComparedExactly) {
+  struct Case {
+    const char* document;
+    EStorageType profile;
+    EStorageType battle;
+  };
+  const Case cases[] = {
+      {R"({"BATTLE_STORAGE_TYPE":"ram"})", EStorageType::DB, EStorageType::Ram},
+      {R"({"BATTLE_STORAGE_TYPE":"RAM"})", EStorageType::DB, EStorageType::DB},
+      {R"({"PROFILE_STORAGE_TYPE":"disk","BATTLE_STORAGE_TYPE":"db"})", EStorageType::Disk, EStorageType::DB},
+      {R"({"PROFILE_STORAGE_TYPE":" ram","BATTLE_STORAGE_TYPE":"mongo"})", EStorageType::DB,
+       EStorageType::DB},
+  };
+  for (const auto& c : cases) {
+    Environment::ResetForTests();
+    Environment::ReadEnvFromJson(c.document);
+    EXPECT_EQ(Environment::ProfileStorageType, c.profile) << c.document;
+    EXPECT_EQ(Environment::BattleStorageType, c.battle) << c.document;
+  }
+}
+
+TEST_F(EnvironmentTest, BooleansAreStrict) {
+  struct Case {
+    const char* value;
+    bool expected;
+  };
+  // "false" must not open the host to test users.
+  const Case cases[] = {{R"("true")", true}, {R"("TRUE")", true},   {R"(" True ")", true},
+                        {"true", true},      {R"("false")", false}, {R"("")", false},
+                        {R"("1")", false},   {R"("yes")", false},   {"false", false},
+                        {"null", false}};
+  for (const auto& c : cases) {
+    Environment::ResetForTests();
+    Environment::ReadEnvFromJson(std::string(R"({"ALLOW_TEST_CONNECTIONS":)") + c.value +
+                                 R"(,"DISABLE_LOGS":)" + c.value + "}");
+    EXPECT_EQ(Environment::AllowTestConnections, c.expected) << c.value;
+    EXPECT_EQ(Environment::DisableLogs, c.expected) << c.value;
+  }
+}
+
+TEST_F(EnvironmentTest, PortListsGiveTheirFirstEntry) {
+  struct Case {
+    const char* document;
+    const char* first;
+  };
+  const Case cases[] = {
+      {R"({"BATTLE_PORTS":"[9010, 9011]"})", "9010"},
+      {R"({"BATTLE_PORTS":[9004,9005]})", "9004"},
+      {R"({"BATTLE_PORTS":" [ 7777 ] \r\n"})", "7777"},
+      {R"({"BATTLE_PORTS":""})", ""},
+      {R"({})", ""},
+  };
+  for (const auto& c : cases) {
+    Environment::ResetForTests();
+    Environment::ReadEnvFromJson(c.document);
+    EXPECT_EQ(Environment::BattlePortOne(), c.first) << c.document;
+  }
+  Environment::ReadEnvFromJson(R"({"EXTERNAL_PORTS":"[30001,30002]"})");
+  EXPECT_EQ(Environment::ExternalBattlePortOne(), "30001");
+}
+
+TEST_F(EnvironmentTest, LaterDocumentsAddAndReplaceVariables) {
+  Environment::ReadEnvFromJson(R"({"HOSTNAME":"a","BATTLE_MAP":"Cuba","BATTLE_SESSIONS_LIMIT":25})");
+  Environment::ReadEnvFromJson(R"({"HOSTNAME":"b"})");
+  EXPECT_EQ(Environment::HostName, "b");
+  EXPECT_EQ(Environment::BattleMap, "Cuba");
+  EXPECT_EQ(Environment::BattleSessionsLimit, "25");  // numbers are kept as their text
+}
+
+TEST_F(EnvironmentTest, NonObjectDocumentFailsAfterSettingOnlyTheStorageTypes) {
+  Environment::ReadEnvFromJson(R"({"HOSTNAME":"kept","BATTLE_STORAGE_TYPE":"ram"})");
+  for (const char* bad : {"[1,2]", "\"text\"", "{not json", ""}) {
+    EXPECT_THROW(Environment::ReadEnvFromJson(bad), Lumora::FormatException) << bad;
+    EXPECT_EQ(Environment::BattleStorageType, EStorageType::DB) << bad;
+    EXPECT_EQ(Environment::HostName, "kept") << bad;
+  }
+}
+
+TEST_F(EnvironmentTest, SecretsNeverReachTheLog) {
+  Platform::LogCapture capture;
+  Environment::ReadEnvFromJson(R"({"TOKEN_SECRET":"tok3nSecretValue","BATTLE_STORAGE_PASS":"pa55Value",)"
+                               R"("BATTLE_STORAGE_LOCATION":"redis://admin:l0cPass@10.0.0.5:6379",)"
+                               R"("HOSTNAME":"visible-host"})");
+  EXPECT_EQ(Environment::TokenSecret, "tok3nSecretValue");
+  EXPECT_EQ(Environment::BattleStoragePass, "pa55Value");
+  GameStorageSettings::Init();
+  // A malformed document is not echoed either.
+  EXPECT_THROW(Environment::ReadEnvFromJson(R"({"TOKEN_SECRET":"tok3nSecretValue")"),
+               Lumora::FormatException);
+
+  EXPECT_TRUE(capture.Contains("visible-host"));
+  EXPECT_TRUE(capture.Contains("[Environment] - GetEnv: TOKEN_SECRET"));
+  EXPECT_TRUE(
+      capture.Contains("[GameStorageSettings] - SetStorageLocations: Battle: redis://***@10.0.0.5:6379"));
+  for (const auto& line : capture.Messages()) {
+    EXPECT_EQ(line.find("tok3nSecretValue"), std::string::npos) << line;
+    EXPECT_EQ(line.find("pa55Value"), std::string::npos) << line;
+    EXPECT_EQ(line.find("l0cPass"), std::string::npos) << line;
+  }
+}
+
+TEST(LocationForLog, MasksCredentialsOnly) {
+  EXPECT_EQ(LocationForLog("127.0.0.1:6379:3"), "127.0.0.1:6379:3");
+  EXPECT_EQ(LocationForLog("mongodb://user:pw@db:27017/x"), "mongodb://***@db:27017/x");
+  EXPECT_EQ(LocationForLog("user:pw@db:6379"), "***@db:6379");
+  EXPECT_EQ(LocationForLog(""), "");
+}
+
+TEST_F(EnvironmentTest, StorageSettingsWithoutEnvironmentAreDiskUnderTheSaveFolder) {
+  GameStorageSettings::SetSaveFolder("/save");
+  GameStorageSettings::Init();
+  EXPECT_EQ(GameStorageSettings::ProfileStorage().Type, EStorageType::Disk);
+  EXPECT_EQ(GameStorageSettings::ProfileStorage().Location(), "/save/Users/");
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Type, EStorageType::Disk);
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Location(), "/save/Battle/");
+  EXPECT_EQ(GameStorageSettings::BattleStorage().DbIndex(), 0);
+}
+
+TEST_F(EnvironmentTest, StorageSettingsTakeTheEnvironment) {
+  Environment::ReadEnvFromJson(R"({"BATTLE_STORAGE_TYPE":"ram"})");
+  GameStorageSettings::Init();
+  EXPECT_EQ(GameStorageSettings::ProfileStorage().Type, EStorageType::DB);
+  EXPECT_EQ(GameStorageSettings::ProfileStorage().Location(), GameStorageSettings::DefaultProfileDbLocation);
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Type, EStorageType::Ram);
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Location(), "");
+
+  Environment::ReadEnvFromJson(R"({"BATTLE_STORAGE_TYPE":"db","BATTLE_STORAGE_LOCATION":"10.1.2.3:6380:3"})");
+  GameStorageSettings::Init();  // a second Init replaces the first
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Type, EStorageType::DB);
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Location(), "10.1.2.3:6380:3");
+
+  Environment::ReadEnvFromJson(R"({"BATTLE_STORAGE_LOCATION":""})");
+  GameStorageSettings::Init();
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Location(), GameStorageSettings::DefaultBattleDbLocation);
+}
+
+}  // namespace
+}  // namespace Korvane::Common::Core

@@ -1,0 +1,100 @@
+// Battle-server status record and shared helpers of the battle storages. Main thread only.
+#include "core/battle_storage.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+
+namespace Korvane::Common::Core {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+bool ReadNumber(const Json& object, const char* key, T& field) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return true;
+  if (!found->is_number_integer()) return false;
+  if (found->is_number_unsigned()) {
+    const auto value = found->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+    field = static_cast<T>(value);
+    return true;
+  }
+  const auto value = found->get<std::int64_t>();
+  if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return false;
+  if (value > 0 &&
+      static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+    return false;
+  }
+  field = static_cast<T>(value);
+  return true;
+}
+
+bool ReadText(const Json& object, const char* key, std::string& field) {
+  const auto found = object.find(key);
+  if (found == object.end()) return true;
+  if (found->is_null()) {
+    field.clear();
+    return true;
+  }
+  if (!found->is_string()) return false;
+  field = found->get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+std::int64_t UtcNowUnixMilliseconds() {
+  return Platform::Clock::Default().UtcNowUnixMilliseconds();
+}
+
+std::chrono::system_clock::time_point UtcNow() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(UtcNowUnixMilliseconds()));
+}
+
+bool BattleServerStat::IsAlive(std::int64_t nowUnixMs) const {
+  return Status == StatusActive && nowUnixMs < LastUpdateUTCTicks + AliveWindowMs;
+}
+
+std::string BattleServerStat::ToJson() const {
+  Json json = Json::object();
+  json["LastUpdateUTCTicks"] = LastUpdateUTCTicks;
+  json["Port"] = Port;
+  json["ExternalPort"] = ExternalPort;
+  json["PlayingSessions"] = PlayingSessions;
+  json["PlayingUsers"] = PlayingUsers;
+  json["MapId"] = MapId;
+  json["BattleHost"] = BattleHost;
+  json["HostName"] = HostName;
+  json["HostType"] = HostType;
+  json["Status"] = Status;
+  json["LocalIp"] = LocalIp;
+  json["ServiceCountries"] = ServiceCountries;
+  return json.dump();
+}
+
+std::optional<BattleServerStat> BattleServerStat::FromJson(std::string_view text) {
+  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object()) return std::nullopt;
+  BattleServerStat stat;
+  const bool ok =
+      ReadNumber(json, "LastUpdateUTCTicks", stat.LastUpdateUTCTicks) &&
+      ReadNumber(json, "Port", stat.Port) && ReadNumber(json, "ExternalPort", stat.ExternalPort) &&
+      ReadNumber(json, "PlayingSessions", stat.PlayingSessions) &&
+      ReadNumber(json, "PlayingUsers", stat.PlayingUsers) && ReadNumber(json, "MapId", stat.MapId) &&
+      ReadText(json, "BattleHost", stat.BattleHost) && ReadText(json, "HostName", stat.HostName) &&
+      ReadText(json, "HostType", stat.HostType) && ReadText(json, "Status", stat.Status) &&
+      ReadText(json, "LocalIp", stat.LocalIp) && ReadText(json, "ServiceCountries", stat.ServiceCountries);
+  if (!ok) return std::nullopt;
+  return stat;
+}
+
+std::string BattleServerKey(std::uint16_t externalPort, std::string_view serviceCountries) {
+  return std::to_string(externalPort) + ":" + std::string(serviceCountries);
+}
+
+}  // namespace Korvane::Common::Core

@@ -1,0 +1,87 @@
+// Battle storage: where the match maker leaves the match data of each session and the battle servers
+// publish their status records. Interface and shared records; implementations in memory and in Redis.
+// Main thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/battle_data.h"
+#include "platform/task.h"
+
+namespace Korvane::Common::Core {
+
+// UTC now from the platform clock: match expiries and server liveness are measured against it.
+std::chrono::system_clock::time_point UtcNow();
+std::int64_t UtcNowUnixMilliseconds();
+
+// Status record of one battle-server process, republished every BattleInfoUpdatePeriod seconds.
+class BattleServerStat {
+ public:
+  static constexpr std::string_view StatusNew = "new";
+  static constexpr std::string_view StatusWait = "wait";
+  static constexpr std::string_view StatusActive = "active";
+  static constexpr std::string_view StatusOut = "out";
+  static constexpr std::string_view StatusStopped = "stopped";
+  static constexpr int BattleInfoUpdatePeriod = 5;  // seconds
+  static constexpr int NotWorkTimeout = 5;
+  static constexpr int VacantSlotTimeout = 25;
+  static constexpr std::int64_t AliveWindowMs = 6000;  // a record older than this is a dead server
+
+  std::int64_t LastUpdateUTCTicks = 0;  // Unix milliseconds, despite the name
+  std::uint16_t Port = 0;
+  std::uint16_t ExternalPort = 0;
+  std::uint16_t PlayingSessions = 0;
+  std::uint32_t PlayingUsers = 0;
+  std::uint16_t MapId = 0;
+  std::string BattleHost;
+  std::string HostName;
+  std::string HostType;
+  std::string Status;
+  std::string LocalIp;
+  std::string ServiceCountries = "default";
+
+  // "active" and updated less than 6000 ms before nowUnixMs.
+  bool IsAlive(std::int64_t nowUnixMs) const;
+  bool IsAlive() const { return IsAlive(UtcNowUnixMilliseconds()); }
+
+  // One JSON object, keys in declaration order.
+  std::string ToJson() const;
+  // Outside data: a text that is not such an object, or a number out of its field's range, is
+  // std::nullopt (the caller logs and skips it). Missing keys keep their defaults.
+  static std::optional<BattleServerStat> FromJson(std::string_view json);
+  bool operator==(const BattleServerStat&) const = default;
+};
+
+using BattleServerTable = std::map<std::string, std::shared_ptr<BattleServerStat>>;
+
+// "{0}:{1}" of the external port and the served regions, e.g. "7777:default".
+std::string BattleServerKey(std::uint16_t externalPort, std::string_view serviceCountries);
+
+struct RedisDbSettings {
+  std::int32_t ProfileDb = 0;  // not used by the battle storage
+  std::int32_t BattleDb = 0;
+};
+
+class IBattleStorage {
+ public:
+  virtual ~IBattleStorage() = default;
+  // Stores the match under its SessionId, replacing an earlier one.
+  virtual void SetMatchData(const BattleData& data) = 0;
+  // True and the match when present; false and an all-zero match otherwise.
+  virtual bool GetMatchData(std::uint32_t sessionId, BattleData& data) = 0;
+  // Clears the table and fills it with every registered server.
+  virtual void GetAllBattleServers(BattleServerTable& servers) = 0;
+  virtual bool GetOneBattleServer(const std::string& serverKey, std::shared_ptr<BattleServerStat>& stat) = 0;
+  // Registers or replaces the server's record; completes with the store's answer.
+  virtual Platform::Task<bool> SetOneBattleServer(const std::string& serverKey,
+                                                  std::shared_ptr<BattleServerStat> stat) = 0;
+};
+
+}  // namespace Korvane::Common::Core

@@ -1,0 +1,51 @@
+// Battle storage in a shared Redis store, so that a match maker and many battle-server processes on
+// different machines see the same matches and servers. Holds one connection; main thread only.
+//
+// Every call but SetOneBattleServer blocks on the store, bounded by the client's time-outs; none of them is
+// made per frame (match data is read once per arriving player, server records every 5 s). The answer of
+// SetOneBattleServer is collected by polling once per frame on the main loop.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/battle_storage.h"
+#include "core/game_storage_settings.h"
+#include "core/redis_client.h"
+
+namespace Korvane::Common::Core {
+
+class BattleStorageRedis final : public IBattleStorage {
+ public:
+  static constexpr std::string_view ServersHashKey = "BattleServersStats";
+  static constexpr std::chrono::seconds MatchKeepAfterEnd{120};
+
+  // Connects with the process's battle storage setting and the environment's storage password.
+  BattleStorageRedis();
+  // location: "host:port" or "host:port:db". No port: Lumora::ArgumentException. Store errors:
+  // RedisException.
+  BattleStorageRedis(const GameStorageSettings::StorageSetting& setting, std::optional<std::string> password);
+  BattleStorageRedis(const BattleStorageRedis&) = delete;
+  BattleStorageRedis& operator=(const BattleStorageRedis&) = delete;
+
+  void SetMatchData(const BattleData& data) override;
+  bool GetMatchData(std::uint32_t sessionId, BattleData& data) override;
+  void GetAllBattleServers(BattleServerTable& servers) override;
+  bool GetOneBattleServer(const std::string& serverKey, std::shared_ptr<BattleServerStat>& stat) override;
+  // The record is sent at once; the task completes with true, or fails with RedisException on an error reply.
+  Platform::Task<bool> SetOneBattleServer(const std::string& serverKey,
+                                          std::shared_ptr<BattleServerStat> stat) override;
+
+  const RedisDbSettings& Settings() const { return _settings; }
+  const RedisClient& Client() const { return *_redisClient; }
+
+ private:
+  std::shared_ptr<RedisClient> _redisClient;
+  RedisDbSettings _settings;
+};
+
+// The match data text with every player's "AppKey" value left out, for log lines.
+std::string MatchJsonForLog(std::string_view json);
+
+}  // namespace Korvane::Common::Core

@@ -1,0 +1,279 @@
+// Tests of the battle storages: the in-memory tables and the Redis store against a real redis-server.
+#include "core/battle_storage.h"
+
+#include <gtest/gtest.h>
+
+#include "core/battle_storage_ram.h"
+#include "core/battle_storage_redis.h"
+#include "core/redis_fixture_test.h"
+#include "framework/errors.h"
+#include "platform/clock.h"
+#include "platform/log_output.h"
+#include "platform/task_scheduler.h"
+
+namespace Korvane::Common::Core {
+namespace {
+
+using Testing::SharedRedis;
+
+constexpr std::int64_t NowMs = 1767225600000;  // 2026-01-01T00:00:00Z
+
+BattleData MakeMatch(std::uint32_t sessionId, std::chrono::seconds endFromNow, std::uint64_t uid = 42) {
+  BattleData match;
+  match.SessionId = sessionId;
+  match.Tier = 3;
+  match.MatchSetting =
+      GDI::Matches::BattleMatchSetting(GDI::EntityType(0xC001), 1, GDI::Matches::EMapAppearance::Night);
+  match.BattleKey = Lumora::Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
+  match.SetMatchEndTime(UtcNow() + endFromNow);
+  BattlePlayerData player;
+  player.UserId = uid;
+  player.Name = "Player";
+  player.AppKey = "app-key-secret-ish";
+  player.Health = 100;
+  match.AddPlayerData(player);
+  return match;
+}
+
+std::shared_ptr<BattleServerStat> MakeStat(std::uint16_t port, std::string status, std::int64_t updated) {
+  auto stat = std::make_shared<BattleServerStat>();
+  stat->LastUpdateUTCTicks = updated;
+  stat->Port = 9004;
+  stat->ExternalPort = port;
+  stat->PlayingSessions = 2;
+  stat->PlayingUsers = 70000;
+  stat->MapId = 0x8001;
+  stat->BattleHost = "bs.example";
+  stat->HostName = "host-1";
+  stat->HostType = "beta";
+  stat->Status = std::move(status);
+  stat->LocalIp = "10.0.0.7";
+  return stat;
+}
+
+class ClockFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::Clock::ResetDefault();
+    Platform::Clock::Default().SetUtcNowUnixMilliseconds(NowMs);
+  }
+  void TearDown() override { Platform::Clock::ResetDefault(); }
+};
+
+// [SECTION] Status record
+
+TEST(BattleServerStat, IsAliveOnlyWhenActiveAndFresh) {
+  struct Case {
+    const char* status;
+    std::int64_t ageMs;
+    bool alive;
+  };
+  const Case cases[] = {{"active", 0, true},     {"active", 5999, true}, {"active", 6000, false},
+                        {"active", 9000, false}, {"wait", 0, false},     {"new", 0, false}};
+  for (const auto& c : cases) {
+    BattleServerStat stat;
+    stat.Status = c.status;
+    stat.LastUpdateUTCTicks = NowMs - c.ageMs;
+    EXPECT_EQ(stat.IsAlive(NowMs), c.alive) << c.status << " " << c.ageMs;
+  }
+}
+
+TEST(BattleServerStat, JsonHasTheKeysInOrderAndRoundTrips) {
+  const auto stat = MakeStat(7777, "active", NowMs);
+  EXPECT_EQ(
+      stat->ToJson(),
+      R"({"LastUpdateUTCTicks":1767225600000,"Port":9004,"ExternalPort":7777,"PlayingSessions":2,)"
+      R"("PlayingUsers":70000,"MapId":32769,"BattleHost":"bs.example","HostName":"host-1","HostType":"beta",)"
+      R"("Status":"active","LocalIp":"10.0.0.7","ServiceCountries":"default"})");
+  EXPECT_EQ(BattleServerStat::FromJson(stat->ToJson()), *stat);
+  EXPECT_EQ(BattleServerKey(7777, "default"), "7777:default");
+}
+
+TEST(BattleServerStat, RejectsMalformedRecords) {
+  for (const char* bad : {"", "[]", "{", R"({"Port":70000})", R"({"Port":-1})", R"({"Port":"9004"})",
+                          R"({"Status":5})", R"({"PlayingUsers":1.5})"}) {
+    EXPECT_FALSE(BattleServerStat::FromJson(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(BattleServerStat::FromJson("{}")->ServiceCountries, "default");
+}
+
+// [SECTION] In memory
+
+class BattleStorageRamTest : public ClockFixture {
+ protected:
+  void SetUp() override {
+    ClockFixture::SetUp();
+    BattleStorageRam::ResetForTests();
+  }
+  void TearDown() override {
+    BattleStorageRam::ResetForTests();
+    ClockFixture::TearDown();
+  }
+};
+
+TEST_F(BattleStorageRamTest, InstancesShareTheProcessTables) {
+  BattleStorageRam maker;
+  BattleStorageRam host;
+  BattleData found;
+  EXPECT_FALSE(host.GetMatchData(5, found));
+  EXPECT_EQ(found.SessionId, 0u);
+
+  maker.SetMatchData(MakeMatch(5, std::chrono::minutes(5), 1));
+  BattleStorageRam::SetMatch(MakeMatch(5, std::chrono::minutes(5), 2));  // replaces the first
+  ASSERT_TRUE(host.GetMatchData(5, found));
+  EXPECT_EQ(found.Players[0].UserId, 2u);
+
+  auto stat = MakeStat(7777, "active", NowMs);
+  auto task = host.SetOneBattleServer("7777:default", stat);
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_TRUE(task.GetResult());
+  std::shared_ptr<BattleServerStat> seen;
+  ASSERT_TRUE(maker.GetOneBattleServer("7777:default", seen));
+  EXPECT_EQ(seen, stat);  // the caller's object itself is kept
+  EXPECT_FALSE(maker.GetOneBattleServer("1:x", seen));
+
+  BattleServerTable all{{"stale", nullptr}};
+  maker.GetAllBattleServers(all);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all.begin()->first, "7777:default");
+}
+
+// [SECTION] Redis
+
+class BattleStorageRedisTest : public ClockFixture {
+ protected:
+  void SetUp() override {
+    ClockFixture::SetUp();
+    ASSERT_TRUE(SharedRedis().FlushAll());
+  }
+  std::unique_ptr<BattleStorageRedis> Open(const std::string& location) {
+    GameStorageSettings::StorageSetting setting;
+    setting.Type = EStorageType::DB;
+    setting.SetLocation(location);
+    return std::make_unique<BattleStorageRedis>(setting, std::nullopt);
+  }
+};
+
+TEST_F(BattleStorageRedisTest, MatchDataLivesUntilTwoMinutesAfterTheMatchEnd) {
+  auto storage = Open(SharedRedis().Location());
+  storage->SetMatchData(MakeMatch(4711, std::chrono::minutes(10)));
+  auto check = SharedRedis().Connect();
+  ASSERT_TRUE(check->Exists("4711"));
+  EXPECT_EQ(check->Ttl("4711"), 12 * 60);
+  // Unindented JSON text of the record.
+  const auto text = check->Get("4711");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->find('\n'), std::string::npos);
+  EXPECT_EQ(text->rfind(R"({"SessionId":4711,)", 0), 0u) << *text;
+
+  BattleData read;
+  ASSERT_TRUE(storage->GetMatchData(4711, read));
+  EXPECT_EQ(read.SessionId, 4711u);
+  EXPECT_EQ(read.Tier, 3);
+  EXPECT_EQ(read.MatchSetting, MakeMatch(4711, std::chrono::minutes(10)).MatchSetting);
+  EXPECT_EQ(read.Players[0].Name, "Player");
+  EXPECT_TRUE(read.Players[1].IsEmpty());
+  EXPECT_FALSE(storage->GetMatchData(4712, read));
+  EXPECT_EQ(read.SessionId, 0u);
+}
+
+TEST_F(BattleStorageRedisTest, LateWritesStillGetAPositiveExpiry) {
+  auto storage = Open(SharedRedis().Location());
+  for (auto end : {std::chrono::seconds(-120), std::chrono::seconds(-3600)}) {
+    storage->SetMatchData(MakeMatch(9, end));
+    EXPECT_EQ(SharedRedis().Connect()->Ttl("9"), 1) << end.count();
+  }
+}
+
+TEST_F(BattleStorageRedisTest, LogsLeaveOutTheAppKey) {
+  Platform::LogCapture capture;
+  auto storage = Open(SharedRedis().Location());
+  storage->SetMatchData(MakeMatch(77, std::chrono::minutes(1)));
+  BattleData read;
+  ASSERT_TRUE(storage->GetMatchData(77, read));
+  EXPECT_EQ(read.Players[0].AppKey, "app-key-secret-ish");
+  EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - SetMatchData: 77 \n[Json]\n"));
+  EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - GetMatchData: Try to get session 77"));
+  for (const auto& line : capture.Messages())
+    EXPECT_EQ(line.find("app-key-secret-ish"), std::string::npos) << line;
+}
+
+TEST_F(BattleStorageRedisTest, LocationSelectsTheDatabase) {
+  struct Case {
+    int db;  // -1: no third piece
+    int expected;
+  };
+  for (const Case c : {Case{3, 3}, Case{-1, 0}, Case{0, 0}}) {
+    ASSERT_TRUE(SharedRedis().FlushAll());
+    auto storage = Open(SharedRedis().Location(c.db));
+    EXPECT_EQ(storage->Settings().BattleDb, c.expected);
+    storage->SetMatchData(MakeMatch(1, std::chrono::minutes(1)));
+    EXPECT_TRUE(SharedRedis().Connect(c.expected)->Exists("1")) << c.db;
+    if (c.expected != 0) {
+      EXPECT_FALSE(SharedRedis().Connect(0)->Exists("1"));
+    }
+  }
+}
+
+TEST_F(BattleStorageRedisTest, BadLocationsAreRefused) {
+  for (const char* bad :
+       {"", "127.0.0.1", "127.0.0.1:", ":6379", "127.0.0.1:port", "127.0.0.1:70000", "127.0.0.1:6379:x"}) {
+    EXPECT_THROW(Open(bad), Lumora::ArgumentException) << bad;
+  }
+  // Nothing listens there: the client's error reaches the caller.
+  EXPECT_THROW(Open("127.0.0.1:" + std::to_string(Testing::PickFreePort())), RedisException);
+}
+
+TEST_F(BattleStorageRedisTest, ServerRecordsGoIntoTheSharedHash) {
+  auto storage = Open(SharedRedis().Location());
+  auto stat = MakeStat(7777, "active", NowMs);
+  auto task = storage->SetOneBattleServer("7777:default", stat);
+  // The answer arrives on a later frame of the main loop.
+  auto& scheduler = Platform::TaskScheduler::Main();
+  for (int frame = 1; frame <= 10000 && !task.IsCompleted(); ++frame) {
+    scheduler.BeginFrame(frame, frame);
+    scheduler.EnterPhase(Platform::EFramePhase::Update);
+    scheduler.DrainPhase(Platform::EFramePhase::Update);
+    scheduler.LeavePhase();
+  }
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_TRUE(task.GetResult());
+  EXPECT_EQ(SharedRedis().Connect()->HashGet("BattleServersStats", "7777:default"), stat->ToJson());
+
+  std::shared_ptr<BattleServerStat> one;
+  ASSERT_TRUE(storage->GetOneBattleServer("7777:default", one));
+  EXPECT_EQ(*one, *stat);
+  EXPECT_FALSE(storage->GetOneBattleServer("1:none", one));
+
+  // A blocking call collects the owed answer too, and a broken entry does not hide the others.
+  auto second = storage->SetOneBattleServer("7778:eu", MakeStat(7778, "wait", NowMs));
+  SharedRedis().Connect()->HashSet("BattleServersStats", "broken", "{not json");
+  BattleServerTable all;
+  storage->GetAllBattleServers(all);
+  EXPECT_TRUE(second.IsCompleted());
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all.at("7778:eu")->Status, "wait");
+  EXPECT_TRUE(all.at("7777:default")->IsAlive());
+  Platform::Clock::Default().SetUtcNowUnixMilliseconds(NowMs + 6000);
+  EXPECT_FALSE(all.at("7777:default")->IsAlive());
+  scheduler.Reset();
+}
+
+TEST(BattleStorageRedisLogin, UsesThePasswordAndNeverLogsIt) {
+  Testing::RedisTestServer guarded("Bs-Pass-123");
+  ASSERT_TRUE(guarded.Start());
+  GameStorageSettings::StorageSetting setting;
+  setting.Type = EStorageType::DB;
+  setting.SetLocation(guarded.Location(2));
+  Platform::LogCapture capture;
+  EXPECT_THROW(BattleStorageRedis(setting, std::nullopt), RedisException);
+  BattleStorageRedis storage(setting, std::string("Bs-Pass-123"));
+  storage.SetMatchData(MakeMatch(3, std::chrono::minutes(1)));
+  EXPECT_TRUE(guarded.Connect(2)->Exists("3"));
+  EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - connection options: ip:127.0.0.1 port:" +
+                               std::to_string(guarded.Port()) + " db:2"));
+  for (const auto& line : capture.Messages()) EXPECT_EQ(line.find("Bs-Pass-123"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace Korvane::Common::Core

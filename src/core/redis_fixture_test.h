@@ -1,0 +1,193 @@
+// Test fixture: a throw-away redis-server on 127.0.0.1 and a free port, persistence off, started once per
+// test program and stopped at exit. Header-only, included by the core tests only.
+#pragma once
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
+
+#include "core/redis_client.h"
+
+extern char** environ;
+
+namespace Korvane::Common::Core::Testing {
+
+constexpr const char* RedisServerPath = "/usr/bin/redis-server";
+
+// A port the kernel just handed out on 127.0.0.1; free unless someone grabs it in between (Start retries).
+inline std::uint16_t PickFreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  std::uint16_t port = 0;
+  socklen_t len = sizeof(addr);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+class RedisTestServer {
+ public:
+  // password: when not empty the server demands it (requirepass).
+  explicit RedisTestServer(std::string password = {}) : _password(std::move(password)) {}
+  ~RedisTestServer() { Stop(); }
+  RedisTestServer(const RedisTestServer&) = delete;
+  RedisTestServer& operator=(const RedisTestServer&) = delete;
+
+  bool Start() {
+    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("redis_" + std::to_string(::getpid()) + "_" +
+                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(_dir);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      _port = PickFreePort();
+      if (_port != 0 && Spawn() && WaitReady()) return true;
+      Stop();
+    }
+    return false;
+  }
+
+  void Stop() {
+    if (_pid > 0) {
+      ::kill(_pid, SIGTERM);
+      int status = 0;
+      ::waitpid(_pid, &status, 0);
+      _pid = -1;
+    }
+    if (!_dir.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(_dir, ec);
+    }
+  }
+
+  std::uint16_t Port() const { return _port; }
+  const std::string& Password() const { return _password; }
+  std::string Location(int db = -1) const {
+    std::string text = "127.0.0.1:" + std::to_string(_port);
+    if (db >= 0) text += ":" + std::to_string(db);
+    return text;
+  }
+
+  // A separate client for checking what the code under test stored.
+  std::unique_ptr<RedisClient> Connect(int db = 0) const {
+    RedisClient::Options options;
+    options.Host = "127.0.0.1";
+    options.Port = _port;
+    options.Password = _password;
+    options.Database = db;
+    return std::make_unique<RedisClient>(options);
+  }
+
+  // Empties every database between tests.
+  bool FlushAll() const {
+    timeval tv{2, 0};
+    redisContext* c = redisConnectWithTimeout("127.0.0.1", _port, tv);
+    bool ok = c != nullptr && c->err == 0;
+    if (ok && !_password.empty()) ok = RawCommand(c, {"AUTH", _password});
+    if (ok) ok = RawCommand(c, {"FLUSHALL"});
+    if (c != nullptr) redisFree(c);
+    return ok;
+  }
+
+ private:
+  static bool RawCommand(redisContext* c, std::vector<std::string> args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lens;
+    for (auto& a : args) {
+      argv.push_back(a.c_str());
+      lens.push_back(a.size());
+    }
+    auto* reply = static_cast<redisReply*>(
+        redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    bool ok = reply != nullptr && reply->type != REDIS_REPLY_ERROR;
+    if (reply != nullptr) freeReplyObject(reply);
+    return ok;
+  }
+
+  bool Spawn() {
+    const std::string port = std::to_string(_port);
+    std::vector<std::string> args = {RedisServerPath,
+                                     "--port",
+                                     port,
+                                     "--bind",
+                                     "127.0.0.1",
+                                     "--save",
+                                     "",
+                                     "--appendonly",
+                                     "no",
+                                     "--dir",
+                                     _dir.string(),
+                                     "--daemonize",
+                                     "no",
+                                     "--loglevel",
+                                     "warning",
+                                     "--logfile",
+                                     (_dir / "redis.log").string()};
+    if (!_password.empty()) {
+      args.push_back("--requirepass");
+      args.push_back(_password);
+    }
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, RedisServerPath, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    _pid = pid;
+    return true;
+  }
+
+  // Process start-up, not timing logic: poll PING a bounded number of times.
+  bool WaitReady() {
+    for (int i = 0; i < 400; ++i) {
+      int status = 0;
+      if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+        _pid = -1;  // exited: port taken or bad arguments
+        return false;
+      }
+      try {
+        if (Connect()->Ping()) return true;
+      } catch (const RedisException&) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  std::string _password;
+  std::filesystem::path _dir;
+  std::uint16_t _port = 0;
+  pid_t _pid = -1;
+};
+
+}  // namespace Korvane::Common::Core::Testing
+
+namespace Korvane::Common::Core::Testing {
+
+// One server for the whole test program, started on first use and stopped at exit.
+inline RedisTestServer& SharedRedis() {
+  static RedisTestServer server;
+  static const bool started = server.Start();
+  if (!started) ADD_FAILURE() << "redis-server did not start";
+  return server;
+}
+
+}  // namespace Korvane::Common::Core::Testing
