@@ -1,0 +1,233 @@
+// Serializer throughput: binary write/read of a battle sync body against memcpy of the same bytes, and
+// JSON serializer write/read of a lobby message against building and parsing the same object directly.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "messaging/binary_serializer.h"
+#include "messaging/json_serializer.h"
+
+namespace {
+
+using Lumora::AsyncApi::BinarySerializer;
+using Lumora::AsyncApi::JsonSerializer;
+
+constexpr std::int32_t BodyCapacity = 65528;  // a 65536-byte message buffer after the header
+
+// [SECTION] Battle sync body: 16 pawns of id, position, yaw, state, health and flags.
+
+struct PawnSync {
+  std::uint16_t Id;
+  float X, Y, Z, Yaw;
+  std::uint8_t State;
+  std::uint16_t Health;
+  std::uint32_t Flags;
+};
+constexpr int Pawns = 16;
+constexpr std::size_t PawnBytes = 2 + 4 * 4 + 1 + 2 + 4;
+
+std::array<PawnSync, Pawns> MakePawns() {
+  std::array<PawnSync, Pawns> pawns{};
+  for (int i = 0; i < Pawns; ++i) {
+    pawns[i] = {static_cast<std::uint16_t>(16 + i),  1.5f * i, 0.25f, -3.0f * i, 90.0f, 2,
+                static_cast<std::uint16_t>(100 - i), 0x10u * i};
+  }
+  return pawns;
+}
+
+void WriteSync(BinarySerializer& s, std::uint8_t* body, const std::array<PawnSync, Pawns>& pawns) {
+  s.StartMessage(body, BodyCapacity);
+  s.SetByte("count", Pawns);
+  s.StartArray("pawns");
+  for (const PawnSync& p : pawns) {
+    s.StartArrayEntry();
+    s.SetUInt16("id", p.Id);
+    s.SetSingle("x", p.X);
+    s.SetSingle("y", p.Y);
+    s.SetSingle("z", p.Z);
+    s.SetSingle("yaw", p.Yaw);
+    s.SetByte("state", p.State);
+    s.SetUInt16("hp", p.Health);
+    s.SetUInt32("flags", p.Flags);
+  }
+  s.EndArray();
+}
+
+struct alignas(8) MessageBuffer {
+  std::array<std::uint8_t, 65536> Data{};
+};
+
+void BM_BinaryWriteBattleSync(benchmark::State& state) {
+  auto buffer = std::make_unique<MessageBuffer>();
+  const auto pawns = MakePawns();
+  BinarySerializer s;
+  for (auto _ : state) {
+    WriteSync(s, buffer->Data.data() + 8, pawns);
+    benchmark::DoNotOptimize(s.WriteEnd(buffer->Data.data() + 8, true));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1 + Pawns * PawnBytes)));
+}
+BENCHMARK(BM_BinaryWriteBattleSync);
+
+void BM_BinaryReadBattleSync(benchmark::State& state) {
+  auto buffer = std::make_unique<MessageBuffer>();
+  const auto pawns = MakePawns();
+  BinarySerializer s;
+  WriteSync(s, buffer->Data.data() + 8, pawns);
+  const std::int32_t size = s.WriteEnd(buffer->Data.data() + 8, true);
+  std::array<PawnSync, Pawns> out{};
+  for (auto _ : state) {
+    s.Read(buffer->Data.data() + 8, size);
+    const int count = s.GetByte("count");
+    s.StartArray("pawns");
+    for (int i = 0; i < count && i < Pawns; ++i) {
+      s.StartArrayEntry();
+      PawnSync& p = out[i];
+      p.Id = s.GetUInt16("id");
+      p.X = s.GetSingle("x");
+      p.Y = s.GetSingle("y");
+      p.Z = s.GetSingle("z");
+      p.Yaw = s.GetSingle("yaw");
+      p.State = s.GetByte("state");
+      p.Health = s.GetUInt16("hp");
+      p.Flags = s.GetUInt32("flags");
+    }
+    s.EndArray();
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1 + Pawns * PawnBytes)));
+}
+BENCHMARK(BM_BinaryReadBattleSync);
+
+void BM_BinaryBattleSyncMemcpyBaseline(benchmark::State& state) {
+  std::vector<std::uint8_t> source(1 + Pawns * PawnBytes, 3), target(source.size());
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_BinaryBattleSyncMemcpyBaseline);
+
+// [SECTION] Lobby message: a status reply with a small profile section and ten items.
+
+void WriteLobby(JsonSerializer& s) {
+  s.SetByte("msg", 12);
+  s.SetByte("status", 0);
+  s.StartObject("info");
+  s.SetUInt16("Version", 21120);
+  s.SetString("Nick", "Player_4711");
+  s.SetInt32("Level", 27);
+  s.SetInt64("Experience", 1234567);
+  s.SetUInt64("Uid", 9876543210123ull);
+  s.SetSingle("Rating", 1532.5f);
+  s.EndObject();
+  s.StartArray("items");
+  for (int i = 0; i < 10; ++i) {
+    s.StartArrayEntry();
+    s.SetUInt16("Id", static_cast<std::uint16_t>(0x1100 + i));
+    s.SetInt32("Count", i * 3);
+    s.SetBoolean("New", i % 2 == 0);
+  }
+  s.EndArray();
+}
+
+nlohmann::ordered_json BuildLobbyDirect() {
+  nlohmann::ordered_json j;
+  j["msg"] = 12;
+  j["status"] = 0;
+  auto& info = j["info"];
+  info["Version"] = 21120;
+  info["Nick"] = "Player_4711";
+  info["Level"] = 27;
+  info["Experience"] = 1234567;
+  info["Uid"] = 9876543210123ll;
+  info["Rating"] = 1532.5;
+  auto& items = j["items"];
+  for (int i = 0; i < 10; ++i) {
+    nlohmann::ordered_json item;
+    item["Id"] = 0x1100 + i;
+    item["Count"] = i * 3;
+    item["New"] = i % 2 == 0 ? 1 : 0;
+    items.push_back(std::move(item));
+  }
+  return j;
+}
+
+void BM_JsonSerializerWriteLobby(benchmark::State& state) {
+  auto buffer = std::make_unique<MessageBuffer>();
+  JsonSerializer s;
+  for (auto _ : state) {
+    s.StartMessage(buffer->Data.data() + 8, BodyCapacity);
+    WriteLobby(s);
+    benchmark::DoNotOptimize(s.WriteEnd(buffer->Data.data() + 8, true));
+  }
+}
+BENCHMARK(BM_JsonSerializerWriteLobby);
+
+void BM_JsonDirectWriteLobby(benchmark::State& state) {
+  auto buffer = std::make_unique<MessageBuffer>();
+  for (auto _ : state) {
+    const std::string text = BuildLobbyDirect().dump(2);
+    std::memcpy(buffer->Data.data() + 8, text.data(), text.size());
+    benchmark::DoNotOptimize(buffer->Data.data());
+  }
+}
+BENCHMARK(BM_JsonDirectWriteLobby);
+
+void ReadLobby(JsonSerializer& s, std::int64_t& sink) {
+  sink += s.GetByte("msg") + s.GetByte("status");
+  s.StartObject("info");
+  sink += s.GetUInt16("Version") + s.GetInt32("Level") + s.GetInt64("Experience");
+  sink += static_cast<std::int64_t>(s.GetUInt64("Uid")) + static_cast<std::int64_t>(s.GetSingle("Rating"));
+  sink += static_cast<std::int64_t>(s.GetString("Nick")->size());
+  s.EndObject();
+  s.StartArray("items");
+  for (int i = 0; i < 10; ++i) {
+    s.StartArrayEntry();
+    sink += s.GetUInt16("Id") + s.GetInt32("Count") + (s.GetBoolean("New") ? 1 : 0);
+  }
+  s.EndArray();
+}
+
+void BM_JsonSerializerReadLobby(benchmark::State& state) {
+  auto buffer = std::make_unique<MessageBuffer>();
+  JsonSerializer s;
+  s.StartMessage(buffer->Data.data() + 8, BodyCapacity);
+  WriteLobby(s);
+  const std::int32_t size = s.WriteEnd(buffer->Data.data() + 8, true);
+  std::int64_t sink = 0;
+  for (auto _ : state) {
+    s.Read(buffer->Data.data() + 8, size);
+    ReadLobby(s, sink);
+  }
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_JsonSerializerReadLobby);
+
+void BM_JsonDirectReadLobby(benchmark::State& state) {
+  const std::string text = BuildLobbyDirect().dump(2);
+  std::int64_t sink = 0;
+  for (auto _ : state) {
+    const auto j = nlohmann::ordered_json::parse(text);
+    sink += j["msg"].get<int>() + j["status"].get<int>();
+    const auto& info = j["info"];
+    sink += info["Version"].get<int>() + info["Level"].get<int>() + info["Experience"].get<std::int64_t>();
+    sink += info["Uid"].get<std::int64_t>() + static_cast<std::int64_t>(info["Rating"].get<float>());
+    sink += static_cast<std::int64_t>(info["Nick"].get_ref<const std::string&>().size());
+    for (const auto& item : j["items"]) {
+      sink += item["Id"].get<int>() + item["Count"].get<int>() + (item["New"].get<int>() == 1 ? 1 : 0);
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_JsonDirectReadLobby);
+
+}  // namespace

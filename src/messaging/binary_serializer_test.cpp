@@ -1,0 +1,229 @@
+// Tests of the binary serializer: exact body bytes, zero padding, and bounded reads and writes.
+#include "messaging/binary_serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "framework/config/guid.h"
+#include "framework/errors.h"
+#include "framework/small_types.h"
+#include "messaging/serializer_test_record.h"
+
+namespace Lumora::AsyncApi {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Testing::AllKindsRecord;
+
+struct alignas(8) Buffer {
+  std::array<std::uint8_t, 1024> Data;
+  Buffer() { Data.fill(0xCC); }  // stale bytes of an earlier message
+  std::uint8_t* Start() { return Data.data(); }
+  Bytes First(std::int32_t n) const { return Bytes(Data.begin(), Data.begin() + n); }
+};
+
+Bytes WriteBody(const AllKindsRecord& record, bool align = true) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), static_cast<std::int32_t>(b.Data.size()));
+  record.Save(s);
+  return b.First(s.WriteEnd(b.Start(), align));
+}
+
+TEST(BinarySerializer, RecordOfEveryKindRoundTrips) {
+  const AllKindsRecord sample = AllKindsRecord::Sample();
+  Bytes body = WriteBody(sample);
+  EXPECT_EQ(body.size() % 8, 0u);
+
+  AllKindsRecord loaded;
+  BinarySerializer s;
+  s.Read(body.data(), static_cast<std::int32_t>(body.size()));
+  loaded.Load(s);
+  EXPECT_TRUE(SameValues(loaded, sample));
+}
+
+TEST(BinarySerializer, BodyIsScalarsInCallOrderWithZeroPadding) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), 64);
+  s.SetByte("a", 7);
+  s.Align4();
+  s.SetInt32("b", 1);
+  EXPECT_EQ(s.WriteEnd(b.Start(), true), 8);
+  // The skipped bytes are zero, not what the buffer held before.
+  EXPECT_EQ(b.First(8), (Bytes{0x07, 0, 0, 0, 0x01, 0, 0, 0}));
+
+  s.StartMessage(b.Start(), 64);
+  s.SetByte("a", 9);
+  EXPECT_EQ(s.WriteEnd(b.Start(), true), 8);
+  EXPECT_EQ(b.First(8), (Bytes{0x09, 0, 0, 0, 0, 0, 0, 0}));
+
+  s.StartMessage(b.Start(), 64);
+  EXPECT_EQ(s.WriteEnd(b.Start(), true), 0);
+  s.StartMessage(b.Start(), 64);
+  s.SetInt16("a", 1);
+  EXPECT_EQ(s.WriteEnd(b.Start(), false), 2);
+}
+
+TEST(BinarySerializer, GuidIsItsStandardByteForm) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), 64);
+  const Guid id = *Guid::TryParse("00112233-4455-6677-8899-aabbccddeeff");
+  s.SetGuid("id", id);
+  ASSERT_EQ(s.WriteEnd(b.Start(), false), 16);
+  EXPECT_EQ(b.First(16), (Bytes{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc,
+                                0xdd, 0xee, 0xff}));
+  s.Read(b.Start(), 16);
+  EXPECT_EQ(s.GetGuid("id"), id);
+}
+
+TEST(BinarySerializer, BooleanIsTrueOnlyForOne) {
+  const std::uint8_t bytes[] = {1, 0, 2, 255};
+  BinarySerializer s;
+  s.Read(bytes, 4);
+  EXPECT_TRUE(s.GetBoolean(""));
+  EXPECT_FALSE(s.GetBoolean(""));
+  EXPECT_FALSE(s.GetBoolean(""));
+  EXPECT_FALSE(s.GetBoolean(""));
+}
+
+TEST(BinarySerializer, NamesAreIgnoredSoASkippedFieldShiftsTheRest) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), 64);
+  s.SetInt32("first", 1);
+  s.SetInt32("second", 2);
+  s.WriteEnd(b.Start(), true);
+  s.Read(b.Start(), 8);
+  EXPECT_TRUE(s.Has("anything"));
+  EXPECT_EQ(s.GetInt32("second"), 1);  // read by position, not by name
+}
+
+TEST(BinarySerializer, RawBlocksPassThroughMoveBytesAndGetRawPtr) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), 64);
+  s.SetByte("n", 3);
+  std::memcpy(s.GetRawPtr(), "xyz", 3);
+  s.MoveBytes(3);
+  s.SetByte("after", 9);
+  ASSERT_EQ(s.WriteEnd(b.Start(), false), 5);
+
+  s.Read(b.Start(), 5);
+  EXPECT_EQ(s.GetByte("n"), 3);
+  const std::uint8_t* block = s.GetRawPtr();
+  s.MoveBytes(3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 3), "xyz");
+  EXPECT_EQ(s.GetByte("after"), 9);
+  EXPECT_THROW(s.MoveBytes(1), FormatException);
+  EXPECT_THROW(s.MoveBytes(-6), FormatException);
+}
+
+// [SECTION] Bad input: every read stays inside the body.
+
+TEST(BinarySerializer, EveryTruncationOfABodyIsAFormatErrorNotAnOverread) {
+  const Bytes body = WriteBody(AllKindsRecord::Sample());
+  const std::size_t fieldsEnd = WriteBody(AllKindsRecord::Sample(), false).size();
+  for (std::size_t size = 0; size <= body.size(); ++size) {
+    SCOPED_TRACE(size);
+    // Exactly `size` bytes on the heap, so a read past them is caught by the address sanitizer.
+    std::vector<std::uint8_t> prefix(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size));
+    BinarySerializer s;
+    s.Read(prefix.data(), static_cast<std::int32_t>(size));
+    AllKindsRecord loaded;
+    if (size < fieldsEnd) {
+      EXPECT_THROW(loaded.Load(s), FormatException);
+    } else {
+      // Only end padding is missing: every field is there.
+      EXPECT_NO_THROW(loaded.Load(s));
+      EXPECT_TRUE(SameValues(loaded, AllKindsRecord::Sample()));
+    }
+  }
+}
+
+TEST(BinarySerializer, CountsLargerThanWhatIsLeftAreFormatErrors) {
+  struct Case {
+    const char* Name;
+    Bytes Body;
+    std::function<void(BinarySerializer&)> Read;
+  };
+  const std::vector<Case> cases = {
+      {"short string count past the end",
+       {200, 'a', 'b', 'c'},
+       [](BinarySerializer& s) { s.GetString("s"); }},
+      {"fixed string count past the end", {70, 'a', 'b'}, [](BinarySerializer& s) { s.GetNString("n"); }},
+      {"point in time out of range",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+       [](BinarySerializer& s) { s.GetDateTime("t"); }},
+      {"64-bit from 7 bytes", {1, 2, 3, 4, 5, 6, 7}, [](BinarySerializer& s) { s.GetInt64("v"); }},
+      {"guid from 15 bytes", Bytes(15, 1), [](BinarySerializer& s) { s.GetGuid("g"); }},
+      {"alignment past the end",
+       {1, 2, 3},
+       [](BinarySerializer& s) {
+         s.GetByte("b");
+         s.Align4();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::uint8_t> body = c.Body;
+    BinarySerializer s;
+    s.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    EXPECT_THROW(c.Read(s), FormatException);
+  }
+}
+
+TEST(BinarySerializer, OversizedFixedStringCountInsideTheBodyKeepsTheNextFieldInStep) {
+  Bytes body(1 + 70 + 4, 'x');
+  body[0] = 70;
+  body[71] = 0x44, body[72] = 0x33, body[73] = 0x22, body[74] = 0x11;
+  BinarySerializer s;
+  s.Read(body.data(), static_cast<std::int32_t>(body.size()));
+  EXPECT_EQ(s.GetNString("n").Length, 62);
+  EXPECT_EQ(s.GetInt32("next"), 0x11223344);
+}
+
+TEST(BinarySerializer, WritesThatDoNotFitFailWithoutPassingTheCapacity) {
+  struct Case {
+    const char* Name;
+    std::int32_t Capacity;
+    std::function<void(BinarySerializer&)> Write;
+  };
+  const std::vector<Case> cases = {
+      {"64-bit into 7", 7, [](BinarySerializer& s) { s.SetInt64("v", 1); }},
+      {"string into 3", 3, [](BinarySerializer& s) { s.SetString("s", "abc"); }},
+      {"fixed string into 2", 2, [](BinarySerializer& s) { s.SetNString("n", Utils::NString30("hi")); }},
+      {"guid into 15", 15, [](BinarySerializer& s) { s.SetGuid("g", Guid()); }},
+      {"raw block past the end", 4, [](BinarySerializer& s) { s.MoveBytes(5); }},
+      {"end padding past the end", 4,
+       [](BinarySerializer& s) {
+         s.SetByte("b", 1);
+         s.WriteEnd(s.GetRawPtr() - 1, true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Buffer b;
+    BinarySerializer s;
+    s.StartMessage(b.Start(), c.Capacity);
+    EXPECT_THROW(c.Write(s), InvalidOperationException);
+    for (std::size_t i = static_cast<std::size_t>(c.Capacity); i < b.Data.size(); ++i)
+      ASSERT_EQ(b.Data[i], 0xCC);
+  }
+}
+
+TEST(BinarySerializer, ShortStringOver254CharactersIsRefused) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), 1024);
+  EXPECT_THROW(s.SetString("s", std::string(255, 'x')), ArgumentException);
+  EXPECT_EQ(s.WriteEnd(b.Start(), false), 0);
+}
+
+}  // namespace
+}  // namespace Lumora::AsyncApi

@@ -1,0 +1,224 @@
+// Config-text serializer over the config object model. One owner, one thread.
+#include "messaging/config_serializer.h"
+
+#include <cstring>
+#include <string>
+
+#include "framework/config/guid.h"
+#include "framework/errors.h"
+#include "framework/small_types.h"
+
+namespace Lumora::AsyncApi {
+
+using Config::ConfigItem;
+using Config::EConfigValueKind;
+
+void ConfigSerializer::Begin() {
+  _entry = _data.FirstObject();
+  _arrays.clear();
+}
+
+void ConfigSerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) {
+  if (bodySize < 0 || (bodyStart == nullptr && bodySize != 0)) {
+    throw FormatException("[ConfigSerializer] - Read: invalid body of " + std::to_string(bodySize) +
+                          " bytes");
+  }
+  if (bodySize == 0) {
+    _data.Clear();
+  } else {
+    std::string_view text(reinterpret_cast<const char*>(bodyStart), static_cast<std::size_t>(bodySize));
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);  // WriteEnd's padding
+    _data.LoadFromString(text);
+  }
+  Begin();
+}
+
+void ConfigSerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
+  _data.Clear();
+  _bodyStart = bodyStart;
+  _bodyCapacity = bodyStart == nullptr ? 0 : std::max(bodyCapacity, 0);
+  Begin();
+}
+
+std::int32_t ConfigSerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
+  const std::string text = _data.SaveToString();
+  const std::int64_t size = static_cast<std::int64_t>(text.size());
+  const std::int64_t padded = align ? (size + 3) / 4 * 4 : size;
+  const std::int64_t capacity = bodyStart == _bodyStart ? _bodyCapacity : 0;
+  if (bodyStart == nullptr || padded > capacity) {
+    throw InvalidOperationException("[ConfigSerializer] - WriteEnd: body of " + std::to_string(padded) +
+                                    " bytes does not fit " + std::to_string(capacity));
+  }
+  std::memcpy(bodyStart, text.data(), text.size());
+  return align ? Align4(bodyStart, static_cast<std::int32_t>(size)) : static_cast<std::int32_t>(size);
+}
+
+std::int32_t ConfigSerializer::Align4(std::uint8_t* root, std::int32_t size) {
+  const std::int32_t padded = (size + 3) / 4 * 4;
+  std::memset(root + size, 0, static_cast<std::size_t>(padded - size));
+  return padded;
+}
+
+ConfigItem* ConfigSerializer::Child(std::string_view name) {
+  if (ConfigItem* existing = _entry->TryGetItem(name)) return existing;
+  ConfigItem* created = Config::ConfigObject::Create();
+  _entry->SetItem(name, created);
+  return created;
+}
+
+void ConfigSerializer::StartObject(std::string_view name) {
+  _entry = Child(name);
+}
+
+void ConfigSerializer::EndObject() {
+  // Not above the item that holds the innermost array, and at the root the root stays.
+  if (!_arrays.empty() && _entry == _arrays.back().Holder) return;
+  if (_entry->Parent() != nullptr) _entry = _entry->Parent();
+}
+
+void ConfigSerializer::StartArray(std::string_view name) {
+  ConfigItem* array = Child(name);
+  _arrays.push_back(ArrayFrame{array, _entry, 0});
+  _entry = array;
+}
+
+void ConfigSerializer::StartArrayEntry() {
+  if (_arrays.empty())
+    throw InvalidOperationException("[ConfigSerializer] - StartArrayEntry: no array entered");
+  ArrayFrame& frame = _arrays.back();
+  const Config::ConfigValue* value = frame.Array->Value();
+  // Outside text may hold an object or a scalar where the record has a sequence.
+  if (value != nullptr && value->Kind() != EConfigValueKind::Collection) {
+    throw FormatException("[ConfigSerializer] - StartArrayEntry: " + frame.Array->Name() +
+                          " is not a collection");
+  }
+  _entry = frame.Array->Item(frame.NextArrayIndex);
+  ++frame.NextArrayIndex;
+}
+
+void ConfigSerializer::EndArray() {
+  if (_arrays.empty()) return;
+  _entry = _arrays.back().Holder;
+  _arrays.pop_back();
+}
+
+bool ConfigSerializer::Has(std::string_view name) {
+  return _entry->TryGetItem(name) != nullptr;
+}
+
+// [SECTION] Set and get
+
+template <typename T>
+void ConfigSerializer::Set(std::string_view name, T value) {
+  const Config::ConfigValue* holder = _entry->Value();
+  if (holder != nullptr && holder->Kind() != EConfigValueKind::Object) {
+    throw InvalidOperationException("[ConfigSerializer] - Set: " + _entry->Name() + " cannot hold field " +
+                                    std::string(name));
+  }
+  _entry->SetItem(name, ConfigItem::From(std::move(value)));
+}
+
+template <typename T>
+T ConfigSerializer::Get(std::string_view name, T defaultValue) const {
+  return _entry->TryGetValue<T>(name, std::move(defaultValue));
+}
+
+void ConfigSerializer::SetBoolean(std::string_view name, bool value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetByte(std::string_view name, std::uint8_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetSByte(std::string_view name, std::int8_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetInt16(std::string_view name, std::int16_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetUInt16(std::string_view name, std::uint16_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetInt32(std::string_view name, std::int32_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetUInt32(std::string_view name, std::uint32_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetInt64(std::string_view name, std::int64_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetUInt64(std::string_view name, std::uint64_t value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetSingle(std::string_view name, float value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetString(std::string_view name, std::optional<std::string_view> value) {
+  if (value) Set(name, std::string(*value));
+}
+void ConfigSerializer::SetNString(std::string_view name, const Utils::NString30& value) {
+  Set(name, value.ToString());
+}
+void ConfigSerializer::SetDateTime(std::string_view name, const DateTime& value) {
+  Set(name, value);
+}
+void ConfigSerializer::SetGuid(std::string_view name, const Guid& value) {
+  Set(name, value.ToString());
+}
+
+bool ConfigSerializer::GetBoolean(std::string_view name) {
+  return Get<bool>(name, false);
+}
+std::uint8_t ConfigSerializer::GetByte(std::string_view name) {
+  return Get<std::uint8_t>(name, 0);
+}
+std::int8_t ConfigSerializer::GetSByte(std::string_view name) {
+  return Get<std::int8_t>(name, 0);
+}
+std::int16_t ConfigSerializer::GetInt16(std::string_view name) {
+  return Get<std::int16_t>(name, 0);
+}
+std::uint16_t ConfigSerializer::GetUInt16(std::string_view name) {
+  return Get<std::uint16_t>(name, 0);
+}
+std::int32_t ConfigSerializer::GetInt32(std::string_view name) {
+  return Get<std::int32_t>(name, 0);
+}
+std::uint32_t ConfigSerializer::GetUInt32(std::string_view name) {
+  return Get<std::uint32_t>(name, 0);
+}
+std::int64_t ConfigSerializer::GetInt64(std::string_view name) {
+  return Get<std::int64_t>(name, 0);
+}
+std::uint64_t ConfigSerializer::GetUInt64(std::string_view name) {
+  return Get<std::uint64_t>(name, 0);
+}
+float ConfigSerializer::GetSingle(std::string_view name) {
+  return Get<float>(name, 0.0f);
+}
+
+std::optional<std::string> ConfigSerializer::GetString(std::string_view name) {
+  const ConfigItem* child = _entry->TryGetItem(name);
+  if (child == nullptr || child->Value() == nullptr || child->Value()->Kind() != EConfigValueKind::String) {
+    return std::nullopt;
+  }
+  return static_cast<const Config::SimpleValue<std::string>*>(child->Value())->Value;
+}
+
+Utils::NString30 ConfigSerializer::GetNString(std::string_view name) {
+  const std::optional<std::string> text = GetString(name);
+  return text ? Utils::NString30(*text) : Utils::NString30();
+}
+
+DateTime ConfigSerializer::GetDateTime(std::string_view name) {
+  return Get<DateTime>(name, DateTime::MinValue());
+}
+
+Guid ConfigSerializer::GetGuid(std::string_view name) {
+  const std::string text = Get<std::string>(name, "00000000-0000-0000-0000-000000000000");
+  if (auto id = Guid::TryParse(text)) return *id;
+  throw FormatException("[ConfigSerializer] - GetGuid: field " + std::string(name) + " holds \"" + text +
+                        "\", not an id");
+}
+
+}  // namespace Lumora::AsyncApi
