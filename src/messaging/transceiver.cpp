@@ -1,0 +1,51 @@
+// Pass-through base of the channel stages, NullSender and the shared completed Ok task.
+// Main thread only.
+#include "messaging/transceiver.h"
+
+#include "framework/errors.h"
+
+namespace Lumora::AsyncApi {
+
+ApiTask CompletedApiTask(EMessageStatus status) {
+  if (status == EMessageStatus::Ok) {
+    static const ApiTask ok = ApiTask::FromResult(ApiResponse(EMessageStatus::Ok));
+    return ok;
+  }
+  return ApiTask::FromResult(ApiResponse(status));
+}
+
+ETransceiverState DefaultTransceiver::State() const {
+  if (auto* transceiver = dynamic_cast<ITransceiver*>(Sender)) return transceiver->State();
+  return ETransceiverState::Connected;
+}
+
+void DefaultTransceiver::SetState(ETransceiverState state) {
+  if (auto* transceiver = dynamic_cast<ITransceiver*>(Sender)) transceiver->SetState(state);
+}
+
+void DefaultTransceiver::Receive(MessageHeader header, std::span<const std::uint8_t> buffer,
+                                 std::int32_t bodyOffset) {
+  if (Receiver == nullptr) throw InvalidOperationException("[DefaultTransceiver] - Receive: no receiver set");
+  Receiver->Receive(header, buffer, bodyOffset);
+}
+
+void DefaultTransceiver::ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
+                                      std::int32_t bodyOffset) {
+  if (Receiver == nullptr) {
+    throw InvalidOperationException("[DefaultTransceiver] - ReceiveError: no receiver set");
+  }
+  Receiver->ReceiveError(header, buffer, bodyOffset);
+}
+
+ApiTask DefaultTransceiver::Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
+                                 std::int32_t bytesToSend) {
+  if (Sender == nullptr) throw InvalidOperationException("[DefaultTransceiver] - Send: no sender set");
+  return Sender->Send(channel, header, buffer, bytesToSend);
+}
+
+NullSender& NullSender::Instance() {
+  static NullSender instance;
+  return instance;
+}
+
+}  // namespace Lumora::AsyncApi

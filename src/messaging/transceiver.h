@@ -1,0 +1,101 @@
+// Contracts of every layer of a channel (ISender down, IReceiver up, ITransceiver both), the pass-through
+// base DefaultTransceiver, the battle chains' compression stage and NullSender. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "messaging/message_header.h"
+#include "platform/task.h"
+
+namespace Lumora::AsyncApi {
+
+using Core::ApiResponse;
+using Core::EMessageStatus;
+
+// What a layer's Send hands back. The transports complete it at once; the resend window completes it with
+// the answer's status, or cancels it on clean-up (awaiting then throws Platform::OperationCanceledException).
+using ApiTask = Platform::Task<ApiResponse>;
+
+// An already completed task with the status. Ok is one shared, preallocated task, so the transports
+// answer every message without allocating; never change the value behind its GetResult.
+ApiTask CompletedApiTask(EMessageStatus status = EMessageStatus::Ok);
+
+enum class ETransceiverState : std::uint8_t { Disconnected = 0, Connecting = 1, Connected = 2 };
+
+class IReceiver;
+
+// Downward. A message is the whole buffer that starts with the 8 header bytes, the decoded header and the
+// count of bytes to send (8 + BodySize). The buffer belongs to the caller and is reused for the next
+// message: a layer that keeps the message beyond the call copies it.
+class ISender {
+ public:
+  virtual ~ISender() = default;
+  virtual ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
+                       std::int32_t bytesToSend) = 0;
+  // Whom to deliver upward to; borrowed, the chain's owner keeps it alive.
+  virtual void SetReceiver(IReceiver* receiver) = 0;
+};
+
+// Upward. A message is the decoded header, the buffer holding its body and the body's offset in it (the
+// binary transports keep the header bytes in the 8 bytes before the offset). The buffer is valid only
+// during the call. "No buffer" (a request given up) is an empty span with offset 0.
+class IReceiver {
+ public:
+  virtual ~IReceiver() = default;
+  virtual void Receive(MessageHeader header, std::span<const std::uint8_t> buffer,
+                       std::int32_t bodyOffset) = 0;
+  virtual void ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
+                            std::int32_t bodyOffset) = 0;
+  // Whom to send downward through; borrowed.
+  virtual void SetSender(ISender* sender) = 0;
+};
+
+class ITransceiver : public IReceiver, public ISender {
+ public:
+  virtual ETransceiverState State() const = 0;
+  virtual void SetState(ETransceiverState state) = 0;
+};
+
+// Base of the pass-through stages: every message goes on unchanged; the state is the sender's when the
+// sender is a transceiver, otherwise Connected (and writes are ignored).
+class DefaultTransceiver : public ITransceiver {
+ public:
+  DefaultTransceiver() = default;
+  DefaultTransceiver(const DefaultTransceiver&) = delete;
+  DefaultTransceiver& operator=(const DefaultTransceiver&) = delete;
+
+  ETransceiverState State() const override;
+  void SetState(ETransceiverState state) override;
+  void SetSender(ISender* sender) override { Sender = sender; }
+  void SetReceiver(IReceiver* receiver) override { Receiver = receiver; }
+  // Both throw Lumora::InvalidOperationException when the chain is not wired that way.
+  void Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) override;
+  void ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
+                    std::int32_t bodyOffset) override;
+  ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
+               std::int32_t bytesToSend) override;
+
+  ISender* Sender = nullptr;      // next layer down
+  IReceiver* Receiver = nullptr;  // next layer up
+};
+
+// Compression stage of the battle chains. No channel compresses, so every message passes unchanged; the
+// stage keeps its place so the chain's shape matches the peer's.
+class Lz4MessageCompressionTransceiver final : public DefaultTransceiver {};
+
+// Stands in where a layer needs a sender before a real channel exists: every message goes nowhere and
+// completes at once with Ok.
+class NullSender final : public ISender {
+ public:
+  static NullSender& Instance();
+  ApiTask Send(EChannel, MessageHeader, std::span<std::uint8_t>, std::int32_t) override {
+    return CompletedApiTask();
+  }
+  void SetReceiver(IReceiver*) override {}
+
+ private:
+  NullSender() = default;
+};
+
+}  // namespace Lumora::AsyncApi

@@ -1,0 +1,133 @@
+// Tests of the transcoder base and the pass-through stages: bytes handed down, unknown ids and lying
+// bodies refused, state of a pass-through stage, NullSender.
+#include "messaging/transcoder.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/errors.h"
+#include "messaging/channel_doubles_test.h"
+
+namespace Lumora::AsyncApi {
+namespace {
+
+using Testing::MakeMessage;
+using Testing::RecordingReceiver;
+using Testing::RecordingSender;
+
+class RecordingTestApi : public Testing::ITestApi {
+ public:
+  void Ping(std::int32_t value) override { Values.push_back(value); }
+  std::vector<std::int32_t> Values;
+};
+
+class StatefulTransceiver : public DefaultTransceiver {
+ public:
+  ETransceiverState State() const override { return _state; }
+  void SetState(ETransceiverState state) override { _state = state; }
+
+ private:
+  ETransceiverState _state = ETransceiverState::Connecting;
+};
+
+class TranscoderTest : public Testing::ChannelTest {};
+
+TEST_F(TranscoderTest, SendEmptyMessageHandsDownTheHeaderOnly) {
+  RecordingSender sender;
+  Testing::TestApiTranscoder transcoder(&sender, nullptr);
+  auto task = transcoder.SendEmptyMessage(7, EChannel::Unreliable);
+  EXPECT_TRUE(task.IsCompletedSuccessfully());
+  ASSERT_EQ(sender.Sent.size(), 1u);
+  EXPECT_EQ(sender.Sent[0].Bytes, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 7, 0, 0}));
+  EXPECT_EQ(sender.Sent[0].Channel, EChannel::Unreliable);
+}
+
+TEST_F(TranscoderTest, AnOperationWritesHeaderAndPaddedBody) {
+  RecordingSender sender;
+  Testing::TestApiTranscoder transcoder(&sender, nullptr);
+  static_cast<void>(transcoder.Ping(0x01020304));
+  ASSERT_EQ(sender.Sent.size(), 1u);
+  EXPECT_EQ(sender.Sent[0].Bytes,
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 1, Testing::Ping, 8, 0, 4, 3, 2, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(sender.Sent[0].Header.BodySize, 8);
+}
+
+TEST_F(TranscoderTest, ReceiveReadsTheBodyAndCallsTheReceiver) {
+  RecordingTestApi api;
+  Testing::TestApiTranscoder transcoder(&api);
+  Testing::DeliverTo(transcoder, MakeMessage(Testing::Ping, {42, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(api.Values, std::vector<std::int32_t>{42});
+}
+
+TEST_F(TranscoderTest, AnUnknownMessageTypeIsOutOfRangeNamingIt) {
+  RecordingTestApi api;
+  Testing::TestApiTranscoder transcoder(&api);
+  try {
+    Testing::DeliverTo(transcoder, MakeMessage(99, {}));
+    FAIL() << "no error";
+  } catch (const ArgumentOutOfRangeException& error) {
+    EXPECT_STREQ(error.what(), "MessageId: 99");
+  }
+  EXPECT_TRUE(api.Values.empty());
+}
+
+TEST_F(TranscoderTest, ABodyOutsideTheBufferIsAFormatError) {
+  RecordingTestApi api;
+  Testing::TestApiTranscoder transcoder(&api);
+  auto message = MakeMessage(Testing::Ping, {42, 0, 0, 0, 0, 0, 0, 0});
+  auto header = MessageHeader::FromBuffer(message, 0);
+  header.BodySize = 200;  // lies about its length
+  EXPECT_THROW(transcoder.Receive(header, message, 8), FormatException);
+  EXPECT_THROW(transcoder.Receive(MessageHeader::FromBuffer(message, 0), message, -1), FormatException);
+  EXPECT_TRUE(api.Values.empty());
+}
+
+TEST_F(TranscoderTest, SendingBeforeTheChainIsWiredIsAnError) {
+  Testing::TestApiTranscoder transcoder(nullptr);
+  EXPECT_THROW(static_cast<void>(transcoder.SendEmptyMessage(1, EChannel::Reliable)),
+               InvalidOperationException);
+}
+
+TEST_F(TranscoderTest, APassThroughStageTakesItsStateFromATransceiverSenderOnly) {
+  RecordingSender plain;
+  Lz4MessageCompressionTransceiver stage;
+  stage.SetSender(&plain);
+  EXPECT_EQ(stage.State(), ETransceiverState::Connected);
+  stage.SetState(ETransceiverState::Disconnected);
+  EXPECT_EQ(stage.State(), ETransceiverState::Connected);
+
+  StatefulTransceiver below;
+  stage.SetSender(&below);
+  EXPECT_EQ(stage.State(), ETransceiverState::Connecting);
+  stage.SetState(ETransceiverState::Disconnected);
+  EXPECT_EQ(below.State(), ETransceiverState::Disconnected);
+}
+
+TEST_F(TranscoderTest, TheCompressionStagePassesMessagesUnchangedBothWays) {
+  RecordingSender below;
+  RecordingReceiver above;
+  Lz4MessageCompressionTransceiver stage;
+  stage.SetSender(&below);
+  stage.SetReceiver(&above);
+  auto message = MakeMessage(3, {1, 2, 3, 4, 5, 6, 7, 8}, 9);
+  static_cast<void>(stage.Send(EChannel::Unreliable, MessageHeader::FromBuffer(message, 0), message,
+                               static_cast<std::int32_t>(message.size())));
+  Testing::DeliverTo(stage, message);
+  stage.ReceiveError(MessageHeader::FromBuffer(message, 0), {}, 0);
+  ASSERT_EQ(below.Sent.size(), 1u);
+  EXPECT_EQ(below.Sent[0].Bytes, message);
+  EXPECT_EQ(below.Sent[0].Channel, EChannel::Unreliable);
+  ASSERT_EQ(above.Messages.size(), 2u);
+  EXPECT_EQ(above.Messages[0].Body, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(above.Messages[1].IsError);
+}
+
+TEST_F(TranscoderTest, NullSenderCompletesAtOnceWithOk) {
+  std::vector<std::uint8_t> message = MakeMessage(1, {});
+  auto task = NullSender::Instance().Send(EChannel::Reliable, MessageHeader{}, message, 8);
+  ASSERT_TRUE(task.IsCompletedSuccessfully());
+  EXPECT_EQ(task.GetResult().Status, EMessageStatus::Ok);
+  EXPECT_EQ(&NullSender::Instance(), &NullSender::Instance());
+}
+
+}  // namespace
+}  // namespace Lumora::AsyncApi
