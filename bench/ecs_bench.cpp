@@ -1,0 +1,126 @@
+// ECS costs: iterating 100,000 entities of two components against the same loop over plain arrays (the
+// ratio is the goal: within 1.5x), one empty frame of a world with 60 own systems, and heap growth over
+// steady frames. Allocation counts per frame are proved by src/platform/ecs_allocation_test.cpp (this
+// executable's operator new is already replaced by another bench file).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/lumora_component_system.h"
+#include "platform/clock.h"
+#include "platform/ecs_world.h"
+#include "platform/frame_loop.h"
+
+namespace {
+
+struct Position {
+  float X = 0, Y = 0, Z = 0;
+};
+struct Velocity {
+  float X = 1, Y = 0.5f, Z = 0.25f;
+};
+constexpr int EntityCount = 100'000;
+constexpr float Dt = 1.0f / 15;
+
+void BM_EcsIterate100k(benchmark::State& state) {
+  Platform::EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Velocity>();
+  for (int i = 0; i < EntityCount; ++i) manager.CreateEntity(archetype);
+  auto& query = manager.CreateEntityQuery<Position, Velocity>();
+  for (auto _ : state) {
+    query.ForEachChunk([](Platform::ArchetypeChunk chunk) {
+      // Component arrays of one chunk never overlap: say so, as a hot system would.
+      Position* __restrict positions = chunk.GetComponentArray<Position>().data();
+      const Velocity* __restrict velocities = chunk.GetComponentArray<Velocity>().data();
+      const int count = chunk.Count();
+      for (int i = 0; i < count; ++i) {
+        positions[i].X += velocities[i].X * Dt;
+        positions[i].Y += velocities[i].Y * Dt;
+        positions[i].Z += velocities[i].Z * Dt;
+      }
+    });
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * EntityCount);
+}
+BENCHMARK(BM_EcsIterate100k);
+
+void BM_EcsForEach100k(benchmark::State& state) {
+  Platform::EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Velocity>();
+  for (int i = 0; i < EntityCount; ++i) manager.CreateEntity(archetype);
+  auto& query = manager.CreateEntityQuery<Position, Velocity>();
+  for (auto _ : state) {
+    query.ForEach<Position, Velocity>([](Position& p, const Velocity& v) {
+      p.X += v.X * Dt;
+      p.Y += v.Y * Dt;
+      p.Z += v.Z * Dt;
+    });
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * EntityCount);
+}
+BENCHMARK(BM_EcsForEach100k);
+
+void BM_PlainArrays100k(benchmark::State& state) {
+  std::vector<Position> positions(EntityCount);
+  std::vector<Velocity> velocities(EntityCount);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      positions[i].X += velocities[i].X * Dt;
+      positions[i].Y += velocities[i].Y * Dt;
+      positions[i].Z += velocities[i].Z * Dt;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * EntityCount);
+}
+BENCHMARK(BM_PlainArrays100k);
+
+class EmptySystem final : public Korvane::ECS::LumoraComponentSystem {};
+
+std::shared_ptr<Platform::World> MakeWorld(Platform::FrameLoop& loop, int systems) {
+  auto world = Platform::World::Create("Bench");
+  world->AttachToFrameLoop(loop);
+  world->InitializationGroup()->AddSystemToUpdateList(
+      &world->CreateSystem(Platform::FrameworkSystems::UpdateWorldTimeSystem()));
+  for (int i = 0; i < systems; ++i) {
+    Platform::SystemTypeInfo info;
+    info.Name = "Empty" + std::to_string(i);
+    info.Factory = [] { return std::make_unique<EmptySystem>(); };
+    world->SimulationGroup()->AddSystemToUpdateList(&world->CreateSystem(info));
+  }
+  return world;
+}
+
+void BM_EmptyFrame60Systems(benchmark::State& state) {
+  Platform::Clock clock;
+  Platform::FrameLoop loop(clock);
+  auto world = MakeWorld(loop, 60);
+  for (auto _ : state) loop.StepFrame(Dt);
+  world->Dispose();
+}
+BENCHMARK(BM_EmptyFrame60Systems);
+
+// Retained heap growth across 1,000 steady frames after warm-up; expected 0.
+void BM_SteadyFrameHeapGrowth(benchmark::State& state) {
+  Platform::Clock clock;
+  Platform::FrameLoop loop(clock);
+  auto world = MakeWorld(loop, 60);
+  for (int i = 0; i < 10; ++i) loop.StepFrame(Dt);
+  std::size_t growth = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) loop.StepFrame(Dt);
+    growth += mallinfo2().uordblks - before;
+  }
+  state.counters["heap_growth_bytes_per_1000_frames"] =
+      benchmark::Counter(static_cast<double>(growth) / static_cast<double>(state.iterations()));
+  world->Dispose();
+}
+BENCHMARK(BM_SteadyFrameHeapGrowth);
+
+}  // namespace

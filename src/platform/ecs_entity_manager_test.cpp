@@ -1,0 +1,130 @@
+// Tests of the entity manager: entity lifetime, component moves between archetypes, chunk packing, queries.
+#include "platform/ecs_entity_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace Platform {
+namespace {
+
+struct Position {
+  float X = 0, Y = 0;
+};
+struct Velocity {
+  float X = 1, Y = 2;  // non-zero defaults: new components start as T{}
+};
+struct Health {
+  int Value = 100;
+};
+struct DeadTag {};
+
+TEST(EntityManager, EntitiesGetNewVersionsWhenSlotsAreReused) {
+  EntityManager manager;
+  const Entity a = manager.CreateEntity<Position>();
+  EXPECT_FALSE(a.IsNull());
+  EXPECT_GT(a.Index, 0);
+  manager.DestroyEntity(a);
+  EXPECT_FALSE(manager.Exists(a));
+  const Entity b = manager.CreateEntity<Position>();
+  EXPECT_EQ(b.Index, a.Index);
+  EXPECT_NE(b.Version, a.Version);
+  EXPECT_FALSE(manager.Exists(a)) << "a stale handle must not reach the new entity";
+  EXPECT_TRUE(manager.Exists(b));
+  EXPECT_FALSE(manager.Exists(Entity::Null()));
+  manager.DestroyEntity(a);  // stale: nothing happens
+  EXPECT_TRUE(manager.Exists(b));
+}
+
+TEST(EntityManager, AddAndRemoveKeepOtherComponentValues) {
+  EntityManager manager;
+  const Entity e = manager.CreateEntity<Position>();
+  manager.SetComponentData(e, Position{3, 4});
+  manager.AddComponent<Velocity>(e);
+  EXPECT_EQ(manager.GetComponentData<Velocity>(e).Y, 2) << "added component starts at its default";
+  manager.AddComponentData(e, Health{7});
+  manager.AddComponent<DeadTag>(e);
+  EXPECT_TRUE(manager.HasComponent<DeadTag>(e));
+  EXPECT_TRUE(manager.RemoveComponent<Velocity>(e));
+  EXPECT_FALSE(manager.RemoveComponent<Velocity>(e));
+  EXPECT_EQ(manager.GetComponentData<Position>(e).X, 3);
+  EXPECT_EQ(manager.GetComponentData<Health>(e).Value, 7);
+  manager.AddComponentData(e, Health{9});  // present: overwritten, not duplicated
+  EXPECT_EQ(manager.GetComponentData<Health>(e).Value, 9);
+  EXPECT_EQ(manager.GetArchetype(e).Types().size(), 3u);
+}
+
+TEST(EntityManager, MissingComponentOrEntityIsAClearError) {
+  EntityManager manager;
+  const Entity e = manager.CreateEntity<Position>();
+  EXPECT_THROW(manager.GetComponentData<Health>(e), std::invalid_argument);
+  EXPECT_THROW(manager.SetComponentData(e, Health{}), std::invalid_argument);
+  EXPECT_EQ(manager.GetComponentPtr<Health>(e), nullptr);
+  manager.DestroyEntity(e);
+  EXPECT_THROW(manager.GetComponentData<Position>(e), std::invalid_argument);
+  EXPECT_THROW(manager.AddComponent<Health>(e), std::invalid_argument);
+}
+
+TEST(EntityManager, DestroyingFromTheMiddleOfManyChunksKeepsEveryOtherEntityIntact) {
+  EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Health>();
+  const int count = archetype.ChunkCapacity() * 3 + 5;
+  std::vector<Entity> entities;
+  for (int i = 0; i < count; ++i) {
+    entities.push_back(manager.CreateEntity(archetype));
+    manager.SetComponentData(entities.back(), Health{i});
+  }
+  for (int i = 0; i < count; i += 3) manager.DestroyEntity(entities[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i) {
+    const Entity e = entities[static_cast<std::size_t>(i)];
+    if (i % 3 == 0) {
+      EXPECT_FALSE(manager.Exists(e));
+    } else {
+      ASSERT_TRUE(manager.Exists(e));
+      EXPECT_EQ(manager.GetComponentData<Health>(e).Value, i);
+    }
+  }
+  EXPECT_EQ(manager.CreateEntityQuery<Health>().CalculateEntityCount(), count - (count + 2) / 3);
+}
+
+TEST(EntityManager, QueriesMatchAllAnyAndNoneAndSeeLaterArchetypes) {
+  EntityManager manager;
+  auto& moving = manager.CreateEntityQuery(EntityQueryDesc::With<Position, Velocity>().Without<DeadTag>());
+  auto& anyOf = manager.CreateEntityQuery(EntityQueryDesc::With<Position>().WithAny<Velocity, Health>());
+  EXPECT_EQ(&moving,
+            &manager.CreateEntityQuery(EntityQueryDesc::With<Position, Velocity>().Without<DeadTag>()));
+  manager.CreateEntity<Position>();
+  const Entity mover = manager.CreateEntity<Position, Velocity>();
+  const Entity dead = manager.CreateEntity<Position, Velocity, DeadTag>();
+  manager.CreateEntity<Position, Health>();
+  EXPECT_EQ(moving.CalculateEntityCount(), 1);
+  EXPECT_EQ(anyOf.CalculateEntityCount(), 3);
+  manager.RemoveComponent<DeadTag>(dead);
+  EXPECT_EQ(moving.CalculateEntityCount(), 2);
+
+  moving.ForEach<Position, Velocity>([](Position& p, const Velocity& v) {
+    p.X += v.X;
+    p.Y += v.Y;
+  });
+  EXPECT_EQ(manager.GetComponentData<Position>(mover).Y, 2);
+  std::set<std::int32_t> seen;
+  moving.ForEachWithEntity<Position>([&seen](Entity e, Position&) { seen.insert(e.Index); });
+  EXPECT_EQ(seen, (std::set<std::int32_t>{mover.Index, dead.Index}));
+}
+
+TEST(EntityManager, StructuralChangeDuringIterationIsRefused) {
+  EntityManager manager;
+  const Entity e = manager.CreateEntity<Position>();
+  auto& query = manager.CreateEntityQuery<Position>();
+  EXPECT_THROW(query.ForEachChunk([&](ArchetypeChunk) { manager.DestroyEntity(e); }), std::logic_error);
+  EXPECT_TRUE(manager.Exists(e));
+  manager.DestroyEntity(e);  // unlocked again after the throw
+  EXPECT_FALSE(manager.Exists(e));
+}
+
+TEST(EntityManager, ComponentFullTypeNameIsDotted) {
+  EXPECT_EQ(FullTypeNameOf<Position>(), "Platform.(anonymous namespace).Position");
+}
+
+}  // namespace
+}  // namespace Platform
