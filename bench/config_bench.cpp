@@ -1,44 +1,15 @@
 // Config text format against nlohmann-json on a player-profile-sized tree (~3,000 items of mixed kinds):
 // save and load times, their ratio, and heap allocations per save once the pools are warm.
-// This file replaces the global operator new/delete of the bench executable to count allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "framework/config/config_item.h"
+#include "testing/alloc_counter.h"
 
-// [SECTION] Allocation counter
-
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -118,9 +89,9 @@ void BM_ConfigSave(benchmark::State& state) {
   std::int64_t allocations = 0;
   std::int64_t saves = 0;
   for (auto _ : state) {
-    const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = static_cast<std::int64_t>(Testing::TotalAllocations());
     d.config.SaveToString(out);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += static_cast<std::int64_t>(Testing::TotalAllocations()) - before;
     ++saves;
     benchmark::DoNotOptimize(out.data());
   }
@@ -146,9 +117,9 @@ void BM_ConfigLoad(benchmark::State& state) {
   std::int64_t allocations = 0;
   std::int64_t loads = 0;
   for (auto _ : state) {
-    const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = static_cast<std::int64_t>(Testing::TotalAllocations());
     config.LoadFromString(d.text);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += static_cast<std::int64_t>(Testing::TotalAllocations()) - before;
     ++loads;
   }
   state.counters["allocs_per_load"] = static_cast<double>(allocations) / static_cast<double>(loads);

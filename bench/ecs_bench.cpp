@@ -1,9 +1,7 @@
 // ECS costs: iterating 100,000 entities of two components against the same loop over plain arrays (the
-// ratio is the goal: within 1.5x), one empty frame of a world with 60 own systems, and heap growth over
-// steady frames. Allocation counts per frame are proved by src/platform/ecs_allocation_test.cpp (this
-// executable's operator new is already replaced by another bench file).
+// ratio is the goal: within 1.5x), one empty frame of a world with 60 own systems, and the allocations
+// of steady frames after warm-up (expected 0).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/frame_loop.h"
+#include "testing/alloc_counter.h"
 
 namespace {
 
@@ -105,22 +104,22 @@ void BM_EmptyFrame60Systems(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame60Systems);
 
-// Retained heap growth across 1,000 steady frames after warm-up; expected 0.
-void BM_SteadyFrameHeapGrowth(benchmark::State& state) {
+// Allocations across 1,000 steady frames after warm-up; expected 0.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
   Platform::Clock clock;
   Platform::FrameLoop loop(clock);
   auto world = MakeWorld(loop, 60);
   for (int i = 0; i < 10; ++i) loop.StepFrame(Dt);
-  std::size_t growth = 0;
+  std::size_t allocations = 0;
   for (auto _ : state) {
-    const std::size_t before = mallinfo2().uordblks;
+    Testing::AllocationCounter counter;
     for (int i = 0; i < 1000; ++i) loop.StepFrame(Dt);
-    growth += mallinfo2().uordblks - before;
+    allocations += counter.Stop();
   }
-  state.counters["heap_growth_bytes_per_1000_frames"] =
-      benchmark::Counter(static_cast<double>(growth) / static_cast<double>(state.iterations()));
+  state.counters["allocations_per_1000_frames"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
   world->Dispose();
 }
-BENCHMARK(BM_SteadyFrameHeapGrowth);
+BENCHMARK(BM_SteadyFrameAllocations);
 
 }  // namespace

@@ -24,7 +24,7 @@ function(korvane_library name)
 
   if(KORVANE_TESTS AND test_sources)
     add_executable(${name}_tests ${test_sources})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} korvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
       KORVANE_CONTENT_DIR="${KORVANE_CONTENT_DIR}"
       KORVANE_TEST_TMP="${CMAKE_BINARY_DIR}/test_tmp")

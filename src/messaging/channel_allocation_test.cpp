@@ -1,59 +1,15 @@
 // Proves the per-message and per-frame paths of the channel layers allocate nothing after warm-up: a
 // binary chain over the loopback (the battle and offline shape) and the resend window's per-frame pass.
-// Replaces the global allocation functions of this test executable with counting ones.
+// Counts with the replaced global allocation functions of testing/alloc_counter.h.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "messaging/binary_loop_back.h"
 #include "messaging/channel_doubles_test.h"
 #include "messaging/client_message_resender.h"
+#include "testing/alloc_counter.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<std::size_t> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-
-// Counts allocations made between construction and Stop.
-class AllocationCounter {
- public:
-  AllocationCounter() {
-    g_allocations = 0;
-    g_counting = true;
-  }
-  ~AllocationCounter() { g_counting = false; }
-  std::size_t Stop() {
-    g_counting = false;
-    return g_allocations.load();
-  }
-};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-  return CountedAllocate(size);
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
+using Testing::AllocationCounter;
 
 namespace Lumora::AsyncApi {
 namespace {

@@ -1,39 +1,13 @@
 // Proves the per-frame paths allocate nothing after warm-up: a world of 60 systems iterating queries,
 // recording and playing back command buffers, plus a task waiting frame by frame, counted by a replaced
-// global operator new. The replacement only counts; it forwards to malloc.
+// global operator new (testing/alloc_counter.h).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/ecs_world.h"
 #include "platform/task.h"
+#include "testing/alloc_counter.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace Platform {
 namespace {
@@ -115,9 +89,9 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
   auto waiter = FrameByFrame(frames, stop.Token());
   for (int i = 0; i < 10; ++i) loop.StepFrame(1.0 / 15);  // warm-up: queues and buffers reach their size
 
-  const long before = g_allocations.load();
+  const long before = static_cast<long>(Testing::TotalAllocations());
   for (int i = 0; i < 200; ++i) loop.StepFrame(1.0 / 15);
-  const long allocated = g_allocations.load() - before;
+  const long allocated = static_cast<long>(Testing::TotalAllocations()) - before;
 
   EXPECT_EQ(allocated, 0);
   EXPECT_EQ(frames, 210);
