@@ -2,41 +2,26 @@
 #include "platform/ecs_system.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/ecs_world.h"
+#include "platform/error_hook.h"
 
 namespace Platform {
 
 namespace {
-UnhandledErrorHandler& ErrorHandler() {
-  static UnhandledErrorHandler handler;
-  return handler;
+ErrorHook& UnhandledErrors() {
+  static ErrorHook hook("Unhandled error");
+  return hook;
 }
 }  // namespace
 
 void SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
-  ErrorHandler() = std::move(handler);
+  UnhandledErrors().Set(std::move(handler));
 }
 
 void ReportUnhandledError(std::exception_ptr error) noexcept {
-  try {
-    if (auto& handler = ErrorHandler()) {
-      handler(error);
-      return;
-    }
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "Unhandled error: %s\n", what.c_str());
-  } catch (...) {
-    // a failing handler must not take the frame down
-  }
+  UnhandledErrors().Report(error);
 }
 
 EntityManager& ComponentSystemBase::GetEntityManager() const {

@@ -3,18 +3,18 @@
 #include "platform/task_scheduler.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "platform/error_hook.h"
 #include "platform/task.h"
 
 namespace Platform {
 
 namespace {
 
-UnobservedTaskErrorHandler& UnobservedHandler() {
-  static UnobservedTaskErrorHandler handler;
-  return handler;
+ErrorHook& UnobservedErrors() {
+  static ErrorHook hook("Unobserved task error");
+  return hook;
 }
 
 bool Later(const auto& a, const auto& b) {  // min-heap order for std::push_heap
@@ -28,26 +28,11 @@ constexpr double DueTolerance = 1e-9;
 }  // namespace
 
 void SetUnobservedTaskErrorHandler(UnobservedTaskErrorHandler handler) {
-  UnobservedHandler() = std::move(handler);
+  UnobservedErrors().Set(std::move(handler));
 }
 
 void ReportUnobservedTaskError(std::exception_ptr error) noexcept {
-  try {
-    if (auto& handler = UnobservedHandler()) {
-      handler(error);
-      return;
-    }
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "Unobserved task error: %s\n", what.c_str());
-  } catch (...) {
-    // a failing error handler must not take the frame down
-  }
+  UnobservedErrors().Report(error);
 }
 
 TaskScheduler::TaskScheduler() {
