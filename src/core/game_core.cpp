@@ -1,0 +1,341 @@
+// The engine-free game core; see game_core.h. Main thread only.
+#include "core/game_core.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "framework/errors.h"
+#include "framework/logger.h"
+#include "framework/string_format.h"
+#include "gamedata/gd_classes.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/server_settings.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/resources.h"
+#include "platform/web_request_task.h"
+
+namespace Korvane::Common::Core {
+
+using Lumora::Utils::Logger::Debug;
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// [SECTION] BuildInfo
+
+void BuildInfo::BuildInfoString() {
+  InfoStringLong =
+      Lumora::StringFormat("{0} {1} {2} : {3} {4}", Pipeline, Version, Build, CreationDate, Revision);
+  InfoString = Pipeline + " " + Version;
+}
+
+BuildInfo BuildInfo::FromJson(std::string_view text) {
+  Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) {
+    throw Lumora::FormatException("[BuildInfo] - FromJson: the build record is not a JSON object");
+  }
+  BuildInfo info;
+  auto read = [&](const char* key, std::string& field) {
+    auto it = document.find(key);
+    if (it == document.end() || it->is_null()) return;
+    if (!it->is_string())
+      throw Lumora::FormatException(std::string("[BuildInfo] - FromJson: ") + key + " is not a text");
+    field = it->get<std::string>();
+  };
+  read("Version", info.Version);
+  read("Build", info.Build);
+  read("CreationDate", info.CreationDate);
+  read("Revision", info.Revision);
+  read("Pipeline", info.Pipeline);
+  return info;
+}
+
+// [SECTION] Version of a design-data text
+
+namespace {
+
+// Reads tokens until the value after the first "_version" key; stops the parser there.
+class VersionReader final : public nlohmann::json_sax<Json> {
+ public:
+  bool found = false;
+  std::int32_t version = 0;
+
+  bool key(string_t& name) override {
+    if (name == "_version") _next = true;
+    return true;
+  }
+  bool null() override { return Take(0); }
+  bool boolean(bool) override { return Take(0); }
+  bool number_integer(number_integer_t value) override { return Take(Narrow(value)); }
+  bool number_unsigned(number_unsigned_t value) override {
+    return Take(value <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                    ? static_cast<std::int32_t>(value)
+                    : 0);
+  }
+  bool number_float(number_float_t, const string_t&) override { return Take(0); }  // not an integer
+  bool string(string_t& value) override { return Take(ParseInt(value)); }
+  bool binary(binary_t&) override { return Take(0); }
+  bool start_object(std::size_t) override { return Take(0); }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return Take(0); }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    throw Lumora::FormatException(error.what());
+  }
+
+ private:
+  bool Take(std::int32_t value) {
+    if (!_next) return true;
+    found = true;
+    version = value;
+    return false;  // stop reading: whatever follows does not matter
+  }
+  static std::int32_t Narrow(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max()
+               ? static_cast<std::int32_t>(value)
+               : 0;
+  }
+  // A numeric text as the design-data writer stores numbers ("120"); anything else counts as 0.
+  static std::int32_t ParseInt(const std::string& text) {
+    std::int32_t value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && begin != end ? value : 0;
+  }
+
+  bool _next = false;
+};
+
+bool ReadWholeFile(const fs::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+const Platform::ClassCatalogue& Catalogue() {
+  return GDI::DesignDataCatalogue();
+}
+
+// Imports the text into a tree checked to have a GDInfo root; nothing is activated.
+std::unique_ptr<GDI::GDInfo> Import(std::string_view text, std::vector<Platform::Object*>& created) {
+  std::unique_ptr<Platform::Object> root =
+      GDI::ServerSettings::ServerSettingsImporter::Load(text, Catalogue(), created);
+  auto* info = dynamic_cast<GDI::GDInfo*>(root.get());
+  if (info == nullptr) {
+    created.clear();
+    throw Lumora::InvalidOperationException(
+        "[GameCore] - SetGdInfo: the design data root is not a Korvane.GDI.GDInfo");
+  }
+  root.release();
+  return std::unique_ptr<GDI::GDInfo>(info);
+}
+
+}  // namespace
+
+std::int32_t GameCore::GetGdInfoVersionFromJson(std::string_view text) {
+  if (text.empty()) return 0;
+  VersionReader reader;
+  Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json, false);
+  return reader.found ? reader.version : 0;
+}
+
+// [SECTION] GameCore
+
+GameCore::GameCore() = default;
+
+GameCore::~GameCore() {
+  if (_ref == this) _ref = nullptr;
+  if (_gdInfo && GDI::GDInfo::Internal::InfoRef == _gdInfo.get()) GDI::GDInfo::Internal::InfoRef = nullptr;
+  for (auto& retired : _retired) {
+    if (GDI::GDInfo::Internal::InfoRef == retired.get()) GDI::GDInfo::Internal::InfoRef = nullptr;
+  }
+}
+
+void GameCore::Init() {
+  _ref = this;
+  LoadDesignData();
+  _saveDir = Platform::Folders::PersistentDataPath();
+  std::error_code error;
+  fs::create_directories(_saveDir, error);
+  if (error)
+    Debug::LogError("[GameCore] - Init: cannot create the save folder " + _saveDir + ": " + error.message());
+}
+
+void GameCore::SetGdInfo() {
+  if (_ref == nullptr) throw Lumora::InvalidOperationException("[GameCore] - SetGdInfo: no game core");
+  _ref->LoadDesignData();
+}
+
+GDI::GDInfo* GameCore::Info() {
+  return _ref != nullptr ? _ref->_gdInfo.get() : nullptr;
+}
+
+std::uint16_t GameCore::InfoVersion() {
+  if (_ref == nullptr) return 0;
+  if (_ref->_gdInfo) return _ref->_gdInfo->Version();
+  const auto& configured = UseTeamGdInfo ? _ref->_editorGdInfoBetaRef : _ref->_editorGdInfoRef;
+  return configured ? configured->Version() : 0;
+}
+
+std::string GameCore::LocalGdDataPath() {
+  return (fs::path(Platform::Folders::PersistentDataPath()) / "_GDInfo.json").string();
+}
+
+std::uint32_t GameCore::UtcNowTime() {
+  const std::int64_t nowMs = Platform::Clock::Default().UtcNowUnixMilliseconds();
+  const std::int64_t seconds = (nowMs - UtcRefPoint * 1000) / 1000;  // truncation drops the fraction
+  if (seconds <= 0) return 0;
+  return seconds > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                             : static_cast<std::uint32_t>(seconds);
+}
+
+BuildInfo GameCore::GetBuildInfo() {
+  return _ref != nullptr ? _ref->_buildInfo : BuildInfo{};
+}
+
+// Built-in copy unless the local copy's "_version" is strictly higher. A local copy that cannot be read or
+// imported is logged and passed over for the built-in one; only when nothing usable is left does the load
+// fail, and then the previous root stays.
+void GameCore::LoadDesignData() {
+  std::string builtInText;
+  if (auto asset = Platform::Resources::LoadText("_GDInfo")) builtInText = asset->text();
+  const std::int32_t builtInVersion = GetGdInfoVersionFromJson(builtInText);
+
+  std::string localText;
+  std::int32_t localVersion = 0;
+  bool localUsable = false;
+  const fs::path localPath = LocalGdDataPath();
+  std::error_code error;
+  if (fs::is_regular_file(localPath, error) && ReadWholeFile(localPath, localText)) {
+    try {
+      localVersion = GetGdInfoVersionFromJson(localText);
+      localUsable = true;
+    } catch (const std::exception& e) {
+      Debug::LogError("[GameCore] - SetGdInfo: local design data is unreadable, the built-in copy is used: " +
+                      std::string(e.what()));
+    }
+  }
+
+  if (localUsable && localVersion > builtInVersion) {
+    try {
+      ImportAndActivate(localText);
+      return;
+    } catch (const std::exception& e) {
+      Debug::LogError(Lumora::StringFormat(
+          "[GameCore] - SetGdInfo: local design data version {0} failed to load, the built-in copy is used",
+          localVersion));
+      Debug::LogException(e);
+    }
+  }
+  if (builtInText.empty()) {
+    throw Lumora::InvalidOperationException(
+        "[GameCore] - SetGdInfo: no design data: the built-in \"_GDInfo\" is missing and no local copy is "
+        "usable");
+  }
+  ImportAndActivate(builtInText);
+}
+
+void GameCore::ImportAndActivate(std::string_view text) {
+  std::vector<Platform::Object*> created;
+  std::unique_ptr<GDI::GDInfo> root = Import(text, created);
+  GDI::GDInfo* previous = GDI::GDInfo::Internal::InfoRef;
+  try {
+    root->Init();
+    // The engine's hooks of assets it loads itself: creation, then enable, per object in creation order.
+    // Virtual dispatch picks the most derived class that declares the hook.
+    const Platform::ClassCatalogue& catalogue = Catalogue();
+    for (Platform::Object* object : created) {
+      if (object == nullptr) continue;
+      const Platform::ClassInfo* info = catalogue.ClassOf(*object);
+      auto* asset = dynamic_cast<Platform::ScriptableObject*>(object);
+      if (info == nullptr || !info->IsDataAsset() || asset == nullptr) continue;
+      asset->Awake();
+      asset->OnEnable();
+    }
+  } catch (...) {
+    GDI::GDInfo::Internal::InfoRef = previous;  // the failed root is about to go
+    throw;
+  }
+  if (_gdInfo) _retired.push_back(std::move(_gdInfo));
+  _gdInfo = std::move(root);
+}
+
+// [SECTION] Download
+
+Platform::Task<void> GameCore::LoadAndUpdateGdInfo(std::string version) {
+  if (_ref == nullptr) co_return;
+  co_await LoadGdInfo(std::move(version));
+  if (_ref == nullptr) co_return;
+  _ref->LoadDesignData();
+}
+
+Platform::Task<void> GameCore::LoadGdInfo(std::string version) {
+  const double started = Platform::Clock::Default().RealtimeSinceStartup();
+  try {
+    if (RemoteGdDataPath.empty()) {
+      throw Lumora::InvalidOperationException("[GameCore] - LoadGdInfo: no design data address received yet");
+    }
+    const std::string appVersion = !AppVersion.empty() ? AppVersion : GetBuildInfo().Version;
+    const std::string url = Lumora::StringFormat(RemoteGdDataPath, appVersion, version);
+    auto request = co_await Platform::SendWebRequestAsync(Platform::WebRequest::Get(url));
+    if (!request->IsSuccess()) {
+      throw std::runtime_error("[GameCore] - LoadGdInfo: " + url + ": " + request->Error());
+    }
+    if (!request->Text().empty()) StoreDownloadedCopy(request->Text());
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  }
+  const double elapsedMs = (Platform::Clock::Default().RealtimeSinceStartup() - started) * 1000.0;
+  Debug::Log(Lumora::StringFormat("Loaded gdInfo in {0} msec", static_cast<std::int64_t>(elapsedMs)));
+}
+
+// Written beside the local copy and renamed over it only once it imports: a body cut short or not design
+// data never replaces a working copy.
+void GameCore::StoreDownloadedCopy(const std::string& body) {
+  const fs::path target = LocalGdDataPath();
+  const fs::path temporary = target.string() + ".download";
+  std::error_code error;
+  fs::create_directories(target.parent_path(), error);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    out.flush();
+    if (!out) {
+      fs::remove(temporary, error);
+      throw std::runtime_error("[GameCore] - LoadGdInfo: cannot write " + temporary.string());
+    }
+  }
+  try {
+    std::vector<Platform::Object*> created;
+    Import(body, created);  // thrown away: only proves the copy can be loaded
+  } catch (...) {
+    fs::remove(temporary, error);
+    throw;
+  }
+  fs::rename(temporary, target, error);
+  if (error) {
+    fs::remove(temporary, error);
+    throw std::runtime_error("[GameCore] - LoadGdInfo: cannot replace " + target.string());
+  }
+}
+
+void GameCore::Internal::ResetForTests() {
+  _ref = nullptr;
+  _saveDir.clear();
+  UseTeamGdInfo = false;
+  RemoteGdDataPath.clear();
+  AppVersion.clear();
+}
+
+}  // namespace Korvane::Common::Core

@@ -1,0 +1,202 @@
+// Engine objects, components and the component catalogue; see component.h. Main thread only.
+#include "platform/component.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace Platform {
+
+namespace {
+
+struct Registry {
+  std::unordered_map<int, EngineObject*> live;
+  int nextId = 1;
+};
+
+Registry& Objects() {
+  static Registry registry;
+  return registry;
+}
+
+const std::string& EmptyName() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+// [SECTION] EngineObject
+
+EngineObject::EngineObject() : _instanceId(Objects().nextId++) {
+  Objects().live.emplace(_instanceId, this);
+}
+
+EngineObject::EngineObject(const EngineObject&) : EngineObject() {}
+
+EngineObject::~EngineObject() {
+  Objects().live.erase(_instanceId);
+}
+
+EngineObject* EngineObject::FindObjectFromInstanceID(int instanceId) {
+  auto& live = Objects().live;
+  auto it = live.find(instanceId);
+  return it == live.end() ? nullptr : it->second;
+}
+
+std::size_t EngineObject::LiveCount() {
+  return Objects().live.size();
+}
+
+// [SECTION] Component
+
+Transform* Component::transform() const {
+  return _gameObject != nullptr ? &_gameObject->transform() : nullptr;
+}
+
+const std::string& Component::name() const {
+  return _gameObject != nullptr ? _gameObject->name : EmptyName();
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return IsEnabledSelf() && _gameObject != nullptr && _gameObject->activeInHierarchy();
+}
+
+std::unique_ptr<Component> Component::Clone() const {
+  const ClassCatalogue& catalogue = ComponentCatalogue();
+  const ClassInfo* info = catalogue.ClassOf(*this);
+  if (info == nullptr) {
+    throw std::logic_error(std::string("Component class is not in the component catalogue: ") +
+                           typeid(*this).name());
+  }
+  std::unique_ptr<Object> created = info->Create();
+  auto* component = dynamic_cast<Component*>(created.get());
+  if (component == nullptr) throw std::logic_error("Cannot create component " + info->FullName());
+  for (const FieldInfo* field : info->StoredFields()) {
+    CopyFieldValue(catalogue, *field, static_cast<const Object*>(this), static_cast<Object*>(component));
+  }
+  created.release();
+  return std::unique_ptr<Component>(component);
+}
+
+void Behaviour::SetEnabled(bool value) {
+  if (_enabled == value) return;
+  _enabled = value;
+  if (GameObject* owner = gameObject(); owner != nullptr && owner->scene() != nullptr) {
+    owner->scene()->Manager().OnBehaviourEnabledChanged(*this, value);
+  }
+}
+
+// [SECTION] Catalogue and field copies
+
+ClassCatalogue& ComponentCatalogue() {
+  static ClassCatalogue catalogue;
+  return catalogue;
+}
+
+namespace {
+
+bool CopyValue(const ClassCatalogue& catalogue, const TypeDesc& type, const void* source, void* target);
+
+bool CopyObjectFields(const ClassCatalogue& catalogue, const ClassInfo& info, const void* source,
+                      void* target) {
+  bool all = true;
+  for (const FieldInfo* field : info.StoredFields()) {
+    all = CopyValue(catalogue, field->Type(), field->Address(source), field->Address(target)) && all;
+  }
+  return all;
+}
+
+template <class V>
+void Assign(const void* source, void* target) {
+  *static_cast<V*>(target) = *static_cast<const V*>(source);
+}
+
+bool CopyValue(const ClassCatalogue& catalogue, const TypeDesc& type, const void* source, void* target) {
+  switch (type.Kind) {
+    case EValueKind::Primitive:
+      switch (type.Primitive) {
+        case EPrimitive::Bool:
+          Assign<bool>(source, target);
+          return true;
+        case EPrimitive::SByte:
+          Assign<std::int8_t>(source, target);
+          return true;
+        case EPrimitive::Byte:
+          Assign<std::uint8_t>(source, target);
+          return true;
+        case EPrimitive::Int16:
+          Assign<std::int16_t>(source, target);
+          return true;
+        case EPrimitive::UInt16:
+          Assign<std::uint16_t>(source, target);
+          return true;
+        case EPrimitive::Int32:
+          Assign<std::int32_t>(source, target);
+          return true;
+        case EPrimitive::UInt32:
+          Assign<std::uint32_t>(source, target);
+          return true;
+        case EPrimitive::Int64:
+          Assign<std::int64_t>(source, target);
+          return true;
+        case EPrimitive::UInt64:
+          Assign<std::uint64_t>(source, target);
+          return true;
+        case EPrimitive::Single:
+          Assign<float>(source, target);
+          return true;
+        case EPrimitive::Double:
+          Assign<double>(source, target);
+          return true;
+        case EPrimitive::String:
+          Assign<std::string>(source, target);
+          return true;
+      }
+      return false;
+    case EValueKind::Enum:
+      std::memcpy(target, source, static_cast<std::size_t>(type.EnumSize));
+      return true;
+    case EValueKind::AnimationCurve:
+      Assign<AnimationCurve>(source, target);
+      return true;
+    case EValueKind::Collection: {
+      const CollectionSlotOps& ops = *type.CollectionOps;
+      const std::size_t size = ops.Size(source);
+      ops.Resize(target, size);
+      bool all = true;
+      for (std::size_t i = 0; i < size; ++i) {
+        all = CopyValue(catalogue, *type.Element, ops.AtConst(source, i), ops.At(target, i)) && all;
+      }
+      return all;
+    }
+    case EValueKind::Record: {
+      const ClassInfo* info = catalogue.Resolve(type);
+      if (info == nullptr) return false;
+      return CopyObjectFields(catalogue, *info, source, target);
+    }
+    case EValueKind::Class: {
+      const Object* value = type.ClassOps->Get(source);
+      if (value == nullptr) return type.ClassOps->Set(target, nullptr);
+      const ClassInfo* info = catalogue.ClassOf(*value);
+      if (info == nullptr) return false;
+      std::unique_ptr<Object> copy = info->Create();
+      if (!copy) return false;
+      const bool all = CopyObjectFields(catalogue, *info, value, copy.get());
+      return type.ClassOps->Set(target, std::move(copy)) && all;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CopyFieldValue(const ClassCatalogue& catalogue, const FieldInfo& field, const void* source,
+                    void* target) {
+  return CopyValue(catalogue, field.Type(), field.Address(source), field.Address(target));
+}
+
+}  // namespace Platform

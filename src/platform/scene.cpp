@@ -1,0 +1,614 @@
+// Scenes, the scene manager's lifecycle steps and the JSON scene and prefab loader; see scene.h.
+// Main thread only.
+#include "platform/scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unordered_set>
+
+#include "platform/folders.h"
+#include "platform/frame_loop.h"
+#include "platform/log_output.h"
+
+namespace Platform {
+
+using Json = nlohmann::json;
+
+namespace {
+
+void Call(Component& component, void (Component::*hook)()) {
+  try {
+    (component.*hook)();
+  } catch (const std::exception& e) {
+    LogOutput::LogException(e, &component);
+  } catch (...) {
+    LogOutput::LogException(std::current_exception(), &component);
+  }
+}
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform().Children()) CollectSubtree(*child->gameObject(), out);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneLoadError("Cannot open " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+// [SECTION] Scene
+
+Scene::Scene(SceneManager& manager, std::string name, bool isPrefabStore)
+    : _manager(&manager), _name(std::move(name)), _isPrefabStore(isPrefabStore) {}
+
+Scene::~Scene() = default;  // frees without hooks; the manager runs OnDisable/OnDestroy before
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& object : _objects) {
+    if (object->transform().parent() == nullptr) roots.push_back(object.get());
+  }
+  return roots;
+}
+
+// [SECTION] SceneManager: scenes
+
+SceneManager::SceneManager()
+    : ScenesPath(Folders::ContentPath() + "/scenes"), PrefabsPath(Folders::ContentPath() + "/prefabs") {
+  _dontDestroy = std::make_unique<Scene>(*this, "DontDestroyOnLoad", false);
+  _prefabs = std::make_unique<Scene>(*this, "Prefabs", true);
+  _active = &CreateScene("Untitled");
+  _scratch.reserve(256);
+  _destroyQueue.reserve(64);
+  _destroying.reserve(64);
+}
+
+SceneManager::~SceneManager() {
+  Detach();
+  ++_suppressWake;  // nothing wakes while everything goes
+  for (auto& scene : _scenes) {
+    for (GameObject* root : scene->GetRootGameObjects()) DestroyObjectTree(*root);
+  }
+  for (GameObject* root : _dontDestroy->GetRootGameObjects()) DestroyObjectTree(*root);
+  _scenes.clear();
+  _dontDestroy.reset();
+  _prefabs.reset();
+}
+
+namespace {
+std::unique_ptr<SceneManager>& MainSlot() {
+  FrameLoop::Main();  // made first, so it outlives the manager at exit
+  static std::unique_ptr<SceneManager> manager;
+  return manager;
+}
+}  // namespace
+
+SceneManager& SceneManager::Main() {
+  FrameLoop& loop = FrameLoop::Main();
+  auto& slot = MainSlot();
+  if (!slot) {
+    slot = std::make_unique<SceneManager>();
+    slot->AttachTo(loop);
+  }
+  return *slot;
+}
+
+void SceneManager::ResetMainForTests() {
+  MainSlot().reset();
+}
+
+void SceneManager::AttachTo(FrameLoop& loop) {
+  Detach();
+  _loop = &loop;
+  _loopHandlers[0] = loop.AddHandler(EFramePhase::Update, [this] { Update(); });
+  _loopHandlers[1] = loop.AddHandler(EFramePhase::LateUpdate, [this] { LateUpdate(); });
+  _loopHandlers[2] = loop.AddHandler(EFramePhase::EndOfFrame, [this] { EndOfFrame(); });
+}
+
+void SceneManager::Detach() {
+  if (_loop == nullptr) return;
+  for (auto& id : _loopHandlers) {
+    _loop->Remove(id);
+    id = 0;
+  }
+  _loop = nullptr;
+}
+
+Scene& SceneManager::Adopt(std::unique_ptr<Scene> scene) {
+  _scenes.push_back(std::move(scene));
+  return *_scenes.back();
+}
+
+Scene& SceneManager::CreateScene(std::string name) {
+  return Adopt(std::make_unique<Scene>(*this, std::move(name), false));
+}
+
+void SceneManager::SetActiveScene(Scene& scene) {
+  if (&scene == _dontDestroy.get() || &scene == _prefabs.get()) return;
+  _active = &scene;
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) const {
+  for (const auto& scene : _scenes) {
+    if (scene->name() == name) return scene.get();
+  }
+  return nullptr;
+}
+
+void SceneManager::UnloadScene(Scene& scene) {
+  auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
+  if (it == _scenes.end()) return;
+  for (GameObject* root : scene.GetRootGameObjects()) DestroyObjectTree(*root);
+  std::unique_ptr<Scene> gone = std::move(*it);
+  _scenes.erase(it);
+  if (_active == gone.get()) _active = _scenes.empty() ? &CreateScene("Untitled") : _scenes.front().get();
+}
+
+// [SECTION] SceneManager: lifecycle
+
+void SceneManager::OnActivated(GameObject& object) {
+  if (IsWakeSuppressed() || !object.activeInHierarchy()) return;
+  auto& components = object._components;
+  for (std::size_t i = 0; i < components.size(); ++i) {  // Awake may add components
+    Component& c = *components[i];
+    if (c.IsDestroyRequested()) continue;
+    if (!c._awoken) {
+      c._awoken = true;
+      Call(c, &Component::Awake);
+    }
+    if (!object.activeInHierarchy()) return;  // Awake switched it off
+    if (c.IsEnabledSelf() && !c._enabledCalled) {
+      c._enabledCalled = true;
+      Call(c, &Component::OnEnable);
+    }
+  }
+  const std::vector<Transform*> children = object.transform().Children();
+  for (Transform* child : children) OnActivated(*child->gameObject());
+}
+
+void SceneManager::OnDeactivated(GameObject& object) {
+  for (std::size_t i = 0; i < object._components.size(); ++i) {
+    Component& c = *object._components[i];
+    if (c._enabledCalled) {
+      c._enabledCalled = false;
+      Call(c, &Component::OnDisable);
+    }
+  }
+  const std::vector<Transform*> children = object.transform().Children();
+  for (Transform* child : children) OnDeactivated(*child->gameObject());
+}
+
+void SceneManager::OnComponentAdded(Component& component) {
+  if (IsWakeSuppressed() || !component.gameObject()->activeInHierarchy()) return;
+  component._awoken = true;
+  Call(component, &Component::Awake);
+  if (component.IsEnabledSelf() && component.IsActiveAndEnabled() && !component._enabledCalled) {
+    component._enabledCalled = true;
+    Call(component, &Component::OnEnable);
+  }
+}
+
+void SceneManager::OnBehaviourEnabledChanged(Component& component, bool enabled) {
+  if (IsWakeSuppressed() || component.IsDestroyRequested() || !component.gameObject()->activeInHierarchy())
+    return;
+  if (enabled) {
+    if (!component._awoken) {
+      component._awoken = true;
+      Call(component, &Component::Awake);
+    }
+    if (!component._enabledCalled && component.IsActiveAndEnabled()) {
+      component._enabledCalled = true;
+      Call(component, &Component::OnEnable);
+    }
+  } else if (component._enabledCalled) {
+    component._enabledCalled = false;
+    Call(component, &Component::OnDisable);
+  }
+}
+
+void SceneManager::Update() {
+  _scratch.clear();
+  auto collect = [this](const Scene& scene) {
+    for (const auto& object : scene._objects) {
+      if (object->IsDestroyRequested() || !object->activeInHierarchy()) continue;
+      for (const auto& c : object->_components) _scratch.push_back(c.get());
+    }
+  };
+  collect(*_dontDestroy);
+  for (const auto& scene : _scenes) collect(*scene);
+  // Destroys in these steps are deferred, so the pointers stay valid for the whole step.
+  for (Component* c : _scratch) {
+    if (!c->IsDestroyRequested() && !c->_started && c->IsActiveAndEnabled()) {
+      c->_started = true;
+      Call(*c, &Component::Start);
+    }
+  }
+  for (Component* c : _scratch) {
+    if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::Update);
+  }
+  _scratch.clear();
+}
+
+void SceneManager::LateUpdate() {
+  _scratch.clear();
+  auto collect = [this](const Scene& scene) {
+    for (const auto& object : scene._objects) {
+      if (object->IsDestroyRequested() || !object->activeInHierarchy()) continue;
+      for (const auto& c : object->_components) _scratch.push_back(c.get());
+    }
+  };
+  collect(*_dontDestroy);
+  for (const auto& scene : _scenes) collect(*scene);
+  for (Component* c : _scratch) {
+    if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::LateUpdate);
+  }
+  _scratch.clear();
+}
+
+void SceneManager::EndOfFrame() {
+  while (!_destroyQueue.empty()) {  // OnDestroy hooks may ask for more
+    _destroying.swap(_destroyQueue);
+    for (int id : _destroying) {
+      if (EngineObject* object = EngineObject::FindObjectFromInstanceID(id)) DestroyNow(*object);
+    }
+    _destroying.clear();
+  }
+}
+
+void SceneManager::QueueDestroy(EngineObject& object) {
+  if (dynamic_cast<Transform*>(&object) != nullptr) {
+    LogOutput::Log(LogType::Error, "Destroying the transform component is not permitted", &object);
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    // The whole subtree counts as gone from now on, as it will be at the end of the frame.
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*go, subtree);
+    for (GameObject* member : subtree) {
+      member->_destroyRequested = true;
+      for (const auto& component : member->_components) component->_destroyRequested = true;
+    }
+  }
+  object._destroyRequested = true;
+  _destroyQueue.push_back(object.GetInstanceID());
+}
+
+void SceneManager::DestroyNow(EngineObject& object) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    DestroyObjectTree(*go);
+  } else if (auto* component = dynamic_cast<Component*>(&object)) {
+    if (dynamic_cast<Transform*>(component) != nullptr) {
+      LogOutput::Log(LogType::Error, "Destroying the transform component is not permitted", component);
+      return;
+    }
+    DestroyComponent(*component);
+  }
+}
+
+void SceneManager::DestroyComponent(Component& component) {
+  component._destroyRequested = true;
+  if (component._enabledCalled) {
+    component._enabledCalled = false;
+    Call(component, &Component::OnDisable);
+  }
+  if (component._awoken) Call(component, &Component::OnDestroy);
+  GameObject* owner = component.gameObject();
+  auto& list = owner->_components;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
+             list.end());
+}
+
+void SceneManager::DestroyObjectTree(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  root._destroyRequested = true;
+  for (GameObject* object : subtree) {
+    object->_destroyRequested = true;
+    for (std::size_t i = 0; i < object->_components.size(); ++i) {
+      Component& c = *object->_components[i];
+      c._destroyRequested = true;
+      if (c._enabledCalled) {
+        c._enabledCalled = false;
+        Call(c, &Component::OnDisable);
+      }
+      if (c._awoken) {
+        c._awoken = false;
+        Call(c, &Component::OnDestroy);
+      }
+    }
+  }
+  // Hooks may have added children; everything below the root goes.
+  subtree.clear();
+  CollectSubtree(root, subtree);
+  if (Transform* parent = root.transform().parent()) {
+    auto& siblings = parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform()), siblings.end());
+    root.transform()._parent = nullptr;
+  }
+  Scene* scene = root.scene();
+  const std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+  auto& objects = scene->_objects;
+  // Moved out first: destructors run after the scene's list is consistent again.
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(doomed.size());
+  for (auto& object : objects) {
+    if (doomed.count(object.get()) != 0) freed.push_back(std::move(object));
+  }
+  objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+  freed.clear();
+}
+
+void SceneManager::MoveSubtree(GameObject& root, Scene& target) {
+  Scene* source = root.scene();
+  if (source == &target || source == nullptr) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  const std::unordered_set<GameObject*> moving(subtree.begin(), subtree.end());
+  for (auto& object : source->_objects) {
+    if (moving.count(object.get()) == 0) continue;
+    object->_scene = &target;
+    target._objects.push_back(std::move(object));
+  }
+  source->_objects.erase(std::remove(source->_objects.begin(), source->_objects.end(), nullptr),
+                         source->_objects.end());
+}
+
+// [SECTION] SceneManager: JSON descriptions
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw SceneLoadError(where + ": " + what);
+}
+
+template <class V>
+void StoreInteger(const Json& value, void* slot, const std::string& where) {
+  if (!value.is_number_integer()) Fail(where, "expected an integer");
+  if constexpr (std::is_signed_v<V>) {
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<V>::max())) {
+      Fail(where, "number out of range");
+    }
+    const std::int64_t v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<V>::min() || v > std::numeric_limits<V>::max())
+      Fail(where, "number out of range");
+    *static_cast<V*>(slot) = static_cast<V>(v);
+  } else {
+    if (!value.is_number_unsigned()) Fail(where, "number out of range");
+    const std::uint64_t v = value.get<std::uint64_t>();
+    if (v > std::numeric_limits<V>::max()) Fail(where, "number out of range");
+    *static_cast<V*>(slot) = static_cast<V>(v);
+  }
+}
+
+void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::string& where) {
+  switch (type.Kind) {
+    case EValueKind::Primitive:
+      switch (type.Primitive) {
+        case EPrimitive::Bool:
+          if (!value.is_boolean()) Fail(where, "expected true or false");
+          *static_cast<bool*>(slot) = value.get<bool>();
+          return;
+        case EPrimitive::SByte:
+          return StoreInteger<std::int8_t>(value, slot, where);
+        case EPrimitive::Byte:
+          return StoreInteger<std::uint8_t>(value, slot, where);
+        case EPrimitive::Int16:
+          return StoreInteger<std::int16_t>(value, slot, where);
+        case EPrimitive::UInt16:
+          return StoreInteger<std::uint16_t>(value, slot, where);
+        case EPrimitive::Int32:
+          return StoreInteger<std::int32_t>(value, slot, where);
+        case EPrimitive::UInt32:
+          return StoreInteger<std::uint32_t>(value, slot, where);
+        case EPrimitive::Int64:
+          return StoreInteger<std::int64_t>(value, slot, where);
+        case EPrimitive::UInt64:
+          return StoreInteger<std::uint64_t>(value, slot, where);
+        case EPrimitive::Single:
+          if (!value.is_number()) Fail(where, "expected a number");
+          *static_cast<float*>(slot) = value.get<float>();
+          return;
+        case EPrimitive::Double:
+          if (!value.is_number()) Fail(where, "expected a number");
+          *static_cast<double*>(slot) = value.get<double>();
+          return;
+        case EPrimitive::String:
+          if (!value.is_string()) Fail(where, "expected a text");
+          *static_cast<std::string*>(slot) = value.get<std::string>();
+          return;
+      }
+      break;
+    case EValueKind::Enum: {
+      const EnumType* enumType = type.Native ? EnumCatalogue::Find(*type.Native) : nullptr;
+      std::int64_t number = 0;
+      if (value.is_string()) {
+        if (enumType == nullptr) Fail(where, "enumeration is not registered");
+        auto parsed = enumType->Parse(value.get<std::string>());
+        if (!parsed) Fail(where, "unknown enumeration value \"" + value.get<std::string>() + "\"");
+        number = *parsed;
+      } else if (value.is_number_integer()) {
+        number = value.get<std::int64_t>();
+      } else {
+        Fail(where, "expected an enumeration name or number");
+      }
+      std::memcpy(slot, &number, static_cast<std::size_t>(type.EnumSize));  // little-endian: low bytes
+      return;
+    }
+    case EValueKind::Collection: {
+      if (!value.is_array()) Fail(where, "expected an array");
+      type.CollectionOps->Resize(slot, value.size());
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        StoreValue(*type.Element, type.CollectionOps->At(slot, i), value[i],
+                   where + "[" + std::to_string(i) + "]");
+      }
+      return;
+    }
+    case EValueKind::Record: {
+      if (!value.is_object()) Fail(where, "expected an object");
+      const ClassInfo* record = ComponentCatalogue().Resolve(type);
+      if (record == nullptr) Fail(where, "record type is not in the component catalogue");
+      for (const auto& [key, item] : value.items()) {
+        const FieldInfo* field = record->FindField(key);
+        if (field == nullptr) Fail(where, "no field \"" + key + "\" in " + record->FullName());
+        StoreValue(field->Type(), field->Address(slot), item, where + "." + key);
+      }
+      return;
+    }
+    case EValueKind::Class:
+    case EValueKind::AnimationCurve:
+      break;
+  }
+  Fail(where, "field type cannot be set from a description");
+}
+
+glm::vec3 ReadVec3(const Json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 3) Fail(where, "expected [x, y, z]");
+  glm::vec3 v;
+  for (int i = 0; i < 3; ++i) {
+    if (!value[static_cast<std::size_t>(i)].is_number()) Fail(where, "expected [x, y, z]");
+    v[i] = value[static_cast<std::size_t>(i)].get<float>();
+  }
+  return v;
+}
+
+}  // namespace
+
+GameObject& SceneManager::BuildFromJson(const void* node, Scene& scene, Transform* parent,
+                                        const std::string& where) {
+  const Json& j = *static_cast<const Json*>(node);
+  if (!j.is_object()) Fail(where, "expected an object");
+  auto name = j.find("name");
+  if (name == j.end() || !name->is_string()) Fail(where, "\"name\" is missing or not a text");
+  const std::string here = where + "/" + name->get<std::string>();
+  static const std::unordered_set<std::string> keys = {"name",     "active", "layer",      "position",
+                                                       "rotation", "scale",  "components", "children"};
+  for (const auto& [key, value] : j.items()) {
+    (void)value;
+    if (keys.count(key) == 0) Fail(here, "unknown key \"" + key + "\"");
+  }
+
+  GameObject* object = GameObject::Create(name->get<std::string>(), &scene);
+  if (parent != nullptr) object->transform().SetParent(parent);
+  if (auto it = j.find("active"); it != j.end()) {
+    if (!it->is_boolean()) Fail(here, "\"active\" must be true or false");
+    object->SetActive(it->get<bool>());
+  }
+  if (auto it = j.find("layer"); it != j.end()) {
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+        it->get<std::int64_t>() >= GameObject::LayerCount) {
+      Fail(here, "\"layer\" must be 0 to 31");
+    }
+    object->SetLayer(it->get<int>());
+  }
+  if (auto it = j.find("position"); it != j.end())
+    object->transform().localPosition = ReadVec3(*it, here + ".position");
+  if (auto it = j.find("scale"); it != j.end())
+    object->transform().localScale = ReadVec3(*it, here + ".scale");
+  if (auto it = j.find("rotation"); it != j.end()) {
+    if (!it->is_array() || it->size() != 4) Fail(here + ".rotation", "expected [x, y, z, w]");
+    float q[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (!(*it)[i].is_number()) Fail(here + ".rotation", "expected [x, y, z, w]");
+      q[i] = (*it)[i].get<float>();
+    }
+    object->transform().localRotation = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+  }
+  if (auto it = j.find("components"); it != j.end()) {
+    if (!it->is_array()) Fail(here, "\"components\" must be an array");
+    for (const Json& entry : *it) {
+      auto type = entry.is_object() ? entry.find("type") : entry.end();
+      if (!entry.is_object() || type == entry.end() || !type->is_string())
+        Fail(here, "component without \"type\"");
+      const std::string typeName = type->get<std::string>();
+      const std::string at = here + "<" + typeName + ">";
+      const ClassInfo* info = ComponentCatalogue().Find(typeName);
+      if (info == nullptr) Fail(at, "unknown component type");
+      std::unique_ptr<Object> created = info->Create();
+      auto* component = dynamic_cast<Component*>(created.get());
+      if (component == nullptr || dynamic_cast<Transform*>(component) != nullptr) {
+        Fail(at, "not a component that can be added");
+      }
+      if (auto fields = entry.find("fields"); fields != entry.end()) {
+        if (!fields->is_object()) Fail(at, "\"fields\" must be an object");
+        for (const auto& [key, value] : fields->items()) {
+          const FieldInfo* field = info->FindField(key);
+          if (field == nullptr) Fail(at, "no field \"" + key + "\"");
+          StoreValue(field->Type(), field->Address(static_cast<Object*>(component)), value, at + "." + key);
+        }
+      }
+      created.release();
+      object->AddComponent(std::unique_ptr<Component>(component));
+    }
+  }
+  if (auto it = j.find("children"); it != j.end()) {
+    if (!it->is_array()) Fail(here, "\"children\" must be an array");
+    for (const Json& child : *it) BuildFromJson(&child, scene, &object->transform(), here);
+  }
+  return *object;
+}
+
+Scene& SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  const std::string path = ScenesPath + "/" + std::string(name) + ".json";
+  return LoadSceneFromJson(std::string(name), ReadFile(path), mode);
+}
+
+Scene& SceneManager::LoadSceneFromJson(std::string name, std::string_view text, LoadSceneMode mode) {
+  Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded()) Fail("Scene " + name, "malformed JSON");
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+    Fail("Scene " + name, "expected {\"objects\": [...]}");
+  }
+  // Built aside, so a failure leaves the loaded scenes as they were.
+  auto scene = std::make_unique<Scene>(*this, name, false);
+  {
+    BuildScope build(*this);
+    for (const Json& object : document["objects"]) BuildFromJson(&object, *scene, nullptr, "Scene " + name);
+  }
+  if (mode == LoadSceneMode::Single) {
+    while (!_scenes.empty()) {
+      Scene& old = *_scenes.back();
+      for (GameObject* root : old.GetRootGameObjects()) DestroyObjectTree(*root);
+      _scenes.pop_back();
+    }
+  }
+  Scene& loaded = Adopt(std::move(scene));
+  _active = &loaded;
+  for (GameObject* root : loaded.GetRootGameObjects()) OnActivated(*root);
+  return loaded;
+}
+
+const GameObject& SceneManager::LoadPrefab(std::string_view name) {
+  if (auto it = _prefabCache.find(std::string(name)); it != _prefabCache.end()) return *it->second;
+  const std::string path = PrefabsPath + "/" + std::string(name) + ".json";
+  return LoadPrefabFromJson(std::string(name), ReadFile(path));
+}
+
+const GameObject& SceneManager::LoadPrefabFromJson(std::string name, std::string_view text) {
+  if (auto it = _prefabCache.find(name); it != _prefabCache.end()) return *it->second;
+  Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded()) Fail("Prefab " + name, "malformed JSON");
+  if (!document.is_object() || !document.contains("object"))
+    Fail("Prefab " + name, "expected {\"object\": {...}}");
+  Scene staging(*this, name, true);
+  GameObject* root = nullptr;
+  {
+    BuildScope build(*this);
+    root = &BuildFromJson(&document["object"], staging, nullptr, "Prefab " + name);
+  }
+  MoveSubtree(*root, *_prefabs);
+  _prefabCache.emplace(std::move(name), root);
+  return *root;
+}
+
+}  // namespace Platform

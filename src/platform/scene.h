@@ -1,0 +1,148 @@
+// Scenes of the engine stand-in and the scene manager that owns them: drives the component lifecycle
+// once per frame (Update, LateUpdate, deferred destroys at the end of the frame), loads scenes and prefabs
+// from their JSON descriptions under content/, and keeps the scene that survives single-mode loads.
+// Main thread only.
+//
+// Scene file (content/scenes/<name>.json):   {"objects": [ <object>, ... ]}
+// Prefab file (content/prefabs/<name>.json): {"object": <object>}
+// <object>: {"name": "Root", "active": true, "layer": 0, "position": [x, y, z], "rotation": [x, y, z, w],
+//            "scale": [x, y, z], "components": [{"type": "<full class name>", "fields": {"<field>": value}}],
+//            "children": [ <object>, ... ]}
+// Every key but "name" is optional. Component types come from ComponentCatalogue(); field values are
+// JSON numbers, booleans, strings (also enumerations by name), arrays (collections) and objects (records).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/game_object.h"
+
+namespace Platform {
+
+class FrameLoop;
+class SceneManager;
+
+enum class LoadSceneMode : std::uint8_t { Single = 0, Additive = 1 };
+
+// A scene or prefab description that cannot be read; nothing of it is kept.
+class SceneLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Scene {
+ public:
+  Scene(SceneManager& manager, std::string name, bool isPrefabStore);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return _name; }
+  SceneManager& Manager() const { return *_manager; }
+  // Prefab templates live in a store that is never updated; their objects never wake.
+  bool IsPrefabStore() const { return _isPrefabStore; }
+  std::vector<GameObject*> GetRootGameObjects() const;
+  std::size_t ObjectCount() const { return _objects.size(); }
+
+ private:
+  friend class SceneManager;
+  friend class GameObject;
+  friend class Transform;
+
+  SceneManager* _manager;
+  std::string _name;
+  bool _isPrefabStore;
+  std::vector<std::unique_ptr<GameObject>> _objects;  // every object of the scene, parents before children
+};
+
+class SceneManager {
+ public:
+  SceneManager();
+  // Destroys every object at once (OnDisable/OnDestroy run).
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // The process manager, attached to FrameLoop::Main() when first used.
+  static SceneManager& Main();
+  // Destroys every object of the main manager and starts afresh (tests).
+  static void ResetMainForTests();
+
+  // [SECTION] Frame steps (the frame loop calls them; tests may call them directly)
+  void Update();      // Start for components not started yet, then Update
+  void LateUpdate();  // LateUpdate of active components
+  void EndOfFrame();  // runs the destroys asked for during the frame
+  // Registers Update, LateUpdate and EndOfFrame with the loop's phases; Detach removes them.
+  void AttachTo(FrameLoop& loop);
+  void Detach();
+
+  // [SECTION] Scenes
+  Scene& ActiveScene() { return *_active; }
+  void SetActiveScene(Scene& scene);
+  Scene& CreateScene(std::string name);
+  Scene* GetSceneByName(std::string_view name) const;
+  Scene& DontDestroyOnLoadScene() { return *_dontDestroy; }
+  Scene& PrefabStore() { return *_prefabs; }
+  std::size_t SceneCount() const { return _scenes.size(); }  // loaded scenes, the two hidden ones excluded
+
+  // Reads <ScenesPath>/<name>.json. Single mode destroys every other loaded scene first (the
+  // dont-destroy scene stays); the new scene becomes active. Throws SceneLoadError.
+  Scene& LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  Scene& LoadSceneFromJson(std::string name, std::string_view json,
+                           LoadSceneMode mode = LoadSceneMode::Single);
+  // Destroys the scene's objects at once and drops it. The active scene passes to another loaded one.
+  void UnloadScene(Scene& scene);
+
+  // Template from <PrefabsPath>/<name>.json, read once and cached in the prefab store; Instantiate it.
+  // Throws SceneLoadError.
+  const GameObject& LoadPrefab(std::string_view name);
+  const GameObject& LoadPrefabFromJson(std::string name, std::string_view json);
+
+  std::string ScenesPath;   // default: <content>/scenes
+  std::string PrefabsPath;  // default: <content>/prefabs
+
+  // [SECTION] Used by GameObject, Transform and Component
+  void QueueDestroy(EngineObject& object);
+  void DestroyNow(EngineObject& object);
+  void OnActivated(GameObject& object);    // the object became active in the hierarchy
+  void OnDeactivated(GameObject& object);  // it stopped being active in the hierarchy
+  void OnComponentAdded(Component& component);
+  // Moves the object and its descendants into another scene (reparenting, DontDestroyOnLoad).
+  void MoveSubtree(GameObject& root, Scene& target);
+  void OnBehaviourEnabledChanged(Component& component, bool enabled);
+  bool IsWakeSuppressed() const { return _suppressWake > 0; }
+  // Builds without waking; the outermost scope wakes what it lists.
+  struct BuildScope {
+    explicit BuildScope(SceneManager& m) : manager(m) { ++manager._suppressWake; }
+    ~BuildScope() { --manager._suppressWake; }
+    SceneManager& manager;
+  };
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+
+  Scene& Adopt(std::unique_ptr<Scene> scene);
+  void DestroyObjectTree(GameObject& object);
+  void DestroyComponent(Component& component);
+  GameObject& BuildFromJson(const void* json, Scene& scene, Transform* parent, const std::string& where);
+
+  std::vector<std::unique_ptr<Scene>> _scenes;
+  std::unique_ptr<Scene> _dontDestroy;
+  std::unique_ptr<Scene> _prefabs;
+  Scene* _active = nullptr;
+  std::unordered_map<std::string, GameObject*> _prefabCache;
+  std::vector<int> _destroyQueue;    // instance ids, in request order
+  std::vector<int> _destroying;      // scratch of EndOfFrame
+  std::vector<Component*> _scratch;  // components of one frame step, reused
+  int _suppressWake = 0;
+  FrameLoop* _loop = nullptr;
+  std::uint64_t _loopHandlers[3] = {0, 0, 0};
+};
+
+}  // namespace Platform

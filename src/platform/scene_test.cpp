@@ -1,0 +1,326 @@
+// Tests of game objects, the component lifecycle, instantiation, deferred destroy and JSON scenes.
+#include "platform/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/folders.h"
+#include "platform/frame_loop.h"
+#include "platform/log_output.h"
+#include "platform/renderer.h"
+#include "platform/resources.h"
+#include "platform/texture.h"
+
+namespace Platform {
+namespace {
+
+enum class ETestColor : std::uint8_t { Red = 0, Green = 1, Blue = 2 };
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+class Recorder : public MonoBehaviour {
+ public:
+  int count = 0;
+  float speed = 1.0f;
+  std::string label;
+  std::vector<std::int16_t> list;
+  ETestColor color = ETestColor::Red;
+  bool throwInUpdate = false;
+
+  static void Describe(ClassBuilder<Recorder>& c) {
+    c.Name("Tests.Recorder")
+        .Field("count", &Recorder::count)
+        .Field("speed", &Recorder::speed)
+        .Field("label", &Recorder::label)
+        .Field("list", &Recorder::list)
+        .Field("color", &Recorder::color);
+  }
+
+ protected:
+  void Note(const char* hook) { Journal().push_back(name() + ":" + label + ":" + hook); }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    Note("Update");
+    if (throwInUpdate) throw std::runtime_error("update failure");
+  }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnumCatalogue::Register<ETestColor>(
+        "Tests.ETestColor", "Tests", false,
+        {{"Red", ETestColor::Red}, {"Green", ETestColor::Green}, {"Blue", ETestColor::Blue}});
+    ComponentCatalogue().Add<Recorder>();
+  }
+  void SetUp() override { Journal().clear(); }
+
+  GameObject* Make(const std::string& name) { return GameObject::Create(name, &_scenes.ActiveScene()); }
+  void Frame() {
+    _scenes.Update();
+    _scenes.LateUpdate();
+    _scenes.EndOfFrame();
+  }
+  std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
+
+  SceneManager _scenes;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SceneTest, LifecycleRunsInEngineOrder) {
+  GameObject* go = Make("A");
+  auto* r = go->AddComponent<Recorder>();
+  EXPECT_EQ(Take(), (Lines{"A::Awake", "A::OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A::Start", "A::Update", "A::LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A::Update", "A::LateUpdate"}));
+
+  r->SetEnabled(false);
+  Frame();
+  r->SetEnabled(true);
+  EXPECT_EQ(Take(), (Lines{"A::OnDisable", "A::OnEnable"}));
+
+  go->SetActive(false);
+  Frame();
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"A::OnDisable", "A::OnEnable"}))
+      << "no second Awake or Start, nothing while inactive";
+
+  ObjectRef<Recorder> handle(r);
+  Destroy(go);
+  EXPECT_FALSE(IsAlive(go)) << "counts as destroyed at once";
+  EXPECT_FALSE(handle.IsAlive());
+  EXPECT_TRUE(Take().empty()) << "the object goes at the end of the frame";
+  _scenes.Update();
+  EXPECT_TRUE(Take().empty()) << "no updates once destroyed";
+  _scenes.EndOfFrame();
+  EXPECT_EQ(Take(), (Lines{"A::OnDisable", "A::OnDestroy"}));
+  EXPECT_EQ(handle.Get(), nullptr);
+  EXPECT_EQ(_scenes.ActiveScene().ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, InactiveParentDefersAwakeOfChildren) {
+  GameObject* parent = Make("P");
+  parent->SetActive(false);
+  GameObject* child = Make("C");
+  child->transform().SetParent(&parent->transform());
+  child->AddComponent<Recorder>();
+  EXPECT_FALSE(child->activeInHierarchy());
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"C::Awake", "C::OnEnable"}));
+  // Reparenting under an inactive object disables; a cycle is refused.
+  GameObject* off = Make("Off");
+  off->SetActive(false);
+  child->transform().SetParent(&off->transform());
+  EXPECT_EQ(Take(), (Lines{"C::OnDisable"}));
+  EXPECT_THROW(off->transform().SetParent(&child->transform()), std::invalid_argument);
+}
+
+TEST_F(SceneTest, DestroyingAParentDestroysChildrenAndComponentDestroyKeepsObject) {
+  GameObject* parent = Make("P");
+  GameObject* child = Make("C");
+  child->transform().SetParent(&parent->transform());
+  child->AddComponent<Recorder>();
+  auto* own = parent->AddComponent<Recorder>();
+  Take();
+  Destroy(own);
+  _scenes.EndOfFrame();
+  EXPECT_EQ(Take(), (Lines{"P::OnDisable", "P::OnDestroy"}));
+  EXPECT_EQ(parent->GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(IsAlive(parent));
+
+  ObjectRef<GameObject> childRef(child);
+  Destroy(parent);
+  EXPECT_FALSE(childRef.IsAlive());
+  _scenes.EndOfFrame();
+  EXPECT_EQ(Take(), (Lines{"C::OnDisable", "C::OnDestroy"}));
+  EXPECT_EQ(_scenes.ActiveScene().ObjectCount(), 0u);
+
+  LogCapture log;
+  GameObject* keep = Make("K");
+  Destroy(&keep->transform());
+  _scenes.EndOfFrame();
+  EXPECT_TRUE(IsAlive(keep));
+  EXPECT_TRUE(log.Contains("Destroying the transform component is not permitted"));
+}
+
+TEST_F(SceneTest, ThrowingHookIsLoggedAndOthersRun) {
+  LogCapture log;
+  auto* bad = Make("Bad")->AddComponent<Recorder>();
+  bad->throwInUpdate = true;
+  Make("Good")->AddComponent<Recorder>();
+  Take();
+  _scenes.Update();
+  EXPECT_EQ(Take(), (Lines{"Bad::Start", "Good::Start", "Bad::Update", "Good::Update"}));
+  EXPECT_TRUE(log.Contains("update failure"));
+}
+
+TEST_F(SceneTest, InstantiateCopiesTreeFieldsAndWakesTheCopy) {
+  GameObject* original = Make("Gun");
+  original->SetLayer(11);
+  auto* r = original->AddComponent<Recorder>();
+  r->count = 7;
+  r->label = "x";
+  r->list = {1, 2};
+  r->color = ETestColor::Blue;
+  GameObject* barrel = Make("Barrel");
+  barrel->transform().SetParent(&original->transform());
+  barrel->transform().localPosition = {0, 0, 2};
+  Take();
+
+  GameObject* copy = Instantiate(*original);
+  EXPECT_EQ(copy->name, "Gun(Clone)");
+  EXPECT_EQ(copy->layer(), 11);
+  auto* rc = copy->GetComponent<Recorder>();
+  ASSERT_NE(rc, nullptr);
+  EXPECT_NE(rc, r);
+  EXPECT_EQ(rc->count, 7);
+  EXPECT_EQ(rc->list, (std::vector<std::int16_t>{1, 2}));
+  EXPECT_EQ(rc->color, ETestColor::Blue);
+  ASSERT_EQ(copy->transform().childCount(), 1);
+  EXPECT_EQ(copy->transform().GetChild(0)->name(), "Barrel");
+  EXPECT_EQ(copy->transform().GetChild(0)->localPosition, glm::vec3(0, 0, 2));
+  EXPECT_EQ(Take(), (Lines{"Gun(Clone):x:Awake", "Gun(Clone):x:OnEnable"}))
+      << "woken after the whole copy is built";
+}
+
+TEST_F(SceneTest, ScenesAndPrefabsLoadFromJson) {
+  const char* scene = R"({"objects": [
+    {"name": "Root", "layer": 3, "position": [1, 2, 3],
+     "components": [{"type": "Tests.Recorder",
+                     "fields": {"count": 5, "speed": 2.5, "label": "r", "list": [4, -5], "color": "Green"}}],
+     "children": [{"name": "Hidden", "active": false,
+                   "components": [{"type": "Tests.Recorder", "fields": {"label": "h"}}]}]}]})";
+  Scene& loaded = _scenes.LoadSceneFromJson("Arena", scene);
+  EXPECT_EQ(&_scenes.ActiveScene(), &loaded);
+  auto roots = loaded.GetRootGameObjects();
+  ASSERT_EQ(roots.size(), 1u);
+  GameObject* root = roots[0];
+  EXPECT_EQ(root->layer(), 3);
+  EXPECT_EQ(root->transform().localPosition, glm::vec3(1, 2, 3));
+  auto* r = root->GetComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->count, 5);
+  EXPECT_FLOAT_EQ(r->speed, 2.5f);
+  EXPECT_EQ(r->list, (std::vector<std::int16_t>{4, -5}));
+  EXPECT_EQ(r->color, ETestColor::Green);
+  EXPECT_EQ(Take(), (Lines{"Root:r:Awake", "Root:r:OnEnable"})) << "the inactive child does not wake";
+
+  const char* prefab = R"({"object": {"name": "Bullet", "components": [{"type": "Tests.Recorder"}]}})";
+  const GameObject& bullet = _scenes.LoadPrefabFromJson("Bullet", prefab);
+  EXPECT_EQ(&_scenes.LoadPrefabFromJson("Bullet", "ignored: cached"), &bullet);
+  EXPECT_FALSE(bullet.activeInHierarchy());
+  EXPECT_TRUE(Take().empty()) << "templates never wake";
+  Instantiate(bullet);
+  EXPECT_EQ(Take(), (Lines{"Bullet(Clone)::Awake", "Bullet(Clone)::OnEnable"}));
+}
+
+TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsDontDestroyOnLoad) {
+  GameObject* keep = Make("Keep");
+  DontDestroyOnLoad(*keep);
+  keep->AddComponent<Recorder>();
+  Make("Old")->AddComponent<Recorder>();
+  Take();
+  _scenes.LoadSceneFromJson("Next", R"({"objects": [{"name": "New"}]})");
+  EXPECT_EQ(Take(), (Lines{"Old::OnDisable", "Old::OnDestroy"}));
+  EXPECT_TRUE(IsAlive(keep));
+  EXPECT_EQ(_scenes.SceneCount(), 1u);
+  _scenes.LoadSceneFromJson("Extra", R"({"objects": []})", LoadSceneMode::Additive);
+  EXPECT_EQ(_scenes.SceneCount(), 2u);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"Keep::Start", "Keep::Update", "Keep::LateUpdate"}));
+}
+
+TEST_F(SceneTest, BadDescriptionsFailCleanlyAndKeepTheLoadedScene) {
+  Make("Stays");
+  const std::size_t liveBefore = EngineObject::LiveCount();
+  const char* cases[] = {
+      "{not json",
+      R"({"things": []})",
+      R"({"objects": [{"layer": 1}]})",
+      R"({"objects": [{"name": "A", "layer": 32}]})",
+      R"({"objects": [{"name": "A", "colour": 1}]})",
+      R"({"objects": [{"name": "A", "components": [{"type": "No.Such.Component"}]}]})",
+      R"({"objects": [{"name": "A", "components": [{"type": "Tests.Recorder", "fields": {"nope": 1}}]}]})",
+      R"({"objects": [{"name": "A", "components": [{"type": "Tests.Recorder", "fields": {"count": "5"}}]}]})",
+      R"({"objects": [{"name": "A", "components": [{"type": "Tests.Recorder", "fields": {"list": [40000]}}]}]})",
+      R"({"objects": [{"name": "A", "components": [{"type": "Tests.Recorder", "fields": {"color": "Pink"}}]}]})",
+      R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+      R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": 3}]}]}]})",
+  };
+  for (const char* text : cases) {
+    EXPECT_THROW(_scenes.LoadSceneFromJson("Broken", text), SceneLoadError) << text;
+    EXPECT_EQ(_scenes.SceneCount(), 1u) << text;
+    EXPECT_EQ(_scenes.ActiveScene().GetRootGameObjects().at(0)->name, "Stays");
+    EXPECT_EQ(EngineObject::LiveCount(), liveBefore) << "nothing of a failed load is kept: " << text;
+  }
+  EXPECT_TRUE(Take().empty());
+  EXPECT_THROW(_scenes.LoadScene("no_such_scene_file"), SceneLoadError);
+}
+
+TEST_F(SceneTest, FrameLoopDrivesTheAttachedManager) {
+  Clock clock;
+  FrameLoop loop(clock);
+  _scenes.AttachTo(loop);
+  GameObject* go = Make("L");
+  go->AddComponent<Recorder>();
+  Take();
+  loop.StepFrame(0.016);
+  EXPECT_EQ(Take(), (Lines{"L::Start", "L::Update", "L::LateUpdate"}));
+  Destroy(go);
+  loop.StepFrame(0.016);
+  EXPECT_EQ(Take(), (Lines{"L::OnDisable", "L::OnDestroy"}));
+  _scenes.Detach();
+  loop.StepFrame(0.016);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST(Resources, LoadsTextAssetsByNameOnlyInsideTheFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(KORVANE_TEST_TMP) / "resources_test";
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "_GDInfo.json") << R"({"_version": 3})";
+  std::ofstream(dir / "sub" / "note.txt") << "hi";
+  std::ofstream(dir.parent_path() / "outside.txt") << "secret";
+  Folders::SetResourcesPath(dir.string());
+
+  auto info = Resources::LoadText("_GDInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->text(), R"({"_version": 3})");
+  EXPECT_EQ(info->name, "_GDInfo");
+  auto note = Resources::LoadText("sub/note");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->name, "note");
+  for (const char* refused : {"missing", "", "../outside", "/etc/passwd", "sub/../../outside"}) {
+    EXPECT_EQ(Resources::LoadText(refused), nullptr) << refused;
+  }
+  Folders::ResetForTests();
+  fs::remove_all(dir);
+  fs::remove(dir.parent_path() / "outside.txt");
+}
+
+TEST(Texture2D, AllocatesBlocksPerMipLevel) {
+  Texture2D astc(64, 64, TextureFormat::ASTC_8x8, 4);
+  EXPECT_EQ(astc.GetPixelData<std::uint64_t>(0).size(), 8u * 8u * 2u);
+  EXPECT_EQ(astc.GetPixelData<std::uint64_t>(3).size(), 2u) << "8x8 pixels are one block";
+  Texture2D etc(10, 6, TextureFormat::ETC2_RGB, 1);
+  EXPECT_EQ(etc.GetPixelData<std::uint8_t>(0).size(), 3u * 2u * 8u);
+  EXPECT_THROW(astc.GetPixelData<std::uint8_t>(4), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace Platform
