@@ -1,0 +1,75 @@
+// One battle connection over UDP (UdpPeer): the bottom layer of a battle chain; a client has one, the host
+// one per connected player. Kept in its UdpProtocol's peer table and shared with the chain above, so it
+// may outlive its connection: once closed it sends nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "messaging/peer.h"
+
+struct _ENetPeer;
+
+namespace Korvane::Network::Stack {
+
+using Lumora::AsyncApi::ApiTask;
+using Lumora::AsyncApi::EChannel;
+using Lumora::AsyncApi::ETransceiverState;
+using Lumora::AsyncApi::IReceiver;
+using Lumora::AsyncApi::ISender;
+using Lumora::AsyncApi::MessageHeader;
+
+class UdpProtocol;
+
+class UdpPeer final : public Lumora::Network::Peer {
+ public:
+  // Messages above this many bytes (header included) are logged as errors and still sent: they exceed
+  // what one datagram carries on common paths and get fragmented.
+  static constexpr std::int32_t MaxRecommendedMessageSize = 1400;
+
+  // The connection is the library's; the peer borrows it until the protocol detaches it.
+  UdpPeer(UdpProtocol& protocol, _ENetPeer* connection);
+
+  ETransceiverState State() const override { return _state; }
+  void SetState(ETransceiverState state) override { _state = state; }
+  void SetConnected();
+
+  // Reliable: reliable delivery; Unreliable: unreliable sequenced. Always completes at once with Ok;
+  // failures are logged. Throws Lumora::ArgumentOutOfRangeException when bytesToSend is negative or
+  // larger than the buffer.
+  ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
+               std::int32_t bytesToSend) override;
+  void SetReceiver(IReceiver* receiver) override { _receiver = receiver; }
+
+  // Hands one message up with Peer::Current() = this; a receiver error is logged and swallowed.
+  void Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) override;
+  void ReceiveError(MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {}
+  void SetSender(ISender*) override {}
+
+  // Closes only this peer's connection; a Disconnected peer ignores it.
+  void Disconnect() override;
+
+  // "UdpPeer <ip:port> <state>" for logs.
+  std::string ToString() const;
+  const std::string& RemoteEndPoint() const { return _remoteEndPoint; }
+  // nullptr once the connection closed or the protocol shut down.
+  _ENetPeer* Connection() const { return _connection; }
+
+ private:
+  friend class UdpProtocol;
+  // The connection is gone (closed, broken or its protocol shut down): Disconnected, and the library's
+  // connection slot is no longer touched, since the library reuses it for the next player.
+  void Detach();
+
+  UdpProtocol* _protocol;
+  _ENetPeer* _connection;
+  IReceiver* _receiver = nullptr;
+  ETransceiverState _state = ETransceiverState::Disconnected;
+  std::string _remoteEndPoint;  // fixed at construction, kept for logs after Detach
+};
+
+const char* ToString(ETransceiverState state);
+const char* ToString(EChannel channel);
+
+}  // namespace Korvane::Network::Stack
