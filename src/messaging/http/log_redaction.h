@@ -1,0 +1,26 @@
+// Log forms of the lobby channel's secrets: the server session and login ids never reach a log line in
+// the clear, only their kind and a short hash (enough to tell two values apart when reading logs).
+// Any thread.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace Korvane::Network::Stack::LogRedaction {
+
+// 8 lower-case hex digits of a 32-bit FNV-1a hash of the text.
+std::string ShortHash(std::string_view text);
+// "<kind #hash>", or "<kind empty>" for the empty text.
+std::string Describe(std::string_view kind, std::string_view secret);
+// A login id text "type:key" as "type:#hash" (the type is not secret); "<none>" when empty.
+std::string DescribeLoginId(std::string_view loginIdText);
+// A copy with the values of the secret members (session, connection ids, at any depth) replaced by
+// their Describe form; other values unchanged.
+nlohmann::ordered_json Redact(const nlohmann::ordered_json& value);
+// JSON text redacted the same way, indented as given; text that does not parse becomes
+// "<N bytes, #hash>" so that a malformed reply carrying a session is not logged either.
+std::string RedactText(std::string_view jsonText, int indent = -1);
+
+}  // namespace Korvane::Network::Stack::LogRedaction
