@@ -64,7 +64,7 @@ struct Decimal {
 
 void FromUnsigned(Decimal& d, std::uint64_t magnitude, bool negative) {
   d.Negative = negative;
-  char buf[24];
+  char buf[24] = {};
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
   (void)ec;
   const int n = static_cast<int>(end - buf);
