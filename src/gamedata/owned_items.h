@@ -21,6 +21,12 @@ namespace Korvane::GDI {
 class TypeInfo;
 class GDInfo;
 class ShootTypeInfo;
+class StatsAccum;
+struct ModulePercents;
+class WeaponStats;
+namespace Weapons {
+class WeaponMainStatsCoeffs;
+}
 namespace Loot {
 struct Price;
 }
@@ -188,6 +194,10 @@ struct WeaponItem {
   bool IsModuleLocked(EWeaponModule module) const;
   void MakeMaxed();
   Loot::Price CalculateUpgradePrice(const GDInfo& gdInfo, EWeaponModule module) const;
+  // Writes the weapon's upgraded table values into the accumulator's BaseStats (the rest stays).
+  void UpdateStats(StatsAccum& accumulator, const ModulePercents& percents) const;
+  // The weapon card: a throw-away accumulator upgraded with zero percentages.
+  WeaponStats GetStats(const Weapons::WeaponMainStatsCoeffs& coeffs, const ModulePercents& percents) const;
 
   // Built on GetMaxModuleLevel and IsModuleLocked (inline, so nothing needs them until used).
   bool IsModuleMaxed(EWeaponModule module) const {
