@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/hand_over_design_values.h"
 #include "framework/config/guid.h"
+#include "gamedata/game_modes.h"
 #include "messaging/serializer.h"
 
 namespace Korvane::Common::Core {
@@ -19,7 +19,7 @@ struct BattleConnectData {
   std::uint16_t MatchId = 0;
   std::uint32_t SessionId = 0;
   std::uint64_t Uid = 0;  // not stored
-  GDI::EGameMode Mode = GDI::EGameMode::None;
+  GDI::EGameMode Mode{};  // 0: no mode
   Lumora::Guid BattleKey{};
 
   // The shared all-zero record a battle-server start passes when no lobby connection describes the battle.

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/hand_over_design_values.h"
 #include "framework/config/guid.h"
 #include "framework/store_ptr.h"
+#include "gamedata/battle_match_setting.h"
 #include "gamedata/entity_type.h"
+#include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
+#include "gamedata/quests_info.h"
+#include "gamedata/selected_buff.h"
 #include "messaging/serializer.h"
 
 namespace Korvane::Common::Core {
@@ -173,7 +176,7 @@ class BattleData {
  public:
   static constexpr int MaxPlayers = 16;
 
-  GDI::Matches::BattleMatchSetting MatchSetting;
+  GameSpecific::GDI::Matches::BattleMatchSetting MatchSetting;
   Lumora::Guid BattleKey{};
   std::uint32_t SessionId = 0;
   std::uint32_t _matchEndTime = 0;  // whole seconds from the UTC reference point 2020-01-01

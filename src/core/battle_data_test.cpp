@@ -6,6 +6,7 @@
 
 #include "core/battle_connect_data.h"
 #include "core/battle_results.h"
+#include "core/shipped_design_data_test.h"
 #include "framework/errors.h"
 #include "messaging/binary_serializer.h"
 #include "messaging/json_serializer.h"
@@ -303,13 +304,14 @@ TEST(BattleData, MatchEndTimeCountsSecondsFromTheReferencePoint) {
 }
 
 TEST(BattleData, JsonLayoutRoundTrips) {
+  Testing::UseShippedDesignData();  // the match setting resolves its match while loading
   BattleData match;
   match.SessionId = 4711;
   match._matchEndTime = 123456;
   match.Tier = 5;
   match.IsTest = true;
-  match.MatchSetting =
-      GDI::Matches::BattleMatchSetting(GDI::EntityType(0xC003), 2, GDI::Matches::EMapAppearance::Night);
+  match.MatchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      GDI::EntityType(0xC003), 2, GDI::Matches::MatchInfo::EMapAppearance::Night);
   match.BattleKey = Lumora::Guid::FromFields(0xA1B2C3D4, 0x1122, 0x3344, {9, 8, 7, 6, 5, 4, 3, 2});
   match.AddPlayerData(MakePlayer(1001));
   match.AddPlayerData(MakePlayer(1002));
@@ -360,7 +362,7 @@ BattleResults MakeResults(std::uint16_t playerId) {
   BattleResults r;
   r.Version = 7;
   r.MatchId = 0xC002;
-  r.Appearance = GDI::Matches::EMapAppearance::Night;
+  r.Appearance = GDI::Matches::MatchInfo::EMapAppearance::Night;
   r.BattleKey = Lumora::Guid::FromFields(10, 11, 12, {1, 1, 1, 1, 1, 1, 1, 1});
   r.AdvertisingId = Lumora::Guid::FromFields(20, 21, 22, {2, 2, 2, 2, 2, 2, 2, 2});
   r.SessionId = Lumora::Guid::FromFields(30, 31, 32, {3, 3, 3, 3, 3, 3, 3, 3});

@@ -76,7 +76,7 @@ void BattleResults::Load(Lumora::AsyncApi::ISerializer& s) {
   CoverPiercing = s.GetUInt16("AmmoKits");
   WinState = static_cast<EWinState>(s.GetByte("WinState"));
   Place = s.GetByte("Place");
-  Appearance = static_cast<GDI::Matches::EMapAppearance>(s.GetByte("Appearance"));
+  Appearance = static_cast<GDI::Matches::MatchInfo::EMapAppearance>(s.GetByte("Appearance"));
   Kills = s.GetByte("Kills");
   Deaths = s.GetByte("Deaths");
   MaxKillSeries = s.GetByte("MaxKillSeries");

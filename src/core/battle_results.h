@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/hand_over_design_values.h"
 #include "framework/config/guid.h"
+#include "gamedata/match_info.h"
+#include "gamedata/quests_info.h"
 #include "messaging/serializer.h"
 
 namespace Korvane::Common::Core {
@@ -44,7 +45,7 @@ struct BattleResults {
 
   std::uint16_t Version = 0;  // written as 0
   std::uint16_t MatchId = 0;
-  GDI::Matches::EMapAppearance Appearance = GDI::Matches::EMapAppearance::Day;
+  GDI::Matches::MatchInfo::EMapAppearance Appearance = GDI::Matches::MatchInfo::EMapAppearance::Day;
   Lumora::Guid BattleKey{};
   Lumora::Guid AdvertisingId{};
   Lumora::Guid SessionId{};  // the analytics session

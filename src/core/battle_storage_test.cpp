@@ -6,6 +6,7 @@
 #include "core/battle_storage_ram.h"
 #include "core/battle_storage_redis.h"
 #include "core/redis_fixture_test.h"
+#include "core/shipped_design_data_test.h"
 #include "framework/errors.h"
 #include "platform/clock.h"
 #include "platform/log_output.h"
@@ -22,8 +23,8 @@ BattleData MakeMatch(std::uint32_t sessionId, std::chrono::seconds endFromNow, s
   BattleData match;
   match.SessionId = sessionId;
   match.Tier = 3;
-  match.MatchSetting =
-      GDI::Matches::BattleMatchSetting(GDI::EntityType(0xC001), 1, GDI::Matches::EMapAppearance::Night);
+  match.MatchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      GDI::EntityType(0xC001), 1, GDI::Matches::MatchInfo::EMapAppearance::Night);
   match.BattleKey = Lumora::Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
   match.SetMatchEndTime(UtcNow() + endFromNow);
   BattlePlayerData player;
@@ -56,6 +57,7 @@ class ClockFixture : public ::testing::Test {
   void SetUp() override {
     Platform::Clock::ResetDefault();
     Platform::Clock::Default().SetUtcNowUnixMilliseconds(NowMs);
+    Testing::UseShippedDesignData();  // match settings resolve their match while loading
   }
   void TearDown() override { Platform::Clock::ResetDefault(); }
 };
@@ -260,6 +262,7 @@ TEST_F(BattleStorageRedisTest, ServerRecordsGoIntoTheSharedHash) {
 }
 
 TEST(BattleStorageRedisLogin, UsesThePasswordAndNeverLogsIt) {
+  Testing::UseShippedDesignData();
   Testing::RedisTestServer guarded("Bs-Pass-123");
   ASSERT_TRUE(guarded.Start());
   GameStorageSettings::StorageSetting setting;

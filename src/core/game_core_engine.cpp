@@ -3,10 +3,12 @@
 
 #include <exception>
 
+#include "core/common_game.h"
 #include "core/ecs_bootstrapper.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "messaging/current_message.h"
+#include "messaging/udp/udp_hooks.h"
 #include "platform/ecs_world.h"
 #include "platform/game_object.h"
 #include "platform/resources.h"
@@ -58,6 +60,8 @@ void GameCoreEngine::Awake() {
 
   _gameLobbyCore.Init();
   _ref = this;
+  // The battle transport sits below the root and reports its on-screen errors through this hook.
+  Korvane::Network::Stack::UdpHooks::GameLogError = [](std::string_view key) { Game::LogError(key); };
 
   if (transform()->parent() == nullptr) Platform::DontDestroyOnLoad(*gameObject());
   _timeline = std::make_unique<Lumora::Utils::ActionTimeline>(TimelineCapacity);
@@ -73,7 +77,9 @@ void GameCoreEngine::Update() {
 }
 
 void GameCoreEngine::OnDestroy() {
-  if (_ref == this) _ref = nullptr;
+  if (_ref != this) return;
+  _ref = nullptr;
+  Korvane::Network::Stack::UdpHooks::GameLogError = nullptr;
 }
 
 void GameCoreEngine::OnDeepLinkActivated(const std::string& link, const std::string& absoluteUrl) {

@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "core/common_game.h"
+#include "core/game_settings.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "messaging/udp/udp_hooks.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/folders.h"
@@ -19,13 +21,6 @@
 #include "platform/scene.h"
 
 namespace Korvane::Common::Engine {
-
-// Stand-in of the persisted player settings for these tests.
-class GameSettings {
- public:
-  explicit GameSettings(const GameSettingsData* data) : Data(data) {}
-  const GameSettingsData* Data;
-};
 
 namespace {
 
@@ -77,8 +72,7 @@ class GameCoreEngineTest : public ::testing::Test {
 
 TEST_F(GameCoreEngineTest, CreationLoadsTheCoreAndMakesTheRootLive) {
   WriteBuiltIn();
-  GameCoreEngine::Internal::SetSettingsFactory(
-      [](const GameSettingsData* data) { return std::make_shared<GameSettings>(data); });
+  InstallSettingsFactory();
   EXPECT_FALSE(Game::IsAlive());
   Platform::LogCapture log;
   GameCoreEngine* engine = Boot();
@@ -106,8 +100,7 @@ TEST_F(GameCoreEngineTest, CreationLoadsTheCoreAndMakesTheRootLive) {
 
 TEST_F(GameCoreEngineTest, QuitDisposesWorldsAndEndsTheLiveRoot) {
   WriteBuiltIn();
-  GameCoreEngine::Internal::SetSettingsFactory(
-      [](const GameSettingsData* data) { return std::make_shared<GameSettings>(data); });
+  InstallSettingsFactory();
   GameCoreEngine* engine = Boot();
   auto lobby = Platform::World::Create("Lobby");
   auto battle = Platform::World::Create("BattleServer");
@@ -160,11 +153,16 @@ TEST_F(GameCoreEngineTest, LogAndErrorEventsReachTheirHandlers) {
   EXPECT_EQ(errors, (std::vector<E>{{GameErrorType::DefaultError, static_cast<GameErrorCode>(520)},
                                     {GameErrorType::ServerMaintenance, GameErrorCode::None}}));
 
+  // The battle transport's on-screen errors reach the same event through the hook the root installs.
+  Korvane::Network::Stack::UdpHooks::RaiseGameError("Common/Dict/FailResolve");
+  ASSERT_EQ(logs.size(), 5u);
+  EXPECT_EQ(logs.back(), (L{GameNotificationType::Error, "Common/Dict/FailResolve"}));
+
   Game::RemoveGameLog(logToken);
   Game::RemoveGameError(errorToken);
   Game::LogError("after removal");
   Game::Error(GameErrorType::OutdatedVersion);
-  EXPECT_EQ(logs.size(), 4u);
+  EXPECT_EQ(logs.size(), 5u);
   EXPECT_EQ(errors.size(), 2u);
 }
 
