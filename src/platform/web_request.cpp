@@ -170,7 +170,7 @@ void WebRequestManager::ResetDefaultForTests() {
   slot->_settings = WebRequestSettings{};
 }
 
-bool WebRequestManager::IsUrlAllowed(const std::string& url, std::string* reason) const {
+bool IsSecureUrlAllowed(const std::string& url, bool allowHttpOnLoopback, std::string* reason) {
   auto fail = [reason](const char* text) {
     if (reason != nullptr) *reason = text;
     return false;
@@ -194,8 +194,12 @@ bool WebRequestManager::IsUrlAllowed(const std::string& url, std::string* reason
   curl_free(scheme);
   curl_free(host);
   if (schemeText == "https") return true;
-  if (schemeText == "http" && _settings.AllowHttpOnLoopback && IsLoopbackHost(hostText)) return true;
+  if (schemeText == "http" && allowHttpOnLoopback && IsLoopbackHost(hostText)) return true;
   return fail("Insecure connection not allowed");
+}
+
+bool WebRequestManager::IsUrlAllowed(const std::string& url, std::string* reason) const {
+  return IsSecureUrlAllowed(url, _settings.AllowHttpOnLoopback, reason);
 }
 
 void WebRequestManager::Start(const std::shared_ptr<WebRequest>& request) {

@@ -24,6 +24,10 @@
 
 namespace Platform {
 
+// Whether an address may be requested: https only, plain http only to a loopback host when
+// allowHttpOnLoopback (a test setting). On false, *reason says why.
+bool IsSecureUrlAllowed(const std::string& url, bool allowHttpOnLoopback, std::string* reason);
+
 class FrameLoop;
 class WebRequestManager;
 

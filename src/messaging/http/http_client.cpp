@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/web_request.h"
 
 namespace Korvane::Network::Stack {
 
@@ -15,10 +16,6 @@ namespace {
 void GlobalInitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool IsLoopbackHost(std::string_view host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
 }
 
 double Now() {
@@ -104,28 +101,7 @@ HttpClient::~HttpClient() {
 }
 
 bool HttpClient::IsUrlAllowed(const std::string& url, std::string* reason) const {
-  auto fail = [reason](const char* text) {
-    if (reason != nullptr) *reason = text;
-    return false;
-  };
-  CURLU* handle = curl_url();
-  if (handle == nullptr) return fail("Out of memory");
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> guard(handle, &curl_url_cleanup);
-  if (url.empty() || curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-    return fail("Invalid address");
-  }
-  char* scheme = nullptr;
-  char* host = nullptr;
-  const bool ok = curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                  curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK;
-  const std::string schemeText = ok ? scheme : "";
-  const std::string hostText = ok ? host : "";
-  curl_free(scheme);
-  curl_free(host);
-  if (!ok) return fail("Invalid address");
-  if (schemeText == "https") return true;
-  if (schemeText == "http" && _settings.AllowHttpOnLoopback && IsLoopbackHost(hostText)) return true;
-  return fail("Insecure connection not allowed");
+  return Platform::IsSecureUrlAllowed(url, _settings.AllowHttpOnLoopback, reason);
 }
 
 std::shared_ptr<HttpResponse> HttpClient::PostText(const std::string& url, std::string body) {
