@@ -71,7 +71,7 @@ std::string TimeText(Platform::LocalTime time) {
   const auto day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{floor<seconds>(time - day)};
-  char buffer[32];
+  char buffer[80];  // room for any value of the fields, so nothing is cut
   std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02ld:%02ld:%02ld", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
@@ -698,8 +698,12 @@ void GameNotificationsManager::AnalyticsOsNotification(const Platform::Notificat
     package.Notification.Messages.push_back(std::move(section));
   };
 
-  const std::optional<std::int32_t> openedId = opened ? opened->Id : std::nullopt;
-  if (opened != nullptr) message(*opened, true);
+  // Without an opened notification this is "no id", which skips the id-less ones as the opened one would.
+  std::optional<std::int32_t> openedId;
+  if (opened != nullptr) {
+    openedId = opened->Id;
+    message(*opened, true);
+  }
   for (const auto& record : loaded) {
     const auto& n = *record->Notification;
     if (!n.DeliveryTime || now - *n.DeliveryTime > milliseconds(OldNotificationTimeMs)) continue;
