@@ -13,9 +13,6 @@
 #include "framework/store_ptr.h"
 #include "framework/time_span.h"
 
-// The byte cursor compiles its NString30 support when this header is present.
-#define KORVANE_HAS_NSTRING30 1
-
 namespace Lumora::Utils {
 
 // [SECTION] ByteMult
