@@ -1,9 +1,18 @@
 // Battle hand-over records of one match: buffs, equipment, consumables, players, the match session.
 #include "core/battle_data.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "framework/enumerable_extensions.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "framework/runtime_helpers.h"
 #include "framework/string_format.h"
+#include "gamedata/arsenal_switch.h"
+#include "gamedata/equipment_info.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/perk_settings.h"
 #include "messaging/json_serializer.h"
 
 namespace Korvane::Common::Core {
@@ -11,65 +20,19 @@ namespace Korvane::Common::Core {
 namespace {
 
 using Lumora::AsyncApi::ENetworkEncoding;
+using Lumora::Utils::Extensions::EnumerableExtensions;
 using Lumora::Utils::Logger::Debug;
 using Lumora::Utils::Logger::Modules;
 
 constexpr std::uint16_t BuffKindBits = 0x7000;  // kind Buff (7), subcategory 0
 
-// Next code point of UTF-8 text; a malformed sequence gives U+FFFD for its first byte.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  auto cont = [&](std::size_t k) {
-    return i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-  };
-  auto at = [&](std::size_t k) {
-    return static_cast<char32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F);
-  };
-  if (b0 < 0x80) {
-    i += 1;
-    return b0;
-  }
-  if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
-    const char32_t cp = (static_cast<char32_t>(b0 & 0x1F) << 6) | at(1);
-    i += 2;
-    return cp;
-  }
-  if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
-    const char32_t cp = (static_cast<char32_t>(b0 & 0x0F) << 12) | (at(1) << 6) | at(2);
-    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-      i += 3;
-      return cp;
-    }
-  }
-  if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
-    const char32_t cp = (static_cast<char32_t>(b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      i += 4;
-      return cp;
-    }
-  }
-  i += 1;
-  return 0xFFFD;
+SelectedBuff AsSelectedBuff(const AllBuffs::Buff& slot) {
+  return SelectedBuff(EntityType(static_cast<std::uint16_t>(BuffKindBits | slot.Element)), slot.Level);
 }
 
-// Checksum of a text over its UTF-16 code units (the units the checksum was defined on): length << 16,
-// XOR each unit shifted left by its index mod 16; 0 for a missing or empty text.
+// 0 for a missing or empty text.
 std::int32_t TextChecksum(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return 0;
-  std::vector<std::uint16_t> units;
-  units.reserve(text->size());
-  for (std::size_t i = 0; i < text->size();) {
-    const char32_t cp = NextCodePoint(*text, i);
-    if (cp >= 0x10000) {
-      units.push_back(static_cast<std::uint16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      units.push_back(static_cast<std::uint16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<std::uint16_t>(cp));
-    }
-  }
-  std::uint32_t sum = static_cast<std::uint32_t>(units.size()) << 16;
-  for (std::size_t i = 0; i < units.size(); ++i) sum ^= static_cast<std::uint32_t>(units[i]) << (i % 16);
-  return static_cast<std::int32_t>(sum);
+  return text ? Lumora::Utils::Runtime::Checksum::GetChecksum(*text) : 0;
 }
 
 std::string TextOrNull(const std::optional<std::string>& text) {
@@ -80,20 +43,24 @@ std::optional<std::string_view> View(const std::optional<std::string>& text) {
   return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
-std::int32_t ConditionsHash(const ConditionArray& conditions) {
-  std::int32_t hash = 0;
-  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i)
-    hash ^= static_cast<std::uint8_t>(conditions[i]);
-  return hash;
+std::string ConditionsText(const ConditionArray& conditions) {
+  return EnumerableExtensions::JoinToString(
+      conditions, [](EBattleCondition c) { return std::to_string(static_cast<unsigned>(c)); }, ", ");
 }
 
-std::string ConditionsText(const ConditionArray& conditions) {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i) {
-    if (i > 0) text += ", ";
-    text += std::to_string(static_cast<unsigned>(conditions[i]));
+// The current design data; `operation` names the caller in the error when none is loaded.
+const GDI::GDInfo& CurrentDesignData(std::string_view operation) {
+  const GDI::GDInfo* root = GDI::GDInfo::Internal::InfoRef;
+  if (root == nullptr) {
+    throw Lumora::InvalidOperationException(
+        Lumora::StringFormat("[BattleCharacterData] - {0}: no design data is loaded", operation));
   }
-  return text;
+  return *root;
+}
+
+// The piece's equipment info; nullptr when the id is missing or names an item of another class.
+const GDI::EquipmentInfo* EquipmentOf(const GDI::GDInfo& root, EntityType piece) {
+  return dynamic_cast<const GDI::EquipmentInfo*>(root.Get(piece));
 }
 
 std::string PlayerKey(int index) {
@@ -150,8 +117,7 @@ std::vector<SelectedBuff> AllBuffs::ToArray() const {
   std::vector<SelectedBuff> result;
   for (int i = 0; i < Capacity; ++i) {
     const Buff& slot = _buffs[i];
-    if (slot.IsFilled())
-      result.emplace_back(EntityType(static_cast<std::uint16_t>(BuffKindBits | slot.Element)), slot.Level);
+    if (slot.IsFilled()) result.push_back(AsSelectedBuff(slot));
   }
   return result;
 }
@@ -171,14 +137,26 @@ std::int32_t AllBuffs::GetHashCode() const {
 }
 
 std::string AllBuffs::ToString() const {
-  const auto buffs = ToArray();
-  if (buffs.empty()) return "empty";
-  std::string text;
-  for (std::size_t i = 0; i < buffs.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += buffs[i].ToString();
+  return EnumerableExtensions::JoinToString(
+      ToArray(), [](const SelectedBuff& buff) { return buff.ToString(); }, ", ");
+}
+
+bool AllBuffs::Enumerator::MoveNext() {
+  while (++_index < Capacity) {
+    if (_buffs[_index].IsFilled()) return true;
   }
-  return text;
+  _index = Capacity;
+  return false;
+}
+
+SelectedBuff AllBuffs::Enumerator::Current() const {
+  // Before the first MoveNext or after the last: the empty pair.
+  if (_index < 0 || _index >= Capacity) return SelectedBuff{};
+  return AsSelectedBuff(_buffs[_index]);
+}
+
+SelectedBuff AllBuffs::Iterator::operator*() const {
+  return AsSelectedBuff(_list->_buffs[_index]);
 }
 
 // [SECTION] BattleCharacterData
@@ -188,6 +166,57 @@ void BattleCharacterData::SetArmor(TL chest, TL glove, TL pants, TL head) {
   _armorGlove = glove;
   _armorPants = pants;
   _armorHead = head;
+}
+
+std::uint16_t BattleCharacterData::GetArmorPartValue(const TL& piece) {
+  if (piece.Type == EntityType::None) return 0;
+  const GDI::GDInfo& root = CurrentDesignData("GetArmorPartValue");
+  // Element 0 pieces exist only in the Arsenal 2.0 tables.
+  if (piece.Type.Element() == 0 && !GDI::Arsenal20Enabled(root)) return 0;
+  const GDI::EquipmentInfo* info = EquipmentOf(root, piece.Type);
+  if (info == nullptr) {
+    throw Lumora::KeyNotFoundException(Lumora::StringFormat(
+        "[BattleCharacterData] - GetArmorPartValue: no equipment info for {0}", piece.Type.ToString()));
+  }
+  return static_cast<std::uint16_t>(info->GetUpgradeInfo(piece.Level).Armor);
+}
+
+std::uint16_t BattleCharacterData::TotalArmorValue() const {
+  return static_cast<std::uint16_t>(ArmorChestValue() + ArmorGloveValue() + ArmorPantsValue() +
+                                    ArmorHeadValue());
+}
+
+bool BattleCharacterData::EquipmentBuffsEnumerator::MoveNext() {
+  if (_getEmpty) return false;
+  while (_pieceIndex < 4) {
+    if (NextPerkOfPiece(_pieces[_pieceIndex])) return true;
+    ++_pieceIndex;
+  }
+  return false;
+}
+
+bool BattleCharacterData::EquipmentBuffsEnumerator::NextPerkOfPiece(const TL& piece) {
+  if (piece.Type == EntityType::None) return false;
+  const GDI::EquipmentInfo* info = EquipmentOf(CurrentDesignData("GetEquipmentBuffs"), piece.Type);
+  if (info == nullptr) return false;
+  while (_perkIndex < GDI::EquipmentInfo::PERKS_COUNT) {
+    const EntityType perk = info->GetPerk(static_cast<std::uint8_t>(_perkIndex++));
+    if (perk == EntityType::None) continue;
+    const auto* settings = dynamic_cast<const BuffSettings*>(perk.Info());
+    if (settings == nullptr) {
+      Debug::LogError(Lumora::StringFormat(
+          "[BattleCharacterData] - GetEquipmentBuffs: perk {0} of {1} is not found in settings. Skipped",
+          perk.ToString(), piece.Type.ToString()));
+      continue;
+    }
+    const std::uint8_t tier = info->GetTierByUpgradeLevel(piece.Level);
+    const auto level =
+        static_cast<BuffLevel>(std::min<std::uint8_t>(tier, static_cast<std::uint8_t>(BuffLevel::Level5)));
+    _current = EquipmentBuff(settings, level);
+    return true;
+  }
+  _perkIndex = 0;
+  return false;
 }
 
 std::int32_t BattleCharacterData::GetHash(const TL& piece) {
@@ -316,7 +345,7 @@ std::int32_t BattlePlayerData::GetHashCode() const {
   const auto uidHash = static_cast<std::int32_t>(static_cast<std::uint32_t>(UserId) ^
                                                  static_cast<std::uint32_t>(UserId >> 32));
   return uidHash ^ TextChecksum(Name) ^ TextChecksum(InstallId) ^ TextChecksum(SessionKey) ^
-         TextChecksum(AppKey) ^ ConditionsHash(InterestedConditions) ^ CharacterData.GetHashCode() ^
+         TextChecksum(AppKey) ^ InterestedConditions.GetHashCode() ^ CharacterData.GetHashCode() ^
          static_cast<std::int32_t>(Health) ^ static_cast<std::int32_t>(HardMoney) ^
          static_cast<std::int32_t>(SoftMoney) ^ Consumables.GetHashCode() ^ Skin.GetHashCode() ^
          static_cast<std::int32_t>(Level) ^ static_cast<std::int32_t>(Rank);
@@ -334,7 +363,7 @@ std::string BattlePlayerData::ToString() const {
                               TextChecksum(SessionKey)) +
          Lumora::StringFormat(
              "appKey ({0}), conditions {1} ({2}), character {3} ({4}), consumables {5} ({6}), ",
-             TextChecksum(AppKey), ConditionsText(InterestedConditions), ConditionsHash(InterestedConditions),
+             TextChecksum(AppKey), ConditionsText(InterestedConditions), InterestedConditions.GetHashCode(),
              CharacterData.ToString(), CharacterData.GetHashCode(), Consumables.ToString(),
              Consumables.GetHashCode()) +
          Lumora::StringFormat("join {0}, hash {1}", Lumora::AsyncApi::ToIso8601(JoinBattleTime),
@@ -360,7 +389,7 @@ void BattlePlayerData::Save(ISerializer& s) const {
   s.SetString("playerName", View(Name));
   Skin.Save(s);
   s.SetByte("level", Level);
-  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i) {
+  for (int i = 0; i < ConditionArray::Length; ++i) {
     s.SetByte(Lumora::StringFormat("condition{0}", i), static_cast<std::uint8_t>(InterestedConditions[i]));
   }
   s.SetByte("Rank", Rank);
@@ -397,7 +426,7 @@ BattlePlayerData BattlePlayerData::Load(ISerializer& s) {
   data.Name = s.GetString("playerName");
   data.Skin.Load(s);
   data.Level = s.GetByte("level");
-  for (int i = 0; i < static_cast<int>(std::tuple_size_v<ConditionArray>); ++i) {
+  for (int i = 0; i < ConditionArray::Length; ++i) {
     data.InterestedConditions[i] =
         static_cast<EBattleCondition>(s.GetByte(Lumora::StringFormat("condition{0}", i)));
   }

@@ -4,13 +4,18 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/config/guid.h"
+#include "framework/enumerable_wrapper.h"
 #include "framework/store_ptr.h"
+#include "framework/struct_array.h"
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/mob_view_skin.h"
@@ -23,6 +28,7 @@ namespace Korvane::Common::Core {
 
 using GDI::EntityType;
 using GDI::Perks::BuffLevel;
+using GDI::Perks::BuffSettings;
 using GDI::Perks::SelectedBuff;
 using GDI::Quests::EBattleCondition;
 using Lumora::AsyncApi::ISerializer;
@@ -50,10 +56,29 @@ class AllBuffs {
   // Keeps one slot per element at the highest level given; a full list logs and drops the buff.
   void AddBuff(std::uint8_t element, BuffLevel level);
 
+  // Walks a copy of the list: the filled slots in slot order, as perk ids (0x7000 | element) and levels.
+  class Enumerator {
+   public:
+    explicit Enumerator(const Lumora::Utils::StructBuffer::StructArray18<Buff>& buffs) : _buffs(buffs) {}
+    bool MoveNext();
+    SelectedBuff Current() const;
+    void Reset() { _index = -1; }
+
+   private:
+    Lumora::Utils::StructBuffer::StructArray18<Buff> _buffs;
+    int _index = -1;
+  };
+
+  // Index outside 0 … 17: Lumora::IndexOutOfRangeException.
   const Buff& operator[](int index) const { return _buffs[index]; }
   const Buff& GetElement(int index) const { return _buffs[index]; }
   static constexpr int Length() { return Capacity; }
   int GetCount() const;
+  Enumerator GetEnumerator() const { return Enumerator(_buffs); }
+  // Range-for over the filled slots (the same sequence as GetEnumerator).
+  class Iterator;
+  Iterator begin() const;
+  Iterator end() const;
   // The filled slots in slot order, as perk ids (0x7000 | element) and levels.
   std::vector<SelectedBuff> ToArray() const;
   std::int32_t GetHashCode() const;
@@ -61,8 +86,40 @@ class AllBuffs {
   bool operator==(const AllBuffs&) const = default;
 
  private:
-  std::array<Buff, Capacity> _buffs{};
+  Lumora::Utils::StructBuffer::StructArray18<Buff> _buffs{};
 };
+
+class AllBuffs::Iterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = SelectedBuff;
+  using difference_type = std::ptrdiff_t;
+
+  Iterator() = default;
+  Iterator(const AllBuffs* list, int index) : _list(list), _index(index) { SkipUnfilled(); }
+  SelectedBuff operator*() const;
+  Iterator& operator++() {
+    ++_index;
+    SkipUnfilled();
+    return *this;
+  }
+  void operator++(int) { ++*this; }
+  friend bool operator==(const Iterator& a, const Iterator& b) { return a._index == b._index; }
+
+ private:
+  void SkipUnfilled() {
+    while (_index < Capacity && !_list->_buffs[_index].IsFilled()) ++_index;
+  }
+  const AllBuffs* _list = nullptr;
+  int _index = Capacity;
+};
+
+inline AllBuffs::Iterator AllBuffs::begin() const {
+  return Iterator(this, 0);
+}
+inline AllBuffs::Iterator AllBuffs::end() const {
+  return Iterator(this, Capacity);
+}
 
 // [SECTION] BattleCharacterData
 
@@ -74,6 +131,36 @@ class BattleCharacterData {
     bool operator==(const TL&) const = default;
   };
 
+  // A perk granted by an armor piece: its design-data settings and level.
+  using EquipmentBuff = std::pair<const BuffSettings*, BuffLevel>;
+
+  // Walks the perks of the pieces chest, glove, pants, head, each at the smaller of the piece's tier for
+  // its upgrade level and Level5. Holds copies of the pieces, so it may outlive the record. MoveNext reads
+  // the current design data: a piece without equipment info has no perks; a perk id without settings is
+  // logged and skipped; a non-empty piece while no design data is loaded: InvalidOperationException.
+  class EquipmentBuffsEnumerator {
+   public:
+    EquipmentBuffsEnumerator(const TL& chest, const TL& glove, const TL& pants, const TL& head, bool getEmpty)
+        : _pieces{chest, glove, pants, head}, _getEmpty(getEmpty) {}
+    bool MoveNext();
+    EquipmentBuff Current() const { return _current; }
+    void Reset() {
+      _pieceIndex = 0;
+      _perkIndex = 0;
+    }
+    void Dispose() { Reset(); }
+
+   private:
+    bool NextPerkOfPiece(const TL& piece);
+
+    TL _pieces[4];
+    int _pieceIndex = 0;
+    int _perkIndex = 0;
+    bool _getEmpty = false;
+    EquipmentBuff _current{nullptr, BuffLevel::Off};
+  };
+  using EquipmentBuffs = Lumora::Utils::Runtime::EnumerableWrapper<EquipmentBuff, EquipmentBuffsEnumerator>;
+
   GDI::WeaponItem EquipedWeapon;
 
   void SetArmor(TL chest, TL glove, TL pants, TL head);
@@ -84,6 +171,24 @@ class BattleCharacterData {
 
   AllBuffs CharacterBuffs() const { return _characterBuffs; }
   void SetCharacterBuffs(const AllBuffs& buffs) { _characterBuffs = buffs; }
+
+  // Armor of one piece in the current design data, cut to 16 bits: 0 for the empty id, and for element 0
+  // while Arsenal 2.0 is off; else the armor of the piece's upgrade row. A non-empty piece while no design
+  // data is loaded: InvalidOperationException; an id without equipment info: KeyNotFoundException.
+  static std::uint16_t GetArmorPartValue(const TL& piece);
+  std::uint16_t ArmorChestValue() const { return GetArmorPartValue(_armorChest); }
+  std::uint16_t ArmorGloveValue() const { return GetArmorPartValue(_armorGlove); }
+  std::uint16_t ArmorPantsValue() const { return GetArmorPartValue(_armorPants); }
+  std::uint16_t ArmorHeadValue() const { return GetArmorPartValue(_armorHead); }
+  // The four pieces' armor, summed in 16 bits.
+  std::uint16_t TotalArmorValue() const;
+
+  // The perks the armor pieces grant; empty when getEmpty is true. The shared reusable sequence (see
+  // EnumerableWrapper): walk it before the next GetEquipmentBuffs call.
+  EquipmentBuffs& GetEquipmentBuffs(bool getEmpty) const {
+    return EquipmentBuffs::Get(
+        EquipmentBuffsEnumerator(_armorChest, _armorGlove, _armorPants, _armorHead, getEmpty));
+  }
 
   static std::int32_t GetHash(const TL& piece);
   std::int32_t GetHashCode() const;
@@ -123,8 +228,8 @@ struct Consumables {
 
 // [SECTION] BattlePlayerData
 
-// The 18 interested conditions, all slots always present.
-using ConditionArray = std::array<EBattleCondition, 18>;
+// The 18 interested conditions, all slots always present; its hash is the XOR of the 18 values.
+using ConditionArray = Lumora::Utils::StructBuffer::StructArray18<EBattleCondition>;
 
 class BattlePlayerData {
  public:

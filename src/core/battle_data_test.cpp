@@ -8,6 +8,10 @@
 #include "core/battle_results.h"
 #include "core/shipped_design_data_test.h"
 #include "framework/errors.h"
+#include "gamedata/equipment_info.h"
+#include "gamedata/gd_classes.h"
+#include "gamedata/perks_section.h"
+#include "gamedata/small_settings.h"
 #include "messaging/binary_serializer.h"
 #include "messaging/json_serializer.h"
 #include "platform/log_output.h"
@@ -178,6 +182,211 @@ TEST(BattleCharacterData, HashCombinesWeaponArmorAndBuffs) {
                                 character.EquipedWeapon.GetHashCode() ^ (0x3001 ^ (2 << 24)) ^
                                 (0x3102 ^ (3 << 24)) ^ 0x3203 ^ 0;
   EXPECT_EQ(character.GetHashCode(), expected);
+}
+
+TEST(AllBuffs, EnumeratesOnlyFilledSlotsInSlotOrder) {
+  AllBuffs buffs;
+  buffs.AddBuff(9, BuffLevel::BaseLevel);
+  buffs.AddBuff(5, BuffLevel::Level2);
+  const std::vector<SelectedBuff> expected{{GDI::EntityType(0x7009), BuffLevel::BaseLevel},
+                                           {GDI::EntityType(0x7005), BuffLevel::Level2}};
+  std::vector<SelectedBuff> walked;
+  auto e = buffs.GetEnumerator();
+  buffs.AddBuff(7, BuffLevel::Level1);  // the enumerator walks the list as it was
+  while (e.MoveNext()) walked.push_back(e.Current());
+  EXPECT_EQ(walked, expected);
+  e.Reset();
+  ASSERT_TRUE(e.MoveNext());
+  EXPECT_EQ(e.Current(), expected[0]);
+
+  std::vector<SelectedBuff> looped;
+  for (const SelectedBuff& buff : buffs) looped.push_back(buff);
+  EXPECT_EQ(looped, buffs.ToArray());
+  EXPECT_EQ(looped.size(), 3u);
+  EXPECT_EQ(AllBuffs().begin(), AllBuffs().end());
+  EXPECT_EQ(AllBuffs().ToString(), "empty");
+  EXPECT_THROW((void)buffs[AllBuffs::Capacity], Lumora::IndexOutOfRangeException);
+}
+
+// [SECTION] Armor and equipment perks
+
+using Piece = BattleCharacterData::TL;
+
+// The perk ids yielded by GetEquipmentBuffs, with their levels.
+std::vector<std::pair<std::uint16_t, BuffLevel>> EquipmentPerks(const BattleCharacterData& character,
+                                                                bool getEmpty = false) {
+  std::vector<std::pair<std::uint16_t, BuffLevel>> perks;
+  for (const auto& [settings, level] : character.GetEquipmentBuffs(getEmpty)) {
+    EXPECT_NE(settings, nullptr);
+    if (settings) perks.emplace_back(settings->Type().RawUid(), level);
+  }
+  return perks;
+}
+
+// A small design-data root, current while it lives: the Arsenal 2.0 switch, armor pieces and perks.
+class SmallDesignData {
+ public:
+  explicit SmallDesignData(bool arsenal2) {
+    (void)GDI::DesignDataCatalogue();
+    _root->_featureToggles = std::make_unique<GDI::FeatureTogglesGdInfoSection>();
+    _root->_featureToggles->Arsenal_2_0 = arsenal2;
+    _root->_equipment = std::make_unique<GDI::EquipmentsGdInfoSection>();
+    _root->_perks = std::make_unique<GDI::Perks::PerksGdInfoSection>();
+  }
+
+  GDI::EquipmentInfo& AddPiece(std::uint16_t id, std::vector<GDI::EquipmentInfo::UpgradeInfo> rows,
+                               std::uint16_t perk1 = 0, std::uint16_t perk2 = 0) {
+    auto piece = std::make_unique<GDI::EquipmentInfo>();
+    piece->_id = GDI::EntityType(id);
+    piece->_upgrades = std::move(rows);
+    piece->Perk1 = GDI::EntityType(perk1);
+    piece->Perk2 = GDI::EntityType(perk2);
+    GDI::EquipmentInfo& ref = *piece;
+    _root->_equipment->_types.push_back(std::move(piece));
+    return ref;
+  }
+  void AddPerk(std::uint16_t id, GDI::Perks::BuffKind kind) {
+    auto perk = std::make_unique<BuffSettings>();
+    perk->_id = GDI::EntityType(id);
+    perk->Kind = kind;
+    _root->_perks->_types.push_back(std::move(perk));
+  }
+  // Indexes the tree and makes it the current design data.
+  void Init() { _root->Init(); }
+
+ private:
+  std::unique_ptr<GDI::GDInfo> _root = std::make_unique<GDI::GDInfo>();
+};
+
+// Clears the current design data for one test and puts the previous root back afterwards.
+class NoDesignData {
+ public:
+  NoDesignData() : _previous(GDI::GDInfo::Internal::InfoRef) { GDI::GDInfo::Internal::InfoRef = nullptr; }
+  ~NoDesignData() { GDI::GDInfo::Internal::InfoRef = _previous; }
+  NoDesignData(const NoDesignData&) = delete;
+  NoDesignData& operator=(const NoDesignData&) = delete;
+
+ private:
+  GDI::GDInfo* _previous;
+};
+
+TEST(BattleCharacterData, ArmorComesFromTheUpgradeRowOfEachPiece) {
+  Testing::UseShippedDesignData();  // Arsenal 2.0 on: level L is row L
+  struct Case {
+    Piece Tl;
+    std::uint16_t Armor;
+  };
+  const Case cases[] = {
+      {{GDI::EntityType(0x3000), 10}, 400},  // element 0 counts while Arsenal 2.0 is on
+      {{GDI::EntityType(0x3000), 0}, 0},    {{GDI::EntityType(0x3103), 4}, 150},
+      {{GDI::EntityType(0x3201), 0}, 25},   {{GDI::EntityType(0x3302), 2}, 90},
+      {{GDI::EntityType(0x3301), 99}, 100},  // past the table: the last row
+      {{GDI::EntityType(), 7}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BattleCharacterData::GetArmorPartValue(c.Tl), c.Armor)
+        << c.Tl.Type.ToString() << "/" << int(c.Tl.Level);
+  }
+
+  BattleCharacterData character;
+  character.SetArmor({GDI::EntityType(0x3000), 10}, {GDI::EntityType(0x3103), 4},
+                     {GDI::EntityType(0x3201), 0}, {GDI::EntityType(0x3302), 2});
+  EXPECT_EQ(character.ArmorChestValue(), 400);
+  EXPECT_EQ(character.ArmorGloveValue(), 150);
+  EXPECT_EQ(character.ArmorPantsValue(), 25);
+  EXPECT_EQ(character.ArmorHeadValue(), 90);
+  EXPECT_EQ(character.TotalArmorValue(), 665);
+}
+
+TEST(BattleCharacterData, ArmorWithArsenalOffAndSixteenBitCuts) {
+  SmallDesignData data(false);
+  data.AddPiece(0x3000, {{0, 0, 500, 0}});
+  data.AddPiece(0x3001, {{0, 0, 10, 0}, {0, 0, 70000, 0}});  // 70000 cuts to 4464
+  data.AddPiece(0x3101, {{0, 0, 40000, 0}});
+  data.AddPiece(0x3201, {{0, 0, 40000, 0}});
+  data.AddPiece(0x3301, {{0, 0, 40000, 0}});
+  data.Init();
+
+  // Older mapping: level 0 is the empty row, level L row L − 1.
+  EXPECT_EQ(BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x3000), 1}), 0);  // element 0: off
+  EXPECT_EQ(BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x3001), 0}), 0);
+  EXPECT_EQ(BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x3001), 1}), 10);
+  EXPECT_EQ(BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x3001), 2}), 4464);
+
+  BattleCharacterData character;
+  character.SetArmor({GDI::EntityType(0x3001), 2}, {GDI::EntityType(0x3101), 1}, {GDI::EntityType(0x3201), 1},
+                     {GDI::EntityType(0x3301), 1});
+  EXPECT_EQ(character.TotalArmorValue(), static_cast<std::uint16_t>(4464 + 3 * 40000));
+}
+
+TEST(BattleCharacterData, ArmorLookUpFailuresAreClearErrors) {
+  Testing::UseShippedDesignData();
+  try {
+    BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x3055), 1});
+    FAIL() << "an unknown piece has no armor to give";
+  } catch (const Lumora::KeyNotFoundException& e) {
+    EXPECT_STREQ(e.what(), "[BattleCharacterData] - GetArmorPartValue: no equipment info for Wear:0:85");
+  }
+  // An id naming an item of another class (a perk) is no equipment either.
+  EXPECT_THROW(BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x7010), 1}),
+               Lumora::KeyNotFoundException);
+
+  NoDesignData none;
+  EXPECT_EQ(BattleCharacterData::GetArmorPartValue({GDI::EntityType(), 3}), 0);
+  try {
+    BattleCharacterData::GetArmorPartValue({GDI::EntityType(0x3001), 1});
+    FAIL() << "armor needs the design data";
+  } catch (const Lumora::InvalidOperationException& e) {
+    EXPECT_STREQ(e.what(), "[BattleCharacterData] - GetArmorPartValue: no design data is loaded");
+  }
+  BattleCharacterData character;
+  EXPECT_EQ(character.TotalArmorValue(), 0);
+  EXPECT_TRUE(EquipmentPerks(character).empty());
+  character.SetArmor({GDI::EntityType(0x3000), 1}, {}, {}, {});
+  EXPECT_THROW(EquipmentPerks(character), Lumora::InvalidOperationException);
+}
+
+TEST(BattleCharacterData, EquipmentBuffsOfTheShippedPieces) {
+  Testing::UseShippedDesignData();
+  BattleCharacterData character;
+  // Perks 0x7010, none, 0x7016, 0x7020; tiers from access locks 20, 26, 10.
+  character.SetArmor({GDI::EntityType(0x3000), 10}, {GDI::EntityType(0x3101), 2},
+                     {GDI::EntityType(0x3203), 4}, {GDI::EntityType(0x3303), 0});
+  const std::vector<std::pair<std::uint16_t, BuffLevel>> expected{
+      {0x7010, BuffLevel::Level1}, {0x7016, BuffLevel::Level1}, {0x7020, BuffLevel::BaseLevel}};
+  EXPECT_EQ(EquipmentPerks(character), expected);
+  EXPECT_TRUE(EquipmentPerks(character, true).empty());
+
+  // The enumerator itself: Reset starts over; Current is the perk's settings item.
+  auto e = character.GetEquipmentBuffs(false).GetEnumerator();
+  ASSERT_TRUE(e.MoveNext());
+  ASSERT_TRUE(e.MoveNext());
+  e.Reset();
+  ASSERT_TRUE(e.MoveNext());
+  EXPECT_EQ(e.Current().first->Kind, GDI::Perks::BuffKind::Pass_HealthBoost);
+}
+
+TEST(BattleCharacterData, EquipmentBuffsSkipEmptyAndUnknownPerksAndCapTheLevel) {
+  SmallDesignData data(true);
+  data.AddPerk(0x7001, GDI::Perks::BuffKind::Active_HoldBreath);
+  data.AddPerk(0x7002, GDI::Perks::BuffKind::Active_DeadlyShot);
+  data.AddPiece(0x3001, {{0, 0, 1, 0}, {0, 150, 1, 0}}, 0, 0x7001);  // tier 11 at level 1
+  data.AddPiece(0x3101, {{0, 29, 1, 0}}, 0x7033, 0x7002);            // 0x7033 has no settings
+  data.AddPiece(0x3201, {{0, 0, 1, 0}}, 0x7002, 0x7001);
+  data.Init();
+
+  BattleCharacterData character;
+  character.SetArmor({GDI::EntityType(0x3001), 1}, {GDI::EntityType(0x3101), 0}, {GDI::EntityType(0x3201), 0},
+                     {GDI::EntityType(0x3399), 0});  // the head piece has no equipment info: no perks
+  Platform::LogCapture capture;
+  const std::vector<std::pair<std::uint16_t, BuffLevel>> expected{{0x7001, BuffLevel::Level5},
+                                                                  {0x7002, BuffLevel::Level1},
+                                                                  {0x7002, BuffLevel::BaseLevel},
+                                                                  {0x7001, BuffLevel::BaseLevel}};
+  EXPECT_EQ(EquipmentPerks(character), expected);
+  EXPECT_TRUE(capture.Contains(
+      "[BattleCharacterData] - GetEquipmentBuffs: perk Buff:0:51 of Wear:1:1 is not found in "
+      "settings. Skipped"));
 }
 
 // [SECTION] Player data

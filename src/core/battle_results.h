@@ -2,12 +2,12 @@
 // profile server, which applies it to the profile. Plain value; main thread.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "framework/config/guid.h"
+#include "framework/struct_array.h"
 #include "gamedata/match_info.h"
 #include "gamedata/quests_info.h"
 #include "messaging/serializer.h"
@@ -70,9 +70,9 @@ struct BattleResults {
   std::uint16_t Shoots = 0;
   std::uint16_t Hits = 0;
   std::uint16_t HeadShots = 0;
-  std::array<GDI::Quests::EBattleCondition, ConditionCount> InterestedConditions{};
-  std::array<std::uint16_t, ConditionCount> ConditionCounters{};  // same index as above
-  std::array<std::uint16_t, MatchCounterCount> MatchCounters{};
+  Lumora::Utils::StructBuffer::StructArray18<GDI::Quests::EBattleCondition> InterestedConditions{};
+  Lumora::Utils::StructBuffer::StructArray18<std::uint16_t> ConditionCounters{};  // same index as above
+  Lumora::Utils::StructBuffer::StructArray10<std::uint16_t> MatchCounters{};
 
   void Save(Lumora::AsyncApi::ISerializer& serializer) const;
   void Load(Lumora::AsyncApi::ISerializer& serializer);
