@@ -1,4 +1,4 @@
-// The exception family of the program: the error kinds of the specification with their exact message
+// The exception family of the program: the error kinds its callers catch, each with its exact message
 // texts. Header-only; thrown and caught on any thread. what() returns the message text unchanged.
 #pragma once
 

@@ -143,7 +143,7 @@ struct TypeDesc {
   EPrimitive Primitive = EPrimitive::Bool;  // Primitive
   // Class, Record, Enum: the C++ type when it was complete at registration; otherwise DeclaredName.
   std::optional<std::type_index> Native;
-  std::string_view DeclaredName;           // full spec name given at registration (Owned<T> fields)
+  std::string_view DeclaredName;           // full type name given at registration (Owned<T> fields)
   std::string_view NativeName;             // C++ type name, for error texts when nothing else is known
   const TypeDesc* Element = nullptr;       // Collection
   const ClassSlotOps* ClassOps = nullptr;  // Class
@@ -457,7 +457,7 @@ class ClassBuilder {
  public:
   ClassBuilder(ClassCatalogue& catalogue, ClassInfo& info) : _catalogue(catalogue), _info(info) {}
 
-  // Full spec name, e.g. "Korvane.GDI.EntityType"; the module defaults to the namespace part.
+  // Full type name, e.g. "Korvane.GDI.EntityType"; the module defaults to the namespace part.
   ClassBuilder& Name(std::string fullName, std::string moduleName = {}) {
     _info._fullName = std::move(fullName);
     _info._moduleName = std::move(moduleName);
