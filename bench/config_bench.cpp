@@ -10,7 +10,6 @@
 #include "framework/config/config_item.h"
 #include "testing/alloc_counter.h"
 
-
 namespace {
 
 using namespace Lumora::Config;

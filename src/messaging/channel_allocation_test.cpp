@@ -3,7 +3,6 @@
 // Counts with the replaced global allocation functions of testing/alloc_counter.h.
 #include <gtest/gtest.h>
 
-
 #include "messaging/binary_loop_back.h"
 #include "messaging/channel_doubles_test.h"
 #include "messaging/client_message_resender.h"

@@ -3,11 +3,9 @@
 // global operator new (testing/alloc_counter.h).
 #include <gtest/gtest.h>
 
-
 #include "platform/ecs_world.h"
 #include "platform/task.h"
 #include "testing/alloc_counter.h"
-
 
 namespace Platform {
 namespace {
