@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "gamedata/gd_info.h"
-#include "gamedata/gd_log.h"
 #include "messaging/serializer.h"
 
 namespace GameSpecific::GDI::Matches {
+
+using Lumora::Utils::Logger::Debug;
 
 using KGDI::Matches::MatchInfo;
 using KGDI::Matches::MatchSetting;
@@ -77,7 +79,7 @@ void BattleMatchSetting::PopulateCache() {
 }
 
 void BattleMatchSetting::Validate() {
-  using KGDI::Log::Error;
+  const auto Error = [](std::string_view message) { Debug::LogError(message); };
   if (_linesTeamR == KGDI::EShootingLine{}) {
     Error("[BattleMatchSetting] - ctor: Lines 1 not set!!!  Setting -> Near Lines");
     _linesTeamR = KGDI::EShootingLine::RNear;

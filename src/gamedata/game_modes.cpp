@@ -4,10 +4,12 @@
 #include <mutex>
 
 #include "framework/errors.h"
-#include "gamedata/gd_log.h"
+#include "framework/logger.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::GDI {
+
+using Lumora::Utils::Logger::Debug;
 
 namespace {
 
@@ -153,7 +155,7 @@ std::uint8_t EPlayerCountExtensions::GetPlayerCount(EPlayerCount count) {
     const unsigned b = a + (v % 10);
     return static_cast<std::uint8_t>(a + b);
   }
-  Log::Error("[EPlayerCountExtensions] - GetPlayerCount: " + CountName(count) + " is incorrect using 2");
+  Debug::LogError("[EPlayerCountExtensions] - GetPlayerCount: " + CountName(count) + " is incorrect using 2");
   return 2;
 }
 
@@ -161,7 +163,7 @@ std::uint8_t EPlayerCountExtensions::GetTeamCount(EPlayerCount count) {
   const unsigned v = static_cast<unsigned>(count);
   if (v == 0 || (v >= 3 && v <= 10)) return 1;
   if (v >= 21 && v <= 28) return 2;
-  Log::Error("[EPlayerCountExtensions] - GetTeamCount: " + CountName(count) + " is incorrect using 2");
+  Debug::LogError("[EPlayerCountExtensions] - GetTeamCount: " + CountName(count) + " is incorrect using 2");
   return 2;
 }
 

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "gamedata/gd_classes.h"
-#include "gamedata/gd_log.h"
 
 namespace Korvane::GDI {
+
+using Lumora::Utils::Logger::Debug;
 
 GDInfo* GDInfo::Internal::InfoRef = nullptr;
 
@@ -189,7 +191,7 @@ void GdInfoSection::InitSection(GDInfo& info) {
     try {
       item->Init(info);
     } catch (const std::exception& e) {
-      Log::Exception(e, item);
+      Debug::LogException(e, item);
     }
   }
 }
@@ -245,17 +247,17 @@ void GDInfo::RegisterBox(GdInfoSection* box) {
   }
   for (const auto& item : box->_types) {
     if (!item) {
-      Log::Error("There is a null element in box " + ClassNameOf(*box) + " (" + box->name +
-                     "). Exception Object reference not set to an instance of an object. ",
-                 box);
+      Debug::LogError("There is a null element in box " + ClassNameOf(*box) + " (" + box->name +
+                          "). Exception Object reference not set to an instance of an object. ",
+                      box);
       continue;
     }
     if (!_infos.emplace(item->_id.RawUid(), item.get()).second) {
-      Log::Error("Exception while adding item " + item->_id.ToString() + "(" + item->_name +
-                     ") to info box " + ClassNameOf(*box) + " (" + box->name +
-                     "). Exception An item with the same key has already been added. Key: " +
-                     std::to_string(item->_id.RawUid()) + " ",
-                 box);
+      Debug::LogError("Exception while adding item " + item->_id.ToString() + "(" + item->_name +
+                          ") to info box " + ClassNameOf(*box) + " (" + box->name +
+                          "). Exception An item with the same key has already been added. Key: " +
+                          std::to_string(item->_id.RawUid()) + " ",
+                      box);
     }
   }
   box->InitSection(*this);
@@ -264,7 +266,7 @@ void GDInfo::RegisterBox(GdInfoSection* box) {
 TypeInfo* GDInfo::Get(EntityType id) const {
   const auto it = _infos.find(id.RawUid());
   if (it != _infos.end()) return it->second;
-  Log::Error("[GDInfo] - Get: " + id.ToString() + " not found! return null");
+  Debug::LogError("[GDInfo] - Get: " + id.ToString() + " not found! return null");
   return nullptr;
 }
 

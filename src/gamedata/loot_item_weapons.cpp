@@ -1,9 +1,11 @@
 // LootItem's temporary-weapon extraction, which reads the weapons section's per-tier lists.
-#include "gamedata/gd_log.h"
+#include "framework/logger.h"
 #include "gamedata/loot_info.h"
 #include "gamedata/weapon_info.h"
 
 namespace Korvane::GDI::Loot {
+
+using Lumora::Utils::Logger::Debug;
 
 std::optional<WeaponItem> LootItem::ExtractTempWeapon(std::uint8_t tier) const {
   if (Reward != RewardType::TempWeapon) return std::nullopt;
@@ -13,7 +15,8 @@ std::optional<WeaponItem> LootItem::ExtractTempWeapon(std::uint8_t tier) const {
     const WeaponsGdInfoSection* weapons = info ? info->Weapons() : nullptr;
     // A tier the section lacks has no temporary weapon (instead of reading past the list).
     if (!weapons || tier >= weapons->TempWeaponsPerTier.size() || !weapons->TempWeaponsPerTier[tier]) {
-      Log::Error("[LootItem] - ExtractTempWeapon: no temporary weapons for tier " + std::to_string(tier));
+      Debug::LogError("[LootItem] - ExtractTempWeapon: no temporary weapons for tier " +
+                      std::to_string(tier));
       return std::nullopt;
     }
     weapon = weapons->TempWeaponsPerTier[tier]->GetTempWeapon(Value);

@@ -8,10 +8,11 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/math_utils.h"
-#include "gamedata/gd_log.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::GDI::Loot {
+
+using Lumora::Utils::Logger::Debug;
 
 namespace {
 
@@ -70,7 +71,7 @@ void ShopGroupInfo::OnValidate() {
   for (auto& offer : ShopLootInfos) {
     if (offer && offer->ShopLootBoxType == EShopLootBoxType::SpecialOffer) {
       offer.reset();
-      Log::Error("[ShopGroupInfo] - OnValidate: special offer was delete");
+      Debug::LogError("[ShopGroupInfo] - OnValidate: special offer was delete");
     }
   }
 }
@@ -156,7 +157,7 @@ std::uint8_t LootGdInfoSection::GetAmountPerPiece(EResource resource) const {
     case EResource::CardsSkin:
       return 1;
   }
-  Log::Exception(Lumora::ArgumentOutOfRangeException("loot"), this);
+  Debug::LogException(Lumora::ArgumentOutOfRangeException("loot"), this);
   return 1;
 }
 
@@ -195,7 +196,6 @@ void LootGdInfoSection::OnValidate() {
 
 void LootGdInfoSection::Internal::FillSpecialOffers(LootGdInfoSection& section,
                                                     const std::vector<std::vector<std::string>>& table) {
-  using Lumora::Utils::Logger::Debug;
   for (const auto& row : table) {
     const auto id = ParseInteger<std::int32_t>(Cell(row, 0));
     if (!id || *id <= 0) continue;
@@ -207,15 +207,15 @@ void LootGdInfoSection::Internal::FillSpecialOffers(LootGdInfoSection& section,
         break;
       }
     if (!item) {
-      Log::Error("[Internal] - FillSpecialOffers: lootBox not found " + std::to_string(*id));
+      Debug::LogError("[Internal] - FillSpecialOffers: lootBox not found " + std::to_string(*id));
       continue;
     }
     Debug::Log("[Internal] - FillSpecialOffers: fill offer " + item->_name);  // a trace line
     auto* offer = dynamic_cast<ShopLootBoxInfo*>(item);
     if (!offer) {
       const auto* box = dynamic_cast<LootBoxInfo*>(item);
-      Log::Error("[Internal] - FillSpecialOffers: lootBox " + (box ? box->ToString() : item->_id.ToString()) +
-                 " is not shop");
+      Debug::LogError("[Internal] - FillSpecialOffers: lootBox " +
+                      (box ? box->ToString() : item->_id.ToString()) + " is not shop");
       continue;
     }
 
@@ -251,14 +251,14 @@ void LootGdInfoSection::Internal::FillSpecialOffers(LootGdInfoSection& section,
     }
     if (!closed) {
       // Without the list end the row is malformed: reading on would take the discount from the price.
-      Log::Error("[Internal] - FillSpecialOffers: row of offer " + std::to_string(*id) +
-                 " has no loot list end \"]\", offer left unchanged");
+      Debug::LogError("[Internal] - FillSpecialOffers: row of offer " + std::to_string(*id) +
+                      " has no loot list end \"]\", offer left unchanged");
       continue;
     }
     if (loot.size() > static_cast<std::size_t>(LootBoxInfo::MaxItemsCount)) {
-      Log::Error("[Internal] - FillSpecialOffers: LootItems clamp by " +
-                 std::to_string(LootBoxInfo::MaxItemsCount) + " items, " +
-                 std::to_string(LootBoxInfo::MaxItemsCount) + " is max count");
+      Debug::LogError("[Internal] - FillSpecialOffers: LootItems clamp by " +
+                      std::to_string(LootBoxInfo::MaxItemsCount) + " items, " +
+                      std::to_string(LootBoxInfo::MaxItemsCount) + " is max count");
       loot.resize(LootBoxInfo::MaxItemsCount);
     }
     std::uint16_t discount = 0;

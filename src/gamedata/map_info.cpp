@@ -4,9 +4,11 @@
 
 #include <mutex>
 
-#include "gamedata/gd_log.h"
+#include "framework/logger.h"
 
 namespace Korvane::GDI {
+
+using Lumora::Utils::Logger::Debug;
 
 EShootingLine MapInfo::GetLinesForMode(EGameMode mode) const {
   switch (mode) {
@@ -44,7 +46,7 @@ Quests::EQuestGroup MapsGdInfoSection::GetGroup(EntityType mapId) {
     case 4:
       return Quests::EQuestGroup::Cuba;
     default:
-      Log::Error("[MatchController] - CalculateNewResources: Incorrect Argument " + mapId.ToString());
+      Debug::LogError("[MatchController] - CalculateNewResources: Incorrect Argument " + mapId.ToString());
       return Quests::EQuestGroup::Cuba;
   }
 }

@@ -5,11 +5,13 @@
 #include <mutex>
 
 #include "framework/errors.h"
-#include "gamedata/gd_log.h"
+#include "framework/logger.h"
 #include "gamedata/match_rewards.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::GDI::Matches {
+
+using Lumora::Utils::Logger::Debug;
 
 // [SECTION] MatchInfo
 
@@ -69,9 +71,9 @@ const MatchSetting& MatchInfo::GetMatchSetting(std::uint8_t index) const {
 const MatchSetting& MatchInfo::GetMatchSettingForLevel(std::uint8_t level, bool defaultIfNothing) const {
   if (const MatchSetting* setting = FindSettingForLevel(level)) return *setting;
   if (!defaultIfNothing)
-    Log::Error("[MatchInfo] There is no match info for level " + std::to_string(level) + " in MatchInfo " +
-                   _id.ToString() + ", fallback to first variant",
-               this);
+    Debug::LogError("[MatchInfo] There is no match info for level " + std::to_string(level) +
+                        " in MatchInfo " + _id.ToString() + ", fallback to first variant",
+                    this);
   return FirstSetting();
 }
 
@@ -144,7 +146,8 @@ void MatchGroupInfo::Init(GDInfo& info) {
   for (MatchInfo* match : _matches) match->SetGroup(this);
   for (LeaderboardInfo* board : _leaderboards) {
     if (!board->Settings) {
-      Log::Error("[MatchGroupInfo] - Init: leaderboard " + board->_id.ToString() + " has no settings", board);
+      Debug::LogError("[MatchGroupInfo] - Init: leaderboard " + board->_id.ToString() + " has no settings",
+                      board);
       continue;
     }
     board->Settings->Id = board->_id;
@@ -356,6 +359,8 @@ void RegisterMatchEnums() {
 
 namespace Korvane::GDI {
 
+using Lumora::Utils::Logger::Debug;
+
 // [SECTION] Multipliers and section
 
 void MatchMutipliersInfo::DistanceMultiplier::Describe(Platform::ClassBuilder<DistanceMultiplier>& c) {
@@ -430,7 +435,8 @@ const MatchMutipliersInfo* MatchesGdInfoSection::GetMultiplierForMode(EGameMode 
     case EGameMode::DeathMatchLastStand:
       break;
   }
-  Log::Error("[MatchesGdInfoSection] - GetMultiplierForMode: Unrecognized mode usong TDM settings", this);
+  Debug::LogError("[MatchesGdInfoSection] - GetMultiplierForMode: Unrecognized mode usong TDM settings",
+                  this);
   return _teamDeathMatchMultipliers.get();
 }
 

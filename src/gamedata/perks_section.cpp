@@ -2,11 +2,13 @@
 #include "gamedata/perks_section.h"
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "framework/string_format.h"
-#include "gamedata/gd_log.h"
 #include "gamedata/perk_settings.h"
 
 namespace Korvane::GDI::Perks {
+
+using Lumora::Utils::Logger::Debug;
 
 namespace {
 
@@ -140,10 +142,10 @@ void PerksGdInfoSection::CheckDuplicates(const char* stepName) const {
       const TypeInfo* b = _types[j].get();
       if (!b || (a != b && a->Type() != b->Type())) continue;
       const auto* settings = dynamic_cast<const BuffSettings*>(a);
-      Log::Error(Lumora::StringFormat("[{0}] - {1}: Duplicate perks found: {2} and {3}, id: {4}",
-                                      "PerksGdInfoSection", stepName, a->Name(), b->Name(),
-                                      BuffKindName(settings ? settings->Kind : BuffKind::None)),
-                 this);
+      Debug::LogError(Lumora::StringFormat("[{0}] - {1}: Duplicate perks found: {2} and {3}, id: {4}",
+                                           "PerksGdInfoSection", stepName, a->Name(), b->Name(),
+                                           BuffKindName(settings ? settings->Kind : BuffKind::None)),
+                      this);
     }
   }
 }

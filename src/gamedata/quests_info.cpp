@@ -6,12 +6,14 @@
 #include <unordered_map>
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "framework/random_manager.h"
 #include "framework/runtime_helpers.h"
-#include "gamedata/gd_log.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::GDI::Quests {
+
+using Lumora::Utils::Logger::Debug;
 
 namespace {
 
@@ -144,7 +146,8 @@ void QuestsInfo::OnValidate() {
         std::uint32_t candidate = _minPackConditionUid;
         while (candidate <= 0xFFFFu && marks.contains(static_cast<std::uint16_t>(candidate))) ++candidate;
         if (candidate > 0xFFFFu) {
-          Log::Error("[QuestsInfo] - OnValidate: no free condition uid left for " + std::to_string(c.Uid));
+          Debug::LogError("[QuestsInfo] - OnValidate: no free condition uid left for " +
+                          std::to_string(c.Uid));
           continue;
         }
         c.Uid = static_cast<std::uint16_t>(candidate);
@@ -157,7 +160,7 @@ void QuestsInfo::OnValidate() {
 }
 
 void QuestsInfo::Internal::FillRawData(QuestsInfo&, const std::vector<std::vector<std::string>>&) {
-  Log::Error("[Internal] - FillRawData: \tNew structure dont have import YET");
+  Debug::LogError("[Internal] - FillRawData: \tNew structure dont have import YET");
 }
 
 // [SECTION] Stored fields

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "framework/errors.h"
-#include "gamedata/gd_log.h"
+#include "framework/logger.h"
 
 namespace Korvane::GDI::ServerSettings {
+
+using Lumora::Utils::Logger::Debug;
 
 using Json = nlohmann::ordered_json;
 using Platform::ClassCatalogue;
@@ -613,7 +615,8 @@ class Reader {
     try {
       obj = cls->Create();
     } catch (const std::exception& e) {
-      Log::Error("Error while instantiating object of type " + cls->FullName() + ", exception:\n" + e.what());
+      Debug::LogError("Error while instantiating object of type " + cls->FullName() + ", exception:\n" +
+                      e.what());
     }
     if (!obj) throw Lumora::InvalidOperationException("Cannot create instance of " + cls->FullName());
     _created.push_back(obj.get());

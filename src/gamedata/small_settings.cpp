@@ -7,12 +7,14 @@
 #include <mutex>
 
 #include "framework/enumerable_extensions.h"
+#include "framework/logger.h"
 #include "framework/math_utils.h"
 #include "framework/utf16.h"
-#include "gamedata/gd_log.h"
 #include "platform/clock.h"
 
 namespace Korvane::GDI {
+
+using Lumora::Utils::Logger::Debug;
 
 using Lumora::Utils::MathUtils;
 
@@ -131,7 +133,7 @@ std::string NickNameGenerator::GenerateRandomName(bool isBotName, std::vector<st
       return name;
     }
   }
-  Log::Error("[NickNameGenerator] - GenerateRandomName: not found uniq name return " + name);
+  Debug::LogError("[NickNameGenerator] - GenerateRandomName: not found uniq name return " + name);
   reservedNames.push_back(name);
   return name;
 }

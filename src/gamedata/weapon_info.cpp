@@ -6,11 +6,13 @@
 #include <typeinfo>
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "framework/random_manager.h"
-#include "gamedata/gd_log.h"
 #include "gamedata/perk_settings.h"
 
 namespace Korvane::GDI {
+
+using Lumora::Utils::Logger::Debug;
 
 // [SECTION] Upgrade tables
 
@@ -215,7 +217,7 @@ std::int32_t WeaponsGdInfoSection::PerTierData::GetRandomUseCount() const {
 
 EntityType WeaponsGdInfoSection::PerTierData::GetRandomWeapon() const {
   if (TemporaryWeapons.empty()) {
-    Log::Error("[PerTierData] - GetRandomWeapon: Tier has no temporary weapons set up!!!");
+    Debug::LogError("[PerTierData] - GetRandomWeapon: Tier has no temporary weapons set up!!!");
     return EntityType::None;
   }
   const auto count = static_cast<std::int32_t>(TemporaryWeapons.size());
@@ -224,7 +226,7 @@ EntityType WeaponsGdInfoSection::PerTierData::GetRandomWeapon() const {
 
 EntityType WeaponsGdInfoSection::PerTierData::GetTempWeapon(std::int32_t index) const {
   if (TemporaryWeapons.empty()) {
-    Log::Error("[PerTierData] - GetRandomWeapon: Tier has no weapons set up!!!");
+    Debug::LogError("[PerTierData] - GetRandomWeapon: Tier has no weapons set up!!!");
     return EntityType::None;
   }
   const auto last = static_cast<std::int32_t>(TemporaryWeapons.size()) - 1;
