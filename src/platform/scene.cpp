@@ -216,7 +216,7 @@ void SceneManager::OnBehaviourEnabledChanged(Component& component, bool enabled)
   }
 }
 
-void SceneManager::Update() {
+void SceneManager::CollectLiveComponents() {
   _scratch.clear();
   auto collect = [this](const Scene& scene) {
     for (const auto& object : scene._objects) {
@@ -226,6 +226,10 @@ void SceneManager::Update() {
   };
   collect(*_dontDestroy);
   for (const auto& scene : _scenes) collect(*scene);
+}
+
+void SceneManager::Update() {
+  CollectLiveComponents();
   // Destroys in these steps are deferred, so the pointers stay valid for the whole step.
   for (Component* c : _scratch) {
     if (!c->IsDestroyRequested() && !c->_started && c->IsActiveAndEnabled()) {
@@ -240,15 +244,7 @@ void SceneManager::Update() {
 }
 
 void SceneManager::LateUpdate() {
-  _scratch.clear();
-  auto collect = [this](const Scene& scene) {
-    for (const auto& object : scene._objects) {
-      if (object->IsDestroyRequested() || !object->activeInHierarchy()) continue;
-      for (const auto& c : object->_components) _scratch.push_back(c.get());
-    }
-  };
-  collect(*_dontDestroy);
-  for (const auto& scene : _scenes) collect(*scene);
+  CollectLiveComponents();
   for (Component* c : _scratch) {
     if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::LateUpdate);
   }

@@ -131,6 +131,8 @@ class SceneManager {
   void DestroyObjectTree(GameObject& object);
   void DestroyComponent(Component& component);
   GameObject& BuildFromJson(const void* json, Scene& scene, Transform* parent, const std::string& where);
+  // Fills _scratch with the components of live, active objects of every loaded scene.
+  void CollectLiveComponents();
 
   std::vector<std::unique_ptr<Scene>> _scenes;
   std::unique_ptr<Scene> _dontDestroy;
