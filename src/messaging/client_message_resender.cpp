@@ -70,19 +70,10 @@ void PassDown(ISender* sender, EChannel channel, const MessageHeader& header, st
 }  // namespace
 
 ClientMessageResender::ClientMessageResender(ResendMessagesStack& stack, std::function<bool()> isActive)
-    : _msgsStack(stack), _act(std::move(isActive)) {
+    : DefaultTransceiver("[ClientMessageResender]"), _msgsStack(stack), _act(std::move(isActive)) {
   _onSendTimeout = [this](const MessageHeader& header) {
-    if (_receiver != nullptr) _receiver->ReceiveError(header, {}, 0);
+    if (Receiver != nullptr) Receiver->ReceiveError(header, {}, 0);
   };
-}
-
-ETransceiverState ClientMessageResender::State() const {
-  if (auto* transceiver = dynamic_cast<ITransceiver*>(_sender)) return transceiver->State();
-  return ETransceiverState::Connected;
-}
-
-void ClientMessageResender::SetState(ETransceiverState state) {
-  if (auto* transceiver = dynamic_cast<ITransceiver*>(_sender)) transceiver->SetState(state);
 }
 
 ApiTask ClientMessageResender::Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
@@ -102,7 +93,7 @@ ApiTask ClientMessageResender::Send(EChannel channel, MessageHeader header, std:
         "bytesToSend", "[ClientMessageResender] - Send: " + std::to_string(bytesToSend) +
                            " bytes to send from a buffer of " + std::to_string(buffer.size()) + " bytes")));
   }
-  if (_sender == nullptr)
+  if (Sender == nullptr)
     throw Lumora::InvalidOperationException("[ClientMessageResender] - Send: no sender set");
 
   const std::uint32_t index = _msgsStack.GetNextMessageIndex(_onSendTimeout);
@@ -129,7 +120,7 @@ ApiTask ClientMessageResender::Send(EChannel channel, MessageHeader header, std:
                "[ClientMessageResender] - Send: msg: " + std::to_string(header.MessageType) +
                    " is: " + std::to_string(index));
   }
-  PassDown(_sender, channel, header, buffer, bytesToSend);
+  PassDown(Sender, channel, header, buffer, bytesToSend);
   return result;
 }
 
@@ -180,22 +171,14 @@ void ClientMessageResender::Receive(MessageHeader header, std::span<const std::u
     Debug::LogError("[ClientMessageResender] - Receive: Server dont respond our msgSid back :( Bad server!");
   }
 
-  if (_receiver != nullptr) {
-    Guarded([&] { _receiver->Receive(header, buffer, bodyOffset); });
+  if (Receiver != nullptr) {
+    Guarded([&] { Receiver->Receive(header, buffer, bodyOffset); });
   } else {
     Debug::LogError("[ClientMessageResender] - Receive: no receiver set, msg " +
                     std::to_string(header.MessageType));
   }
   if (callback) Guarded([&] { callback(status); });
   if (taskSource) Guarded([&] { taskSource->TrySetResult(ApiResponse(status)); });
-}
-
-void ClientMessageResender::ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
-                                         std::int32_t bodyOffset) {
-  if (_receiver == nullptr) {
-    throw Lumora::InvalidOperationException("[ClientMessageResender] - ReceiveError: no receiver set");
-  }
-  _receiver->ReceiveError(header, buffer, bodyOffset);
 }
 
 void ClientMessageResender::ProcessUnrespondedMessages() {
@@ -220,8 +203,8 @@ void ClientMessageResender::ProcessUnrespondedMessages() {
                    "[ClientMessageResender] - Resend Message: " + std::to_string(header.MessageType) +
                        " id: " + std::to_string(header.ApiData) + " ");
       }
-      if (_sender != nullptr) {
-        PassDown(_sender, static_cast<EChannel>(slot->Channel), header,
+      if (Sender != nullptr) {
+        PassDown(Sender, static_cast<EChannel>(slot->Channel), header,
                  {slot->Buffer.get(), static_cast<std::size_t>(slot->BytesToSend)}, slot->BytesToSend);
       }
       continue;

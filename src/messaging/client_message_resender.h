@@ -15,13 +15,16 @@
 namespace Korvane::Common::Engine {
 
 using Lumora::AsyncApi::ApiTask;
+using Lumora::AsyncApi::DefaultTransceiver;
 using Lumora::AsyncApi::EChannel;
 using Lumora::AsyncApi::ETransceiverState;
 using Lumora::AsyncApi::IReceiver;
 using Lumora::AsyncApi::ISender;
 using Lumora::AsyncApi::ITransceiver;
 
-class ClientMessageResender final : public ITransceiver {
+// State, SetState, SetSender, SetReceiver and ReceiveError are the pass-through base's; Receiver is the reply
+// transcoder, Sender the next layer down (both borrowed).
+class ClientMessageResender final : public DefaultTransceiver {
  public:
   static constexpr float ResendInterval = 8.0f;       // seconds without an answer before a resend
   static constexpr std::uint8_t MaxAttempts = 4;      // the fourth expiry gives up with TimeOut
@@ -37,11 +40,6 @@ class ClientMessageResender final : public ITransceiver {
   ClientMessageResender(const ClientMessageResender&) = delete;
   ClientMessageResender& operator=(const ClientMessageResender&) = delete;
 
-  ETransceiverState State() const override;
-  void SetState(ETransceiverState state) override;
-  void SetSender(ISender* sender) override { _sender = sender; }
-  void SetReceiver(IReceiver* receiver) override { _receiver = receiver; }
-
   // Numbers the request (writes the index into the buffer's ApiData), stores a copy, passes it down and
   // returns an awaitable that completes with the answered status, TimeOut, or a cancellation on clean-up.
   // A request of MaxMessageSize bytes or more (or without a full header) is refused: the task fails with
@@ -53,8 +51,6 @@ class ClientMessageResender final : public ITransceiver {
   // subscriber and completes the awaitable. "Still working" answers and SessionNotReady defer the resend
   // and are not passed up. Errors of the receiver and the subscriber are logged.
   void Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) override;
-  void ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
-                    std::int32_t bodyOffset) override;
 
   // Per-frame pass, registered with the lobby world's receive pump: resends expired requests and times out
   // those on their fourth expiry. Also ends the frame's chance to subscribe to the last request.
@@ -72,8 +68,6 @@ class ClientMessageResender final : public ITransceiver {
  private:
   ResendMessagesStack& _msgsStack;
   std::function<bool()> _act;
-  IReceiver* _receiver = nullptr;                            // the reply transcoder; borrowed
-  ISender* _sender = nullptr;                                // next layer down; borrowed
   std::function<void(const MessageHeader&)> _onSendTimeout;  // ReceiveError up for a request given up
 };
 

@@ -2,6 +2,8 @@
 // Main thread only.
 #include "messaging/transceiver.h"
 
+#include <string>
+
 #include "framework/errors.h"
 
 namespace Lumora::AsyncApi {
@@ -25,21 +27,22 @@ void DefaultTransceiver::SetState(ETransceiverState state) {
 
 void DefaultTransceiver::Receive(MessageHeader header, std::span<const std::uint8_t> buffer,
                                  std::int32_t bodyOffset) {
-  if (Receiver == nullptr) throw InvalidOperationException("[DefaultTransceiver] - Receive: no receiver set");
+  if (Receiver == nullptr)
+    throw InvalidOperationException(std::string(_layer) + " - Receive: no receiver set");
   Receiver->Receive(header, buffer, bodyOffset);
 }
 
 void DefaultTransceiver::ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
                                       std::int32_t bodyOffset) {
   if (Receiver == nullptr) {
-    throw InvalidOperationException("[DefaultTransceiver] - ReceiveError: no receiver set");
+    throw InvalidOperationException(std::string(_layer) + " - ReceiveError: no receiver set");
   }
   Receiver->ReceiveError(header, buffer, bodyOffset);
 }
 
 ApiTask DefaultTransceiver::Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                                  std::int32_t bytesToSend) {
-  if (Sender == nullptr) throw InvalidOperationException("[DefaultTransceiver] - Send: no sender set");
+  if (Sender == nullptr) throw InvalidOperationException(std::string(_layer) + " - Send: no sender set");
   return Sender->Send(channel, header, buffer, bytesToSend);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "messaging/message_header.h"
 #include "platform/task.h"
@@ -78,6 +79,14 @@ class DefaultTransceiver : public ITransceiver {
 
   ISender* Sender = nullptr;      // next layer down
   IReceiver* Receiver = nullptr;  // next layer up
+
+ protected:
+  // layer names the derived stage in the errors of a missing neighbour, e.g. "[ConnectRepeater]"; it must
+  // outlive the stage (a literal).
+  explicit DefaultTransceiver(std::string_view layer) : _layer(layer) {}
+
+ private:
+  std::string_view _layer = "[DefaultTransceiver]";
 };
 
 // Compression stage of the battle chains. No channel compresses, so every message passes unchanged; the

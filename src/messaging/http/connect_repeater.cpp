@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "framework/errors.h"
 #include "framework/logger.h"
 #include "messaging/system_message.h"
 
@@ -19,22 +18,13 @@ bool IsSystem(const MessageHeader& header, ESystemMessage type) {
 }  // namespace
 
 ConnectRepeater::ConnectRepeater(std::function<Lumora::Utils::ActionTimeline&()> timeline)
-    : _timelineProvider(std::move(timeline)) {}
+    : DefaultTransceiver("[ConnectRepeater]"), _timelineProvider(std::move(timeline)) {}
 
 ConnectRepeater::~ConnectRepeater() {
   // A pending resend must not call a repeater that is gone.
   if (_scheduledOn.has_value()) {
     _scheduledOn->RemoveAllActionOccurrences(Lumora::Action::Of<&ConnectRepeater::ResendConnect>(this));
   }
-}
-
-ETransceiverState ConnectRepeater::State() const {
-  const auto* below = dynamic_cast<const ITransceiver*>(_sender);
-  return below != nullptr ? below->State() : ETransceiverState::Connected;
-}
-
-void ConnectRepeater::SetState(ETransceiverState state) {
-  if (auto* below = dynamic_cast<ITransceiver*>(_sender)) below->SetState(state);
 }
 
 ApiTask ConnectRepeater::Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
@@ -49,8 +39,7 @@ ApiTask ConnectRepeater::Send(EChannel channel, MessageHeader header, std::span<
       std::memcpy(_buffer.data(), buffer.data(), _bytesToSend);
     }
   }
-  if (_sender == nullptr) throw Lumora::InvalidOperationException("[ConnectRepeater] - Send: no sender set");
-  return _sender->Send(channel, header, buffer, bytesToSend);
+  return DefaultTransceiver::Send(channel, header, buffer, bytesToSend);
 }
 
 void ConnectRepeater::Receive(MessageHeader header, std::span<const std::uint8_t> buffer,
@@ -62,28 +51,17 @@ void ConnectRepeater::Receive(MessageHeader header, std::span<const std::uint8_t
     _scheduledOn = timeline;
     return;
   }
-  if (_receiver == nullptr)
-    throw Lumora::InvalidOperationException("[ConnectRepeater] - Receive: no receiver set");
-  _receiver->Receive(header, buffer, bodyOffset);
-}
-
-void ConnectRepeater::ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
-                                   std::int32_t bodyOffset) {
-  if (_receiver == nullptr) {
-    throw Lumora::InvalidOperationException("[ConnectRepeater] - ReceiveError: no receiver set");
-  }
-  _receiver->ReceiveError(header, buffer, bodyOffset);
+  DefaultTransceiver::Receive(header, buffer, bodyOffset);
 }
 
 void ConnectRepeater::ResendConnect() {
   Debug::LogNetwork("[ConnectRepeater] - ResendConnect: ");
-  if (_bytesToSend < MessageHeader::SizeHeader || _sender == nullptr) {
+  if (_bytesToSend < MessageHeader::SizeHeader || Sender == nullptr) {
     Debug::LogError("[ConnectRepeater] - ResendConnect: no connect stored, nothing sent");
     return;
   }
   const MessageHeader header = MessageHeader::FromBuffer(_buffer, 0);
-  static_cast<void>(
-      _sender->Send(EChannel::Reliable, header, std::span<std::uint8_t>(_buffer), _bytesToSend));
+  static_cast<void>(Sender->Send(EChannel::Reliable, header, std::span<std::uint8_t>(_buffer), _bytesToSend));
 }
 
 }  // namespace Korvane::Network::Stack

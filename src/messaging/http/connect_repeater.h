@@ -16,6 +16,7 @@
 namespace Korvane::Network::Stack {
 
 using Lumora::AsyncApi::ApiTask;
+using Lumora::AsyncApi::DefaultTransceiver;
 using Lumora::AsyncApi::EChannel;
 using Lumora::AsyncApi::ETransceiverState;
 using Lumora::AsyncApi::IReceiver;
@@ -23,7 +24,10 @@ using Lumora::AsyncApi::ISender;
 using Lumora::AsyncApi::ITransceiver;
 using Lumora::AsyncApi::MessageHeader;
 
-class ConnectRepeater final : public ITransceiver {
+// State (the sender's when it is a transceiver, otherwise Connected; writes go to it likewise), SetSender,
+// SetReceiver and ReceiveError are the pass-through base's; Receiver is the handshake, Sender the HTTP peer
+// (both borrowed).
+class ConnectRepeater final : public DefaultTransceiver {
  public:
   static constexpr std::int32_t BufferSize = 2048;  // the handshake's connect buffer has the same limit
   static constexpr float ResendDelay = 0.1f;        // game seconds after a SessionNotReady answer
@@ -35,20 +39,12 @@ class ConnectRepeater final : public ITransceiver {
   ConnectRepeater(const ConnectRepeater&) = delete;
   ConnectRepeater& operator=(const ConnectRepeater&) = delete;
 
-  // The sender's state when it is a transceiver, otherwise Connected; writes go to it likewise.
-  ETransceiverState State() const override;
-  void SetState(ETransceiverState state) override;
-  void SetSender(ISender* sender) override { _sender = sender; }
-  void SetReceiver(IReceiver* receiver) override { _receiver = receiver; }
-
   // A connect system message is copied first (one of more than BufferSize bytes is logged and not kept);
   // every message then goes down unchanged.
   ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                std::int32_t bytesToSend) override;
   // SessionNotReady schedules one resend and goes no further; everything else goes up unchanged.
   void Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) override;
-  void ReceiveError(MessageHeader header, std::span<const std::uint8_t> buffer,
-                    std::int32_t bodyOffset) override;
 
   // Sends the stored connect again (nothing when none went down yet).
   void ResendConnect();
@@ -58,8 +54,6 @@ class ConnectRepeater final : public ITransceiver {
  private:
   std::array<std::uint8_t, BufferSize> _buffer{};
   std::uint16_t _bytesToSend = 0;
-  IReceiver* _receiver = nullptr;  // the handshake; borrowed
-  ISender* _sender = nullptr;      // the HTTP peer; borrowed
   std::function<Lumora::Utils::ActionTimeline&()> _timelineProvider;
   std::optional<Lumora::Utils::ActionTimeline> _scheduledOn;  // where resends were scheduled (shared lists)
 };
