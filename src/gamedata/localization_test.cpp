@@ -122,7 +122,7 @@ class LocalizationFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _root = fs::path(KORVANE_TEST_TMP) / ("localization_" + std::to_string(::getpid())) / test->name();
+    _root = fs::path(KORVANE_TEST_TMP) / ("localization_" + std::to_string(::getpid()) + "_" + test->name());
     fs::remove_all(_root);
     fs::create_directories(_root);
     Platform::Folders::SetPersistentDataPath(_root.string());
