@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/log_output.h"
 
@@ -16,7 +17,9 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = fs::path(KORVANE_TEST_TMP) / "preferences";
+    // One folder per test: CTest runs the tests of this suite in parallel processes.
+    _dir = fs::path(KORVANE_TEST_TMP) /
+           ("preferences_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     _file = (_dir / "sub" / "prefs.json").string();
