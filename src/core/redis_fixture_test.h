@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,23 @@ class RedisTestServer {
     return ok;
   }
 
+  // Whether the server on the port answers and is the process started here: when another test process
+  // took the port first, its server would answer until this one notices its own child has exited.
+  bool AnswersAsOwnServer() const {
+    timeval tv{1, 0};
+    redisContext* c = redisConnectWithTimeout("127.0.0.1", _port, tv);
+    bool own = c != nullptr && c->err == 0 && (_password.empty() || RawCommand(c, {"AUTH", _password}));
+    if (own) {
+      auto* reply = static_cast<redisReply*>(redisCommand(c, "INFO server"));
+      own = reply != nullptr && reply->type == REDIS_REPLY_STRING &&
+            std::string_view(reply->str, reply->len).find("process_id:" + std::to_string(_pid) + "\r\n") !=
+                std::string_view::npos;
+      if (reply != nullptr) freeReplyObject(reply);
+    }
+    if (c != nullptr) redisFree(c);
+    return own;
+  }
+
   bool Spawn() {
     const std::string port = std::to_string(_port);
     std::vector<std::string> args = {RedisServerPath,
@@ -163,10 +181,7 @@ class RedisTestServer {
         _pid = -1;  // exited: port taken or bad arguments
         return false;
       }
-      try {
-        if (Connect()->Ping()) return true;
-      } catch (const RedisException&) {
-      }
+      if (AnswersAsOwnServer()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
