@@ -1,8 +1,10 @@
 // Serializer throughput: binary write/read of a battle sync body against memcpy of the same bytes, and
-// JSON serializer write/read of a lobby message against building and parsing the same object directly.
+// JSON serializer write/read of a lobby message against building and parsing the same object directly;
+// separately and as ratios measured in one loop.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -57,6 +59,39 @@ void WriteSync(BinarySerializer& s, std::uint8_t* body, const std::array<PawnSyn
   s.EndArray();
 }
 
+void WriteSyncMessage(BinarySerializer& s, std::uint8_t* body, const std::array<PawnSync, Pawns>& pawns) {
+  WriteSync(s, body, pawns);
+  benchmark::DoNotOptimize(s.WriteEnd(body, true));
+  benchmark::ClobberMemory();
+}
+
+void ReadSync(BinarySerializer& s, std::uint8_t* body, std::int32_t size, std::array<PawnSync, Pawns>& out) {
+  s.Read(body, size);
+  const int count = s.GetByte("count");
+  s.StartArray("pawns");
+  for (int i = 0; i < count && i < Pawns; ++i) {
+    s.StartArrayEntry();
+    PawnSync& p = out[i];
+    p.Id = s.GetUInt16("id");
+    p.X = s.GetSingle("x");
+    p.Y = s.GetSingle("y");
+    p.Z = s.GetSingle("z");
+    p.Yaw = s.GetSingle("yaw");
+    p.State = s.GetByte("state");
+    p.Health = s.GetUInt16("hp");
+    p.Flags = s.GetUInt32("flags");
+  }
+  s.EndArray();
+  benchmark::DoNotOptimize(out.data());
+  benchmark::ClobberMemory();
+}
+
+void CopySync(std::vector<std::uint8_t>& target, const std::vector<std::uint8_t>& source) {
+  std::memcpy(target.data(), source.data(), source.size());
+  benchmark::DoNotOptimize(target.data());
+  benchmark::ClobberMemory();
+}
+
 struct alignas(8) MessageBuffer {
   std::array<std::uint8_t, 65536> Data{};
 };
@@ -65,11 +100,7 @@ void BM_BinaryWriteBattleSync(benchmark::State& state) {
   auto buffer = std::make_unique<MessageBuffer>();
   const auto pawns = MakePawns();
   BinarySerializer s;
-  for (auto _ : state) {
-    WriteSync(s, buffer->Data.data() + 8, pawns);
-    benchmark::DoNotOptimize(s.WriteEnd(buffer->Data.data() + 8, true));
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) WriteSyncMessage(s, buffer->Data.data() + 8, pawns);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1 + Pawns * PawnBytes)));
 }
 BENCHMARK(BM_BinaryWriteBattleSync);
@@ -81,37 +112,14 @@ void BM_BinaryReadBattleSync(benchmark::State& state) {
   WriteSync(s, buffer->Data.data() + 8, pawns);
   const std::int32_t size = s.WriteEnd(buffer->Data.data() + 8, true);
   std::array<PawnSync, Pawns> out{};
-  for (auto _ : state) {
-    s.Read(buffer->Data.data() + 8, size);
-    const int count = s.GetByte("count");
-    s.StartArray("pawns");
-    for (int i = 0; i < count && i < Pawns; ++i) {
-      s.StartArrayEntry();
-      PawnSync& p = out[i];
-      p.Id = s.GetUInt16("id");
-      p.X = s.GetSingle("x");
-      p.Y = s.GetSingle("y");
-      p.Z = s.GetSingle("z");
-      p.Yaw = s.GetSingle("yaw");
-      p.State = s.GetByte("state");
-      p.Health = s.GetUInt16("hp");
-      p.Flags = s.GetUInt32("flags");
-    }
-    s.EndArray();
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) ReadSync(s, buffer->Data.data() + 8, size, out);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1 + Pawns * PawnBytes)));
 }
 BENCHMARK(BM_BinaryReadBattleSync);
 
 void BM_BinaryBattleSyncMemcpyBaseline(benchmark::State& state) {
   std::vector<std::uint8_t> source(1 + Pawns * PawnBytes, 3), target(source.size());
-  for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), source.size());
-    benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) CopySync(target, source);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
 BENCHMARK(BM_BinaryBattleSyncMemcpyBaseline);
@@ -161,24 +169,28 @@ nlohmann::ordered_json BuildLobbyDirect() {
   return j;
 }
 
+void SerializerWriteLobby(JsonSerializer& s, MessageBuffer& buffer) {
+  s.StartMessage(buffer.Data.data() + 8, BodyCapacity);
+  WriteLobby(s);
+  benchmark::DoNotOptimize(s.WriteEnd(buffer.Data.data() + 8, true));
+}
+
+void DirectWriteLobby(MessageBuffer& buffer) {
+  const std::string text = BuildLobbyDirect().dump(2);
+  std::memcpy(buffer.Data.data() + 8, text.data(), text.size());
+  benchmark::DoNotOptimize(buffer.Data.data());
+}
+
 void BM_JsonSerializerWriteLobby(benchmark::State& state) {
   auto buffer = std::make_unique<MessageBuffer>();
   JsonSerializer s;
-  for (auto _ : state) {
-    s.StartMessage(buffer->Data.data() + 8, BodyCapacity);
-    WriteLobby(s);
-    benchmark::DoNotOptimize(s.WriteEnd(buffer->Data.data() + 8, true));
-  }
+  for (auto _ : state) SerializerWriteLobby(s, *buffer);
 }
 BENCHMARK(BM_JsonSerializerWriteLobby);
 
 void BM_JsonDirectWriteLobby(benchmark::State& state) {
   auto buffer = std::make_unique<MessageBuffer>();
-  for (auto _ : state) {
-    const std::string text = BuildLobbyDirect().dump(2);
-    std::memcpy(buffer->Data.data() + 8, text.data(), text.size());
-    benchmark::DoNotOptimize(buffer->Data.data());
-  }
+  for (auto _ : state) DirectWriteLobby(*buffer);
 }
 BENCHMARK(BM_JsonDirectWriteLobby);
 
@@ -197,6 +209,11 @@ void ReadLobby(JsonSerializer& s, std::int64_t& sink) {
   s.EndArray();
 }
 
+void SerializerReadLobby(JsonSerializer& s, std::uint8_t* body, std::int32_t size, std::int64_t& sink) {
+  s.Read(body, size);
+  ReadLobby(s, sink);
+}
+
 void BM_JsonSerializerReadLobby(benchmark::State& state) {
   auto buffer = std::make_unique<MessageBuffer>();
   JsonSerializer s;
@@ -204,30 +221,87 @@ void BM_JsonSerializerReadLobby(benchmark::State& state) {
   WriteLobby(s);
   const std::int32_t size = s.WriteEnd(buffer->Data.data() + 8, true);
   std::int64_t sink = 0;
-  for (auto _ : state) {
-    s.Read(buffer->Data.data() + 8, size);
-    ReadLobby(s, sink);
-  }
+  for (auto _ : state) SerializerReadLobby(s, buffer->Data.data() + 8, size, sink);
   benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_JsonSerializerReadLobby);
 
+void DirectReadLobby(const std::string& text, std::int64_t& sink) {
+  const auto j = nlohmann::ordered_json::parse(text);
+  sink += j["msg"].get<int>() + j["status"].get<int>();
+  const auto& info = j["info"];
+  sink += info["Version"].get<int>() + info["Level"].get<int>() + info["Experience"].get<std::int64_t>();
+  sink += info["Uid"].get<std::int64_t>() + static_cast<std::int64_t>(info["Rating"].get<float>());
+  sink += static_cast<std::int64_t>(info["Nick"].get_ref<const std::string&>().size());
+  for (const auto& item : j["items"]) {
+    sink += item["Id"].get<int>() + item["Count"].get<int>() + (item["New"].get<int>() == 1 ? 1 : 0);
+  }
+}
+
 void BM_JsonDirectReadLobby(benchmark::State& state) {
   const std::string text = BuildLobbyDirect().dump(2);
   std::int64_t sink = 0;
-  for (auto _ : state) {
-    const auto j = nlohmann::ordered_json::parse(text);
-    sink += j["msg"].get<int>() + j["status"].get<int>();
-    const auto& info = j["info"];
-    sink += info["Version"].get<int>() + info["Level"].get<int>() + info["Experience"].get<std::int64_t>();
-    sink += info["Uid"].get<std::int64_t>() + static_cast<std::int64_t>(info["Rating"].get<float>());
-    sink += static_cast<std::int64_t>(info["Nick"].get_ref<const std::string&>().size());
-    for (const auto& item : j["items"]) {
-      sink += item["Id"].get<int>() + item["Count"].get<int>() + (item["New"].get<int>() == 1 ? 1 : 0);
-    }
-  }
+  for (auto _ : state) DirectReadLobby(text, sink);
   benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_JsonDirectReadLobby);
+
+// [SECTION] Ratios
+
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Copying a sync body takes tens of nanoseconds, near the cost of reading the clock: time in batches.
+constexpr int SyncBatch = 64;
+
+// Both sides in one loop, so that each ratio (serializer time / baseline time) is measured under equal
+// conditions.
+void BM_SerializerRatios(benchmark::State& state) {
+  auto buffer = std::make_unique<MessageBuffer>();
+  std::uint8_t* const body = buffer->Data.data() + 8;
+  const auto pawns = MakePawns();
+  BinarySerializer binary;
+  WriteSync(binary, body, pawns);
+  const std::int32_t syncSize = binary.WriteEnd(body, true);
+  std::vector<std::uint8_t> syncSource(1 + Pawns * PawnBytes, 3), syncTarget(syncSource.size());
+  std::array<PawnSync, Pawns> syncOut{};
+
+  auto jsonBuffer = std::make_unique<MessageBuffer>();
+  JsonSerializer json;
+  json.StartMessage(jsonBuffer->Data.data() + 8, BodyCapacity);
+  WriteLobby(json);
+  const std::int32_t lobbySize = json.WriteEnd(jsonBuffer->Data.data() + 8, true);
+  const std::string lobbyText = BuildLobbyDirect().dump(2);
+  auto scratch = std::make_unique<MessageBuffer>();
+  std::int64_t sink = 0;
+
+  double binaryWrite = 0, binaryRead = 0, syncCopy = 0;
+  double jsonWrite = 0, jsonRead = 0, directWrite = 0, directRead = 0;
+  for (auto _ : state) {
+    binaryWrite += Seconds([&] {
+      for (int i = 0; i < SyncBatch; ++i) WriteSyncMessage(binary, body, pawns);
+    });
+    binaryRead += Seconds([&] {
+      for (int i = 0; i < SyncBatch; ++i) ReadSync(binary, body, syncSize, syncOut);
+    });
+    syncCopy += Seconds([&] {
+      for (int i = 0; i < SyncBatch; ++i) CopySync(syncTarget, syncSource);
+    });
+    jsonWrite += Seconds([&] { SerializerWriteLobby(json, *scratch); });
+    directWrite += Seconds([&] { DirectWriteLobby(*scratch); });
+    jsonRead += Seconds([&] { SerializerReadLobby(json, jsonBuffer->Data.data() + 8, lobbySize, sink); });
+    directRead += Seconds([&] { DirectReadLobby(lobbyText, sink); });
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["binary_write_ratio"] = binaryWrite / syncCopy;
+  state.counters["binary_read_ratio"] = binaryRead / syncCopy;
+  state.counters["json_write_ratio"] = jsonWrite / directWrite;
+  state.counters["json_read_ratio"] = jsonRead / directRead;
+}
+BENCHMARK(BM_SerializerRatios);
 
 }  // namespace
