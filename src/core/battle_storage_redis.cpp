@@ -91,7 +91,8 @@ BattleStorageRedis::BattleStorageRedis()
     : BattleStorageRedis(GameStorageSettings::BattleStorage(), Environment::BattleStoragePass) {}
 
 BattleStorageRedis::BattleStorageRedis(const GameStorageSettings::StorageSetting& setting,
-                                       std::optional<std::string> password) {
+                                       std::optional<std::string> password,
+                                       std::chrono::milliseconds commandTimeout) {
   const std::string& location = setting.Location();
   Debug::Log(Modules::Battle, "[BattleStorageRedis] - Create Redis Client: " + LocationForLog(location));
   const Endpoint endpoint = ParseLocation(location, setting.DbIndex());
@@ -103,6 +104,7 @@ BattleStorageRedis::BattleStorageRedis(const GameStorageSettings::StorageSetting
   options.Host = endpoint.Host;
   options.Port = endpoint.Port;
   options.Database = _settings.BattleDb;
+  options.CommandTimeout = commandTimeout;
   if (password && !password->empty()) options.Password = *password;
   _redisClient = std::make_shared<RedisClient>(options);
 }

@@ -20,12 +20,14 @@ class BattleStorageRedis final : public IBattleStorage {
  public:
   static constexpr std::string_view ServersHashKey = "BattleServersStats";
   static constexpr std::chrono::seconds MatchKeepAfterEnd{120};
+  static constexpr std::chrono::milliseconds DefaultCommandTimeout{3000};
 
   // Connects with the process's battle storage setting and the environment's storage password.
   BattleStorageRedis();
   // location: "host:port" or "host:port:db". No port: Lumora::ArgumentException. Store errors:
-  // RedisException.
-  BattleStorageRedis(const GameStorageSettings::StorageSetting& setting, std::optional<std::string> password);
+  // RedisException. commandTimeout bounds every call and every owed answer (see RedisClient).
+  BattleStorageRedis(const GameStorageSettings::StorageSetting& setting, std::optional<std::string> password,
+                     std::chrono::milliseconds commandTimeout = DefaultCommandTimeout);
   BattleStorageRedis(const BattleStorageRedis&) = delete;
   BattleStorageRedis& operator=(const BattleStorageRedis&) = delete;
 
@@ -33,7 +35,8 @@ class BattleStorageRedis final : public IBattleStorage {
   bool GetMatchData(std::uint32_t sessionId, BattleData& data) override;
   void GetAllBattleServers(BattleServerTable& servers) override;
   bool GetOneBattleServer(const std::string& serverKey, std::shared_ptr<BattleServerStat>& stat) override;
-  // The record is sent at once; the task completes with true, or fails with RedisException on an error reply.
+  // The record is sent at once; the task completes with true, or fails with RedisException on an error
+  // reply, a lost connection or no answer within the command time-out.
   Platform::Task<bool> SetOneBattleServer(const std::string& serverKey,
                                           std::shared_ptr<BattleServerStat> stat) override;
 

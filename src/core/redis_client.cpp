@@ -6,9 +6,15 @@
 
 #include <hiredis/hiredis.h>
 
+#include "framework/logger.h"
+#include "platform/clock.h"
+
 namespace Korvane::Common::Core {
 
 namespace {
+
+using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::Modules;
 
 timeval ToTimeval(std::chrono::milliseconds ms) {
   timeval tv{};
@@ -31,42 +37,90 @@ void RedisClient::ReplyDeleter::operator()(redisReply* reply) const {
 }
 
 RedisClient::RedisClient(const Options& options) : _options(options) {
-  const std::string where = _options.Host + ":" + std::to_string(_options.Port);
-  _context.reset(
-      redisConnectWithTimeout(_options.Host.c_str(), _options.Port, ToTimeval(_options.ConnectTimeout)));
-  if (!_context) throw RedisException("Redis connect to " + where + " failed: out of memory");
-  if (_context->err != 0) throw RedisException("Redis connect to " + where + " failed: " + _context->errstr);
-  if (redisSetTimeout(_context.get(), ToTimeval(_options.CommandTimeout)) != REDIS_OK) {
-    ThrowContextError("set time-out");
-  }
-  if (!_options.Password.empty()) {
-    // The reply text may echo nothing of the password; our message names the step only.
-    auto reply = Command({"AUTH", _options.Password});
-    (void)reply;
-  }
-  if (_options.Database != 0) {
-    const std::string db = std::to_string(_options.Database);
-    Command({"SELECT", db});
-  }
+  Connect();
 }
 
 RedisClient::~RedisClient() {
   // Whoever awaits an owed answer learns that it will never come.
-  while (!_pending.empty()) {
-    Completion done = std::move(_pending.front());
-    _pending.pop_front();
-    if (done) done(false, "connection closed");
+  FailAllPending("connection closed");
+}
+
+std::string RedisClient::Where() const {
+  return _options.Host + ":" + std::to_string(_options.Port);
+}
+
+std::string RedisClient::ContextError() const {
+  if (!_context) return "no connection";
+  if (_context->err == 0) return "connection closed";
+  return _context->errstr;
+}
+
+bool RedisClient::Connected() const {
+  return _context && _context->err == 0;
+}
+
+void RedisClient::Connect() {
+  _context.reset(
+      redisConnectWithTimeout(_options.Host.c_str(), _options.Port, ToTimeval(_options.ConnectTimeout)));
+  if (!_context) throw RedisException("Redis connect to " + Where() + " failed: out of memory");
+  if (_context->err != 0) {
+    const std::string error = _context->errstr;
+    _context.reset();
+    throw RedisException("Redis connect to " + Where() + " failed: " + error);
+  }
+  if (redisSetTimeout(_context.get(), ToTimeval(_options.CommandTimeout)) != REDIS_OK) {
+    const std::string error = ContextError();
+    _context.reset();
+    throw RedisException("Redis set time-out on " + Where() + " failed: " + error);
+  }
+  // A login or database step that fails leaves no half-ready connection behind: the next call starts over.
+  auto step = [this](std::string_view what, std::initializer_list<std::string_view> args) {
+    std::string failure;
+    ReplyPtr reply = TryCommand(args, failure);
+    if (!reply) {
+      _context.reset();
+      throw RedisException("Redis " + std::string(what) + " on " + Where() + " failed: " + failure);
+    }
+    if (reply->type == REDIS_REPLY_ERROR) {
+      // The store's text names the reason only; the password is never part of our message.
+      const std::string text = ReplyText(reply.get());
+      _context.reset();
+      throw RedisException("Redis " + std::string(what) + " on " + Where() + " refused: " + text);
+    }
+  };
+  if (!_options.Password.empty()) step("login", {"AUTH", _options.Password});
+  if (_options.Database != 0) {
+    const std::string db = std::to_string(_options.Database);
+    step("database select", {"SELECT", db});
   }
 }
 
-void RedisClient::ThrowContextError(std::string_view what) {
-  throw RedisException("Redis " + std::string(what) + " on " + _options.Host + ":" +
-                       std::to_string(_options.Port) +
-                       " failed: " + (_context ? _context->errstr : "no connection"));
+void RedisClient::EnsureConnected() {
+  if (Connected()) return;
+  _context.reset();
+  Connect();
+  ++_reconnects;
+  Debug::Log(Modules::Battle, "[RedisClient] - reconnected to " + Where());
 }
 
-void RedisClient::Append(std::initializer_list<std::string_view> args) {
-  if (!_context || _context->err != 0) ThrowContextError("command");
+void RedisClient::Drop(const std::string& reason) {
+  _context.reset();
+  FailAllPending(reason);
+}
+
+int RedisClient::FailAllPending(const std::string& error) {
+  int failed = 0;
+  while (!_pending.empty()) {
+    Completion done = std::move(_pending.front().Done);
+    _pending.pop_front();
+    ++failed;
+    if (done) done(false, error);
+  }
+  return failed;
+}
+
+bool RedisClient::Append(std::initializer_list<std::string_view> args) {
+  if (!Connected()) return false;
   std::vector<const char*> argv;
   std::vector<size_t> argvlen;
   argv.reserve(args.size());
@@ -75,27 +129,40 @@ void RedisClient::Append(std::initializer_list<std::string_view> args) {
     argv.push_back(arg.data());
     argvlen.push_back(arg.size());
   }
-  if (redisAppendCommandArgv(_context.get(), static_cast<int>(argv.size()), argv.data(), argvlen.data()) !=
-      REDIS_OK) {
-    ThrowContextError("command");
-  }
+  return redisAppendCommandArgv(_context.get(), static_cast<int>(argv.size()), argv.data(), argvlen.data()) ==
+         REDIS_OK;
 }
 
-RedisClient::ReplyPtr RedisClient::ReadReply() {
+RedisClient::ReplyPtr RedisClient::TryCommand(std::initializer_list<std::string_view> args,
+                                              std::string& failure) {
   void* raw = nullptr;
-  if (redisGetReply(_context.get(), &raw) != REDIS_OK || raw == nullptr) ThrowContextError("reply");
+  if (!Append(args) || redisGetReply(_context.get(), &raw) != REDIS_OK || raw == nullptr) {
+    failure = ContextError();
+    if (failure == "Resource temporarily unavailable") {
+      failure = "no answer within " + std::to_string(_options.CommandTimeout.count()) + " ms";
+    }
+    return nullptr;
+  }
   return ReplyPtr(static_cast<redisReply*>(raw));
 }
 
 RedisClient::ReplyPtr RedisClient::Command(std::initializer_list<std::string_view> args) {
   WaitPendingReplies();
-  std::string name(args.size() > 0 ? *args.begin() : std::string_view());
-  Append(args);
-  ReplyPtr reply = ReadReply();
-  if (reply->type == REDIS_REPLY_ERROR) {
-    throw RedisException("Redis " + name + " failed: " + ReplyText(reply.get()));
+  const std::string name(args.size() > 0 ? *args.begin() : std::string_view());
+  std::string failure;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EnsureConnected();
+    ReplyPtr reply = TryCommand(args, failure);
+    if (reply) {
+      if (reply->type == REDIS_REPLY_ERROR) {
+        throw RedisException("Redis " + name + " failed: " + ReplyText(reply.get()));
+      }
+      return reply;
+    }
+    // The connection is gone or stalled: a later answer could not be matched to its call any more.
+    Drop(failure);
   }
-  return reply;
+  throw RedisException("Redis " + name + " on " + Where() + " failed: " + failure);
 }
 
 void RedisClient::SetWithExpiry(std::string_view key, std::string_view value, std::int64_t seconds) {
@@ -147,17 +214,32 @@ bool RedisClient::Ping() {
 
 void RedisClient::HashSetNoWait(std::string_view key, std::string_view field, std::string_view value,
                                 Completion done) {
-  Append({"HSET", key, field, value});
-  int written = 0;
-  while (written == 0) {
-    if (redisBufferWrite(_context.get(), &written) != REDIS_OK) ThrowContextError("write");
+  std::string failure;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      EnsureConnected();
+    } catch (const RedisException& e) {
+      if (done) done(false, e.what());
+      return;
+    }
+    bool sent = Append({"HSET", key, field, value});
+    int written = 0;
+    while (sent && written == 0) sent = redisBufferWrite(_context.get(), &written) == REDIS_OK;
+    if (sent) {
+      const double deadline = Platform::Clock::Default().RealtimeSinceStartup() +
+                              static_cast<double>(_options.CommandTimeout.count()) / 1000.0;
+      _pending.push_back(Owed{std::move(done), deadline});
+      return;
+    }
+    failure = ContextError();
+    Drop(failure);
   }
-  _pending.push_back(std::move(done));
+  if (done) done(false, "Redis HSET on " + Where() + " failed: " + failure);
 }
 
 void RedisClient::Complete(redisReply* reply) {
   ReplyPtr owned(reply);
-  Completion done = std::move(_pending.front());
+  Completion done = std::move(_pending.front().Done);
   _pending.pop_front();
   if (!done) return;
   if (owned->type == REDIS_REPLY_ERROR) {
@@ -169,25 +251,30 @@ void RedisClient::Complete(redisReply* reply) {
 
 int RedisClient::PollReplies() {
   int completed = 0;
-  while (!_pending.empty()) {
+  while (!_pending.empty() && Connected()) {
     void* raw = nullptr;
-    if (redisGetReplyFromReader(_context.get(), &raw) != REDIS_OK) break;
+    if (redisGetReplyFromReader(_context.get(), &raw) != REDIS_OK) {
+      completed += static_cast<int>(_pending.size());
+      Drop(ContextError());
+      break;
+    }
     if (raw != nullptr) {
       Complete(static_cast<redisReply*>(raw));
       ++completed;
       continue;
     }
+    if (Platform::Clock::Default().RealtimeSinceStartup() >= _pending.front().Deadline) {
+      completed += static_cast<int>(_pending.size());
+      Drop("Redis on " + Where() + ": no answer within " + std::to_string(_options.CommandTimeout.count()) +
+           " ms");
+      break;
+    }
     pollfd pfd{_context->fd, POLLIN, 0};
     if (::poll(&pfd, 1, 0) <= 0) break;  // nothing arrived yet
     if (redisBufferRead(_context.get()) != REDIS_OK) {
       // The connection is gone: every owed answer fails now rather than never.
-      const std::string error = _context->errstr;
-      while (!_pending.empty()) {
-        Completion done = std::move(_pending.front());
-        _pending.pop_front();
-        if (done) done(false, error);
-        ++completed;
-      }
+      completed += static_cast<int>(_pending.size());
+      Drop(ContextError());
       break;
     }
   }
@@ -195,16 +282,12 @@ int RedisClient::PollReplies() {
 }
 
 void RedisClient::WaitPendingReplies() {
-  while (!_pending.empty()) {
+  while (!_pending.empty() && Connected()) {
     void* raw = nullptr;
     if (redisGetReply(_context.get(), &raw) != REDIS_OK || raw == nullptr) {
-      const std::string error = _context->errstr;
-      while (!_pending.empty()) {
-        Completion done = std::move(_pending.front());
-        _pending.pop_front();
-        if (done) done(false, error);
-      }
-      ThrowContextError("reply");
+      // Bounded by the socket time-out; the next command opens a new connection.
+      Drop(ContextError());
+      return;
     }
     Complete(static_cast<redisReply*>(raw));
   }

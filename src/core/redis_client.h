@@ -20,8 +20,8 @@ struct redisReply;
 
 namespace Korvane::Common::Core {
 
-// A failure of the store: unreachable, refused login, lost connection, or an error reply to a command.
-// The message never carries the password.
+// A failure of the store: unreachable, refused login, lost connection, a time-out, or an error reply to a
+// command. The message never carries the password.
 class RedisException : public Lumora::Exception {
  public:
   using Lumora::Exception::Exception;
@@ -34,7 +34,9 @@ class RedisClient {
     std::uint16_t Port = 6379;
     std::string Password;  // empty: no login
     int Database = 0;
-    // Both bound every blocking call, so a dead store stalls the main thread at most this long.
+    // Both bound every blocking call, so a dead store stalls the main thread at most this long (twice for
+    // a command that is retried on a new connection). CommandTimeout also bounds how long an answer owed
+    // to a no-wait call may take, measured on the platform clock's real time.
     std::chrono::milliseconds ConnectTimeout{2000};
     std::chrono::milliseconds CommandTimeout{2000};
   };
@@ -43,6 +45,9 @@ class RedisClient {
   using Completion = std::function<void(bool ok, const std::string& error)>;
 
   // Connects, logs in when a password is given and selects the database; throws RedisException on failure.
+  // A connection lost later (dropped, killed, store restarted, a time-out) is opened again the same way by
+  // the next call, which is sent once more on the new connection: every command here is a read or an
+  // idempotent write, so a repeat cannot change the outcome.
   explicit RedisClient(const Options& options);
   ~RedisClient();
   RedisClient(const RedisClient&) = delete;
@@ -60,15 +65,21 @@ class RedisClient {
   bool Ping();
 
   // HSET sent at once without waiting for the answer; done runs from PollReplies (or before the next
-  // blocking command, which first collects every answer still owed, in order).
+  // blocking command, which first collects every answer still owed, in order). Never throws for the
+  // store's sake: a send that fails even on a new connection runs done(false, ...) at once.
   void HashSetNoWait(std::string_view key, std::string_view field, std::string_view value, Completion done);
-  // Collects the answers that have arrived, never blocking. Returns how many completions ran.
+  // Collects the answers that have arrived, never blocking. An answer owed longer than the command
+  // time-out fails, with every later one, and the connection is dropped (a late answer would be taken
+  // for the wrong call). Returns how many completions ran.
   int PollReplies();
   // Blocks (bounded by the command time-out) until every owed answer has arrived.
   void WaitPendingReplies();
   std::size_t PendingReplies() const { return _pending.size(); }
 
   const Options& GetOptions() const { return _options; }
+  bool Connected() const;
+  // Connections opened after the first one (tests and logs).
+  int Reconnects() const { return _reconnects; }
 
  private:
   struct ContextDeleter {
@@ -79,16 +90,31 @@ class RedisClient {
   };
   using ReplyPtr = std::unique_ptr<redisReply, ReplyDeleter>;
 
+  struct Owed {
+    Completion Done;
+    double Deadline = 0;  // platform real time, seconds
+  };
+
+  // Opens the connection, logs in, selects the database; throws RedisException.
+  void Connect();
+  // Opens a connection when there is none (after a loss); throws RedisException.
+  void EnsureConnected();
+  // Forgets a broken connection; every owed answer fails with the reason.
+  void Drop(const std::string& reason);
   // Every command goes as an argument vector: keys and values are never pasted into command text.
   ReplyPtr Command(std::initializer_list<std::string_view> args);
-  void Append(std::initializer_list<std::string_view> args);
-  ReplyPtr ReadReply();
-  [[noreturn]] void ThrowContextError(std::string_view what);
+  // One try on the current connection; a connection failure returns null with the reason in `failure`.
+  ReplyPtr TryCommand(std::initializer_list<std::string_view> args, std::string& failure);
+  bool Append(std::initializer_list<std::string_view> args);
+  std::string Where() const;
+  std::string ContextError() const;
+  int FailAllPending(const std::string& error);
   void Complete(redisReply* reply);
 
   Options _options;
   std::unique_ptr<redisContext, ContextDeleter> _context;
-  std::deque<Completion> _pending;  // answers owed by HashSetNoWait, oldest first
+  std::deque<Owed> _pending;  // answers owed by HashSetNoWait, oldest first
+  int _reconnects = 0;
 };
 
 }  // namespace Korvane::Common::Core

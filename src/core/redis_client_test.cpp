@@ -1,9 +1,17 @@
 // Tests of the Redis protocol client against a real redis-server on 127.0.0.1.
 #include "core/redis_client.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "core/redis_fixture_test.h"
+#include "platform/clock.h"
 
 namespace Korvane::Common::Core {
 namespace {
@@ -93,6 +101,132 @@ TEST(RedisClientConnect, FailuresThrowWithoutThePassword) {
   } catch (const RedisException& e) {
     EXPECT_EQ(std::string(e.what()).find("not-the-Pass-xyz"), std::string::npos) << e.what();
   }
+}
+
+// [SECTION] Faults: each time the store serves again without a new client, and nothing waits forever.
+
+class RedisClientFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::Clock::ResetDefault();
+    ASSERT_TRUE(_server.Start());
+  }
+  void TearDown() override { Platform::Clock::ResetDefault(); }
+
+  std::unique_ptr<RedisClient> Connect() const {
+    RedisClient::Options options;
+    options.Host = "127.0.0.1";
+    options.Port = _server.Port();
+    options.Database = 1;  // the database is selected again on every new connection
+    options.CommandTimeout = std::chrono::milliseconds(150);
+    return std::make_unique<RedisClient>(options);
+  }
+
+  Testing::RedisTestServer _server;
+};
+
+TEST_F(RedisClientFaultTest, AKilledConnectionIsOpenedAgainAndTheCallRetried) {
+  auto client = Connect();
+  client->SetWithExpiry("k", "v", 60);
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(_server.KillClients());
+    EXPECT_EQ(client->Get("k"), "v");
+    EXPECT_EQ(client->Reconnects(), round);
+  }
+  // An owed answer on a killed connection fails instead of never arriving; the next send reconnects.
+  std::vector<bool> answers;
+  client->HashSetNoWait("h", "a", "1", [&](bool ok, const std::string&) { answers.push_back(ok); });
+  client->WaitPendingReplies();
+  ASSERT_TRUE(_server.KillClients());
+  client->HashSetNoWait("h", "b", "2", [&](bool ok, const std::string&) { answers.push_back(ok); });
+  client->WaitPendingReplies();
+  EXPECT_EQ(client->HashGet("h", "a"), "1");
+  EXPECT_EQ(client->PendingReplies(), 0u);
+  ASSERT_EQ(answers.size(), 2u);  // every owed answer is told, either way
+  EXPECT_TRUE(answers.front());
+}
+
+TEST_F(RedisClientFaultTest, AStalledStoreTimesOutAndServesAgainWhenItResumes) {
+  auto client = Connect();
+  client->SetWithExpiry("k", "v", 60);
+  _server.Pause();
+
+  std::string owedError;
+  bool owedDone = false;
+  client->HashSetNoWait("h", "a", "1", [&](bool ok, const std::string& error) {
+    owedDone = true;
+    if (!ok) owedError = error;
+  });
+  EXPECT_EQ(client->PollReplies(), 0);
+  EXPECT_FALSE(owedDone);
+  Platform::Clock::Default().AdvanceRealTime(0.2);  // past the 150 ms an answer may take
+  EXPECT_EQ(client->PollReplies(), 1);
+  EXPECT_TRUE(owedDone);
+  EXPECT_NE(owedError.find("no answer within 150 ms"), std::string::npos) << owedError;
+
+  try {
+    client->Get("k");
+    ADD_FAILURE() << "a read from a stopped store succeeded";
+  } catch (const RedisException& e) {
+    EXPECT_NE(std::string(e.what()).find("no answer within 150 ms"), std::string::npos) << e.what();
+  }
+
+  _server.Resume();
+  EXPECT_EQ(client->Get("k"), "v");
+  EXPECT_TRUE(client->Ping());
+}
+
+TEST_F(RedisClientFaultTest, AStoreRestartedOnTheSamePortIsUsedAgain) {
+  auto client = Connect();
+  client->SetWithExpiry("k", "v", 60);
+  const auto port = _server.Port();
+  _server.Stop();
+  EXPECT_THROW(client->Ping(), RedisException);
+  bool failed = false;
+  client->HashSetNoWait("h", "a", "1", [&](bool ok, const std::string&) { failed = !ok; });
+  EXPECT_TRUE(failed);  // told at once: nothing listens
+
+  ASSERT_TRUE(_server.Restart());
+  ASSERT_EQ(_server.Port(), port);
+  EXPECT_EQ(client->Get("k"), std::nullopt);  // a store without persistence starts empty
+  client->SetWithExpiry("k", "again", 60);
+  EXPECT_EQ(_server.Connect(1)->Get("k"), "again");
+}
+
+// The fixture's server must not outlive a test program that aborts.
+TEST(RedisTestServer, DiesWithItsTestProcess) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    Testing::RedisTestServer server;
+    pid_t serverPid = server.Start() ? server.Pid() : -1;
+    if (::write(pipeFds[1], &serverPid, sizeof(serverPid)) != sizeof(serverPid)) ::_exit(2);
+    ::signal(SIGABRT, SIG_DFL);
+    std::abort();  // no destructor runs
+  }
+  ::close(pipeFds[1]);
+  pid_t serverPid = -1;
+  ASSERT_EQ(::read(pipeFds[0], &serverPid, sizeof(serverPid)), static_cast<ssize_t>(sizeof(serverPid)));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_GT(serverPid, 0);
+  // The kernel delivers the parent-death signal at once; reaping by the adopting process may take a moment.
+  auto gone = [serverPid] {
+    if (::kill(serverPid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(serverPid) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return !stat || state == "Z";
+  };
+  bool dead = false;
+  for (int i = 0; i < 500 && !(dead = gone()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(dead);
+  if (!dead) ::kill(serverPid, SIGKILL);
 }
 
 }  // namespace

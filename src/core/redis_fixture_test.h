@@ -1,17 +1,18 @@
 // Test fixture: a throw-away redis-server on 127.0.0.1 and a free port, persistence off, started once per
-// test program and stopped at exit. Header-only, included by the core tests only.
+// test program and stopped at exit. The server dies with the test process, also when that aborts (a
+// parent-death signal), and writes no file, so nothing is left behind. Header-only, core tests only.
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,6 @@
 #include <hiredis/hiredis.h>
 
 #include "core/redis_client.h"
-
-extern char** environ;
 
 namespace Korvane::Common::Core::Testing {
 
@@ -56,9 +55,6 @@ class RedisTestServer {
   RedisTestServer& operator=(const RedisTestServer&) = delete;
 
   bool Start() {
-    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("redis_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(_dir);
     for (int attempt = 0; attempt < 5; ++attempt) {
       _port = PickFreePort();
       if (_port != 0 && Spawn() && WaitReady()) return true;
@@ -69,18 +65,42 @@ class RedisTestServer {
 
   void Stop() {
     if (_pid > 0) {
+      ::kill(_pid, SIGCONT);  // a paused server cannot act on SIGTERM
       ::kill(_pid, SIGTERM);
       int status = 0;
       ::waitpid(_pid, &status, 0);
       _pid = -1;
     }
-    if (!_dir.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(_dir, ec);
+  }
+
+  // A new server on the same port (the old one's data is gone, as after a crash without persistence).
+  bool Restart() {
+    Stop();
+    for (int attempt = 0; attempt < 50; ++attempt) {  // the port may linger briefly after the old server
+      if (Spawn() && WaitReady()) return true;
+      Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return false;
+  }
+
+  // The server stops answering (SIGSTOP) and carries on where it was (SIGCONT).
+  void Pause() const { ::kill(_pid, SIGSTOP); }
+  void Resume() const { ::kill(_pid, SIGCONT); }
+
+  // Drops every client connection but the one sending the command.
+  bool KillClients() const {
+    timeval tv{2, 0};
+    redisContext* c = redisConnectWithTimeout("127.0.0.1", _port, tv);
+    bool ok = c != nullptr && c->err == 0;
+    if (ok && !_password.empty()) ok = RawCommand(c, {"AUTH", _password});
+    if (ok) ok = RawCommand(c, {"CLIENT", "KILL", "TYPE", "normal", "SKIPME", "yes"});
+    if (c != nullptr) redisFree(c);
+    return ok;
   }
 
   std::uint16_t Port() const { return _port; }
+  pid_t Pid() const { return _pid; }
   const std::string& Password() const { return _password; }
   std::string Location(int db = -1) const {
     std::string text = "127.0.0.1:" + std::to_string(_port);
@@ -143,23 +163,11 @@ class RedisTestServer {
 
   bool Spawn() {
     const std::string port = std::to_string(_port);
-    std::vector<std::string> args = {RedisServerPath,
-                                     "--port",
-                                     port,
-                                     "--bind",
-                                     "127.0.0.1",
-                                     "--save",
-                                     "",
-                                     "--appendonly",
-                                     "no",
-                                     "--dir",
-                                     _dir.string(),
-                                     "--daemonize",
-                                     "no",
-                                     "--loglevel",
-                                     "warning",
-                                     "--logfile",
-                                     (_dir / "redis.log").string()};
+    // No file is ever written: persistence is off and the log goes to the discarded standard output.
+    std::vector<std::string> args = {
+        RedisServerPath, "--port",    port,    "--bind", "127.0.0.1",   "--save", "",
+        "--appendonly",  "no",        "--dir", "/tmp",   "--daemonize", "no",     "--loglevel",
+        "warning",       "--logfile", ""};
     if (!_password.empty()) {
       args.push_back("--requirepass");
       args.push_back(_password);
@@ -167,8 +175,22 @@ class RedisTestServer {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, RedisServerPath, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      // Only async-signal-safe calls until exec. The server dies with the test process, however it ends.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+      }
+      ::execv(RedisServerPath, argv.data());
+      ::_exit(127);
+    }
     _pid = pid;
     return true;
   }
@@ -188,7 +210,6 @@ class RedisTestServer {
   }
 
   std::string _password;
-  std::filesystem::path _dir;
   std::uint16_t _port = 0;
   pid_t _pid = -1;
 };
