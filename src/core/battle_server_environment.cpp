@@ -99,8 +99,13 @@ void Environment::ReadEnvFromJson(std::string_view json) {
   std::string readerError = "The environment document is not a JSON object";
   try {
     document = Json::parse(json);
-  } catch (const Json::exception& e) {
-    readerError = e.what();
+  } catch (const Json::parse_error& e) {
+    // The reader's own text quotes the last token read, which may be a secret: only the position goes out.
+    readerError =
+        "The environment document is not valid JSON: syntax error at byte " + std::to_string(e.byte);
+    document = Json();
+  } catch (const Json::exception&) {
+    readerError = "The environment document is not valid JSON";
     document = Json();
   }
   if (document.is_object()) {

@@ -5,6 +5,7 @@
 
 #include "core/game_storage_settings.h"
 #include "framework/errors.h"
+#include "platform/folders.h"
 #include "platform/log_output.h"
 
 namespace Korvane::Common::Core {
@@ -135,9 +136,19 @@ TEST_F(EnvironmentTest, SecretsNeverReachTheLog) {
   EXPECT_EQ(Environment::TokenSecret, "tok3nSecretValue");
   EXPECT_EQ(Environment::BattleStoragePass, "pa55Value");
   GameStorageSettings::Init();
-  // A malformed document is not echoed either.
-  EXPECT_THROW(Environment::ReadEnvFromJson(R"({"TOKEN_SECRET":"tok3nSecretValue")"),
-               Lumora::FormatException);
+  // A malformed document is not echoed either, neither in the log nor in the error: a raw line break
+  // ends the reader inside the secret, whose text the reader's own message would quote.
+  for (const std::string& bad : {std::string(R"({"TOKEN_SECRET":"tok3nSecretValue")"),
+                                 std::string("{\"TOKEN_SECRET\":\"tok3nSecretValue\n\"}")}) {
+    try {
+      Environment::ReadEnvFromJson(bad);
+      ADD_FAILURE() << "a malformed document was accepted";
+    } catch (const Lumora::FormatException& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.find("tok3nSecretValue"), std::string::npos) << what;
+      EXPECT_NE(what.find("syntax error at byte "), std::string::npos) << what;
+    }
+  }
 
   EXPECT_TRUE(capture.Contains("visible-host"));
   EXPECT_TRUE(capture.Contains("[Environment] - GetEnv: TOKEN_SECRET"));
@@ -165,6 +176,14 @@ TEST_F(EnvironmentTest, StorageSettingsWithoutEnvironmentAreDiskUnderTheSaveFold
   EXPECT_EQ(GameStorageSettings::BattleStorage().Type, EStorageType::Disk);
   EXPECT_EQ(GameStorageSettings::BattleStorage().Location(), "/save/Battle/");
   EXPECT_EQ(GameStorageSettings::BattleStorage().DbIndex(), 0);
+}
+
+TEST_F(EnvironmentTest, DiskLocationsBeforeTheCoreStartsLieUnderThePersistentDataFolder) {
+  Platform::Folders::SetPersistentDataPath("/data/app");
+  GameStorageSettings::Init();
+  EXPECT_EQ(GameStorageSettings::ProfileStorage().Location(), "/data/app/Users/");
+  EXPECT_EQ(GameStorageSettings::BattleStorage().Location(), "/data/app/Battle/");
+  Platform::Folders::ResetForTests();
 }
 
 TEST_F(EnvironmentTest, StorageSettingsTakeTheEnvironment) {

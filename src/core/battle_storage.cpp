@@ -57,6 +57,8 @@ std::chrono::system_clock::time_point UtcNow() {
 }
 
 bool BattleServerStat::IsAlive(std::int64_t nowUnixMs) const {
+  // Stored data: a time so late that adding the window would overflow is a damaged record, not a live one.
+  if (LastUpdateUTCTicks > std::numeric_limits<std::int64_t>::max() - AliveWindowMs) return false;
   return Status == StatusActive && nowUnixMs < LastUpdateUTCTicks + AliveWindowMs;
 }
 

@@ -47,7 +47,8 @@ class BattleServerStat {
   std::string LocalIp;
   std::string ServiceCountries = "default";
 
-  // "active" and updated less than 6000 ms before nowUnixMs.
+  // "active" and updated less than 6000 ms before nowUnixMs; a time within 6000 ms of the 64-bit limit
+  // (damaged) is never alive.
   bool IsAlive(std::int64_t nowUnixMs) const;
   bool IsAlive() const { return IsAlive(UtcNowUnixMilliseconds()); }
 

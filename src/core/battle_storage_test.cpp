@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/battle_storage_factory.h"
 #include "core/battle_storage_ram.h"
 #include "core/battle_storage_redis.h"
 #include "core/redis_fixture_test.h"
@@ -77,6 +78,14 @@ TEST(BattleServerStat, IsAliveOnlyWhenActiveAndFresh) {
     stat.Status = c.status;
     stat.LastUpdateUTCTicks = NowMs - c.ageMs;
     EXPECT_EQ(stat.IsAlive(NowMs), c.alive) << c.status << " " << c.ageMs;
+  }
+  // Damaged times from the store: no overflow, never alive for the limit, long dead for the lowest.
+  for (std::int64_t damaged :
+       {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+    const auto stat = BattleServerStat::FromJson(R"({"Status":"active","LastUpdateUTCTicks":)" +
+                                                 std::to_string(damaged) + "}");
+    ASSERT_TRUE(stat.has_value());
+    EXPECT_FALSE(stat->IsAlive(NowMs)) << damaged;
   }
 }
 
@@ -259,6 +268,62 @@ TEST_F(BattleStorageRedisTest, ServerRecordsGoIntoTheSharedHash) {
   Platform::Clock::Default().SetUtcNowUnixMilliseconds(NowMs + 6000);
   EXPECT_FALSE(all.at("7777:default")->IsAlive());
   scheduler.Reset();
+}
+
+TEST_F(BattleStorageRedisTest, AnOwedServerRecordFailsWhenTheStoreStalls) {
+  Testing::RedisTestServer stalled;
+  ASSERT_TRUE(stalled.Start());
+  GameStorageSettings::StorageSetting setting;
+  setting.Type = EStorageType::DB;
+  setting.SetLocation(stalled.Location());
+  BattleStorageRedis storage(setting, std::nullopt, std::chrono::milliseconds(100));
+  stalled.Pause();
+  auto task = storage.SetOneBattleServer("7777:default", MakeStat(7777, "active", NowMs));
+  auto& scheduler = Platform::TaskScheduler::Main();
+  for (int frame = 1; frame <= 20 && !task.IsCompleted(); ++frame) {
+    Platform::Clock::Default().AdvanceRealTime(0.05);  // 50 ms a frame
+    scheduler.BeginFrame(frame, frame);
+    scheduler.EnterPhase(Platform::EFramePhase::Update);
+    scheduler.DrainPhase(Platform::EFramePhase::Update);
+    scheduler.LeavePhase();
+  }
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_THROW(task.GetResult(), RedisException);
+  stalled.Resume();
+  std::shared_ptr<BattleServerStat> seen;
+  EXPECT_FALSE(storage.GetOneBattleServer("none", seen));  // serves again on a new connection
+  scheduler.Reset();
+}
+
+// [SECTION] Choice by the storage setting
+
+TEST_F(BattleStorageRedisTest, TheSettingChoosesTheStorage) {
+  GameStorageSettings::StorageSetting setting;
+  setting.SetLocation(SharedRedis().Location());
+  struct Case {
+    EStorageType type;
+    bool redis;
+    bool errorLine;
+  };
+  for (const Case c : {Case{EStorageType::DB, true, false}, Case{EStorageType::Ram, false, false},
+                       Case{EStorageType::Disk, false, true}}) {
+    setting.Type = c.type;
+    Platform::LogCapture capture;
+    auto storage = CreateBattleStorage(setting, std::nullopt);
+    EXPECT_EQ(dynamic_cast<BattleStorageRedis*>(storage.get()) != nullptr, c.redis) << ToString(c.type);
+    EXPECT_EQ(dynamic_cast<BattleStorageRam*>(storage.get()) != nullptr, !c.redis) << ToString(c.type);
+    EXPECT_EQ(capture.Contains(
+                  "[GameWorld] - Awake: EStorageType.Disk is unsupported for battle. Using ram instead"),
+              c.errorLine)
+        << ToString(c.type);
+  }
+  setting.Type = static_cast<EStorageType>(7);
+  try {
+    CreateBattleStorage(setting, std::nullopt);
+    ADD_FAILURE() << "an unknown storage type was taken";
+  } catch (const Lumora::ArgumentOutOfRangeException& e) {
+    EXPECT_NE(std::string(e.what()).find("7 unsupported"), std::string::npos) << e.what();
+  }
 }
 
 TEST(BattleStorageRedisLogin, UsesThePasswordAndNeverLogsIt) {

@@ -4,6 +4,7 @@
 #include "core/battle_server_environment.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "platform/folders.h"
 
 namespace Korvane::Common::Core {
 
@@ -23,7 +24,7 @@ std::string DefaultLocation(EStorageType type, std::string_view dbDefault, std::
     case EStorageType::Ram:
       return std::string();
     case EStorageType::Disk:
-      return SaveFolderRef() + std::string(diskSubfolder);
+      return GameStorageSettings::SaveFolder() + std::string(diskSubfolder);
   }
   throw Lumora::ArgumentOutOfRangeException("type", "Unknown storage type " + ToString(type));
 }
@@ -90,8 +91,10 @@ GameStorageSettings::StorageSetting GameStorageSettings::BattleStorage() {
 void GameStorageSettings::SetSaveFolder(std::string folder) {
   SaveFolderRef() = std::move(folder);
 }
-const std::string& GameStorageSettings::SaveFolder() {
-  return SaveFolderRef();
+std::string GameStorageSettings::SaveFolder() {
+  // Not set yet (the game core sets it when it starts): the same persistent data folder it would set, so
+  // the disk locations never resolve at the file-system root.
+  return SaveFolderRef().empty() ? Platform::Folders::PersistentDataPath() : SaveFolderRef();
 }
 
 void GameStorageSettings::ResetForTests() {

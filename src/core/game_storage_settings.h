@@ -37,9 +37,10 @@ class GameStorageSettings {
   static StorageSetting ProfileStorage();
   static StorageSetting BattleStorage();
 
-  // The persistent data folder that Disk locations live under; the game core sets it when it starts.
+  // The persistent data folder that Disk locations live under; the game core sets it when it starts, and
+  // until then it is the platform's persistent data folder.
   static void SetSaveFolder(std::string folder);
-  static const std::string& SaveFolder();
+  static std::string SaveFolder();
 
   static void ResetForTests();
 
