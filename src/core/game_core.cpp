@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "core/game_storage_settings.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
@@ -16,6 +17,7 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/server_settings.h"
 #include "platform/clock.h"
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/resources.h"
 #include "platform/web_request_task.h"
@@ -152,10 +154,13 @@ std::int32_t GameCore::GetGdInfoVersionFromJson(std::string_view text) {
 
 // [SECTION] GameCore
 
-GameCore::GameCore() = default;
+GameCore::GameCore() {
+  _configured = this;
+}
 
 GameCore::~GameCore() {
   if (_ref == this) _ref = nullptr;
+  if (_configured == this) _configured = nullptr;
   if (_gdInfo && GDI::GDInfo::Internal::InfoRef == _gdInfo.get()) GDI::GDInfo::Internal::InfoRef = nullptr;
   for (auto& retired : _retired) {
     if (GDI::GDInfo::Internal::InfoRef == retired.get()) GDI::GDInfo::Internal::InfoRef = nullptr;
@@ -166,6 +171,8 @@ void GameCore::Init() {
   _ref = this;
   LoadDesignData();
   _saveDir = Platform::Folders::PersistentDataPath();
+  // Disk storage locations live under it; no store is opened before the core starts.
+  GameStorageSettings::SetSaveFolder(_saveDir);
   std::error_code error;
   fs::create_directories(_saveDir, error);
   if (error)
@@ -182,9 +189,11 @@ GDI::GDInfo* GameCore::Info() {
 }
 
 std::uint16_t GameCore::InfoVersion() {
-  if (_ref == nullptr) return 0;
-  if (_ref->_gdInfo) return _ref->_gdInfo->Version();
-  const auto& configured = UseTeamGdInfo ? _ref->_editorGdInfoBetaRef : _ref->_editorGdInfoRef;
+  // Before Init the core that the game root configured answers with its configured roots.
+  const GameCore* core = _ref != nullptr ? _ref : _configured;
+  if (core == nullptr) return 0;
+  if (core->_gdInfo) return core->_gdInfo->Version();
+  const auto& configured = UseTeamGdInfo ? core->_editorGdInfoBetaRef : core->_editorGdInfoRef;
   return configured ? configured->Version() : 0;
 }
 
@@ -206,8 +215,8 @@ BuildInfo GameCore::GetBuildInfo() {
 
 // Built-in copy unless the local copy's "_version" is strictly higher. A local copy that cannot be read or
 // imported is logged and passed over for the built-in one; only when nothing usable is left does the load
-// fail, and then the previous root stays.
-void GameCore::LoadDesignData() {
+// fail, and then the previous root stays. Returns true when a chosen local copy failed to load.
+bool GameCore::LoadDesignData() {
   std::string builtInText;
   if (auto asset = Platform::Resources::LoadText("_GDInfo")) builtInText = asset->text();
   const std::int32_t builtInVersion = GetGdInfoVersionFromJson(builtInText);
@@ -227,15 +236,17 @@ void GameCore::LoadDesignData() {
     }
   }
 
+  bool localFailed = false;
   if (localUsable && localVersion > builtInVersion) {
     try {
       ImportAndActivate(localText);
-      return;
+      return false;
     } catch (const std::exception& e) {
       Debug::LogError(Lumora::StringFormat(
           "[GameCore] - SetGdInfo: local design data version {0} failed to load, the built-in copy is used",
           localVersion));
       Debug::LogException(e);
+      localFailed = true;
     }
   }
   if (builtInText.empty()) {
@@ -244,9 +255,18 @@ void GameCore::LoadDesignData() {
         "usable");
   }
   ImportAndActivate(builtInText);
+  return localFailed;
 }
 
 void GameCore::ImportAndActivate(std::string_view text) {
+  std::unique_ptr<GDI::GDInfo> root = Activate(text);
+  if (_gdInfo) _retired.push_back(std::move(_gdInfo));
+  _gdInfo = std::move(root);
+}
+
+// Everything a start does with a text: import, Init, the asset hooks. On failure the static lookups go
+// back to the root they had.
+std::unique_ptr<GDI::GDInfo> GameCore::Activate(std::string_view text) {
   std::vector<Platform::Object*> created;
   std::unique_ptr<GDI::GDInfo> root = Import(text, created);
   GDI::GDInfo* previous = GDI::GDInfo::Internal::InfoRef;
@@ -267,72 +287,96 @@ void GameCore::ImportAndActivate(std::string_view text) {
     GDI::GDInfo::Internal::InfoRef = previous;  // the failed root is about to go
     throw;
   }
-  if (_gdInfo) _retired.push_back(std::move(_gdInfo));
-  _gdInfo = std::move(root);
+  return root;
+}
+
+// A trial start on a throw-away root; the lookups keep the root they had.
+void GameCore::TryLoad(std::string_view text) {
+  GDI::GDInfo* previous = GDI::GDInfo::Internal::InfoRef;
+  std::unique_ptr<GDI::GDInfo> trial = Activate(text);
+  GDI::GDInfo::Internal::InfoRef = previous;
 }
 
 // [SECTION] Download
 
 Platform::Task<void> GameCore::LoadAndUpdateGdInfo(std::string version) {
   if (_ref == nullptr) co_return;
-  co_await LoadGdInfo(std::move(version));
+  std::optional<std::string> body = co_await LoadGdInfo(std::move(version));
   if (_ref == nullptr) co_return;
-  _ref->LoadDesignData();
+  std::optional<std::string> previous;
+  bool replaced = false;
+  if (body) {
+    try {
+      previous = StoreDownloadedCopy(*body);
+      replaced = true;
+    } catch (const std::exception& e) {
+      Debug::LogError(
+          "[GameCore] - LoadGdInfo: the downloaded design data is refused, the local copy is kept");
+      Debug::LogException(e);
+    }
+  }
+  if (_ref->LoadDesignData() && replaced) {
+    // The new copy passed its trial yet failed now: the copy it replaced comes back for later starts.
+    std::string error;
+    if (previous) {
+      if (Platform::ReplaceFile(LocalGdDataPath(), *previous, &error)) {
+        _ref->LoadDesignData();
+      } else {
+        Debug::LogError("[GameCore] - LoadGdInfo: cannot restore the previous local copy: " + error);
+      }
+    } else {
+      std::error_code removeError;
+      fs::remove(LocalGdDataPath(), removeError);
+    }
+  }
 }
 
-Platform::Task<void> GameCore::LoadGdInfo(std::string version) {
+Platform::Task<std::optional<std::string>> GameCore::LoadGdInfo(std::string version) {
   const double started = Platform::Clock::Default().RealtimeSinceStartup();
+  std::optional<std::string> body;
   try {
     if (RemoteGdDataPath.empty()) {
       throw Lumora::InvalidOperationException("[GameCore] - LoadGdInfo: no design data address received yet");
     }
     const std::string appVersion = !AppVersion.empty() ? AppVersion : GetBuildInfo().Version;
     const std::string url = Lumora::StringFormat(RemoteGdDataPath, appVersion, version);
-    auto request = co_await Platform::SendWebRequestAsync(Platform::WebRequest::Get(url));
+    auto get = Platform::WebRequest::Get(url);
+    get->SetTimeout(DownloadTimeoutSeconds);  // a hanging server must not stall a start for ever
+    auto request = co_await Platform::SendWebRequestAsync(std::move(get));
     if (!request->IsSuccess()) {
       throw std::runtime_error("[GameCore] - LoadGdInfo: " + url + ": " + request->Error());
     }
-    if (!request->Text().empty()) StoreDownloadedCopy(request->Text());
+    if (!request->Text().empty()) body = request->Text();
   } catch (const std::exception& e) {
     Debug::LogException(e);
   }
   const double elapsedMs = (Platform::Clock::Default().RealtimeSinceStartup() - started) * 1000.0;
   Debug::Log(Lumora::StringFormat("Loaded gdInfo in {0} msec", static_cast<std::int64_t>(elapsedMs)));
+  co_return body;
 }
 
-// Written beside the local copy and renamed over it only once it imports: a body cut short or not design
-// data never replaces a working copy.
-void GameCore::StoreDownloadedCopy(const std::string& body) {
+// The download replaces the local copy only after a trial start on a throw-away root: a body cut short,
+// not design data, or one whose Init or asset hooks fail never replaces a working copy. Returns the
+// replaced copy's bytes (none when there was no local copy).
+std::optional<std::string> GameCore::StoreDownloadedCopy(const std::string& body) {
+  TryLoad(body);
   const fs::path target = LocalGdDataPath();
-  const fs::path temporary = target.string() + ".download";
+  std::optional<std::string> previous;
+  std::string text;
   std::error_code error;
-  fs::create_directories(target.parent_path(), error);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(temporary, error);
-      throw std::runtime_error("[GameCore] - LoadGdInfo: cannot write " + temporary.string());
-    }
+  if (fs::is_regular_file(target, error) && ReadWholeFile(target, text)) previous = std::move(text);
+  std::string failure;
+  if (!Platform::ReplaceFile(target, body, &failure)) {
+    throw std::runtime_error("[GameCore] - LoadGdInfo: cannot replace " + target.string() + ": " + failure);
   }
-  try {
-    std::vector<Platform::Object*> created;
-    Import(body, created);  // thrown away: only proves the copy can be loaded
-  } catch (...) {
-    fs::remove(temporary, error);
-    throw;
-  }
-  fs::rename(temporary, target, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw std::runtime_error("[GameCore] - LoadGdInfo: cannot replace " + target.string());
-  }
+  return previous;
 }
 
 void GameCore::Internal::ResetForTests() {
   _ref = nullptr;
+  _configured = nullptr;
   _saveDir.clear();
+  DownloadTimeoutSeconds = 30;
   UseTeamGdInfo = false;
   RemoteGdDataPath.clear();
   AppVersion.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,8 @@ class GameCore {
   std::shared_ptr<const GDI::GDInfo> _editorGdInfoRef;
   std::shared_ptr<const GDI::GDInfo> _editorGdInfoBetaRef;
 
-  // Makes this the current core, loads the design data, sets SaveDir and creates that folder.
+  // Makes this the current core, loads the design data, sets SaveDir (also as the storages' save folder)
+  // and creates that folder.
   // A failed load throws and leaves Info empty.
   void Init();
 
@@ -73,8 +75,10 @@ class GameCore {
   // Malformed JSON before it throws Lumora::FormatException.
   static std::int32_t GetGdInfoVersionFromJson(std::string_view text);
 
-  // Downloads RemoteGdDataPath formatted with (AppVersion, version), keeps it as the local copy only when
-  // it imports, then reloads (SetGdInfo). Download errors are logged; reload errors fail the task.
+  // Downloads RemoteGdDataPath formatted with (AppVersion, version) within DownloadTimeoutSeconds, keeps it
+  // as the local copy only when a trial start (import, Init, asset hooks) on a throw-away root succeeds,
+  // then reloads (SetGdInfo); should the reload still fail on it, the replaced copy is written back.
+  // Download errors are logged; reload errors fail the task.
   static Platform::Task<void> LoadAndUpdateGdInfo(std::string version);
 
   // Process-wide settings.
@@ -84,6 +88,8 @@ class GameCore {
   static inline std::string RemoteGdDataPath;
   // The application version sent with the download; empty uses the build record's Version.
   static inline std::string AppVersion;
+  // Whole download, connection included.
+  static inline int DownloadTimeoutSeconds = 30;
   // 2020-01-01 00:00:00 UTC in Unix seconds.
   static constexpr std::int64_t UtcRefPoint = 1577836800;
 
@@ -93,10 +99,12 @@ class GameCore {
   };
 
  private:
-  void LoadDesignData();
+  bool LoadDesignData();
   void ImportAndActivate(std::string_view text);
-  static Platform::Task<void> LoadGdInfo(std::string version);
-  static void StoreDownloadedCopy(const std::string& body);
+  static std::unique_ptr<GDI::GDInfo> Activate(std::string_view text);
+  static void TryLoad(std::string_view text);
+  static Platform::Task<std::optional<std::string>> LoadGdInfo(std::string version);
+  static std::optional<std::string> StoreDownloadedCopy(const std::string& body);
 
   std::unique_ptr<GDI::GDInfo> _gdInfo;
   // Roots replaced by a reload stay alive: code may still hold items of them.
@@ -104,6 +112,7 @@ class GameCore {
   BuildInfo _buildInfo;
 
   static inline GameCore* _ref = nullptr;
+  static inline GameCore* _configured = nullptr;  // the latest core made, until Init makes one current
   static inline std::string _saveDir;
 };
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include "core/game_storage_settings.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
@@ -73,6 +75,15 @@ class GameCoreTest : public ::testing::Test {
     std::ofstream(_dir / "data" / "_GDInfo.json") << text;
   }
   std::string Local() const { return ReadText(_dir / "data" / "_GDInfo.json"); }
+  // Names in the data folder other than the local copy (temporaries left behind).
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(_dir / "data")) {
+      const std::string name = entry.path().filename().string();
+      if (name != "_GDInfo.json") names.push_back(name);
+    }
+    return names;
+  }
   GameCore& Core() {
     if (!_core) _core = std::make_unique<GameCore>();
     return *_core;
@@ -178,6 +189,7 @@ TEST_F(GameCoreTest, InfoVersionBeforeTheFirstLoadComesFromTheConfiguredRoots) {
   team->SetVersion(41);
   Core()._editorGdInfoRef = regular;
   Core()._editorGdInfoBetaRef = team;
+  EXPECT_EQ(GameCore::InfoVersion(), 40) << "before Init";
   EXPECT_THROW(Core().Init(), Lumora::InvalidOperationException);  // nothing loadable: stays empty
   EXPECT_EQ(GameCore::InfoVersion(), 40);
   GameCore::UseTeamGdInfo = true;
@@ -248,11 +260,21 @@ class GameCoreDownloadTest : public GameCoreTest {
   }
 
   std::mutex _mutex;
+  std::condition_variable _released;
+  bool _release = false;
   int _status = 200;
   std::string _body;
   std::vector<std::string> _requested;
   Platform::Testing::TestHttpsServer _https;
 };
+
+TEST_F(GameCoreTest, InitGivesTheStoragesTheSaveFolder) {
+  WriteBuiltIn(DesignData(120));
+  Core().Init();
+  EXPECT_EQ(GameStorageSettings::SaveFolder(), (_dir / "data").string());
+  EXPECT_EQ(GameCore::SaveDir(), (_dir / "data").string());
+  GameStorageSettings::ResetForTests();
+}
 
 TEST_F(GameCoreDownloadTest, NewerCopyIsStoredAndLoaded) {
   Serve(200, DesignData(125));
@@ -263,7 +285,7 @@ TEST_F(GameCoreDownloadTest, NewerCopyIsStoredAndLoaded) {
   EXPECT_EQ(GameCore::GetGdInfoVersionFromJson(Local()), 125);
   EXPECT_EQ(_requested, (std::vector<std::string>{"2.7.0|125"}));
   EXPECT_TRUE(log.Contains("Loaded gdInfo in "));
-  EXPECT_FALSE(fs::exists(_dir / "data" / "_GDInfo.json.download"));
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(GameCoreDownloadTest, LowerCopyIsStoredButNotLoaded) {
@@ -275,9 +297,22 @@ TEST_F(GameCoreDownloadTest, LowerCopyIsStoredButNotLoaded) {
   EXPECT_EQ(_requested, (std::vector<std::string>{"2.7.0|"}));
 }
 
+// Imports, but Init refuses it: the first map carries a weapon id, so two sections hold one kind.
+std::string TwoSectionsOfOneKind(int version) {
+  std::string text = DesignData(version);
+  const auto maps = text.find("Korvane.GDI.MapsGdInfoSection");
+  const std::string firstMap = "\"_uid\": \"32769\"";
+  const auto at = text.find(firstMap, maps);
+  EXPECT_NE(at, std::string::npos) << "the shipped maps changed";
+  text.replace(at, firstMap.size(), "\"_uid\": \"4607\"");
+  return text;
+}
+
 TEST_F(GameCoreDownloadTest, FailedDownloadsKeepTheWorkingCopyAndStillReload) {
   const std::string working = DesignData(125);
   WriteLocal(working);
+  GameCore::SetGdInfo();
+  ASSERT_EQ(GameCore::InfoVersion(), 125);
   const std::string full = DesignData(130);
   struct Case {
     const char* what;
@@ -288,6 +323,7 @@ TEST_F(GameCoreDownloadTest, FailedDownloadsKeepTheWorkingCopyAndStillReload) {
       {"cut short", 200, full.substr(0, full.size() / 2), "/gd/{0}/{1}.json"},
       {"not design data", 200, R"({"Korvane.GDI.GDInfo": {"_version": "140", "_levels": 5}})",
        "/gd/{0}/{1}.json"},
+      {"imports but fails Init", 200, TwoSectionsOfOneKind(130), "/gd/{0}/{1}.json"},
       {"error status", 500, DesignData(150), "/gd/{0}/{1}.json"},
       {"bad address pattern", 200, DesignData(150), "/gd/{0}/{1.json"},
   };
@@ -299,8 +335,33 @@ TEST_F(GameCoreDownloadTest, FailedDownloadsKeepTheWorkingCopyAndStillReload) {
     EXPECT_EQ(Local(), working) << c.what;
     EXPECT_EQ(GameCore::InfoVersion(), 125) << c.what << ": reloaded from the kept copy";
     EXPECT_TRUE(log.Contains("Loaded gdInfo in ")) << c.what;
-    EXPECT_FALSE(fs::exists(_dir / "data" / "_GDInfo.json.download")) << c.what;
+    EXPECT_TRUE(Leftovers().empty()) << c.what;
   }
+  // The kept copy still serves a later start.
+  _core.reset();
+  Core().Init();
+  EXPECT_EQ(GameCore::InfoVersion(), 125);
+}
+
+TEST_F(GameCoreDownloadTest, AServerThatNeverAnswersTimesOut) {
+  // The handler holds the answer back until the test ends; the download gives up first.
+  _https.Server().Get("/hang.json", [this](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(_mutex);
+    _released.wait_for(lock, std::chrono::seconds(20), [this] { return _release; });
+    res.set_content(DesignData(150), "application/json");
+  });
+  GameCore::DownloadTimeoutSeconds = 1;
+  GameCore::RemoteGdDataPath = _https.Url("/hang.json");
+  Platform::LogCapture log;
+  Run(GameCore::LoadAndUpdateGdInfo(""));
+  {
+    std::lock_guard lock(_mutex);
+    _release = true;
+  }
+  _released.notify_all();
+  EXPECT_EQ(GameCore::InfoVersion(), 120);
+  EXPECT_TRUE(log.Contains("Loaded gdInfo in "));
+  EXPECT_FALSE(fs::exists(_dir / "data" / "_GDInfo.json"));
 }
 
 TEST_F(GameCoreDownloadTest, NoAddressOrPlainHttpOnlyReloads) {
