@@ -2,6 +2,7 @@
 #include "core/battle_data.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "framework/enumerable_extensions.h"
@@ -456,8 +457,16 @@ std::chrono::system_clock::time_point BattleData::MatchEndTime() const {
 }
 
 void BattleData::SetMatchEndTime(std::chrono::system_clock::time_point utc) {
+  // 32 bits of seconds from the reference point: earlier times are 0 (ended), later ones the last second
+  // it holds (the "no time limit" starts pass the latest representable time).
+  if (utc <= UtcRefPoint()) {
+    _matchEndTime = 0;
+    return;
+  }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(utc - UtcRefPoint()).count();
-  _matchEndTime = static_cast<std::uint32_t>(seconds);
+  _matchEndTime = seconds >= static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max())
+                      ? std::numeric_limits<std::uint32_t>::max()
+                      : static_cast<std::uint32_t>(seconds);
 }
 
 void BattleData::AddPlayerData(const BattlePlayerData& player) {

@@ -291,7 +291,8 @@ class BattleData {
 
   EntityType MatchId() const { return MatchSetting.MatchId(); }
   std::chrono::system_clock::time_point MatchEndTime() const;
-  // Whole seconds from the reference point, cut toward zero, kept in 32 bits.
+  // Whole seconds from the reference point, cut toward zero, kept in 32 bits: a time before the reference
+  // point is 0, one beyond the 32 bits their largest value.
   void SetMatchEndTime(std::chrono::system_clock::time_point utc);
 
   // Copies the player into the first empty slot; nothing is stored when all 16 are taken.

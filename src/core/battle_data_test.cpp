@@ -510,6 +510,18 @@ TEST(BattleData, MatchEndTimeCountsSecondsFromTheReferencePoint) {
   EXPECT_EQ(match.MatchEndTime(), UtcRefPoint() + std::chrono::seconds(90));
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(UtcRefPoint().time_since_epoch()).count(),
             1577836800);
+  // Outside what 32 bits of seconds hold: the nearest end, no wrap-around and no overflow.
+  using Clock = std::chrono::system_clock;
+  const std::pair<Clock::time_point, std::uint32_t> outside[] = {
+      {UtcRefPoint() - std::chrono::seconds(1), 0u},
+      {Clock::time_point::min(), 0u},
+      {UtcRefPoint() + std::chrono::seconds(std::int64_t{1} << 32), UINT32_MAX},
+      {Clock::time_point::max(), UINT32_MAX},
+  };
+  for (const auto& [time, expected] : outside) {
+    match.SetMatchEndTime(time);
+    EXPECT_EQ(match._matchEndTime, expected);
+  }
 }
 
 TEST(BattleData, JsonLayoutRoundTrips) {
@@ -638,6 +650,15 @@ TEST(BattleResults, WithoutAPlayerOnlyTheHeadIsWritten) {
   expected.PlayingSessionId = 99;
   expected.BattleKey = results.BattleKey;
   EXPECT_EQ(back, expected);
+
+  // Loaded into a record that was in use: what is not in the data, or never stored, is 0 again.
+  BattleResults reused = MakeResults(7);
+  BinaryRoundTrip([&](auto& s) { results.Save(s); }, [&](auto& s) { reused.Load(s); });
+  EXPECT_EQ(reused, expected);
+  reused = MakeResults(7);
+  BinaryRoundTrip([&](auto& s) { MakeResults(7).Save(s); }, [&](auto& s) { reused.Load(s); });
+  EXPECT_EQ(reused.BattleScorePrivate, 0);
+  EXPECT_FALSE(reused.Reward.IsNoEmptySlot);
 }
 
 }  // namespace

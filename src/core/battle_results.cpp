@@ -52,7 +52,10 @@ void BattleResults::Save(Lumora::AsyncApi::ISerializer& s) const {
   s.SetBoolean("IsOfflineMatch", Reward.IsOfflineMatch);
 }
 
+// Starts from an all-zero record: the fields a record without a player leaves out, and the ones never
+// written (BattleScorePrivate, Reward.IsNoEmptySlot), are 0 after a load into a used record too.
 void BattleResults::Load(Lumora::AsyncApi::ISerializer& s) {
+  *this = BattleResults{};
   s.Align4();
   Version = s.GetUInt16("Version");
   PlayerId = s.GetUInt16("Id");

@@ -37,8 +37,9 @@ GameSettings::GameSettings(SerializeData data)
 
 GameSettings::GameSettings(SerializeData data, const Platform::DeviceInfo& device,
                            Platform::QualitySettings& quality, Platform::FrameLoop& loop)
-    : Locale("Locale", device.Language),
-      MoveStickType("MoveStickType", InputKind::Stick),
+    : Locale("Locale", device.Language, Platform::SystemLanguage::Afrikaans,
+             Platform::SystemLanguage::Unknown),
+      MoveStickType("MoveStickType", InputKind::Stick, InputKind::Stick, InputKind::Swipe),
       MoveStickSmooth("MoveStickSmooth", true),
       MoveStickDeadZone("MoveStickDeadZone", 0.2f),
       FistPersonSensivity("TPSensivity", 0.7f),
@@ -46,19 +47,23 @@ GameSettings::GameSettings(SerializeData data, const Platform::DeviceInfo& devic
       AutoSnap("AutoSnap", true),
       CollectFps("CollectFps", true),
       DeviceVibration("DeviceVibration", true),
-      ZoomControls("ZoomControl", ZoomControl::Slider),
+      ZoomControls("ZoomControl", ZoomControl::Slider, ZoomControl::Fingers, ZoomControl::Smooth),
       HudPositions("HudPositions_V2", std::string()),
       // Made after the others in effect: its default needs the device tables.
-      RenderQuality("RenderQuality", data.PowerGraphicDevicesInfo.GetDeviceRenderQuality(device)),
+      RenderQuality("RenderQuality", data.PowerGraphicDevicesInfo.GetDeviceRenderQuality(device),
+                    ERenderQuality::Low, ERenderQuality::Custom),
       RQManualChanged("RQManualChanged", false),
-      WaterDetail("WaterDetail", EDetailWater::CubeMapReflections),
+      WaterDetail("WaterDetail", EDetailWater::CubeMapReflections, EDetailWater::Dirty,
+                  EDetailWater::PlanarReflections),
       MaxLodLevel("MaxLodLevel", 0),
       DefaultFov("DefaultFov", 60),
       Msaa("Msaa", 4),
-      TextureQuality("TextureQuality", ETextureLimit::FullRes),
-      AnisotropicFiltering("AnisotropicFiltering", Platform::AnisotropicFiltering::Enable),
+      TextureQuality("TextureQuality", ETextureLimit::FullRes, ETextureLimit::FullRes, ETextureLimit::Eighth),
+      AnisotropicFiltering("AnisotropicFiltering", Platform::AnisotropicFiltering::Enable,
+                           Platform::AnisotropicFiltering::Disable,
+                           Platform::AnisotropicFiltering::ForceEnable),
       UseHDR("UseHDR", true),
-      RenderScale("RenderScale", ERenderScale::Full),
+      RenderScale("RenderScale", ERenderScale::Full, ERenderScale::Low, ERenderScale::Full),
       SrpBatcher("SrpBatcher", false),
       DynamicBatcher("DynamicBatcher", false),
       WaterCaustic("WaterCaustic", false),
@@ -106,6 +111,7 @@ void GameSettings::SetRenderQualityOptions(ERenderQuality quality) {
   if (entry == list.end()) return;
   // A copy: the handlers fired below must not see the preset list change under them.
   const QualityOptionsInfo options = entry->Options;
+  const Settings::DeferredSave oneSave;
   TextureQuality.Set(options.TextureQuality);
   AnisotropicFiltering.Set(options.AnisotropicFiltering);
   RenderScale.Set(options.RenderScale);
@@ -173,6 +179,18 @@ void InstallSettingsFactory() {
     return std::shared_ptr<GameSettings>(std::make_unique<GameSettings>(
         data != nullptr ? data->SerializedData : GameSettings::SerializeData{}));
   });
+}
+
+bool GameSettings::Save() {
+  return Platform::Preferences::Save();
+}
+
+void GameSettings::OnApplicationPause(bool paused) {
+  if (paused) Save();
+}
+
+void GameSettings::OnApplicationQuit() {
+  Save();
 }
 
 }  // namespace Korvane::Common::Engine

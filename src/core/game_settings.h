@@ -52,6 +52,13 @@ class GameSettings {
   GameSettings(const GameSettings&) = delete;
   GameSettings& operator=(const GameSettings&) = delete;
 
+  // Writes every preference to disk (the settings, and what other code keeps there); false when that
+  // failed (logged). A changed setting saves itself; the program calls the two below when it pauses and
+  // when it quits, so nothing set meanwhile by other code is lost.
+  static bool Save();
+  static void OnApplicationPause(bool paused);  // saves on pausing, not on resuming
+  static void OnApplicationQuit();
+
   // Applies the first preset of that quality; no preset of that quality changes nothing.
   void SetRenderQualityOptions(ERenderQuality quality);
   void ApplyQualityChange();

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_replace.h"
 #include "platform/log_output.h"
 
 namespace Korvane::Common::Engine {
@@ -50,7 +52,12 @@ PendingNotificationPtr FromJson(const Json& j) {
   if (!j.at("Data").is_null()) notification->Data = j.at("Data").get<Platform::NotificationData>();
   if (!j.at("BadgeNumber").is_null()) notification->BadgeNumber = j.at("BadgeNumber").get<std::int32_t>();
   if (!j.at("DeliveryTime").is_null()) {
-    notification->DeliveryTime = Platform::FromMilliseconds(j.at("DeliveryTime").get<std::int64_t>());
+    // Range-checked: later code subtracts times, which a damaged value would overflow.
+    const auto ms = j.at("DeliveryTime").get<std::int64_t>();
+    if (ms < 0 || ms > NotificationFileStore::MaxDeliveryTimeMs) {
+      throw std::out_of_range("DeliveryTime " + std::to_string(ms) + " is outside 1970..9999");
+    }
+    notification->DeliveryTime = Platform::FromMilliseconds(ms);
   }
   notification->Scheduled = j.at("Scheduled").get<bool>();
   notification->SmallIcon = j.at("SmallIcon").get<std::string>();
@@ -65,27 +72,19 @@ NotificationFileStore::NotificationFileStore(std::string path) : _path(std::move
 void NotificationFileStore::Serialize(const std::vector<PendingNotificationPtr>& records) {
   Json list = Json::array();
   for (const auto& record : records) {
-    if (record && record->Notification) list.push_back(ToJson(*record));
+    if (!record || !record->Notification) continue;
+    Json entry = ToJson(*record);
+    try {
+      (void)entry.dump();  // a text that is not UTF-8 cannot be written: that record alone stays out
+    } catch (const Json::exception&) {
+      Warn("Serialize: a notification with a text that is not UTF-8 is left out");
+      continue;
+    }
+    list.push_back(std::move(entry));
   }
   const Json root = {{"Version", LayoutVersion}, {"Notifications", std::move(list)}};
-
-  std::error_code ec;
-  const std::filesystem::path target(_path);
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  const std::string temp = _path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << root.dump();
-    if (!out.good()) {
-      Warn("Serialize: cannot write " + temp);
-      return;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    Warn("Serialize: cannot replace " + _path + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
-  }
+  std::string error;
+  if (!Platform::ReplaceFile(_path, root.dump(), &error)) Warn("Serialize: " + error);
 }
 
 std::vector<PendingNotificationPtr> NotificationFileStore::Deserialize() {
@@ -107,7 +106,13 @@ std::vector<PendingNotificationPtr> NotificationFileStore::Deserialize() {
       Warn("Deserialize: unknown layout version in " + _path);
       return records;
     }
-    for (const Json& entry : root.at("Notifications")) records.push_back(FromJson(entry));
+    for (const Json& entry : root.at("Notifications")) {
+      try {
+        records.push_back(FromJson(entry));
+      } catch (const std::out_of_range& error) {
+        Warn(std::string("Deserialize: a damaged notification is dropped: ") + error.what());
+      }
+    }
   } catch (const Json::exception& error) {
     Warn("Deserialize: " + _path + " is damaged: " + error.what());
     records.clear();

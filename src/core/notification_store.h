@@ -29,6 +29,8 @@ class INotificationSerializer {
 class NotificationFileStore final : public INotificationSerializer {
  public:
   static constexpr std::size_t MaxFileBytes = 1 << 20;  // a pending list is a few records; more is damage
+  // A stored delivery time outside 1970-01-01..9999-12-31 (Unix ms) is damage: that record is dropped.
+  static constexpr std::int64_t MaxDeliveryTimeMs = 253402300799999;
 
   explicit NotificationFileStore(std::string path);
 

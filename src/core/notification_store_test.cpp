@@ -64,6 +64,40 @@ TEST_F(NotificationStoreTest, MissingOrDamagedFileGivesAnEmptyList) {
   EXPECT_TRUE(log.Contains("[NotificationFileStore]"));
 }
 
+// Regression: a delivery time of INT64_MAX overflowed in the manager's time arithmetic.
+TEST_F(NotificationStoreTest, DamagedDeliveryTimesDropOnlyTheirRecord) {
+  const std::string record =
+      R"({"Reschedule":false,"Id":null,"Title":"t","Body":"b","Group":"g","Data":null,)"
+      R"("BadgeNumber":null,"Scheduled":false,"SmallIcon":"","LargeIcon":"","DeliveryTime":)";
+  std::ofstream(Path(), std::ios::trunc)
+      << R"({"Version":1,"Notifications":[)" << record << "9223372036854775807}," << record << "-5},"
+      << record << "1700000000000}]}";
+  Platform::LogCapture log;
+  const auto loaded = NotificationFileStore(Path()).Deserialize();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->Notification->DeliveryTime, Platform::FromMilliseconds(1700000000000));
+  EXPECT_TRUE(log.Contains("a damaged notification is dropped"));
+}
+
+TEST_F(NotificationStoreTest, ATextThatIsNotUtf8LeavesOnlyItsRecordOut) {
+  auto good = std::make_shared<Platform::GameNotification>();
+  good->Title = "kept";
+  auto bad = std::make_shared<Platform::GameNotification>();
+  bad->Title = std::string("\xff\xfe broken");
+  NotificationFileStore store(Path());
+  Platform::LogCapture log;
+  store.Serialize({std::make_shared<PendingNotification>(PendingNotification{bad, false}),
+                   std::make_shared<PendingNotification>(PendingNotification{good, false})});
+  const auto loaded = NotificationFileStore(Path()).Deserialize();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->Notification->Title, "kept");
+  EXPECT_TRUE(log.Contains("not UTF-8"));
+  // Nothing but the file itself in the folder: no temporary left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(_dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(NotificationStoreTest, OversizedFileIsNotRead) {
   std::ofstream(Path()) << std::string(NotificationFileStore::MaxFileBytes + 1, ' ');
   Platform::LogCapture log;

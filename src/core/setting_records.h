@@ -1,5 +1,6 @@
 // Persisted setting records: one value read from the engine preferences on construction, written back on
-// every change, with a change event. Kept inside GameSettings; main thread only.
+// every change and saved to disk at once (a setting changes on a player's action, not per frame), with a
+// change event. Kept inside GameSettings; main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,40 @@
 #include "platform/preferences.h"
 
 namespace Korvane::Common::Engine::Settings {
+
+// While one lives, changed settings save once at its end instead of each on its own (a whole preset).
+class DeferredSave {
+ public:
+  DeferredSave() { ++Depth(); }
+  ~DeferredSave() {
+    if (--Depth() == 0 && Pending()) {
+      Pending() = false;
+      Platform::Preferences::Save();
+    }
+  }
+  DeferredSave(const DeferredSave&) = delete;
+  DeferredSave& operator=(const DeferredSave&) = delete;
+
+  // After a change: saves now, or at the end of the outermost DeferredSave. A failure is logged by Save;
+  // the value stays in memory and goes with the next save.
+  static void Request() {
+    if (Depth() > 0) {
+      Pending() = true;
+    } else {
+      Platform::Preferences::Save();
+    }
+  }
+
+ private:
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
+  static bool& Pending() {
+    static bool pending = false;
+    return pending;
+  }
+};
 
 namespace Detail {
 
@@ -69,6 +104,7 @@ class PlainSetting {
     if (value == _value) return;
     _value = value;
     PreferenceCodec<T>::Write(_key, _value);
+    DeferredSave::Request();
     if (!Changed.Empty()) Changed.Raise(_value);
   }
 
@@ -127,6 +163,13 @@ class EnumSetting {
     const std::int32_t stored = Platform::Preferences::GetInt(_key, static_cast<std::int32_t>(_default));
     _value = fromStored ? fromStored(stored) : static_cast<T>(static_cast<Underlying>(stored));
   }
+  // A stored value outside first..last (a damaged or foreign file) reads as the default.
+  EnumSetting(std::string key, T defaultValue, T first, T last)
+      : EnumSetting(std::move(key), defaultValue, [defaultValue, first, last](std::int32_t stored) {
+          return stored < static_cast<std::int32_t>(first) || stored > static_cast<std::int32_t>(last)
+                     ? defaultValue
+                     : static_cast<T>(static_cast<Underlying>(stored));
+        }) {}
   EnumSetting(const EnumSetting&) = delete;
   EnumSetting& operator=(const EnumSetting&) = delete;
 
@@ -138,6 +181,7 @@ class EnumSetting {
     if (static_cast<std::int32_t>(value) == static_cast<std::int32_t>(_value)) return;
     _value = value;
     Platform::Preferences::SetInt(_key, static_cast<std::int32_t>(_value));
+    DeferredSave::Request();
     if (!Changed.Empty()) Changed.Raise(_value);
   }
 

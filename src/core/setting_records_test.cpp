@@ -61,6 +61,45 @@ TEST_F(SettingRecordsTest, FreshInstallReadsDefaultsAndStoredFormsSurviveRestart
   EXPECT_EQ(wide.Get(), EWide::Y);
 }
 
+// The program may die at any moment after a change: the file already holds it, no Save call needed.
+TEST_F(SettingRecordsTest, AChangeReachesTheFileAtOnce) {
+  Int32Setting number("number", 60);
+  EnumSetting<EWide> wide("wide", EWide::All);
+  number.Set(75);
+  wide.Set(EWide::X);
+  Platform::Preferences::ResetForTests();  // memory gone, as after a crash
+  Platform::Preferences::SetFilePath(_file);
+  EXPECT_EQ(Preferences::GetInt("number"), 75);
+  EXPECT_EQ(Preferences::GetInt("wide", -5), 0);
+
+  // Inside a deferred save the file changes only when the outermost scope ends.
+  {
+    DeferredSave outer;
+    number.Set(1);
+    {
+      DeferredSave inner;
+      wide.Set(EWide::Y);
+    }
+    Platform::Preferences::ResetForTests();
+    Platform::Preferences::SetFilePath(_file);
+    EXPECT_EQ(Preferences::GetInt("number"), 75) << "saved before the scope ended";
+    number.Set(2);
+  }
+  Platform::Preferences::ResetForTests();
+  Platform::Preferences::SetFilePath(_file);
+  EXPECT_EQ(Preferences::GetInt("number"), 2);
+}
+
+TEST_F(SettingRecordsTest, AStoredEnumerationOutsideItsRangeReadsAsTheDefault) {
+  for (const std::int32_t stored : {-1, 2, 199, 201, 1000}) {
+    Preferences::SetInt("small", stored);
+    EnumSetting<ESmall> small("small", ESmall::B, ESmall::A, ESmall::B);
+    EXPECT_EQ(small.Get(), ESmall::B) << stored;
+  }
+  Preferences::SetInt("small", 0);
+  EXPECT_EQ((EnumSetting<ESmall>("small", ESmall::B, ESmall::A, ESmall::B).Get()), ESmall::A);
+}
+
 TEST_F(SettingRecordsTest, SetOfTheCurrentValueWritesNothingAndRaisesNothing) {
   Int32Setting number("number", 4);
   EnumSetting<EWide> wide("wide", EWide::X);

@@ -1,7 +1,6 @@
 // Key-value preferences over one JSON file, loaded lazily, saved atomically. Any thread (one lock).
 #include "platform/preferences.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/log_output.h"
 
@@ -144,39 +144,34 @@ bool Preferences::Save() {
   std::lock_guard lock(S().mutex);
   State& s = S();
   LoadLocked(s);
+  bool complete = true;
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : s.values) {
+    nlohmann::json entry;
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
-      json[key] = {{"t", "int"}, {"v", *i}};
+      entry = {{"t", "int"}, {"v", *i}};
     } else if (const auto* f = std::get_if<float>(&value)) {
-      json[key] = {{"t", "float"}, {"v", *f}};
+      entry = {{"t", "float"}, {"v", *f}};
     } else {
-      json[key] = {{"t", "string"}, {"v", std::get<std::string>(value)}};
+      entry = {{"t", "string"}, {"v", std::get<std::string>(value)}};
     }
+    try {
+      // A key or text that is not UTF-8 cannot be written as JSON: that value alone stays out.
+      (void)nlohmann::json{{key, entry}}.dump();
+    } catch (const nlohmann::json::exception&) {
+      LogOutput::Log(LogType::Error, "[Preferences] - Save: a value that is not UTF-8 is not saved");
+      complete = false;
+      continue;
+    }
+    json[key] = std::move(entry);
   }
   const std::string path = PathLocked(s);
-  const std::string temp = path + ".tmp";
-  std::error_code ec;
-  const auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << json.dump(1);
-    out.flush();
-    if (!out) {
-      LogOutput::Log(LogType::Error, "[Preferences] - Save: cannot write " + temp);
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    LogOutput::Log(LogType::Error, "[Preferences] - Save: cannot replace " + path + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
+  std::string error;
+  if (!ReplaceFile(path, json.dump(1), &error)) {
+    LogOutput::Log(LogType::Error, "[Preferences] - Save: " + error);
     return false;
   }
-  return true;
+  return complete;
 }
 
 std::string Preferences::FilePath() {

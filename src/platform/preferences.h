@@ -1,5 +1,5 @@
 // Engine key-value preferences stand-in: int, float and string values by key, kept in memory and written
-// to one JSON file on Save (temp file + rename, so a crash never leaves half a file). Process-wide;
+// to one JSON file on Save (through ReplaceFile, so a crash never leaves half a file). Process-wide;
 // any thread (one lock).
 #pragma once
 
@@ -24,8 +24,9 @@ class Preferences {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
 
-  // Writes all values to FilePath(). Returns false (and logs) when the file cannot be written; the
-  // previous file is then left untouched.
+  // Writes all values to FilePath(). Never throws. Returns false (and logs) when the file cannot be
+  // written, and then the previous file is left untouched; also when a value cannot be written (a text
+  // that is not UTF-8), and then every other value is saved.
   static bool Save();
 
   // Default: <persistent data>/preferences.json. Setting a path drops the values in memory; they are

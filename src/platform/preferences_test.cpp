@@ -53,7 +53,9 @@ TEST_F(PreferencesTest, SaveAndReloadKeepsTypes) {
   Preferences::SetFloat("whole", 3.0f);
   Preferences::SetString("s", "a \"quoted\" ü");
   ASSERT_TRUE(Preferences::Save());
-  EXPECT_FALSE(fs::exists(_file + ".tmp"));
+  for (const auto& entry : fs::directory_iterator(fs::path(_file).parent_path())) {
+    EXPECT_EQ(entry.path(), fs::path(_file)) << "left behind";
+  }
   Preferences::SetFilePath(_file);  // drops memory, reads the file again
   EXPECT_EQ(Preferences::GetInt("i"), 5);
   EXPECT_EQ(Preferences::GetFloat("whole", -1.0f), 3.0f);
@@ -73,13 +75,38 @@ TEST_F(PreferencesTest, UnreadableFileStartsEmptyAndIsLogged) {
 TEST_F(PreferencesTest, FailedSaveLeavesOldFile) {
   Preferences::SetInt("i", 1);
   ASSERT_TRUE(Preferences::Save());
-  fs::create_directories(_file + ".tmp");  // a directory where the temp file must go
+  // The target is now a folder with something in it: the rename over it fails.
+  const std::string blocked = _file + ".blocked";
+  fs::create_directories(blocked + "/inside");
+  Preferences::SetFilePath(blocked);
   Preferences::SetInt("i", 2);
   LogCapture capture;
   EXPECT_FALSE(Preferences::Save());
-  fs::remove_all(_file + ".tmp");
+  EXPECT_TRUE(capture.Contains("[Preferences] - Save: "));
+  EXPECT_TRUE(fs::is_directory(blocked + "/inside"));
+  for (const auto& entry : fs::directory_iterator(fs::path(_file).parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
   Preferences::SetFilePath(_file);
   EXPECT_EQ(Preferences::GetInt("i"), 1);
+}
+
+// Regression: a stored text that is not UTF-8 made Save throw, and every later save with it.
+TEST_F(PreferencesTest, AValueThatCannotBeWrittenIsLeftOutAndTheRestSaved) {
+  Preferences::SetInt("i", 3);
+  Preferences::SetString("bad", std::string("\xff\xfe"));
+  Preferences::SetString("good", "ok");
+  LogCapture capture;
+  bool saved = true;
+  EXPECT_NO_THROW(saved = Preferences::Save());
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(capture.Contains("not UTF-8"));
+  EXPECT_NO_THROW(saved = Preferences::Save());  // and again: still no throw
+  Preferences::SetFilePath(_file);
+  EXPECT_EQ(Preferences::GetInt("i"), 3);
+  EXPECT_EQ(Preferences::GetString("good"), "ok");
+  EXPECT_FALSE(Preferences::HasKey("bad"));
+  EXPECT_TRUE(Preferences::Save());
 }
 
 }  // namespace
