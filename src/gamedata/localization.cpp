@@ -14,6 +14,7 @@
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "platform/clock.h"
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/web_request.h"
 #include "platform/web_request_task.h"
@@ -339,17 +340,10 @@ bool LocalizationInfo::StoreLocalization(std::optional<std::string_view> code,
   const fs::path folder(StoreFolder());
   const std::string fileName = GetFileName(*code, *version);
   const fs::path target = folder / fileName;
-  // Written beside the target under a name that never reads as a table, then renamed over it, so a
-  // failed write leaves the previous table in place.
-  const fs::path temporary = folder / ("." + fileName + ".part");
   try {
-    fs::create_directories(folder);
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(data->data(), static_cast<std::streamsize>(data->size()));
-      out.flush();
-      if (!out) throw std::runtime_error("Could not write file '" + temporary.string() + "'");
-    }
+    // The new table is in place before any older one of the code goes: a failure keeps the previous one.
+    std::string failure;
+    if (!Platform::ReplaceFile(target, *data, &failure)) throw std::runtime_error(failure);
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (!EqualsIgnoreCase(std::string_view(name).substr(0, std::min(name.size(), code->size() + 1)),
@@ -359,14 +353,11 @@ bool LocalizationInfo::StoreLocalization(std::optional<std::string_view> code,
       if (read.Version && EqualsIgnoreCase(read.Code, *code) && entry.path() != target)
         fs::remove(entry.path());
     }
-    fs::rename(temporary, target);
     Debug::LogUtil(Lumora::StringFormat(
         "[LocalizationInfo]-[StoreLocalization] localization code {0} ({1}), length {2} stored to {3}",
         std::string(*code), version->ToString(), static_cast<std::int64_t>(data->size()), target.string()));
     return true;
   } catch (const std::exception& e) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
     Debug::LogError(
         Lumora::StringFormat("[LocalizationInfo]-[StoreLocalization] error {0} while storing localization "
                              "data length {1}, code {2}, "
@@ -404,6 +395,11 @@ Platform::Task<void> LocalizationInfo::DownloadLocalization(std::optional<std::s
       request = co_await Platform::SendWebRequestAsync(std::move(request), manager);
       if (!request->IsSuccess())
         throw std::runtime_error("Localization download from " + address + " failed: " + request->Error());
+      // A 200 with an empty, cut-short or foreign body would show every key instead of its text.
+      if (LocalizationAsset::ParseRecords(request->Text()).empty()) {
+        throw std::runtime_error("Localization download from " + address +
+                                 " holds no records; the stored table is kept");
+      }
       if (StoreLocalization(table->_code, *requested, request->Text())) {
         const double elapsed = Platform::Clock::Default().RealtimeSinceStartup() - started;
         Debug::LogUtil(Lumora::StringFormat(

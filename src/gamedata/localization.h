@@ -139,7 +139,7 @@ class LocalizationInfo : public Platform::ScriptableObject {
   // Downloads and stores the tables of a newer version, then runs Init forced. A missing version fails
   // with ArgumentNullException naming "versionToDownload" (ArgumentException for an unreadable one).
   Platform::Task<void> DownloadLocalization(std::optional<std::string> version);
-  // Replaces the stored file of the code with data (written to a temporary file first, so a failure
+  // Replaces the stored file of the code with data (through Platform::ReplaceFile, so a failure
   // keeps the old one). Missing arguments throw argument errors naming "code", "version" or "data";
   // input/output errors are logged and give false.
   bool StoreLocalization(std::optional<std::string_view> code, std::optional<LocaleVersion> version,

@@ -247,7 +247,7 @@ TEST_F(LocalizationFixture, StoreReplacesOnlyTheSameLanguage) {
 TEST_F(LocalizationFixture, StoreFailureKeepsTheOldFileAndLogs) {
   auto info = MakeInfo();
   WriteStored("EN_1.5.tsv", "hello\tkept\t");
-  fs::create_directories(Store() / ".EN_1.6.tsv.part");  // the temporary file cannot be written
+  fs::create_directories(Store() / "EN_1.6.tsv" / "inside");  // a folder in the way: the rename fails
   Platform::LogCapture log;
   EXPECT_FALSE(info->StoreLocalization("en", V("1.6"), "hello\tnew\t"));
   EXPECT_TRUE(log.Contains("[LocalizationInfo]-[StoreLocalization] error "));
@@ -269,6 +269,14 @@ class LocalizationDownload : public LocalizationFixture {
           }
           if (name.starts_with(_failingCode)) {
             res.status = 404;
+            return;
+          }
+          if (name.starts_with(_cutShortCode)) {  // 200, but the body ends inside its first record
+            res.set_content("hello\tdownlo", "text/tab-separated-values");
+            return;
+          }
+          if (name.starts_with(_emptyCode)) {
+            res.set_content("", "text/tab-separated-values");
             return;
           }
           res.set_content("hello\tdownloaded " + name.substr(0, 2) + "\t", "text/tab-separated-values");
@@ -305,6 +313,8 @@ class LocalizationDownload : public LocalizationFixture {
   std::mutex _mutex;
   std::vector<std::string> _requests;
   std::string _failingCode = "none";
+  std::string _cutShortCode = "none";
+  std::string _emptyCode = "none";
 };
 
 TEST_F(LocalizationDownload, NewerVersionIsDownloadedStoredAndUsed) {
@@ -365,6 +375,25 @@ TEST_F(LocalizationDownload, OneFailedLanguageKeepsItsOldTable) {
   EXPECT_EQ(info->_en->GetString("hello"), "downloaded EN");
   EXPECT_EQ(info->LocalizationVersion(), V("1.6"));
   EXPECT_TRUE(log.Contains("RU_1.6.tsv failed"));
+}
+
+TEST_F(LocalizationDownload, AnAnswerWithoutRecordsIsRefusedAndTheOldTableKept) {
+  WriteStored("EN_1.5.tsv", "hello\tstored en\t");
+  WriteStored("TR_1.5.tsv", "hello\tstored tr\t");
+  auto info = MakeInfo();
+  Prepare(*info);
+  _cutShortCode = "EN";
+  _emptyCode = "TR";
+  Platform::LogCapture log;
+  auto task = info->DownloadLocalization("1.6");
+  Run(task);
+  task.GetResult();
+  EXPECT_EQ(StoredNames(), (std::set<std::string>{"EN_1.5.tsv", "RU_1.6.tsv", "TR_1.5.tsv"}));
+  EXPECT_EQ(info->_en->GetString("hello"), "stored en");
+  EXPECT_EQ(info->_tr->GetString("hello"), "stored tr");
+  EXPECT_EQ(info->_ru->GetString("hello"), "downloaded RU");
+  EXPECT_TRUE(log.Contains("EN_1.6.tsv holds no records; the stored table is kept"));
+  EXPECT_TRUE(log.Contains("TR_1.6.tsv holds no records; the stored table is kept"));
 }
 
 TEST_F(LocalizationDownload, UnreachableServerLeavesEverythingAsItWas) {
