@@ -121,6 +121,39 @@ TEST_F(GameSettingsTest, EverySettingReadsItsDefaultThenItsStoredValueAfterResta
   for (const auto& row : rows) EXPECT_EQ(row.Read(*settings), row.Changed) << row.Key;
 }
 
+// What other code keeps in the preferences reaches the disk when the program pauses or quits.
+TEST_F(GameSettingsTest, PauseAndQuitSaveThePreferences) {
+  auto reloaded = [this](const char* key) {
+    Preferences::ResetForTests();  // memory gone, as after the process was killed
+    Preferences::SetFilePath(_file);
+    return Preferences::GetInt(key, -1);
+  };
+  Preferences::SetInt("other", 1);
+  GameSettings::OnApplicationPause(false);  // resuming writes nothing
+  EXPECT_EQ(reloaded("other"), -1);
+  Preferences::SetInt("other", 2);
+  GameSettings::OnApplicationPause(true);
+  EXPECT_EQ(reloaded("other"), 2);
+  Preferences::SetInt("other", 3);
+  GameSettings::OnApplicationQuit();
+  EXPECT_EQ(reloaded("other"), 3);
+}
+
+// A damaged or foreign preferences file holds values no enumeration has: they read as the defaults.
+TEST_F(GameSettingsTest, StoredEnumerationsOutsideTheirRangeReadAsTheDefaults) {
+  for (const char* key : {"MoveStickType", "ZoomControl", "WaterDetail", "TextureQuality",
+                          "AnisotropicFiltering", "RenderScale", "RenderQuality", "Locale"}) {
+    Preferences::SetInt(key, 250);
+  }
+  auto settings = Make();
+  EXPECT_EQ(settings->MoveStickType.Get(), InputKind::Stick);
+  EXPECT_EQ(settings->ZoomControls.Get(), ZoomControl::Slider);
+  EXPECT_EQ(settings->WaterDetail.Get(), EDetailWater::CubeMapReflections);
+  EXPECT_EQ(settings->RenderScale.Get(), ERenderScale::Full);
+  EXPECT_LE(static_cast<int>(settings->RenderQuality.Get()), static_cast<int>(ERenderQuality::Custom));
+  EXPECT_LE(static_cast<int>(settings->Locale.Get()), static_cast<int>(Platform::SystemLanguage::Unknown));
+}
+
 TEST_F(GameSettingsTest, SensitivitiesKeepTheirCrossedKeys) {
   auto settings = Make();
   settings->FistPersonSensivity.Set(0.1f);
