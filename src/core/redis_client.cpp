@@ -97,7 +97,8 @@ void RedisClient::Connect() {
 
 void RedisClient::EnsureConnected() {
   if (Connected()) return;
-  _context.reset();
+  // Answers owed on the old connection can never be matched any more.
+  Drop("connection lost");
   Connect();
   ++_reconnects;
   Debug::Log(Modules::Battle, "[RedisClient] - reconnected to " + Where());
