@@ -133,8 +133,12 @@ TEST_F(ActionTimelineTest, NonFiniteDelaysAndRepeatsAreRefused) {
   const struct {
     float delay;
     float repeat;
-  } cases[] = {{nan, ActionTimeline::NoRepeat}, {inf, ActionTimeline::NoRepeat}, {-inf, ActionTimeline::NoRepeat},
-               {0.0f, inf}, {0.0f, -inf}, {nan, 1.0f}};
+  } cases[] = {{nan, ActionTimeline::NoRepeat},
+               {inf, ActionTimeline::NoRepeat},
+               {-inf, ActionTimeline::NoRepeat},
+               {0.0f, inf},
+               {0.0f, -inf},
+               {nan, 1.0f}};
   for (const auto& c : cases) {
     EXPECT_THROW(timeline.AddAction(Record("bad"), c.delay, c.repeat), ArgumentOutOfRangeException)
         << c.delay << " / " << c.repeat;

@@ -64,8 +64,11 @@ TEST(MathUtils, InterpolationAndAngles) {
   for (const auto& [a, w] : angles) EXPECT_EQ(MathUtils::WrapAngle(a), w) << a;
   // Huge and non-finite angles used to loop for ever.
   constexpr float inf = std::numeric_limits<float>::infinity();
-  const std::pair<float, float> hostile[] = {
-      {1e9f, -80.0f}, {-1e9f, 80.0f}, {inf, 0.0f}, {-inf, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  const std::pair<float, float> hostile[] = {{1e9f, -80.0f},
+                                             {-1e9f, 80.0f},
+                                             {inf, 0.0f},
+                                             {-inf, 0.0f},
+                                             {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const auto& [a, w] : hostile) EXPECT_EQ(MathUtils::WrapAngle(a), w) << a;
   const float huge = MathUtils::WrapAngle(-1e30f);
   EXPECT_TRUE(huge >= -180.0f && huge <= 180.0f);

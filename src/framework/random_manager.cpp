@@ -18,8 +18,10 @@ struct Generator {
     // that one starts at the same manual time in every run, which gave every run the same draws. Tests
     // that need a fixed sequence call SeedForTests.
     std::random_device device;
-    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    std::seed_seq seq{device(), device(), static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::seed_seq seq{device(), device(), static_cast<std::uint32_t>(ticks),
+                      static_cast<std::uint32_t>(ticks >> 32)};
     rnd.seed(seq);
   }
 };

@@ -706,7 +706,8 @@ template <class T>
 ConfigValue* ReadIntegerList(std::string_view rest, std::string_view whole, std::string_view kind) {
   return FillPooled<std::vector<T>>([&](std::vector<T>& list) {
     if (!rest.empty())
-      ForEachPart(rest, ',', [&](std::string_view piece) { list.push_back(ParseInteger<T>(piece, whole, kind)); });
+      ForEachPart(rest, ',',
+                  [&](std::string_view piece) { list.push_back(ParseInteger<T>(piece, whole, kind)); });
   });
 }
 
