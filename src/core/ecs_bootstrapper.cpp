@@ -62,19 +62,33 @@ std::shared_ptr<Platform::World> ECSBootstrapper::Create(std::string_view name, 
   auto world = Platform::World::Create(std::string(name));
   if (setAsDefault) Platform::World::SetDefaultWorld(world.get());
   world->AttachToFrameLoop(loop);
-  auto& timeSystem = world->CreateSystem(Platform::FrameworkSystems::UpdateWorldTimeSystem());
-  world->InitializationGroup()->AddSystemToUpdateList(&timeSystem);
+  try {
+    auto& timeSystem = world->CreateSystem(Platform::FrameworkSystems::UpdateWorldTimeSystem());
+    world->InitializationGroup()->AddSystemToUpdateList(&timeSystem);
 
-  for (const LumoraSystemType& type : registry.Types()) {
-    if (type.Info.IsGroup || type.IsAbstract || !type.Info.Factory || type.Info.DisableAutoCreation) continue;
-    const bool selected = type.Feature.has_value() ? HasAny(features, *type.Feature)
-                                                   : features == ECS_SystemFeatures::Undefined;
-    if (selected) InjectSystem(type, *world, registry);
+    for (const LumoraSystemType& type : registry.Types()) {
+      if (type.Info.IsGroup || type.IsAbstract || type.Info.DisableAutoCreation) continue;
+      const bool selected = type.Feature.has_value() ? HasAny(features, *type.Feature)
+                                                     : features == ECS_SystemFeatures::Undefined;
+      if (!selected) continue;
+      if (!type.Info.Factory) {
+        // Later subsystems register their classes by name; a forgotten registration would otherwise leave
+        // a hole in the frame that nothing reports.
+        Debug::LogError("[ECSBootstrapper] - Create: system " + type.Info.Name + " of world " +
+                        std::string(name) + " has no registered class; it is not created");
+        continue;
+      }
+      InjectSystem(type, *world, registry);
+    }
+
+    world->InitializationGroup()->SortSystems();
+    world->SimulationGroup()->SortSystems();
+    world->PresentationGroup()->SortSystems();
+  } catch (...) {
+    // No world is returned, so none may stay attached and keep updating half made: detach and dispose it.
+    world->Dispose();
+    throw;
   }
-
-  world->InitializationGroup()->SortSystems();
-  world->SimulationGroup()->SortSystems();
-  world->PresentationGroup()->SortSystems();
   return world;
 }
 

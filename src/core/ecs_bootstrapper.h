@@ -20,8 +20,9 @@ class ECSBootstrapper {
   // Steps: log "[ECSBootstrapper] - Initialize: <name>"; new world; default world when asked; hook into
   // the frame loop; world-time system; every declared own system (declaration order) whose features share
   // a bit with `features` (one without a feature declaration only when `features` is 0); sort the root
-  // groups. A selected system without a group is Lumora::ArgumentException and no world is returned (the
-  // half-made world stays listed). A constraint cycle is std::logic_error.
+  // groups. A selected type without a registered class is logged as an error and left out. A selected
+  // system without a group is Lumora::ArgumentException, a constraint cycle std::logic_error; either way
+  // the half-made world is detached from the frame loop and disposed, and no world is returned.
   static std::shared_ptr<Platform::World> Create(std::string_view name, bool setAsDefault,
                                                  ECS_SystemFeatures features);
   static std::shared_ptr<Platform::World> Create(std::string_view name, bool setAsDefault,

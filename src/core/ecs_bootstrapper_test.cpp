@@ -85,6 +85,14 @@ TEST_F(BootstrapTest, BattleWorldsGetTheSystemsTheirFeaturesShareABitWith) {
       {"AsyncSend", true, false, false},
       {"CheckConditionalPerksSystem", false, false, false},  // no feature declaration
       {"Un_PhysicsMovementSystem", false, false, false},
+      {"Un_PhysicsMovementSpawnSystem", false, false, false},
+      {"Un_BackpackDecreaseInHand", false, false, false},
+      {"Un_MobResetItemInHandSystem", false, false, false},
+      {"Un_SelectBackpackSlotSystem", false, false, false},
+      {"Un_SetBackpackSelectedItemSystem", false, false, false},
+      {"Un_UseClassResetItemInHandSystem", false, false, false},
+      {"Un_UpdateItemInHandView", false, false, false},
+      {"Shooting_TargetSnapping", false, false, false},  // created only on request
       {"ClientPresentationGroup", false, false, false},  // a group nobody names
   };
   for (const auto& c : cases) {
@@ -100,6 +108,8 @@ TEST_F(BootstrapTest, BattleWorldsGetTheSystemsTheirFeaturesShareABitWith) {
   EXPECT_EQ(pumps.count(nullptr), 0u);
   EXPECT_EQ(Members(*client, "PresentationSystemGroup"),
             (std::vector<std::string>{"LoopEndGroup", "Un_PlayerControllerUpdate"}));
+  // Every one of them is declared, so none could have been left out merely for lack of a declaration.
+  for (const auto& c : cases) EXPECT_NE(registry.Find(c.System), nullptr) << c.System;
 }
 
 TEST_F(BootstrapTest, EveryGroupOfABattleWorldIsOrderedByItsDeclaredConstraints) {
@@ -127,13 +137,12 @@ TEST_F(BootstrapTest, EveryGroupOfABattleWorldIsOrderedByItsDeclaredConstraints)
       for (const auto& other : type.Info.UpdateAfter) check(other, false);
     }
     EXPECT_GT(checked, 30u);
-    const auto simulation = Members(*world, "SimulationSystemGroup");
-    std::vector<std::string> chain;
-    for (const auto& name : simulation) {
-      if (name != "InputGroup") chain.push_back(name);
-    }
-    EXPECT_EQ(chain, (std::vector<std::string>{"Async_ReceiveGroup", "BehaviourGroup", "ShootingGroup",
-                                               "MovementGroup", "GameModeGroup", "Async_SendGroup"}));
+    // The client reads its input before the send group closes the step, not after it.
+    std::vector<std::string> chain{"Async_ReceiveGroup", "BehaviourGroup", "ShootingGroup", "MovementGroup",
+                                   "GameModeGroup"};
+    if (HasAny(features, BC)) chain.push_back("InputGroup");
+    chain.push_back("Async_SendGroup");
+    EXPECT_EQ(Members(*world, "SimulationSystemGroup"), chain);
     world->Dispose();
   }
 }
@@ -163,7 +172,25 @@ TEST_F(BootstrapTest, MissingGroupsAreInjectedFirstAndLogged) {
   EXPECT_EQ(messages, expected);
 }
 
-TEST_F(BootstrapTest, SelectedSystemWithoutAGroupFailsAndLeavesTheHalfMadeWorld) {
+TEST_F(BootstrapTest, SelectedTypeWithoutAClassIsLoggedAsAnErrorWhenItsWorldIsCreated) {
+  LumoraSystemRegistry partial;
+  DeclareProgramSystems(partial);  // only the two pumps have classes here
+  log.Clear();
+  auto lobby = ECSBootstrapper::Create("Lobby", false, L, partial, loop);
+  EXPECT_NE(lobby->GetExistingSystem("AsyncReceive"), nullptr);
+  EXPECT_EQ(CountLog("system Network_ProfileReceive of world Lobby has no registered class"), 1u);
+  EXPECT_EQ(CountLog("system Network_MatchMakerSend of world Lobby has no registered class"), 1u);
+  EXPECT_EQ(CountLog("Network_BattleReceive"), 0u) << "a battle system is not the Lobby's concern";
+  EXPECT_EQ(CountLog("CheckConditionalPerksSystem"), 0u) << "no feature declaration: never selected";
+  bool loggedAsError = false;
+  for (const auto& entry : log.Entries()) {
+    if (entry.Message.find("has no registered class") != std::string::npos)
+      loggedAsError = entry.Type == Platform::LogType::Error;
+  }
+  EXPECT_TRUE(loggedAsError);
+}
+
+TEST_F(BootstrapTest, SelectedSystemWithoutAGroupFailsAndDisposesTheHalfMadeWorld) {
   LumoraSystemType orphan;
   orphan.Info.Name = "Orphan";
   orphan.Info.Factory = [] { return std::make_unique<NamedTestSystem>(); };
@@ -175,9 +202,11 @@ TEST_F(BootstrapTest, SelectedSystemWithoutAGroupFailsAndLeavesTheHalfMadeWorld)
   } catch (const Lumora::ArgumentException& error) {
     EXPECT_STREQ(error.what(), "[ECSBootstrapper] ECS system Orphan doesnt has Group attribute");
   }
-  auto worlds = Platform::World::AllWorlds();
-  ASSERT_EQ(worlds.size(), 1u);
-  EXPECT_NE(worlds[0]->GetExistingSystem("AsyncReceive"), nullptr);
+  // Detached and disposed: not listed, and the next frame updates none of the systems made before.
+  EXPECT_TRUE(Platform::World::AllWorlds().empty());
+  updates.clear();
+  loop.StepFrame(0.1);
+  EXPECT_TRUE(updates.empty());
 }
 
 TEST_F(BootstrapTest, WorldsUpdateOncePerFrameInGroupOrderUntilThePlayerLoopIsRestored) {

@@ -72,14 +72,16 @@ struct Row {
 }  // namespace
 
 void DeclareProgramSystems(LumoraSystemRegistry& registry) {
-  // Groups. The simulation subgroups run in this order through their constraints; InputGroup has none.
+  // Groups. The simulation subgroups run in this order through their constraints. InputGroup reads the
+  // client's input right before the send group, which closes the simulation step: after it, the input
+  // would go out one frame late.
   registry.DeclareGroup("Async_ReceiveGroup", "SimulationSystemGroup");
   registry.DeclareGroup("BehaviourGroup", "SimulationSystemGroup", {}, {"Async_ReceiveGroup"});
   registry.DeclareGroup("ShootingGroup", "SimulationSystemGroup", {}, {"BehaviourGroup"});
   registry.DeclareGroup("MovementGroup", "SimulationSystemGroup", {}, {"ShootingGroup"});
   registry.DeclareGroup("GameModeGroup", "SimulationSystemGroup", {"Async_SendGroup"}, {"MovementGroup"});
   registry.DeclareGroup("Async_SendGroup", "SimulationSystemGroup");
-  registry.DeclareGroup("InputGroup", "SimulationSystemGroup");
+  registry.DeclareGroup("InputGroup", "SimulationSystemGroup", {"Async_SendGroup"}, {"GameModeGroup"});
   registry.DeclareGroup("LoopEndGroup", "PresentationSystemGroup");
   registry.DeclareGroup("ClientPresentationGroup", "PresentationSystemGroup");  // no member: never created
 
@@ -154,6 +156,25 @@ void DeclareProgramSystems(LumoraSystemRegistry& registry) {
       {"GMView_SpawnMobView", "GameModeGroup", BC, {}, {"GM_SpawnMob"}},
       {"GMView_UpdateMobViews", "GameModeGroup", BC, {}, {"GMView_SpawnMobView", "GM_UpdateMobStateSystem"}},
       {"Un_PhysicsMovementSpawnSystem", "GameModeGroup", std::nullopt, {}, {"GM_SpawnMob"}},  // never created
+      // the dormant backpack and item-in-hand systems: no feature declaration, never created
+      {"Un_SelectBackpackSlotSystem", "GameModeGroup", std::nullopt, {}, {"GM_SpawnMob"}},
+      {"Un_SetBackpackSelectedItemSystem",
+       "GameModeGroup",
+       std::nullopt,
+       {},
+       {"Un_SelectBackpackSlotSystem"}},
+      {"Un_MobResetItemInHandSystem", "GameModeGroup", std::nullopt, {}, {"Un_SelectBackpackSlotSystem"}},
+      {"Un_UseClassResetItemInHandSystem",
+       "GameModeGroup",
+       std::nullopt,
+       {},
+       {"Un_SelectBackpackSlotSystem"}},
+      {"Un_BackpackDecreaseInHand",
+       "GameModeGroup",
+       std::nullopt,
+       {"Un_MobResetItemInHandSystem"},
+       {"Un_UseClassSystem"}},  // in another group: the sorter ignores it, as the engine's does
+      {"Un_UpdateItemInHandView", "GameModeGroup", std::nullopt, {}, {"GMView_SpawnMobView"}},
       // send
       {"AsyncSend", "Async_SendGroup", L, {}, {}},
       {"Network_ProfileSend", "Async_SendGroup", L, {}, {}},
@@ -177,6 +198,13 @@ void DeclareProgramSystems(LumoraSystemRegistry& registry) {
     type.Feature = row.Feature;
     registry.Declare(std::move(type));
   }
+  // Created only on request, never by the bootstrap.
+  LumoraSystemType snapping;
+  snapping.Info.Name = "Shooting_TargetSnapping";
+  snapping.Info.Group = "ShootingGroup";
+  snapping.Info.DisableAutoCreation = true;
+  snapping.Feature = BC;
+  registry.Declare(std::move(snapping));
   registry.RegisterClass<AsyncReceive>("AsyncReceive");
   registry.RegisterClass<AsyncSend>("AsyncSend");
 }

@@ -2,6 +2,7 @@
 #include "framework/action_timeline.h"
 
 #include <cmath>
+#include <string>
 
 #include "framework/errors.h"
 #include "framework/logger.h"
@@ -19,9 +20,9 @@ ActionTimeline::ActionTimeline(std::int32_t actionsCapacity, Platform::Clock* cl
   _state->clock = clock != nullptr ? clock : &Platform::Clock::Default();
 }
 
-float ActionTimeline::Now(bool unscaled) const {
+double ActionTimeline::Now(bool unscaled) const {
   const Platform::Clock& clock = *_state->clock;
-  return static_cast<float>(unscaled ? clock.UnscaledTime() : clock.Time());
+  return unscaled ? clock.UnscaledTime() : clock.Time();
 }
 
 void ActionTimeline::Insert(std::vector<ActionEntry>& list, ActionEntry entry) {
@@ -34,16 +35,22 @@ void ActionTimeline::Insert(std::vector<ActionEntry>& list, ActionEntry entry) {
 
 void ActionTimeline::AddAction(const Action& action, float deltaSeconds, float repeatDelta,
                                bool isUnscaledTime) {
-  if (!std::isnan(repeatDelta) && !(repeatDelta > 0.0f)) {
+  // refused: a NaN delay sorts behind every entry and never runs; an infinite one never runs either
+  if (!std::isfinite(deltaSeconds)) throw ArgumentOutOfRangeException("deltaSeconds", "Delay must be finite");
+  if (!std::isnan(repeatDelta) && !(repeatDelta > 0.0f && std::isfinite(repeatDelta))) {
     // refused: an interval of 0 or less would be re-added as already due and loop forever in Update
-    throw ArgumentOutOfRangeException("repeatDelta", "Repeat interval must be greater than 0");
+    throw ArgumentOutOfRangeException("repeatDelta", "Repeat interval must be finite and greater than 0");
   }
   if (!_state) {
     Debug::LogError("[ActionTimeline] - _entires is null! Something wrong");
     return;
   }
+  const double due = Now(isUnscaledTime) + deltaSeconds;
+  if (!std::isnan(repeatDelta) && !(due + repeatDelta > due)) {
+    throw ArgumentOutOfRangeException("repeatDelta", "Repeat interval too small to advance the due time");
+  }
   auto& list = isUnscaledTime ? _state->_unscaledEntries : _state->_scaledEntries;
-  Insert(list, ActionEntry{action, Now(isUnscaledTime) + deltaSeconds, repeatDelta});
+  Insert(list, ActionEntry{action, due, repeatDelta});
 }
 
 void ActionTimeline::AddUnscaledAction(const Action& action, float deltaSeconds, float repeatDelta) {
@@ -56,13 +63,20 @@ void ActionTimeline::RemoveAllActionOccurrences(const Action& action) {
   std::erase_if(_state->_unscaledEntries, [&](const ActionEntry& e) { return e.Action == action; });
 }
 
-void ActionTimeline::Process(std::vector<ActionEntry>& list, float now) {
+void ActionTimeline::Process(std::vector<ActionEntry>& list, double now) {
   while (!list.empty() && now > list.back().Time) {
     ActionEntry entry = std::move(list.back());
     list.pop_back();
     if (!std::isnan(entry.RepeatDelta)) {
       // Re-added before the call so the callback may cancel its own repeat; due at Time + RepeatDelta.
-      Insert(list, ActionEntry{entry.Action, entry.Time + entry.RepeatDelta, entry.RepeatDelta});
+      const double next = entry.Time + entry.RepeatDelta;
+      if (next > entry.Time) {
+        Insert(list, ActionEntry{entry.Action, next, entry.RepeatDelta});
+      } else {
+        // dropped: a repeat that no longer moves its due time would run forever in this loop
+        Debug::LogError("[ActionTimeline] - repeat interval " + std::to_string(entry.RepeatDelta) +
+                        " s no longer advances at " + std::to_string(entry.Time) + " s; repeat dropped");
+      }
     }
     try {
       entry.Action();

@@ -17,7 +17,9 @@ namespace Lumora::Utils {
 
 struct ActionEntry {
   Lumora::Action Action;
-  float Time = 0.0f;                                            // due time, seconds of the list's clock
+  // Due time, seconds of the list's clock. Double, not float: a float due time stops moving by a 0.1 s
+  // repeat after about 24 days, and a battle server runs that long.
+  double Time = 0.0;
   float RepeatDelta = std::numeric_limits<float>::quiet_NaN();  // repeat interval in seconds; NaN: run once
 };
 
@@ -31,8 +33,9 @@ class ActionTimeline {
   // clock), which must outlive the timeline.
   explicit ActionTimeline(std::int32_t actionsCapacity, Platform::Clock* clock = nullptr);
 
-  // Due at now + deltaSeconds on real time (isUnscaledTime) or game time. repeatDelta NaN: once; a
-  // repeat interval of 0 or less throws ArgumentOutOfRangeException (it would run forever in one Update).
+  // Due at now + deltaSeconds on real time (isUnscaledTime) or game time. repeatDelta NaN: once. Throws
+  // ArgumentOutOfRangeException for a non-finite delay, an infinite repeat, a repeat of 0 or less, or one
+  // too small to move the due time (each would never run or run forever in one Update).
   void AddAction(const Action& action, float deltaSeconds, float repeatDelta = NoRepeat,
                  bool isUnscaledTime = false);
   void AddUnscaledAction(const Action& action, float deltaSeconds, float repeatDelta = NoRepeat);
@@ -52,8 +55,8 @@ class ActionTimeline {
     Platform::Clock* clock = nullptr;
   };
   static void Insert(std::vector<ActionEntry>& list, ActionEntry entry);
-  static void Process(std::vector<ActionEntry>& list, float now);
-  float Now(bool unscaled) const;
+  static void Process(std::vector<ActionEntry>& list, double now);
+  double Now(bool unscaled) const;
 
   std::shared_ptr<State> _state;
 };

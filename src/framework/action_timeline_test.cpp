@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,6 +125,56 @@ TEST_F(ActionTimelineTest, RepeatIntervalOfZeroOrLessIsRefused) {
     EXPECT_THROW(timeline.AddAction(Record("loop"), 0.0f, interval), ArgumentOutOfRangeException) << interval;
   }
   EXPECT_EQ(timeline.ScaledCount(), 0u);
+}
+
+TEST_F(ActionTimelineTest, NonFiniteDelaysAndRepeatsAreRefused) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float delay;
+    float repeat;
+  } cases[] = {{nan, ActionTimeline::NoRepeat},
+               {inf, ActionTimeline::NoRepeat},
+               {-inf, ActionTimeline::NoRepeat},
+               {0.0f, inf},
+               {0.0f, -inf},
+               {nan, 1.0f}};
+  for (const auto& c : cases) {
+    EXPECT_THROW(timeline.AddAction(Record("bad"), c.delay, c.repeat), ArgumentOutOfRangeException)
+        << c.delay << " / " << c.repeat;
+  }
+  EXPECT_EQ(timeline.ScaledCount(), 0u);
+  // A huge but finite repeat is a plain long interval.
+  timeline.AddAction(Record("rare"), 0.0f, std::numeric_limits<float>::max());
+  Frame(1e10);
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(ActionTimelineTest, ShortRepeatKeepsItsCadenceAfterWeeksOfUptime) {
+  clock.StepFrame(30.0 * 24 * 3600);  // a battle server a month up
+  timeline.AddUnscaledAction(Record("tick"), 0.1f, 0.1f);
+  Frame(0.35);
+  EXPECT_EQ(calls.size(), 3u);
+  EXPECT_EQ(timeline.UnscaledCount(), 1u);
+}
+
+TEST_F(ActionTimelineTest, RepeatThatCannotAdvanceIsRefusedOrDropped) {
+  constexpr double spacingOneBelow = 9007199254740992.0;  // 2^53: doubles above it are 2 apart
+  clock.StepFrame(spacingOneBelow * 2);
+  EXPECT_THROW(timeline.AddUnscaledAction(Record("stuck"), 0.0f, 0.75f), ArgumentOutOfRangeException);
+
+  // Due just below 2^53 the first repeat still moves, onto 2^53, where the next one no longer can.
+  Platform::Clock late;
+  late.StepFrame(spacingOneBelow - 1.0);
+  ActionTimeline lateTimeline(4, &late);
+  int runs = 0;
+  lateTimeline.AddUnscaledAction(Action::Keyed(&runs, nullptr, [&] { ++runs; }), 0.0f, 0.75f);
+  Platform::LogCapture capture;
+  late.StepFrame(8.0);
+  lateTimeline.Update();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(lateTimeline.UnscaledCount(), 0u);
+  EXPECT_TRUE(capture.Contains("repeat dropped"));
 }
 
 TEST(ActionTimeline, CopiesShareEntriesAndUnconstructedTimelineLogs) {

@@ -2,6 +2,7 @@
 // and copy, layer walks, hierarchy names and rotation smoothing. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <string>
@@ -16,8 +17,15 @@ namespace Lumora::Utils::Engine {
 // [SECTION] EngineObjectUtils
 
 struct EngineObjectUtils {
-  // The object exists and no destroy was asked for.
-  static bool IsAlive(const Platform::EngineObject* object) { return Platform::IsAlive(object); }
+  // The object exists and no destroy was asked for. Asked through a handle, so an object freed in an
+  // earlier frame answers false instead of being read through a dangling pointer.
+  template <class T>
+  static bool IsAlive(const Platform::ObjectRef<T>& object) {
+    return object.IsAlive();
+  }
+  static bool IsAlive(std::nullptr_t) { return false; }
+  // A raw pointer cannot tell a freed object from a live one: hold a Platform::ObjectRef.
+  static bool IsAlive(const Platform::EngineObject* object) = delete;
   static void Destroy(Platform::EngineObject* object) { Platform::Destroy(object); }
 };
 

@@ -144,17 +144,22 @@ TEST_F(EngineHelpersTest, InstanceIdLookupAnswersOnlyLiveObjectsOfTheAskedType) 
   EXPECT_EQ(EngineInternal::FindObjectFromInstanceID<Platform::Collider>(id), collider);
   EXPECT_EQ(EngineInternal::FindObjectFromInstanceID<Platform::Transform>(id), nullptr);
   EXPECT_EQ(EngineInternal::FindObjectFromInstanceID<Platform::Collider>(-12345), nullptr);
-  EXPECT_TRUE(EngineObjectUtils::IsAlive(collider));
+  const Platform::ObjectRef<Platform::Collider> handle(collider);
+  EXPECT_TRUE(EngineObjectUtils::IsAlive(handle));
   EngineObjectUtils::Destroy(collider);
-  EXPECT_FALSE(EngineObjectUtils::IsAlive(collider));
+  EXPECT_FALSE(EngineObjectUtils::IsAlive(handle));
   EXPECT_EQ(EngineInternal::FindObjectFromInstanceID<Platform::Collider>(id), nullptr);
   EXPECT_FALSE(EngineObjectUtils::IsAlive(nullptr));
+  EXPECT_FALSE(EngineObjectUtils::IsAlive(Platform::ObjectRef<Platform::Collider>()));
 
   Platform::LogCapture log;
   EngineInternal::Internal::SetLookupForTests(nullptr);
   EXPECT_EQ(EngineInternal::FindObjectFromInstanceID(id), nullptr);
   EngineInternal::Internal::ResetForTests();
   EXPECT_EQ(EngineInternal::FindObjectFromInstanceID(id), collider) << "found again after the search";
+
+  _scenes.EndOfFrame();  // now freed: the handle still answers, without touching the object
+  EXPECT_FALSE(EngineObjectUtils::IsAlive(handle));
 }
 
 // [SECTION] Rotation smoothing

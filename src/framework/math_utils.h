@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include <glm/vec3.hpp>
@@ -23,6 +24,13 @@ constexpr int CompareTo(const T& a, const T& b) {
   }
   return a < b ? -1 : (b < a ? 1 : 0);
 }
+// A float already rounded to a whole number, to int: saturated at the int range, NaN to 0.
+inline std::int32_t SaturateToInt(float whole) {
+  if (std::isnan(whole)) return 0;
+  if (whole >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (whole < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(whole);
+}
 }  // namespace Detail
 
 struct MathUtils {
@@ -41,9 +49,10 @@ struct MathUtils {
     return static_cast<std::uint16_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));
   }
   static float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-  // Nearest integer, halves to the even neighbour (2.5 → 2, 3.5 → 4, −2.5 → −2).
-  static std::int32_t RoundToInt(float v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
-  static std::int32_t FloorToInt(float v) { return static_cast<std::int32_t>(std::floor(v)); }
+  // Nearest integer, halves to the even neighbour (2.5 → 2, 3.5 → 4, −2.5 → −2). Beyond the int range
+  // the result saturates; NaN gives 0 (a plain cast of either is undefined).
+  static std::int32_t RoundToInt(float v) { return Detail::SaturateToInt(std::nearbyint(v)); }
+  static std::int32_t FloorToInt(float v) { return Detail::SaturateToInt(std::floor(v)); }
   static float Ceil(float v) { return std::ceil(v); }
   template <typename T>
   static constexpr T Max(const T& a, const T& b) {
@@ -55,11 +64,14 @@ struct MathUtils {
     if (a == b) return 0.0f;
     return Clamp01(static_cast<float>((static_cast<double>(value) - a) / (static_cast<double>(b) - a)));
   }
-  // Degrees into −180 … 180; 180 and −180 stay as they are.
+  // Degrees into −180 … 180; 180 and −180 stay as they are. fmod is exact, so the result equals what
+  // repeated ±360 steps would give, without looping on huge angles; a non-finite angle gives 0.
   static float WrapAngle(float angle) {
-    while (angle > 180.0f) angle -= 360.0f;
-    while (angle < -180.0f) angle += 360.0f;
-    return angle;
+    if (!std::isfinite(angle)) return 0.0f;
+    float r = std::fmod(angle, 360.0f);  // (−360, 360), sign of angle
+    if (r > 180.0f) r -= 360.0f;
+    if (r < -180.0f) r += 360.0f;
+    return r;
   }
   static constexpr std::uint32_t SafeSubstraction(std::uint32_t value1, std::uint32_t value2) {
     return value2 >= value1 ? 0u : value1 - value2;

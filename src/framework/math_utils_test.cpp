@@ -33,6 +33,27 @@ TEST(MathUtils, Rounding) {
   EXPECT_EQ(MathUtils::Ceil(1.2f), 2.0f);
 }
 
+TEST(MathUtils, RoundingOfHostileFloatsSaturatesAndNaNIsZero) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr int maxInt = std::numeric_limits<int>::max();
+  constexpr int minInt = std::numeric_limits<int>::min();
+  const struct {
+    float v;
+    int round, floor;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0, 0},
+               {inf, maxInt, maxInt},
+               {-inf, minInt, minInt},
+               {1e10f, maxInt, maxInt},
+               {-1e10f, minInt, minInt},
+               {2147483648.0f, maxInt, maxInt},  // 2^31: first float past the int range
+               {-2147483648.0f, minInt, minInt},
+               {2147483520.0f, 2147483520, 2147483520}};  // largest float below 2^31
+  for (const auto& c : cases) {
+    EXPECT_EQ(MathUtils::RoundToInt(c.v), c.round) << c.v;
+    EXPECT_EQ(MathUtils::FloorToInt(c.v), c.floor) << c.v;
+  }
+}
+
 TEST(MathUtils, InterpolationAndAngles) {
   EXPECT_EQ(MathUtils::Lerp(0, 10, 2.0f), 10.0f);
   EXPECT_EQ(MathUtils::Lerp(0, 10, 0.5f), 5.0f);
@@ -41,6 +62,16 @@ TEST(MathUtils, InterpolationAndAngles) {
   EXPECT_EQ(MathUtils::InverseLerp(0, 4, 9), 1.0f);
   const std::pair<float, float> angles[] = {{540, 180}, {-190, 170}, {180, 180}, {-180, -180}, {725, 5}};
   for (const auto& [a, w] : angles) EXPECT_EQ(MathUtils::WrapAngle(a), w) << a;
+  // Huge and non-finite angles used to loop for ever.
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const std::pair<float, float> hostile[] = {{1e9f, -80.0f},
+                                             {-1e9f, 80.0f},
+                                             {inf, 0.0f},
+                                             {-inf, 0.0f},
+                                             {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  for (const auto& [a, w] : hostile) EXPECT_EQ(MathUtils::WrapAngle(a), w) << a;
+  const float huge = MathUtils::WrapAngle(-1e30f);
+  EXPECT_TRUE(huge >= -180.0f && huge <= 180.0f);
   EXPECT_EQ(MathUtils::Max(2, 3), 3);
 }
 

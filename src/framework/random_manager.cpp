@@ -1,11 +1,11 @@
 // Process-wide random source: one locked generator.
 #include "framework/random_manager.h"
 
+#include <chrono>
 #include <mutex>
 #include <random>
 
 #include "framework/errors.h"
-#include "platform/clock.h"
 
 namespace Lumora::Utils {
 namespace {
@@ -14,10 +14,15 @@ struct Generator {
   std::mutex mutex;
   std::mt19937 rnd;
   Generator() {
-    // Low 32 bits of the UTC time in 100 ns units since 1601-01-01.
-    const std::int64_t unixMs = Platform::Clock::Default().UtcNowUnixMilliseconds();
-    const std::int64_t fileTime = unixMs * 10000 + 116444736000000000LL;
-    rnd.seed(static_cast<std::uint32_t>(static_cast<std::int32_t>(fileTime & 0xFFFFFFFF)));
+    // Seeded from the system's entropy and the real wall clock, never from the injectable process clock:
+    // that one starts at the same manual time in every run, which gave every run the same draws. Tests
+    // that need a fixed sequence call SeedForTests.
+    std::random_device device;
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::seed_seq seq{device(), device(), static_cast<std::uint32_t>(ticks),
+                      static_cast<std::uint32_t>(ticks >> 32)};
+    rnd.seed(seq);
   }
 };
 

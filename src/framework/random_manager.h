@@ -17,7 +17,8 @@ class RandomManager {
   // A double draw in [0, 1) narrowed to float (a draw just below 1 may round to 1.0).
   static float NextFloat();
 
-  // Seeded on first use from the process clock's UTC time; tests fix the sequence here.
+  // Seeded on first use from the system's entropy and wall clock, so runs differ; tests that need a
+  // fixed sequence set it here.
   static void SeedForTests(std::int32_t seed);
 };
 

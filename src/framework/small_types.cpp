@@ -12,7 +12,7 @@
 namespace Lumora::Utils {
 
 ByteMult::ByteMult(float value) {
-  if (value <= 0.0f) {
+  if (!(value > 0.0f)) {  // NaN too
     _data = 0;
   } else if (value > 25.5f) {
     _data = 255;

@@ -13,8 +13,18 @@ namespace Lumora::Utils {
 namespace {
 
 TEST(ByteMult, FromFloatRoundsHalfToEvenAndSaturates) {
-  const std::pair<float, int> cases[] = {{0.25f, 2}, {0.35f, 4}, {25.5f, 255}, {30.0f, 255}, {-1.0f, 0},
-                                         {0.0f, 0},  {1.0f, 10}, {0.04f, 0},   {0.06f, 1}};
+  const std::pair<float, int> cases[] = {{0.25f, 2},
+                                         {0.35f, 4},
+                                         {25.5f, 255},
+                                         {30.0f, 255},
+                                         {-1.0f, 0},
+                                         {0.0f, 0},
+                                         {1.0f, 10},
+                                         {0.04f, 0},
+                                         {0.06f, 1},
+                                         {std::numeric_limits<float>::quiet_NaN(), 0},
+                                         {std::numeric_limits<float>::infinity(), 255},
+                                         {-std::numeric_limits<float>::infinity(), 0}};
   for (const auto& [value, raw] : cases) EXPECT_EQ(ByteMult(value).GetRawData(), raw) << value;
   EXPECT_EQ(static_cast<float>(ByteMult::MaxValue), 25.5f);
   EXPECT_EQ(static_cast<float>(ByteMult::One), 1.0f);

@@ -120,7 +120,13 @@ void BattleMatchSetting::Load(Lumora::AsyncApi::ISerializer& s) {
   s.Align2();
   _matchId = KGDI::EntityType(s.GetUInt16("MatchId"));
   _settingIndex = s.GetByte("SettingIndex");
-  _appearance = static_cast<EMapAppearance>(s.GetByte("Appearance"));
+  const std::uint8_t appearance = s.GetByte("Appearance");
+  if (appearance > static_cast<std::uint8_t>(EMapAppearance::Night)) {
+    // refused: a wire byte outside the enumeration would travel on as a map appearance no view knows
+    throw Lumora::ArgumentOutOfRangeException(
+        "appearance", "Map appearance " + std::to_string(appearance) + " is neither day nor night");
+  }
+  _appearance = static_cast<EMapAppearance>(appearance);
   PopulateCache();
   Validate();
 }

@@ -72,7 +72,8 @@ struct BattleMatchSetting {
   // Keyed form: align to 2, "MatchId" (raw id), "SettingIndex", "Appearance".
   void Save(Lumora::AsyncApi::ISerializer& serializer) const;
   // Reads the keyed form, then PopulateCache and Validate: a record naming an unknown match or variant is
-  // refused with the error of PopulateCache (the caller logs and drops the message).
+  // refused with the error of PopulateCache, one whose appearance is neither day nor night with
+  // Lumora::ArgumentOutOfRangeException naming "appearance" (the caller logs and drops the message).
   void Load(Lumora::AsyncApi::ISerializer& serializer);
   static BattleMatchSetting CreateAndLoad(Lumora::AsyncApi::ISerializer& serializer);
 

@@ -142,6 +142,15 @@ TEST_F(BattleMatchSettingTest, RecordNamingAnUnknownMatchOrVariantIsRefused) {
   }
   EXPECT_THROW(BattleMatchSetting(EntityType(0xC001), 9, Appearance::Day),
                Lumora::ArgumentOutOfRangeException);
+  for (const std::uint8_t appearance : {2, 255}) {
+    try {
+      Read(0xC001, 0, appearance);
+      ADD_FAILURE() << "appearance " << int{appearance} << " accepted";
+    } catch (const Lumora::ArgumentOutOfRangeException& e) {
+      EXPECT_EQ(e.ParamName(), "appearance");
+    }
+  }
+  EXPECT_EQ(Read(0xC001, 0, 1).Appearance(), Appearance::Night);
 }
 
 TEST(BattleMatchSetting, WithoutDesignDataTheRecordIsRefused) {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "framework/errors.h"
 #include "framework/logger.h"
-#include "framework/math_utils.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::GDI::Loot {
@@ -33,14 +33,58 @@ std::optional<I> ParseInteger(std::string_view text) {
   return value;
 }
 
-// A number in the invariant culture: sign, digits, a point, an exponent; surrounding blanks allowed.
+// A number in the invariant culture in any number style: blanks around it, a leading or trailing sign or
+// parentheses for a negative number, the currency sign, "," between digit groups, a point and an
+// exponent ("1,000", "(5)", "5-", "¤12", "1.5e3"). Read as a single-precision float; nullopt for anything
+// else, a non-finite value or one beyond the float range.
 std::optional<float> ParseFloat(std::string_view text) {
-  const std::string t(Trim(text));
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  const float value = std::strtof(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || std::isnan(value) || std::isinf(value)) return std::nullopt;
-  return value;
+  constexpr std::string_view currencySign = "\xC2\xA4";  // ¤, the invariant culture's currency symbol
+  std::string_view t = Trim(text);
+  bool negative = false;
+  bool signed_ = false;
+  const auto takeSign = [&](char c) {
+    if (signed_ || (c != '+' && c != '-')) return false;
+    signed_ = true;
+    negative = c == '-';
+    return true;
+  };
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+    t = Trim(t.substr(1, t.size() - 2));
+    negative = signed_ = true;
+  }
+  if (t.starts_with(currencySign)) t = Trim(t.substr(currencySign.size()));
+  if (!t.empty() && takeSign(t.front())) t = Trim(t.substr(1));
+  if (t.starts_with(currencySign)) t = Trim(t.substr(currencySign.size()));
+  if (!t.empty() && takeSign(t.back())) t = Trim(t.substr(0, t.size() - 1));
+  if (t.ends_with(currencySign)) t = Trim(t.substr(0, t.size() - currencySign.size()));
+
+  // Digits with group separators, then a fraction and an exponent; rebuilt without the separators.
+  std::string plain = negative ? "-" : "";
+  std::size_t i = 0;
+  bool digits = false;
+  for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || (t[i] == ',' && digits)); ++i) {
+    if (t[i] != ',') plain += t[i];
+    digits = true;
+  }
+  if (i < t.size() && t[i] == '.') {
+    plain += t[i++];
+    for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) {
+      plain += t[i];
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    plain += t[i++];
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) plain += t[i++];
+    const std::size_t exponentStart = i;
+    for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) plain += t[i];
+    if (i == exponentStart) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  const double value = std::strtod(plain.c_str(), nullptr);
+  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(value);
 }
 
 std::int32_t ParseInt32OrThrow(std::string_view text) {
@@ -221,9 +265,19 @@ void LootGdInfoSection::Internal::FillSpecialOffers(LootGdInfoSection& section,
 
     // Everything is read before the offer changes, so a row cut short leaves the offer as it was.
     const ECurrency currency = ECurrencyExtensions::Parse(Cell(row, 2));
-    const auto amount = ParseFloat(Cell(row, 1));
-    const std::uint32_t price =
-        amount ? static_cast<std::uint32_t>(Lumora::Utils::MathUtils::RoundToInt(*amount)) : 0u;
+    std::uint32_t price = 0;  // an empty cell: no price
+    if (!Trim(Cell(row, 1)).empty()) {
+      // refused rather than cast: a plain cast of 1e12 is undefined, -5 wrapped to 4294967291, and a text
+      // that did not parse priced the offer 0
+      const auto amount = ParseFloat(Cell(row, 1));
+      const double whole = amount ? std::nearbyint(static_cast<double>(*amount)) : -1.0;  // ties to even
+      if (!amount || whole < 0.0 || whole > static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+        Debug::LogError("[Internal] - FillSpecialOffers: price \"" + Cell(row, 1) + "\" of offer " +
+                        std::to_string(*id) + " is not an amount from 0 to 4294967295, offer left unchanged");
+        continue;
+      }
+      price = static_cast<std::uint32_t>(whole);
+    }
     const std::int32_t levelMin = ParseInt32OrThrow(Cell(row, 3));
     const std::int32_t levelMax = ParseInt32OrThrow(Cell(row, 4));
     const auto type = ParseMemberOrThrow<EShopLootBoxType>(Cell(row, 5));

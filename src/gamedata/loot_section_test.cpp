@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 
 #include "framework/errors.h"
@@ -148,6 +150,47 @@ TEST_F(FillSpecialOffers, EmptyCellsArePassedOverAndLongListsClampTo32) {
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "[Internal] - FillSpecialOffers: LootItems clamp by 32 items, 32 is max count"),
             lines.end());
+}
+
+TEST_F(FillSpecialOffers, PriceCellsInAnyNumberStyleOrRefusedWithALogLine) {
+  const struct {
+    const char* cell;
+    std::optional<std::uint32_t> price;  // none: the row is refused
+  } cases[] = {
+      {"1,000", 1000u},
+      {" 2.5 ", 2u},
+      {"3.5", 4u},
+      {"1e3", 1000u},
+      {"\xC2\xA4"
+       "12",
+       12u},
+      {"+7", 7u},
+      {"", 0u},
+      {"4294967040", 4294967040u},
+      {"-5", std::nullopt},
+      {"(5)", std::nullopt},
+      {"5-", std::nullopt},
+      {"1e12", std::nullopt},
+      {"1e400", std::nullopt},
+      {"abc", std::nullopt},
+      {"NaN", std::nullopt},
+      {"1,000.5.5", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    offer->OpenPrice = Price(ECurrency::MoneySoft, 77);
+    Platform::LogCapture log;
+    Fill({{"46849", c.cell, "G", "1", "2", "Bundle", "", "]", "", "0"}});
+    if (c.price) {
+      EXPECT_EQ(offer->OpenPrice, Price(ECurrency::MoneyHard, *c.price)) << c.cell;
+      EXPECT_TRUE(GdLines(log).empty()) << c.cell;
+    } else {
+      EXPECT_EQ(offer->OpenPrice, Price(ECurrency::MoneySoft, 77)) << c.cell << ": offer left unchanged";
+      ASSERT_EQ(GdLines(log).size(), 1u) << c.cell;
+      EXPECT_NE(GdLines(log)[0].find("price \"" + std::string(c.cell) + "\" of offer 46849"),
+                std::string::npos)
+          << GdLines(log)[0];
+    }
+  }
 }
 
 TEST_F(FillSpecialOffers, RowsThatNameNoOfferAreSkippedWithTheirMessages) {

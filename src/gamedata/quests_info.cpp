@@ -136,16 +136,24 @@ void QuestsInfo::OnValidate() {
   std::unordered_map<std::uint16_t, int> marks;
   ContractsPack* packs[] = {&_contractsEasyCuba, &_contractsMidHotel, &_contractsHardAirport};
   for (ContractsPack* pack : packs)
-    for (const QuestCondition& c : pack->_conditions) marks.emplace(c.Uid, 1);
+    for (const QuestCondition& c : pack->_conditions) {
+      // Above MaxConditionUid the profile reads a uid as a cooldown mark: such a uid must move like 0.
+      marks.emplace(c.Uid, c.Uid > MaxConditionUid ? 2 : 1);
+    }
   marks[0] = 2;  // 0 is never a valid uid
 
   for (ContractsPack* pack : packs) {
     pack->OnValidate();
     for (QuestCondition& c : pack->_conditions) {
       if (marks[c.Uid] == 2) {
-        std::uint32_t candidate = _minPackConditionUid;
-        while (candidate <= 0xFFFFu && marks.contains(static_cast<std::uint16_t>(candidate))) ++candidate;
-        if (candidate > 0xFFFFu) {
+        const auto firstFree = [&marks](std::uint32_t from) {
+          while (from <= MaxConditionUid && marks.contains(static_cast<std::uint16_t>(from))) ++from;
+          return from;
+        };
+        std::uint32_t candidate = firstFree(std::max<std::uint32_t>(_minPackConditionUid, 1));
+        // None left up to MaxConditionUid: a free number below the counter still beats a cooldown mark.
+        if (candidate > MaxConditionUid) candidate = firstFree(1);
+        if (candidate > MaxConditionUid) {
           Debug::LogError("[QuestsInfo] - OnValidate: no free condition uid left for " +
                           std::to_string(c.Uid));
           continue;
@@ -154,7 +162,8 @@ void QuestsInfo::OnValidate() {
       }
       marks[c.Uid] = 2;
       if (c.Uid >= _minPackConditionUid)
-        _minPackConditionUid = static_cast<std::uint16_t>(std::min(c.Uid + 1, 0xFFFF));
+        _minPackConditionUid =
+            static_cast<std::uint16_t>(std::min<std::uint32_t>(c.Uid + 1u, MaxConditionUid + 1u));
     }
   }
 }

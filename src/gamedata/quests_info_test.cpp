@@ -138,6 +138,22 @@ TEST(QuestsInfo, UidRepairGivesDistinctUidsAboveEveryVisitedOne) {
   EXPECT_EQ(Uids(across._contractsHardAirport), (std::vector<std::uint16_t>{4, 3}));
 }
 
+TEST(QuestsInfo, UidRepairKeepsUidsBelowTheProfilesCooldownMarks) {
+  constexpr std::uint16_t max = QuestsInfo::MaxConditionUid;  // 65279
+  QuestsInfo marks;  // 65280 and above are the profile's cooldown marks: they move like 0
+  marks._contractsEasyCuba._conditions = {Cond(max + 1), Cond(7), Cond(65535), Cond(max)};
+  marks.OnValidate();
+  EXPECT_EQ(Uids(marks._contractsEasyCuba), (std::vector<std::uint16_t>{1, 7, 8, max}));
+  EXPECT_EQ(marks._minPackConditionUid, max + 1);
+
+  QuestsInfo top;  // the counter at the top: the next repair takes a free number from below
+  top._minPackConditionUid = max;
+  top._contractsEasyCuba._conditions = {Cond(0), Cond(0), Cond(2)};
+  top.OnValidate();
+  EXPECT_EQ(Uids(top._contractsEasyCuba), (std::vector<std::uint16_t>{max, 1, 2}));
+  EXPECT_EQ(top._minPackConditionUid, max + 1);
+}
+
 TEST(QuestsInfo, RewardLineLengthAndFillRawDataOnlyLogs) {
   QuestsInfo::ContractsPack pack;
   for (std::uint16_t s : {100, 250, 400}) pack._rewardLine.push_back({s, {}});

@@ -2,8 +2,11 @@
 // whole text first, then walks the token tree once along the declared field types. Main thread.
 #include "gamedata/server_settings.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -241,7 +244,11 @@ double ParseFloating(std::string_view text, EPrimitive p) {
   const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
   if (ptr != t.data() + t.size()) BadFormat();
   if (ec == std::errc::result_out_of_range) {
-    if (std::abs(v) > 1) Overflow(p);  // overflow; an underflow reads as the tiny value from_chars gave
+    // from_chars leaves v untouched either way; strtod tells an overflow ("1e400", which must fail like
+    // any out-of-range value) from an underflow ("1e-400", which reads as the nearest tiny value or 0).
+    const std::string digits(t);
+    v = std::strtod(digits.c_str(), nullptr);
+    if (std::isinf(v)) Overflow(p);
   } else if (ec != std::errc()) {
     BadFormat();
   }
@@ -427,9 +434,28 @@ void StoreEnum(void* slot, const TypeDesc& type, std::int64_t value) {
   }
 }
 
-const Platform::EnumType& EnumTypeOf(const TypeDesc& type) {
+// "A::B::C" as "A.B.C", from a compiler type name.
+std::string DottedName(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                   std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
+    name.replace(at, 2, ".");
+  return name;
+}
+
+// The full type name of a declared type for "Unsupported type" errors: the catalogue's name when it knows
+// the type, else the C++ name in dotted form (never the compiler's mangled spelling).
+std::string FullTypeName(const ClassCatalogue& catalogue, const TypeDesc& type) {
+  std::string name = catalogue.DeclaredTypeName(type);
+  if (!type.NativeName.empty() && name == type.NativeName) name = DottedName(name.c_str());
+  return name;
+}
+
+const Platform::EnumType& EnumTypeOf(const ClassCatalogue& catalogue, const TypeDesc& type) {
   const Platform::EnumType* e = type.Native ? Platform::EnumCatalogue::Find(*type.Native) : nullptr;
-  if (!e) throw Lumora::NotSupportedException("Unsupported type " + std::string(type.NativeName));
+  if (!e) throw Lumora::NotSupportedException("Unsupported type " + FullTypeName(catalogue, type));
   return *e;
 }
 
@@ -479,7 +505,10 @@ class Reader {
       : _catalogue(catalogue), _created(created) {}
 
   void ReadValue(const Json* token, const TypeDesc& type, void* slot, std::string_view fieldName) {
-    if (!token || token->is_null()) return Reset(type, slot);
+    // An absent token, null or the empty text gives nothing or zero, whatever the kind (a class, record,
+    // collection or curve field as well as a primitive).
+    if (!token || token->is_null() || (token->is_string() && token->get_ref<const std::string&>().empty()))
+      return Reset(type, slot);
     switch (type.Kind) {
       case EValueKind::Primitive:
         return ReadPrimitive(*token, type.Primitive, slot);
@@ -527,7 +556,7 @@ class Reader {
   }
 
   void ReadEnum(const Json& token, const TypeDesc& type, void* slot) {
-    const Platform::EnumType& e = EnumTypeOf(type);
+    const Platform::EnumType& e = EnumTypeOf(_catalogue, type);
     if (token.is_structured()) BadFormat();
     const std::string text = ReadPrimitiveText(token);
     if (text.empty()) return StoreEnum(slot, type, 0);
@@ -582,7 +611,7 @@ class Reader {
 
   void ReadRecord(const Json& token, const TypeDesc& type, void* slot) {
     const ClassInfo* record = _catalogue.Resolve(type);
-    if (!record) throw Lumora::NotSupportedException("Unsupported type " + _catalogue.DeclaredTypeName(type));
+    if (!record) throw Lumora::NotSupportedException("Unsupported type " + FullTypeName(_catalogue, type));
     if (!token.is_object())
       throw Lumora::FormatException("Cannot load record " + record->FullName() + " from " +
                                     TokenTypeName(token));
@@ -662,7 +691,7 @@ class Writer {
   Json WriteClass(const Object* obj) {
     if (!obj) return nullptr;
     const ClassInfo* cls = _catalogue.ClassOf(*obj);
-    if (!cls) throw Lumora::NotSupportedException(std::string("Unsupported type ") + typeid(*obj).name());
+    if (!cls) throw Lumora::NotSupportedException("Unsupported type " + DottedName(typeid(*obj).name()));
     Json node = Json::object();
     node[cls->FullName()] = WriteFields(*cls, static_cast<const void*>(obj));
     return node;
@@ -680,7 +709,7 @@ class Writer {
       case EValueKind::Primitive:
         return FormatPrimitive(slot, type.Primitive);
       case EValueKind::Enum:
-        return EnumTypeOf(type).Format(LoadEnum(slot, type));
+        return EnumTypeOf(_catalogue, type).Format(LoadEnum(slot, type));
       case EValueKind::AnimationCurve:
         return WriteCurve(*static_cast<const Platform::AnimationCurve*>(slot));
       case EValueKind::Collection: {
@@ -693,7 +722,7 @@ class Writer {
       case EValueKind::Record: {
         const ClassInfo* record = _catalogue.Resolve(type);
         if (!record)
-          throw Lumora::NotSupportedException("Unsupported type " + _catalogue.DeclaredTypeName(type));
+          throw Lumora::NotSupportedException("Unsupported type " + FullTypeName(_catalogue, type));
         Json node = Json::object();
         node[record->FullName()] = WriteFields(*record, slot);
         return node;

@@ -29,6 +29,11 @@ struct Vec {
 
 class Node : public Platform::ScriptableObject {
  public:
+  static inline int Live = 0;  // nodes in existence: a failed load must leave none behind
+  Node() { ++Live; }
+  Node(const Node&) = delete;
+  ~Node() override { --Live; }
+
   std::uint8_t Byte = 9;  // a class default that a missing key must not keep
   std::int32_t Int = 0;
   std::int64_t Long = 0;
@@ -74,6 +79,15 @@ class Unrelated : public Platform::ScriptableObject {
   static void Describe(ClassBuilder<Unrelated>& c) { c.Name("Test.Unrelated"); }
 };
 
+enum class EUnregistered : std::int32_t { A = 0 };
+
+// A field whose enumeration no catalogue knows.
+class Odd : public Platform::ScriptableObject {
+ public:
+  EUnregistered Mode = EUnregistered::A;
+  static void Describe(ClassBuilder<Odd>& c) { c.Name("Test.Odd").Field("Mode", &Odd::Mode); }
+};
+
 class Failing : public Node {
  public:
   Failing() { throw std::runtime_error("boom"); }
@@ -99,6 +113,7 @@ const Platform::ClassCatalogue& TestCatalogue() {
     catalogue.Add<Leaf>();
     catalogue.Add<Test::Unrelated>();
     catalogue.Add<Test::Failing>();
+    catalogue.Add<Test::Odd>();
     return true;
   }();
   (void)built;
@@ -116,12 +131,17 @@ std::string NodeText(const std::string& fields, const std::string& tag = "Test.N
   return "{\"" + tag + "\": {" + fields + "}}";
 }
 
-// The wrapped error's inner message, or "" when the load succeeded.
+// The wrapped error's inner message, or "" when the load succeeded. A failed load must leave nothing
+// half-loaded: no created object listed and no node alive.
 std::string LoadError(const std::string& text) {
+  const int liveBefore = Node::Live;
+  std::vector<Platform::Object*> created;
   try {
-    LoadNode(text);
+    ServerSettingsImporter::Load(text, TestCatalogue(), created);
   } catch (const GameSettingsParseException& e) {
     EXPECT_STREQ(e.what(), "Game settings parse error. Please re-export settings ");
+    EXPECT_TRUE(created.empty()) << text;
+    EXPECT_EQ(Node::Live, liveBefore) << text;
     return e.InnerMessage();
   }
   return {};
@@ -243,6 +263,29 @@ TEST(ServerSettings, ReadsValuesInTheirAcceptedForms) {
   EXPECT_EQ(LoadNode(NodeText(R"("Id": {"Korvane.GDI.EntityType": {}})"))->Id.RawUid(), 0);
   EXPECT_EQ(LoadNode(NodeText(R"("Child": {})"))->Child, nullptr);  // an empty class node is nothing
   EXPECT_EQ(LoadNode(NodeText(R"("Child": {"Test.Node+Leaf": {}, "x": 1})"))->Child->Byte, 0);
+  EXPECT_DOUBLE_EQ(LoadNode(NodeText(R"("Double": "1e-400")"))->Double,
+                   0.0);  // underflow: zero, not an error
+}
+
+TEST(ServerSettings, JsonNumberBeyondTheDoubleRangeIsMalformedText) {
+  std::vector<Platform::Object*> created;
+  EXPECT_THROW(ServerSettingsImporter::Load(NodeText(R"("Double": 1e400)"), TestCatalogue(), created),
+               Lumora::FormatException);
+}
+
+TEST(ServerSettings, EmptyTextReadsAsNothingOrZeroForEveryKind) {
+  const auto node = LoadNode(NodeText(R"("Child": "", "Children": "", "Shorts": "", "Id": "",
+      "Position": "", "Curve": "", "Cost": "", "Flags": "", "Byte": "", "Text": "")"));
+  EXPECT_EQ(node->Child, nullptr);
+  EXPECT_TRUE(node->Children.empty());
+  EXPECT_TRUE(node->Shorts.empty());
+  EXPECT_EQ(node->Id.RawUid(), 0);
+  EXPECT_EQ(node->Position.x, 0);
+  EXPECT_EQ(node->Curve.length(), 0);
+  EXPECT_EQ(node->Cost, Loot::Price());
+  EXPECT_EQ(node->Flags, EFlags::None);
+  EXPECT_EQ(node->Byte, 0);
+  EXPECT_EQ(node->Text, "");
 }
 
 TEST(ServerSettings, ReadsCurves) {
@@ -267,6 +310,10 @@ TEST(ServerSettings, BadInputFailsTheWholeLoad) {
       {NodeText(R"("Byte": 256)"), "Value was either too large or too small for a Byte."},
       {NodeText(R"("Int": "12abc")"), "Input string was not in a correct format."},
       {NodeText(R"("Single": "1e40")"), "Value was either too large or too small for a Single."},
+      {NodeText(R"("Double": "1e400")"), "Value was either too large or too small for a Double."},
+      {NodeText(R"("Single": "-1e400")"), "Value was either too large or too small for a Single."},
+      {NodeText(R"("Int": 1e10)"), "Value was either too large or too small for a Int32."},
+      {R"({"Test.Odd": {"Mode": "A"}})", "Unsupported type Test.EUnregistered"},
       {NodeText(R"("Flag": "yes")"), "String 'yes' was not recognized as a valid Boolean."},
       {NodeText(R"("Flags": "Platinum")"), "Requested value 'Platinum' was not found."},
       {NodeText(R"("Flags": "gold")"), "Requested value 'gold' was not found."},
@@ -284,6 +331,10 @@ TEST(ServerSettings, BadInputFailsTheWholeLoad) {
       {NodeText(R"("Text": {"a": 1})"), "Input string was not in a correct format."},
       {R"({"Test.Nowhere": {}})", "Cannot load type Test.Nowhere from assembly Test"},
       {"{}", "Cannot create instance of the root: the document has no class node"},
+      // A fault deep in the tree, after other objects were made.
+      {NodeText(
+           R"("Children": [{"Test.Node": {}}, {"Test.Node+Leaf": {"Child": {"Test.Node": {"Byte": "x"}}}}])"),
+       "Input string was not in a correct format."},
   };
   for (const auto& [text, inner] : cases) EXPECT_EQ(LoadError(text), inner) << text;
 }

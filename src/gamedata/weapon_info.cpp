@@ -246,6 +246,22 @@ void WeaponsGdInfoSection::PerTierData::Describe(Platform::ClassBuilder<PerTierD
       .Field("KProlongPrice", &T::KProlongPrice);
 }
 
+void WeaponsGdInfoSection::InitSection(GDInfo& info) {
+  for (const auto& item : _types) {
+    const auto* weapon = dynamic_cast<const ShootTypeInfo*>(item.get());
+    if (weapon == nullptr) continue;
+    for (const auto* table : {&weapon->BodyLevels, &weapon->ModuleLevels}) {
+      if (table->size() <= ShootTypeInfo::MaxUpgradeRows) continue;
+      // refused: a 17th row would price a level 16 that the 4-bit stored level wraps to 0
+      throw Lumora::InvalidOperationException(
+          "Weapon " + weapon->_id.ToString() + " (" + weapon->_name + ") has an upgrade table of " +
+          std::to_string(table->size()) + " rows; at most " + std::to_string(ShootTypeInfo::MaxUpgradeRows) +
+          " fit the stored 4-bit level");
+    }
+  }
+  GdInfoSection::InitSection(info);
+}
+
 std::uint8_t WeaponsGdInfoSection::GetWeaponTier(const TypeInfo& item) {
   const auto& weapon = dynamic_cast<const ShootTypeInfo&>(item);
   if (weapon.IsTempWeapon || weapon.AccessByRank)

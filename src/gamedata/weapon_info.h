@@ -145,6 +145,8 @@ class ShootTypeInfo : public UsableTypeInfo {
   void SetRateOfFire(std::uint16_t value);
 
   // Rows − 1 of the body table (Body) or the module table (other modules); 0 for an empty table.
+  // Levels are stored in 4 bits, so a table holds at most 16 rows (levels 0 to 15).
+  static constexpr std::size_t MaxUpgradeRows = 16;
   std::uint8_t GetMaxModuleLevel(EWeaponModule module) const;
   const std::vector<UpgradeLevelInfo>& TableOf(EWeaponModule module) const {
     return module == EWeaponModule::Body ? BodyLevels : ModuleLevels;
@@ -219,6 +221,10 @@ class WeaponsGdInfoSection : public GdInfoSection {
   // 0-based tier: temporary and rank weapons max(Tier − 1, 0), others AccessLock ÷ 15. An item that is
   // not a ShootTypeInfo: std::bad_cast.
   static std::uint8_t GetWeaponTier(const TypeInfo& item);
+
+  // Refuses the whole design data (Lumora::InvalidOperationException) when a weapon's body or module
+  // table has more than MaxUpgradeRows rows, then builds the index as every section does.
+  void InitSection(GDInfo& info) override;
 
   static void Describe(Platform::ClassBuilder<WeaponsGdInfoSection>& c);
 };

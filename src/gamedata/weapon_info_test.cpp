@@ -47,6 +47,27 @@ struct WeaponTree {
   }
 };
 
+TEST(WeaponUpgradeTables, MoreRowsThanTheFourBitLevelHoldsAreRefused) {
+  // A root whose one weapon has the given numbers of body and module rows; Init() loads it.
+  const auto tree = [](std::size_t bodyRows, std::size_t moduleRows) {
+    auto root = std::make_unique<GDInfo>();
+    auto section = std::make_unique<WeaponsGdInfoSection>();
+    auto weapon = std::make_unique<ShootTypeInfo>();
+    weapon->_id = EntityType(0x1101);
+    weapon->BodyLevels.assign(bodyRows, UpgradeLevelInfo{});
+    weapon->ModuleLevels.assign(moduleRows, UpgradeLevelInfo{});
+    section->_types.push_back(std::move(weapon));
+    root->_weapons = std::move(section);
+    return root;
+  };
+  const std::size_t full = ShootTypeInfo::MaxUpgradeRows;  // levels 0 to 15
+  auto fits = tree(full, full);
+  ASSERT_NO_THROW(fits->Init());
+  EXPECT_EQ(WeaponItem(EntityType(0x1101), false).GetMaxModuleLevel(M::Body), 15);
+  EXPECT_THROW(tree(full + 1, full)->Init(), Lumora::InvalidOperationException);
+  EXPECT_THROW(tree(full, full + 1)->Init(), Lumora::InvalidOperationException);
+}
+
 TEST(WeaponUpgradePrice, FollowsTheCurrencyRules) {
   struct Case {
     const char* Name;

@@ -43,6 +43,9 @@ class EngineObject : public Object {
  protected:
   friend class SceneManager;
   bool _destroyRequested = false;
+  // Its destroy hooks have run and it has left its scene; the memory goes once no frame step or hook of
+  // the scene manager is running, so loops and hooks that still point at it stay safe.
+  bool _destroyed = false;
 
  private:
   int _instanceId;

@@ -2,6 +2,7 @@
 #include "platform/ecs_command_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
@@ -11,10 +12,20 @@ EntityCommandBuffer::EntityCommandBuffer() {
   _commands.reserve(64);
   _payload.reserve(1024);
   _created.reserve(16);
+  NewStamp();
+}
+
+void EntityCommandBuffer::NewStamp() {
+  static std::atomic<std::uint32_t> next{0};
+  std::uint32_t stamp;
+  do {
+    stamp = ++next & 0x7FFFFFFFu;  // positive, skipping 0 when the counter wraps
+  } while (stamp == 0);
+  _stamp = static_cast<std::int32_t>(stamp);
 }
 
 Entity EntityCommandBuffer::CreateEntity(std::span<const ComponentTypeId> types) {
-  const Entity deferred{-(++_deferredCount), 0};
+  const Entity deferred{-(++_deferredCount), _stamp};
   Command command;
   command.Kind = ECommand::Create;
   command.Target = deferred;
@@ -47,8 +58,8 @@ void EntityCommandBuffer::Record(ECommand kind, Entity entity, ComponentTypeId t
 
 Entity EntityCommandBuffer::Resolve(Entity entity) const {
   if (!entity.IsDeferred()) return entity;
-  const auto index = static_cast<std::size_t>(-entity.Index - 1);
-  if (index >= _created.size())
+  const auto index = static_cast<std::size_t>(-static_cast<std::int64_t>(entity.Index) - 1);
+  if (entity.Version != _stamp || index >= _created.size())
     throw std::invalid_argument("ECS: deferred " + entity.ToString() + " is not from this buffer");
   return _created[index];
 }
@@ -102,6 +113,7 @@ void EntityCommandBuffer::Clear() {
   _payload.clear();
   _created.clear();
   _deferredCount = 0;
+  NewStamp();  // deferred entities handed out so far no longer resolve
 }
 
 }  // namespace Platform

@@ -18,7 +18,9 @@ class EntityCommandBuffer {
   EntityCommandBuffer(const EntityCommandBuffer&) = delete;
   EntityCommandBuffer& operator=(const EntityCommandBuffer&) = delete;
 
-  // A deferred entity (negative index) that later commands of this buffer may name.
+  // A deferred entity (negative index) that later commands of this buffer may name until it is played
+  // back or cleared. Its version is this buffer's stamp, so naming it in another buffer (or after
+  // playback) fails at playback instead of reaching whatever entity that buffer created under the index.
   Entity CreateEntity(std::span<const ComponentTypeId> types = {});
   Entity CreateEntity(EntityArchetype archetype) { return CreateEntity(archetype.Types()); }
   void DestroyEntity(Entity entity);
@@ -66,6 +68,8 @@ class EntityCommandBuffer {
   std::vector<std::byte> _payload;
   std::vector<Entity> _created;  // playback: deferred index -> real entity
   std::int32_t _deferredCount = 0;
+  std::int32_t _stamp = 0;  // process-wide unique per buffer and per recording; never 0
+  void NewStamp();
 };
 
 }  // namespace Platform

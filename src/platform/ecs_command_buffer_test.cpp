@@ -48,5 +48,29 @@ TEST(EntityCommandBuffer, FailingCommandDoesNotLoseTheOthers) {
   EXPECT_TRUE(buffer.IsEmpty());
 }
 
+TEST(EntityCommandBuffer, DeferredEntityOfAnotherBufferOrRecordingIsRefused) {
+  EntityManager manager;
+  EntityCommandBuffer first;
+  EntityCommandBuffer second;
+  const Entity fromFirst = first.CreateEntity(manager.CreateArchetype<Position>());
+  const Entity fromSecond = second.CreateEntity(manager.CreateArchetype<Position>());
+  ASSERT_EQ(fromFirst.Index, fromSecond.Index);  // same deferred index in both buffers
+
+  second.SetComponent(fromFirst, Position{7});  // must not reach second's own new entity
+  EXPECT_THROW(second.Playback(manager), std::invalid_argument);
+  ASSERT_EQ(manager.EntityCount(), 1);
+  EXPECT_EQ(manager.GetComponentData<Position>(manager.GetAllEntities()[0]).X, 0);
+
+  // A deferred entity of an earlier recording no longer resolves either.
+  second.CreateEntity(manager.CreateArchetype<Position>());
+  second.AddComponent(fromSecond, Health{1});
+  EXPECT_THROW(second.Playback(manager), std::invalid_argument);
+  EXPECT_EQ(manager.CreateEntityQuery<Health>().CalculateEntityCount(), 0);
+
+  first.SetComponent(fromFirst, Position{3});  // in its own buffer it still works
+  first.Playback(manager);
+  EXPECT_EQ(manager.EntityCount(), 3);
+}
+
 }  // namespace
 }  // namespace Platform

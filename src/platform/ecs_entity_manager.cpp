@@ -88,6 +88,11 @@ bool EntityQuery::Matches(const Detail::Archetype& archetype) const {
   return true;
 }
 
+void EntityQuery::ThrowNotInQuery(ComponentTypeId type) const {
+  throw std::logic_error("ECS: ForEach over " + ComponentTypes::Get(type).FullName +
+                         ", which is not among the query's All components");
+}
+
 void EntityQuery::Refresh() {
   const auto& all = _manager->_archetypes;
   for (; _scanned < all.size(); ++_scanned) {

@@ -141,7 +141,9 @@ struct EntityQueryDesc {
 
 // A cached query: the matching archetypes are found once and topped up as new archetypes appear, so a query
 // costs a walk over its chunks. Structural changes during ForEach/ForEachChunk are refused
-// (std::logic_error): record them in an EntityCommandBuffer instead.
+// (std::logic_error): record them in an EntityCommandBuffer instead. A walk covers the archetypes and
+// chunks that existed when it began; what a callback adds (a new archetype, a nested walk of the same
+// query topping it up) is seen by the next walk.
 class EntityQuery {
  public:
   // Made by EntityManager::CreateEntityQuery, which owns every query.
@@ -158,10 +160,11 @@ class EntityQuery {
 
   template <class F>
   void ForEachChunk(F&& f);
-  // f(T&...) per entity.
+  // f(T&...) per entity. Every T must be among the query's All types (std::logic_error otherwise: the
+  // chunks walked need not hold it).
   template <ComponentData... T, class F>
   void ForEach(F&& f);
-  // f(Entity, T&...) per entity.
+  // f(Entity, T&...) per entity; the same rule for T.
   template <ComponentData... T, class F>
   void ForEachWithEntity(F&& f);
 
@@ -169,6 +172,9 @@ class EntityQuery {
   friend class EntityManager;
   void Refresh();
   bool Matches(const Detail::Archetype& archetype) const;
+  template <ComponentData... T>
+  void RequireAll() const;
+  void ThrowNotInQuery(ComponentTypeId type) const;
 
   EntityManager* _manager;
   EntityQueryDesc _desc;
@@ -309,17 +315,29 @@ template <class F>
 void EntityQuery::ForEachChunk(F&& f) {
   Refresh();
   EntityManager::IterationScope scope(*_manager);
-  for (Detail::Archetype* archetype : _archetypes) {
+  // By index over the sizes taken now: a callback may top up _archetypes (a nested walk of this query
+  // after a new archetype appeared), which would reallocate the vector under a range-for.
+  const std::size_t archetypeCount = _archetypes.size();
+  for (std::size_t a = 0; a < archetypeCount; ++a) {
+    Detail::Archetype* archetype = _archetypes[a];
     if (archetype->EntityCount == 0) continue;
-    for (const auto& chunk : archetype->Chunks) {
-      if (chunk->Count != 0) f(ArchetypeChunk(chunk.get()));
+    const std::size_t chunkCount = archetype->Chunks.size();
+    for (std::size_t c = 0; c < chunkCount; ++c) {
+      Detail::Chunk* chunk = archetype->Chunks[c].get();
+      if (chunk->Count != 0) f(ArchetypeChunk(chunk));
     }
   }
+}
+
+template <ComponentData... T>
+void EntityQuery::RequireAll() const {
+  ((_all.test(TypeIdOf<T>()) ? void() : ThrowNotInQuery(TypeIdOf<T>())), ...);
 }
 
 template <ComponentData... T, class F>
 void EntityQuery::ForEach(F&& f) {
   static_assert((!std::is_empty_v<T> && ...), "tags have no storage: put them in the query description");
+  RequireAll<T...>();
   ForEachChunk([&f](ArchetypeChunk chunk) {
     const int count = chunk.Count();
     auto arrays = std::make_tuple(chunk.GetComponentArray<T>().data()...);
@@ -332,6 +350,7 @@ void EntityQuery::ForEach(F&& f) {
 template <ComponentData... T, class F>
 void EntityQuery::ForEachWithEntity(F&& f) {
   static_assert((!std::is_empty_v<T> && ...), "tags have no storage: put them in the query description");
+  RequireAll<T...>();
   ForEachChunk([&f](ArchetypeChunk chunk) {
     const int count = chunk.Count();
     const Entity* entities = chunk.GetEntities().data();

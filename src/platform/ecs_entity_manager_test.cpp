@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace Platform {
 namespace {
@@ -120,6 +121,53 @@ TEST(EntityManager, StructuralChangeDuringIterationIsRefused) {
   EXPECT_TRUE(manager.Exists(e));
   manager.DestroyEntity(e);  // unlocked again after the throw
   EXPECT_FALSE(manager.Exists(e));
+}
+
+template <int N>
+struct Marker {};
+
+// A callback that makes a new matching archetype and walks the same query again tops up the query's
+// archetype list while the outer walk is on it; past its reserved room that reallocated the list under
+// the outer loop.
+TEST(EntityManager, NestedWalkThatTopsUpTheQueryIsSafe) {
+  EntityManager manager;
+  auto& query = manager.CreateEntityQuery<Position>();
+  for (int combo = 0; combo < 16; ++combo) {  // 16 archetypes fill the query's reserved room
+    const Entity e = manager.CreateEntity<Position>();
+    if (combo & 1) manager.AddComponent<Marker<0>>(e);
+    if (combo & 2) manager.AddComponent<Marker<1>>(e);
+    if (combo & 4) manager.AddComponent<Marker<2>>(e);
+    if (combo & 8) manager.AddComponent<Marker<3>>(e);
+  }
+  int visited = 0;
+  int nestedCount = 0;
+  query.ForEach<Position>([&](Position&) {
+    if (visited++ == 0) {
+      manager.CreateArchetype<Position, Marker<4>>();  // not a structural change
+      nestedCount = query.CalculateEntityCount();
+      query.ForEach<Position>([](Position& p) { p.X += 1; });
+    }
+  });
+  EXPECT_EQ(visited, 16);
+  EXPECT_EQ(nestedCount, 16);
+  EXPECT_EQ(query.ToEntityArray().size(), 16u);
+}
+
+TEST(EntityManager, ForEachOverATypeOutsideTheQueryIsAClearError) {
+  EntityManager manager;
+  manager.CreateEntity<Position>();
+  manager.CreateEntity<Position, Health>();
+  auto& query = manager.CreateEntityQuery(EntityQueryDesc::With<Position>().WithAny<Health>());
+  try {
+    query.ForEach<Position, Health>([](Position&, Health&) {});
+    FAIL() << "a component outside the query's All set was walked";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Health"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(query.ForEachWithEntity<Velocity>([](Entity, Velocity&) {}), std::logic_error);
+  int walked = 0;
+  query.ForEach<Position>([&](Position&) { ++walked; });  // still usable; only the one with Health matches
+  EXPECT_EQ(walked, 1);
 }
 
 TEST(EntityManager, ComponentFullTypeNameIsDotted) {

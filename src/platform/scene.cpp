@@ -76,10 +76,14 @@ SceneManager::SceneManager()
 SceneManager::~SceneManager() {
   Detach();
   ++_suppressWake;  // nothing wakes while everything goes
-  for (auto& scene : _scenes) {
-    for (GameObject* root : scene->GetRootGameObjects()) DestroyObjectTree(*root);
+  {
+    HookScope hooks(*this);
+    // By index: an OnDestroy hook may still load or unload scenes.
+    for (std::size_t i = 0; i < _scenes.size(); ++i) {
+      for (GameObject* root : _scenes[i]->GetRootGameObjects()) DestroyObjectTree(*root);
+    }
+    for (GameObject* root : _dontDestroy->GetRootGameObjects()) DestroyObjectTree(*root);
   }
-  for (GameObject* root : _dontDestroy->GetRootGameObjects()) DestroyObjectTree(*root);
   _scenes.clear();
   _dontDestroy.reset();
   _prefabs.reset();
@@ -146,53 +150,80 @@ Scene* SceneManager::GetSceneByName(std::string_view name) const {
 }
 
 void SceneManager::UnloadScene(Scene& scene) {
+  const auto loaded = [&] {
+    return std::any_of(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
+  };
+  if (!loaded()) return;
+  HookScope hooks(*this);
+  for (GameObject* root : scene.GetRootGameObjects()) DestroyObjectTree(*root);
+  if (loaded()) DropScene(scene);  // a hook may have unloaded it already
+}
+
+void SceneManager::DropScene(Scene& scene) {
   auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
   if (it == _scenes.end()) return;
-  for (GameObject* root : scene.GetRootGameObjects()) DestroyObjectTree(*root);
-  std::unique_ptr<Scene> gone = std::move(*it);
+  _deadScenes.push_back(std::move(*it));
   _scenes.erase(it);
-  if (_active == gone.get()) _active = _scenes.empty() ? &CreateScene("Untitled") : _scenes.front().get();
+  if (_active == &scene) _active = _scenes.empty() ? &CreateScene("Untitled") : _scenes.front().get();
+}
+
+void SceneManager::FreeDestroyed() {
+  // Destructors run no hooks, so nothing is added while these go.
+  _deadComponents.clear();
+  _deadObjects.clear();
+  _deadScenes.clear();
 }
 
 // [SECTION] SceneManager: lifecycle
 
 void SceneManager::OnActivated(GameObject& object) {
-  if (IsWakeSuppressed() || !object.activeInHierarchy()) return;
-  auto& components = object._components;
-  for (std::size_t i = 0; i < components.size(); ++i) {  // Awake may add components
-    Component& c = *components[i];
-    if (c.IsDestroyRequested()) continue;
-    if (!c._awoken) {
-      c._awoken = true;
-      Call(c, &Component::Awake);
+  if (IsWakeSuppressed() || object.IsDestroyRequested() || !object.activeInHierarchy()) return;
+  HookScope hooks(*this);
+  // Snapshots: a hook may add or destroy components and children, or load a scene over this one. The
+  // pointers stay valid for the scope; each is checked again before its hook runs.
+  const std::vector<Component*> components = SnapshotComponents(object);
+  const auto gone = [&object] { return object.IsDestroyRequested() || !object.activeInHierarchy(); };
+  for (Component* c : components) {
+    if (gone()) return;  // a hook switched it off or destroyed it
+    if (c->IsDestroyRequested()) continue;
+    if (!c->_awoken) {
+      c->_awoken = true;
+      Call(*c, &Component::Awake);
     }
-    if (!object.activeInHierarchy()) return;  // Awake switched it off
-    if (c.IsEnabledSelf() && !c._enabledCalled) {
-      c._enabledCalled = true;
-      Call(c, &Component::OnEnable);
+    if (gone()) return;
+    if (!c->IsDestroyRequested() && c->IsEnabledSelf() && !c->_enabledCalled) {
+      c->_enabledCalled = true;
+      Call(*c, &Component::OnEnable);
     }
   }
   const std::vector<Transform*> children = object.transform().Children();
-  for (Transform* child : children) OnActivated(*child->gameObject());
+  for (Transform* child : children) {
+    if (gone()) return;
+    if (child->parent() == &object.transform()) OnActivated(*child->gameObject());
+  }
 }
 
 void SceneManager::OnDeactivated(GameObject& object) {
-  for (std::size_t i = 0; i < object._components.size(); ++i) {
-    Component& c = *object._components[i];
-    if (c._enabledCalled) {
-      c._enabledCalled = false;
-      Call(c, &Component::OnDisable);
+  HookScope hooks(*this);
+  for (Component* c : SnapshotComponents(object)) {
+    if (c->_enabledCalled) {
+      c->_enabledCalled = false;
+      Call(*c, &Component::OnDisable);
     }
   }
   const std::vector<Transform*> children = object.transform().Children();
-  for (Transform* child : children) OnDeactivated(*child->gameObject());
+  for (Transform* child : children) {
+    if (child->parent() == &object.transform()) OnDeactivated(*child->gameObject());
+  }
 }
 
 void SceneManager::OnComponentAdded(Component& component) {
   if (IsWakeSuppressed() || !component.gameObject()->activeInHierarchy()) return;
+  HookScope hooks(*this);
   component._awoken = true;
   Call(component, &Component::Awake);
-  if (component.IsEnabledSelf() && component.IsActiveAndEnabled() && !component._enabledCalled) {
+  if (!component.IsDestroyRequested() && component.IsEnabledSelf() && component.IsActiveAndEnabled() &&
+      !component._enabledCalled) {
     component._enabledCalled = true;
     Call(component, &Component::OnEnable);
   }
@@ -201,12 +232,13 @@ void SceneManager::OnComponentAdded(Component& component) {
 void SceneManager::OnBehaviourEnabledChanged(Component& component, bool enabled) {
   if (IsWakeSuppressed() || component.IsDestroyRequested() || !component.gameObject()->activeInHierarchy())
     return;
+  HookScope hooks(*this);
   if (enabled) {
     if (!component._awoken) {
       component._awoken = true;
       Call(component, &Component::Awake);
     }
-    if (!component._enabledCalled && component.IsActiveAndEnabled()) {
+    if (!component.IsDestroyRequested() && !component._enabledCalled && component.IsActiveAndEnabled()) {
       component._enabledCalled = true;
       Call(component, &Component::OnEnable);
     }
@@ -229,8 +261,10 @@ void SceneManager::CollectLiveComponents() {
 }
 
 void SceneManager::Update() {
+  HookScope hooks(*this);
   CollectLiveComponents();
-  // Destroys in these steps are deferred, so the pointers stay valid for the whole step.
+  // Whatever a hook destroys (Destroy, DestroyImmediate, a scene load or unload) stays in memory until
+  // the step ends and is marked, so every entry is checked again before its hook.
   for (Component* c : _scratch) {
     if (!c->IsDestroyRequested() && !c->_started && c->IsActiveAndEnabled()) {
       c->_started = true;
@@ -244,6 +278,7 @@ void SceneManager::Update() {
 }
 
 void SceneManager::LateUpdate() {
+  HookScope hooks(*this);
   CollectLiveComponents();
   for (Component* c : _scratch) {
     if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::LateUpdate);
@@ -252,6 +287,7 @@ void SceneManager::LateUpdate() {
 }
 
 void SceneManager::EndOfFrame() {
+  HookScope hooks(*this);
   while (!_destroyQueue.empty()) {  // OnDestroy hooks may ask for more
     _destroying.swap(_destroyQueue);
     for (int id : _destroying) {
@@ -280,6 +316,8 @@ void SceneManager::QueueDestroy(EngineObject& object) {
 }
 
 void SceneManager::DestroyNow(EngineObject& object) {
+  if (object._destroyed) return;  // already gone (its memory waits for the end of the step)
+  HookScope hooks(*this);
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
     DestroyObjectTree(*go);
   } else if (auto* component = dynamic_cast<Component*>(&object)) {
@@ -291,38 +329,58 @@ void SceneManager::DestroyNow(EngineObject& object) {
   }
 }
 
+std::vector<Component*> SceneManager::SnapshotComponents(const GameObject& object) {
+  std::vector<Component*> components;
+  components.reserve(object._components.size());
+  for (const auto& c : object._components) components.push_back(c.get());
+  return components;
+}
+
 void SceneManager::DestroyComponent(Component& component) {
+  if (component._destroyed) return;
+  HookScope hooks(*this);
   component._destroyRequested = true;
   if (component._enabledCalled) {
     component._enabledCalled = false;
     Call(component, &Component::OnDisable);
   }
-  if (component._awoken) Call(component, &Component::OnDestroy);
-  GameObject* owner = component.gameObject();
-  auto& list = owner->_components;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
-             list.end());
+  if (component._awoken) {
+    component._awoken = false;
+    Call(component, &Component::OnDestroy);
+  }
+  if (component._destroyed) return;  // its own hook destroyed the object under it
+  component._destroyed = true;
+  auto& list = component.gameObject()->_components;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+  if (it == list.end()) return;
+  _deadComponents.push_back(std::move(*it));
+  list.erase(it);
 }
 
 void SceneManager::DestroyObjectTree(GameObject& root) {
+  if (root._destroyed) return;
+  HookScope hooks(*this);
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
-  root._destroyRequested = true;
   for (GameObject* object : subtree) {
     object->_destroyRequested = true;
-    for (std::size_t i = 0; i < object->_components.size(); ++i) {
-      Component& c = *object->_components[i];
-      c._destroyRequested = true;
-      if (c._enabledCalled) {
-        c._enabledCalled = false;
-        Call(c, &Component::OnDisable);
+    for (const auto& c : object->_components) c->_destroyRequested = true;
+  }
+  for (GameObject* object : subtree) {
+    if (object->_destroyed) continue;  // a hook destroyed it on its own
+    for (Component* c : SnapshotComponents(*object)) {
+      if (c->_destroyed) continue;
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        Call(*c, &Component::OnDisable);
       }
-      if (c._awoken) {
-        c._awoken = false;
-        Call(c, &Component::OnDestroy);
+      if (c->_awoken) {
+        c->_awoken = false;
+        Call(*c, &Component::OnDestroy);
       }
     }
   }
+  if (root._destroyed) return;  // a hook unloaded the scene or destroyed the root meanwhile
   // Hooks may have added children; everything below the root goes.
   subtree.clear();
   CollectSubtree(root, subtree);
@@ -334,14 +392,17 @@ void SceneManager::DestroyObjectTree(GameObject& root) {
   Scene* scene = root.scene();
   const std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
   auto& objects = scene->_objects;
-  // Moved out first: destructors run after the scene's list is consistent again.
-  std::vector<std::unique_ptr<GameObject>> freed;
-  freed.reserve(doomed.size());
   for (auto& object : objects) {
-    if (doomed.count(object.get()) != 0) freed.push_back(std::move(object));
+    if (doomed.count(object.get()) == 0) continue;
+    object->_destroyRequested = true;
+    object->_destroyed = true;
+    for (const auto& c : object->_components) {
+      c->_destroyRequested = true;
+      c->_destroyed = true;
+    }
+    _deadObjects.push_back(std::move(object));
   }
   objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
-  freed.clear();
 }
 
 void SceneManager::MoveSubtree(GameObject& root, Scene& target) {
@@ -571,17 +632,29 @@ Scene& SceneManager::LoadSceneFromJson(std::string name, std::string_view text, 
     BuildScope build(*this);
     for (const Json& object : document["objects"]) BuildFromJson(&object, *scene, nullptr, "Scene " + name);
   }
+  HookScope hooks(*this);
   if (mode == LoadSceneMode::Single) {
-    while (!_scenes.empty()) {
-      Scene& old = *_scenes.back();
-      for (GameObject* root : old.GetRootGameObjects()) DestroyObjectTree(*root);
-      _scenes.pop_back();
+    // The scenes to replace are fixed now; OnDestroy hooks may load or unload scenes of their own.
+    std::vector<Scene*> old;
+    for (const auto& loadedScene : _scenes) old.push_back(loadedScene.get());
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+      const bool stillLoaded =
+          std::any_of(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == *it; });
+      if (!stillLoaded) continue;
+      for (GameObject* root : (*it)->GetRootGameObjects()) DestroyObjectTree(*root);
+      auto at = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == *it; });
+      if (at == _scenes.end()) continue;
+      _deadScenes.push_back(std::move(*at));
+      _scenes.erase(at);
     }
   }
   Scene& loaded = Adopt(std::move(scene));
   _active = &loaded;
   for (GameObject* root : loaded.GetRootGameObjects()) OnActivated(*root);
-  return loaded;
+  // A hook of the new scene may have replaced or unloaded it already; its memory goes with this scope.
+  const bool kept =
+      std::any_of(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &loaded; });
+  return kept ? loaded : *_active;
 }
 
 const GameObject& SceneManager::LoadPrefab(std::string_view name) {

@@ -92,6 +92,9 @@ class SceneManager {
 
   // Reads <ScenesPath>/<name>.json. Single mode destroys every other loaded scene first (the
   // dont-destroy scene stays); the new scene becomes active. Throws SceneLoadError.
+  // Loading, unloading and DestroyImmediate may be called from any lifecycle hook: what they destroy
+  // runs its hooks at once and leaves the hierarchy, but its memory is kept until the outermost frame
+  // step or hook returns, so the rest of that step skips it instead of touching freed objects.
   Scene& LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   Scene& LoadSceneFromJson(std::string name, std::string_view json,
                            LoadSceneMode mode = LoadSceneMode::Single);
@@ -127,9 +130,21 @@ class SceneManager {
   friend class GameObject;
   friend class Transform;
 
+  // Held by every entry that runs hooks; the outermost one frees what was destroyed meanwhile.
+  struct HookScope {
+    explicit HookScope(SceneManager& m) : manager(m) { ++manager._hookDepth; }
+    ~HookScope() {
+      if (--manager._hookDepth == 0) manager.FreeDestroyed();
+    }
+    SceneManager& manager;
+  };
+  void FreeDestroyed();
+  void DropScene(Scene& scene);  // out of _scenes into the graveyard; the active scene passes on
+
   Scene& Adopt(std::unique_ptr<Scene> scene);
   void DestroyObjectTree(GameObject& object);
   void DestroyComponent(Component& component);
+  static std::vector<Component*> SnapshotComponents(const GameObject& object);
   GameObject& BuildFromJson(const void* json, Scene& scene, Transform* parent, const std::string& where);
   // Fills _scratch with the components of live, active objects of every loaded scene.
   void CollectLiveComponents();
@@ -143,6 +158,11 @@ class SceneManager {
   std::vector<int> _destroying;      // scratch of EndOfFrame
   std::vector<Component*> _scratch;  // components of one frame step, reused
   int _suppressWake = 0;
+  int _hookDepth = 0;
+  // Destroyed while hooks ran; freed by the outermost HookScope.
+  std::vector<std::unique_ptr<GameObject>> _deadObjects;
+  std::vector<std::unique_ptr<Component>> _deadComponents;
+  std::vector<std::unique_ptr<Scene>> _deadScenes;
   FrameLoop* _loop = nullptr;
   std::uint64_t _loopHandlers[3] = {0, 0, 0};
 };

@@ -245,6 +245,148 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsDontDestroyOnLoad) {
   EXPECT_EQ(Take(), (Lines{"Keep::Start", "Keep::Update", "Keep::LateUpdate"}));
 }
 
+// [SECTION] Changing scenes and destroying from inside hooks
+
+enum class EHook { Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy };
+enum class EAction { LoadSingle, UnloadOwnScene, DestroySelfImmediate, DestroyOthersImmediate };
+
+// Does one action from one armed hook, once.
+class Saboteur : public MonoBehaviour {
+ public:
+  static inline EHook armedHook = EHook::Awake;
+  static inline EAction armedAction = EAction::LoadSingle;
+  static inline bool fired = false;
+  static void Describe(ClassBuilder<Saboteur>& c) { c.Name("Tests.Saboteur"); }
+
+ protected:
+  void Awake() override { Act(EHook::Awake); }
+  void OnEnable() override { Act(EHook::OnEnable); }
+  void Start() override { Act(EHook::Start); }
+  void Update() override { Act(EHook::Update); }
+  void LateUpdate() override { Act(EHook::LateUpdate); }
+  void OnDisable() override { Act(EHook::OnDisable); }
+  void OnDestroy() override { Act(EHook::OnDestroy); }
+
+ private:
+  void Act(EHook hook) {
+    if (fired || hook != armedHook) return;
+    fired = true;
+    SceneManager& manager = gameObject()->scene()->Manager();
+    switch (armedAction) {
+      case EAction::LoadSingle:
+        manager.LoadSceneFromJson("B", R"({"objects": [{"name": "b"}]})");
+        break;
+      case EAction::UnloadOwnScene:
+        manager.UnloadScene(*gameObject()->scene());
+        break;
+      case EAction::DestroySelfImmediate:
+        DestroyImmediate(gameObject());
+        break;
+      case EAction::DestroyOthersImmediate:
+        for (GameObject* root : gameObject()->scene()->GetRootGameObjects()) {
+          if (root != gameObject()) DestroyImmediate(root);
+        }
+        break;
+    }
+  }
+};
+
+struct HookCase {
+  EHook hook;
+  EAction action;
+};
+
+class SceneHookTest : public SceneTest, public ::testing::WithParamInterface<HookCase> {
+ protected:
+  static void SetUpTestSuite() {
+    SceneTest::SetUpTestSuite();
+    ComponentCatalogue().Add<Saboteur>();
+  }
+};
+
+// Victims stand before and after the saboteur, one as a child, so that the rest of the pass in which the
+// saboteur acts would touch freed objects if the manager walked stale entries.
+constexpr const char* HookSceneJson = R"({"objects": [
+  {"name": "v1", "components": [{"type": "Tests.Recorder"}]},
+  {"name": "s", "components": [{"type": "Tests.Saboteur"}]},
+  {"name": "v2", "components": [{"type": "Tests.Recorder"}],
+   "children": [{"name": "v3", "components": [{"type": "Tests.Recorder"}]}]},
+  {"name": "v4", "components": [{"type": "Tests.Recorder"}]}]})";
+
+TEST_P(SceneHookTest, ActionInsideHookLeavesNoStaleEntry) {
+  const auto [hook, action] = GetParam();
+  Saboteur::armedHook = hook;
+  Saboteur::armedAction = action;
+  Saboteur::fired = false;
+
+  _scenes.LoadSceneFromJson("A", HookSceneJson);
+  std::vector<ObjectRef<GameObject>> victims;
+  ObjectRef<GameObject> saboteur;
+  if (Scene* a = _scenes.GetSceneByName("A")) {
+    for (GameObject* root : a->GetRootGameObjects()) {
+      if (root->name == "s") {
+        saboteur = root;
+      } else {
+        victims.emplace_back(root);
+      }
+    }
+  }
+  if (hook != EHook::Awake && hook != EHook::OnEnable) {
+    Frame();  // Start, Update, LateUpdate
+    if (hook == EHook::OnDisable && saboteur) saboteur->SetActive(false);
+    if (hook == EHook::OnDestroy && saboteur) {
+      Destroy(saboteur.Get());
+      _scenes.EndOfFrame();
+    }
+  }
+  Frame();
+  Frame();
+  ASSERT_TRUE(Saboteur::fired);
+
+  const bool sceneGone = action == EAction::LoadSingle || action == EAction::UnloadOwnScene;
+  EXPECT_EQ(_scenes.GetSceneByName("A") == nullptr, sceneGone);
+  if (action == EAction::LoadSingle) {
+    EXPECT_EQ(_scenes.ActiveScene().name(), "B");
+  }
+  const bool victimsGone = sceneGone || action == EAction::DestroyOthersImmediate;
+  for (const auto& victim : victims) EXPECT_EQ(victim.IsAlive(), !victimsGone);
+  const bool saboteurGone = action != EAction::DestroyOthersImmediate || hook == EHook::OnDestroy;
+  EXPECT_EQ(saboteur.IsAlive(), !saboteurGone);
+
+  // A destroyed victim runs no hook after its OnDestroy.
+  for (const char* name : {"v1", "v2", "v3", "v4"}) {
+    bool destroyed = false;
+    for (const std::string& line : Journal()) {
+      if (line.rfind(std::string(name) + ":", 0) != 0) continue;
+      EXPECT_FALSE(destroyed) << name << " after OnDestroy: " << line;
+      destroyed = destroyed || line.ends_with(":OnDestroy");
+    }
+  }
+}
+
+std::vector<HookCase> AllHookCases() {
+  std::vector<HookCase> cases;
+  for (EHook hook : {EHook::Awake, EHook::OnEnable, EHook::Start, EHook::Update, EHook::LateUpdate,
+                     EHook::OnDisable, EHook::OnDestroy}) {
+    for (EAction action : {EAction::LoadSingle, EAction::UnloadOwnScene, EAction::DestroySelfImmediate,
+                           EAction::DestroyOthersImmediate}) {
+      cases.push_back({hook, action});
+    }
+  }
+  return cases;
+}
+
+std::string HookCaseName(const ::testing::TestParamInfo<HookCase>& info) {
+  static const char* const hooks[] = {"Awake",      "OnEnable",  "Start",    "Update",
+                                      "LateUpdate", "OnDisable", "OnDestroy"};
+  static const char* const actions[] = {"LoadSingle", "UnloadOwnScene", "DestroySelfImmediate",
+                                        "DestroyOthersImmediate"};
+  return std::string(hooks[static_cast<int>(info.param.hook)]) + actions[static_cast<int>(info.param.action)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHookAndAction, SceneHookTest, ::testing::ValuesIn(AllHookCases()),
+                         HookCaseName);
+
 TEST_F(SceneTest, BadDescriptionsFailCleanlyAndKeepTheLoadedScene) {
   Make("Stays");
   const std::size_t liveBefore = EngineObject::LiveCount();

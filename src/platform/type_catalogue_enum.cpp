@@ -207,10 +207,22 @@ std::optional<std::int64_t> EnumType::Parse(std::string_view text, bool ignoreCa
 
 namespace {
 
+// (full name, module name), ordered without building a key string per lookup.
+using NameAndModule = std::pair<std::string, std::string>;
+struct NameAndModuleLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+           std::pair<std::string_view, std::string_view>(b.first, b.second);
+  }
+};
+
 struct Registry {
   std::shared_mutex lock;
-  std::deque<std::unique_ptr<EnumType>> types;  // registration order; owns every description
-  std::map<std::string, const EnumType*, std::less<>> byName;
+  std::deque<std::unique_ptr<EnumType>> types;                 // registration order; owns every description
+  std::map<std::string, const EnumType*, std::less<>> byName;  // the first registered under each full name
+  std::map<NameAndModule, const EnumType*, NameAndModuleLess> byNameAndModule;
   std::unordered_map<std::type_index, const EnumType*> byNative;
 };
 
@@ -234,7 +246,9 @@ bool SameDescription(const EnumType& a, const EnumType& b) {
 const EnumType& EnumCatalogue::Register(EnumType type) {
   Registry& r = GetRegistry();
   std::unique_lock guard(r.lock);
-  if (auto it = r.byName.find(type.FullName()); it != r.byName.end()) {
+  if (auto it = r.byNameAndModule.find(
+          std::pair<std::string_view, std::string_view>(type.FullName(), type.ModuleName()));
+      it != r.byNameAndModule.end()) {
     const EnumType& existing = *it->second;
     if (!SameDescription(existing, type))
       throw std::logic_error("EnumCatalogue: " + type.FullName() + " is already registered differently");
@@ -248,7 +262,8 @@ const EnumType& EnumCatalogue::Register(EnumType type) {
     throw std::logic_error("EnumCatalogue: " + type.FullName() + ": its C++ type is already registered");
   r.types.push_back(std::make_unique<EnumType>(std::move(type)));
   const EnumType* added = r.types.back().get();
-  r.byName.emplace(added->FullName(), added);
+  r.byName.emplace(added->FullName(), added);  // kept when another module registered the name first
+  r.byNameAndModule.emplace(NameAndModule(added->FullName(), added->ModuleName()), added);
   if (added->_nativeType) r.byNative.emplace(*added->_nativeType, added);
   return *added;
 }
@@ -261,8 +276,10 @@ const EnumType* EnumCatalogue::Find(std::string_view fullName) {
 }
 
 const EnumType* EnumCatalogue::Find(std::string_view fullName, std::string_view moduleName) {
-  const EnumType* type = Find(fullName);
-  return type && type->ModuleName() == moduleName ? type : nullptr;
+  Registry& r = GetRegistry();
+  std::shared_lock guard(r.lock);
+  auto it = r.byNameAndModule.find(std::pair<std::string_view, std::string_view>(fullName, moduleName));
+  return it == r.byNameAndModule.end() ? nullptr : it->second;
 }
 
 const EnumType* EnumCatalogue::Find(std::type_index nativeType) {

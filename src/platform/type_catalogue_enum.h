@@ -99,8 +99,9 @@ struct EnumValue {
 // Process-wide registry of enumeration types. Types are never removed; references stay valid.
 class EnumCatalogue {
  public:
-  // Adds a type. Registering the same full name again with an equal description returns the first one;
-  // a different description under a registered full name throws std::logic_error.
+  // Adds a type. Registering the same full name and module again with an equal description returns the
+  // first one; a different description under a registered full name and module throws std::logic_error.
+  // Two modules may each register a type of the same full name.
   static const EnumType& Register(EnumType type);
 
   // Registers a C++ enumeration: members in declaration order, e.g.
@@ -121,6 +122,7 @@ class EnumCatalogue {
     return Register(std::move(type));
   }
 
+  // When two modules registered the full name, the one registered first.
   static const EnumType* Find(std::string_view fullName);
   // Both names must match; the module tells apart types of the same name from different modules.
   static const EnumType* Find(std::string_view fullName, std::string_view moduleName);

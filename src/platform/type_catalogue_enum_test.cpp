@@ -62,6 +62,19 @@ TEST(EnumCatalogue, SecondRegistrationReturnsFirstOrRefusesAConflict) {
                std::invalid_argument);
 }
 
+TEST(EnumCatalogue, SameFullNameInTwoModulesAreTwoTypes) {
+  const EnumType& first = EnumCatalogue::Register(
+      EnumType("Test.Twin.EKind", "FirstModule", EEnumUnderlying::Byte, false, {{"A", 1}}));
+  const EnumType& second = EnumCatalogue::Register(
+      EnumType("Test.Twin.EKind", "SecondModule", EEnumUnderlying::Int32, false, {{"B", 2}, {"C", 3}}));
+  EXPECT_NE(&first, &second);
+  EXPECT_EQ(EnumCatalogue::Find("Test.Twin.EKind", "FirstModule"), &first);
+  EXPECT_EQ(EnumCatalogue::Find("Test.Twin.EKind", "SecondModule"), &second);
+  EXPECT_EQ(EnumCatalogue::Find("Test.Twin.EKind", "ThirdModule"), nullptr);
+  EXPECT_EQ(EnumCatalogue::Find("Test.Twin.EKind"), &first);  // the name alone: the first registered
+  EXPECT_EQ(second.FindByName("C")->Value, 3);
+}
+
 TEST(EnumType, FormatsNamesCombinationsAndNumbers) {
   const EnumType& mode = ModeType();
   const EnumType& flags = FlagsType();

@@ -15,7 +15,6 @@ namespace Lumora::Config {
 
 struct ItemFactory {
   static std::unique_ptr<ConfigItem> MakeItem() { return std::unique_ptr<ConfigItem>(new ConfigItem()); }
-  static std::unique_ptr<ConfigItem> MakeObject() { return std::unique_ptr<ConfigItem>(new ConfigObject()); }
 };
 
 struct ValueFactory {
@@ -89,8 +88,8 @@ void ObjectValue::SetItem(std::string_view name, ConfigItem* item) {
       return;
     }
     item->SetName(name);
-    existing->Dispose();  // its descendants go back to the pools; it and its value are discarded
     _value.Set(item->Name(), item);
+    existing->GoBackToPool();  // with its subtree: a discarded child would be lost to the pools for good
   } else {
     item->SetName(name);
     _value.Add(item->Name(), item);
@@ -241,8 +240,11 @@ std::size_t ConfigItem::PoolCount() {
   return ItemPool().FreeCount();
 }
 
-ConfigObject* ConfigObject::Create() {
-  return static_cast<ConfigObject*>(ItemPool().Adopt(ItemFactory::MakeObject()));
+ConfigItem* ConfigObject::Create() {
+  // From the pool like any item: one new node per serialized message made the pool grow for ever.
+  ConfigItem* item = ConfigItem::Get();
+  item->SetName("Root");
+  return item;
 }
 
 ConfigItem* ConfigItem::Init(std::string_view name) {
@@ -270,7 +272,12 @@ ConfigItem* ConfigItem::Init(ConfigValue* value) {
 
 void ConfigItem::SetItem(std::string_view name, ConfigItem* item) {
   if (name == "_") {
-    _value = item->_value;  // shared with `item`, which the caller discards
+    // The value moves here and `item` goes back to the pool, so no value is held by two items and
+    // neither the earlier value nor `item` is lost to the pools.
+    if (_value && _value != item->_value) _value->GoBackToPool();
+    _value = item->_value;
+    item->_value = nullptr;
+    item->GoBackToPool();
     return;
   }
   if (!_value) _value = ObjectValue::Get();
@@ -311,8 +318,13 @@ void ConfigItem::Clear() {
 }
 
 void ConfigItem::Clear(bool setNullValue) {
-  if (_value) _value->Clear();
-  if (setNullValue) _value = nullptr;  // discarded: stays owned by its pool's storage, never reused
+  if (!_value) return;
+  if (setNullValue) {
+    _value->GoBackToPool();  // clears it as well
+    _value = nullptr;
+  } else {
+    _value->Clear();
+  }
 }
 
 void ConfigItem::GoBackToPool() {
@@ -372,7 +384,14 @@ void Config::Dispose() {
 
 Config& Config::LoadFromString(std::string_view wwwText) {
   Serializers::JsonEx* codec = Serializers::JsonEx::Get();
-  codec->DeserializeFromText(*this, wwwText);  // on error the codec is dropped, not given back
+  try {
+    codec->DeserializeFromText(*this, wwwText);
+  } catch (...) {
+    // Given back, not dropped: it holds nothing of the text once the reader has given back its
+    // partial tree, and a dropped codec would take its 10,000-character buffer with it.
+    codec->GoBackToPool();
+    throw;
+  }
   codec->GoBackToPool();
   return *this;
 }

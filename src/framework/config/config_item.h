@@ -313,9 +313,10 @@ class ConfigItem {
   ConfigItem* Parent() const { return _parent; }
   void SetParent(ConfigItem* parent) { _parent = parent; }
 
-  // Indexer by name (write). "_" makes this item share `item`'s value object (the earlier value is
-  // dropped, `item` is left unattached); any other name attaches `item` as a named child, making this
-  // item an object first when it has no value.
+  // Indexer by name (write). "_" moves `item`'s value object to this item (the earlier value goes back
+  // to its pool, and so does `item`, now without value); any other name attaches `item` as a named
+  // child, making this item an object first when it has no value. A child replaced under its name goes
+  // back to the pool with its subtree.
   void SetItem(std::string_view name, ConfigItem* item);
   // Attaches `item` as child `name`; the value must be an object (InvalidCastException otherwise).
   void SetConfigItem(std::string_view name, ConfigItem* item);
@@ -336,7 +337,7 @@ class ConfigItem {
   }
 
   void Clear();
-  void Clear(bool setNullValue);  // true also drops the value (discarded, never reused)
+  void Clear(bool setNullValue);  // true gives the value back to its pool instead of clearing it in place
   void GoBackToPool();            // this item and its subtree; none of them may be used afterwards
   void Dispose();                 // clears the value in place and renames the item "Root"
   std::string ToString() const;
@@ -377,14 +378,13 @@ class ConfigItem {
   ConfigValue* _value = nullptr;
 };
 
-// An item made by plain construction (not taken from the pool) for object and array nodes; given back,
-// it joins the item pool like any other item.
+// The serializer's object and array nodes. They come from the item pool like any item (named "Root",
+// no parent, no value), so saving message after message makes no new nodes.
 class ConfigObject final : public ConfigItem {
  public:
-  static ConfigObject* Create();
+  static ConfigItem* Create();
 
  private:
-  friend struct ItemFactory;
   ConfigObject() = default;
 };
 

@@ -92,7 +92,7 @@ TEST(ConfigItem, AddNextNamesByPosition) {
   EXPECT_EQ(names, (std::vector<std::string>{"0", "1", "2"}));
 }
 
-TEST(ConfigItem, RepeatedNameKeepsPlaceAndDisposesEarlierChild) {
+TEST(ConfigItem, RepeatedNameKeepsPlaceAndGivesEarlierChildBack) {
   Config config;
   ConfigItem* root = config.FirstObject();
   ConfigItem* first = ConfigItem::Get();
@@ -100,6 +100,8 @@ TEST(ConfigItem, RepeatedNameKeepsPlaceAndDisposesEarlierChild) {
   root->SetItem("a", first);
   root->SetItem("b", ConfigItem::From(2));
   ConfigItem* second = ConfigItem::From(3);
+  const std::size_t freeItems = ConfigItem::PoolCount();
+  const std::size_t freeObjects = ObjectValue::PoolCount();
   root->SetItem("a", second);
 
   std::vector<ConfigItem*> children;
@@ -109,22 +111,35 @@ TEST(ConfigItem, RepeatedNameKeepsPlaceAndDisposesEarlierChild) {
   EXPECT_EQ(children[0]->Name(), "a");
   EXPECT_EQ(children[0]->Parent(), root);
   EXPECT_EQ(children[1]->Name(), "b");
-  EXPECT_EQ(first->Name(), "Root");
-  EXPECT_EQ(static_cast<ObjectValue*>(first->Value())->Count(), 0);
+  // The replaced child, its object value and its child "deep" are free again, not lost to the pools.
+  EXPECT_EQ(ConfigItem::PoolCount(), freeItems + 2);
+  EXPECT_EQ(ObjectValue::PoolCount(), freeObjects + 1);
+  EXPECT_EQ(first->Value(), nullptr);
 
   root->SetItem("a", second);  // the same item again changes nothing
   EXPECT_EQ(root->TryGetValue<std::int32_t>("a", 0), 3);
 }
 
-TEST(ConfigItem, UnderscoreSharesTheGivenItemsValue) {
+TEST(ConfigItem, UnderscoreTakesTheGivenItemsValueAndGivesTheRestBack) {
   Config config;
   ConfigItem* root = config.FirstObject();
+  root->SetItem("old", ConfigItem::From(1));
   ConfigItem* source = ConfigItem::From(42);
+  ConfigValue* value = source->Value();
+  const std::size_t freeItems = ConfigItem::PoolCount();
+  const std::size_t freeObjects = ObjectValue::PoolCount();
   root->SetItem("_", source);
-  EXPECT_EQ(root->Value(), source->Value());
-  EXPECT_EQ(source->Parent(), nullptr);
-  root->Clear(true);  // drop the shared value before the source goes back
-  source->GoBackToPool();
+  EXPECT_EQ(root->Value(), value);
+  EXPECT_EQ(root->TryGetItem("old"), nullptr);
+  // The source (now without value), the earlier object value and its child are free again.
+  EXPECT_EQ(source->Value(), nullptr);
+  EXPECT_EQ(ConfigItem::PoolCount(), freeItems + 2);
+  EXPECT_EQ(ObjectValue::PoolCount(), freeObjects + 1);
+
+  const std::size_t freeInts = SimpleValue<std::int32_t>::PoolCount();
+  root->Clear(true);  // the value goes back rather than being dropped
+  EXPECT_EQ(root->Value(), nullptr);
+  EXPECT_EQ(SimpleValue<std::int32_t>::PoolCount(), freeInts + 1);
 }
 
 TEST(ConfigItem, WrongValueKindIsInvalidCast) {
@@ -200,12 +215,14 @@ TEST(ConfigItem, ValuesAndWalkersAreReusedFromTheirPools) {
   EXPECT_EQ(taken.back(), collection);
   for (CollectionValue* value : taken) value->GoBackToPool();
 
+  ConfigItem::Get()->GoBackToPool();  // at least one free item
   const std::size_t items = ConfigItem::PoolCount();
-  ConfigObject* made = ConfigObject::Create();  // plain construction: not from the pool
-  EXPECT_EQ(ConfigItem::PoolCount(), items);
+  ConfigItem* made = ConfigObject::Create();  // the serializer's nodes come from the pool too
+  EXPECT_EQ(ConfigItem::PoolCount(), items - 1);
   EXPECT_EQ(made->Name(), "Root");
+  EXPECT_EQ(made->Value(), nullptr);
   made->GoBackToPool();
-  EXPECT_EQ(ConfigItem::PoolCount(), items + 1);
+  EXPECT_EQ(ConfigItem::PoolCount(), items);
 }
 
 TEST(ConfigItem, DestroyedConfigGivesItsTreeBack) {

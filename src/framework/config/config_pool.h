@@ -57,8 +57,8 @@ class RingQueue {
   std::size_t _count = 0;
 };
 
-// Free queue plus the storage that owns every object ever made for it, free, in use or discarded.
-// Discarded objects stay owned here and are never handed out again.
+// Free queue plus the storage that owns every object ever made for it, free or in use. Callers give
+// back whatever they stop using, so the storage stops growing once the busiest tree has been made.
 template <class T>
 class ObjectPool {
  public:
@@ -76,6 +76,7 @@ class ObjectPool {
   }
   void Put(T* object) { _free.Push(object); }
   std::size_t FreeCount() const { return _free.Count(); }
+  std::size_t MadeCount() const { return _all.size(); }  // every object made so far
 
  private:
   RingQueue<T*> _free;

@@ -429,6 +429,18 @@ ConfigItem* JsonEx::ReadConfigItem(ConfigItem* parent, ConfigItem* item, LineRea
 }
 
 ConfigItem* JsonEx::ReadItem(ConfigItem* parent, ConfigItem* item, LineReader& reader, std::int32_t depth) {
+  // `item` and whatever is read into it belong to this call until it returns; on bad text they go back
+  // to the pools before the error passes on, so a failed load leaves nothing behind.
+  try {
+    return ReadItemOrThrow(parent, item, reader, depth);
+  } catch (...) {
+    item->GoBackToPool();
+    throw;
+  }
+}
+
+ConfigItem* JsonEx::ReadItemOrThrow(ConfigItem* parent, ConfigItem* item, LineReader& reader,
+                                    std::int32_t depth) {
   if (depth > MaxDepth)
     ThrowFormat(
         fmt::format("Config text line {}: blocks nested deeper than {}.", reader.LineNumber(), MaxDepth));
@@ -482,12 +494,14 @@ ConfigItem* JsonEx::ReadItem(ConfigItem* parent, ConfigItem* item, LineReader& r
     item->Init(name, parent);
     while (ConfigItem* child = ReadItem(item, ConfigItem::Get(), reader, depth + 1)) {
       if (isObject) {
-        if (item->Value() && item->Value()->Kind() != EConfigValueKind::Object)
+        if (item->Value() && item->Value()->Kind() != EConfigValueKind::Object) {
+          child->GoBackToPool();
           ThrowFormat(
               fmt::format("Config text line {}: object \"{}\" opened on line {} holds a \"_\" value and "
                           "a further child.",
                           reader.LineNumber(), item->Name(), lineNumber));
-        item->SetItem(child->Name(), child);
+        }
+        item->SetItem(child->Name(), child);  // "_" takes the child's value and gives the child back
       } else {
         item->AddNext(child);
       }
@@ -674,32 +688,43 @@ ConfigValue* ReadEnum(std::string_view rest, std::string_view whole) {
   return Make(Platform::EnumValue{type, member->Value});
 }
 
-template <class T>
-ConfigValue* ReadIntegerList(std::string_view rest, std::string_view whole, std::string_view kind) {
-  auto* value = SimpleValue<std::vector<T>>::Get();
+// Fills a pooled value with fill(value); on bad text the value goes back to its pool first.
+template <class T, class Fill>
+ConfigValue* FillPooled(Fill&& fill) {
+  auto* value = SimpleValue<T>::Get();
   value->Value.clear();  // a pooled list keeps its capacity
-  if (!rest.empty())
-    ForEachPart(rest, ',',
-                [&](std::string_view piece) { value->Value.push_back(ParseInteger<T>(piece, whole, kind)); });
+  try {
+    fill(value->Value);
+  } catch (...) {
+    value->GoBackToPool();
+    throw;
+  }
   return value;
 }
 
-ConfigValue* ReadByteArray(std::string_view rest, std::string_view whole) {
-  auto* value = SimpleValue<std::vector<std::uint8_t>>::Get();
-  value->Value.clear();
-  if (rest.empty() || rest[0] < '1') return value;
+template <class T>
+ConfigValue* ReadIntegerList(std::string_view rest, std::string_view whole, std::string_view kind) {
+  return FillPooled<std::vector<T>>([&](std::vector<T>& list) {
+    if (!rest.empty())
+      ForEachPart(rest, ',',
+                  [&](std::string_view piece) { list.push_back(ParseInteger<T>(piece, whole, kind)); });
+  });
+}
+
+void ReadByteArrayInto(std::vector<std::uint8_t>& bytes, std::string_view rest, std::string_view whole) {
+  if (rest.empty() || rest[0] < '1') return;
   if (!IsDigit(rest[0])) ThrowBadScalar(whole, "byte array");
   const std::size_t countDigits = static_cast<std::size_t>(rest[0] - '0');
   if (rest.size() < 1 + countDigits) ThrowBadScalar(whole, "byte array");
   const std::size_t count = ParseInteger<std::uint32_t>(rest.substr(1, countDigits), whole, "byte array");
   std::size_t pos = 1 + countDigits;
   if (count > rest.size() - pos) ThrowBadScalar(whole, "byte array");  // each element takes a character
-  value->Value.reserve(count);
+  bytes.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (pos >= rest.size()) ThrowBadScalar(whole, "byte array");
     const char d = rest[pos];
     if (d < '1') {
-      value->Value.push_back(0);
+      bytes.push_back(0);
       ++pos;
       continue;
     }
@@ -707,10 +732,14 @@ ConfigValue* ReadByteArray(std::string_view rest, std::string_view whole) {
     const std::size_t digits = static_cast<std::size_t>(d - '0');
     if (rest.size() - pos - 1 < digits) ThrowBadScalar(whole, "byte array");
     const auto element = ParseInteger<std::uint32_t>(rest.substr(pos + 1, digits), whole, "byte array");
-    value->Value.push_back(static_cast<std::uint8_t>(element % 256));
+    bytes.push_back(static_cast<std::uint8_t>(element % 256));
     pos += 1 + digits;
   }
-  return value;
+}
+
+ConfigValue* ReadByteArray(std::string_view rest, std::string_view whole) {
+  return FillPooled<std::vector<std::uint8_t>>(
+      [&](std::vector<std::uint8_t>& bytes) { ReadByteArrayInto(bytes, rest, whole); });
 }
 
 ConfigValue* ReadStringList(std::string_view rest) {

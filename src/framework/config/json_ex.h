@@ -64,6 +64,7 @@ class JsonEx {
 
   void WriteItem(const ConfigItem* item, std::string& document, std::int32_t depth, bool named);
   ConfigItem* ReadItem(ConfigItem* parent, ConfigItem* item, LineReader& reader, std::int32_t depth);
+  ConfigItem* ReadItemOrThrow(ConfigItem* parent, ConfigItem* item, LineReader& reader, std::int32_t depth);
 
   StringFree _data{DataCapacity};
   bool _endedByClosingLine = false;  // how the last ReadConfigItem that gave none ended

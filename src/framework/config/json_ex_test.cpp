@@ -2,6 +2,8 @@
 // that must leave the tree alone, and values the writer must refuse rather than write unfaithfully.
 #include "framework/config/json_ex.h"
 
+#include "framework/config/config_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -86,6 +88,34 @@ constexpr const char* ExampleText =
     "\t],\n"
     "\tExtra : null,\n"
     "},\n";
+
+// Objects taken from the config pools and not given back, per pooled type; with the made counts, so
+// that a test can also see that no new object was made.
+struct PoolCounts {
+  template <class T>
+  static std::pair<std::size_t, std::size_t> Of() {
+    const auto& pool = Lumora::Config::Internal::PoolOf<T>();
+    return {pool.MadeCount() - pool.FreeCount(), pool.MadeCount()};
+  }
+  static PoolCounts Now() {
+    return {{Of<ConfigItem>(), Of<ObjectValue>(), Of<CollectionValue>(), Of<SimpleValue<std::int32_t>>(),
+             Of<SimpleValue<std::string>>(), Of<SimpleValue<std::vector<std::int32_t>>>(),
+             Of<SimpleValue<std::vector<std::int64_t>>>(), Of<SimpleValue<std::vector<std::uint8_t>>>(),
+             Of<Enumerators::ConfigItemEnumerator>(), Of<JsonEx>()}};
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> inUseAndMade;
+
+  std::vector<std::size_t> InUse() const {
+    std::vector<std::size_t> r;
+    for (const auto& p : inUseAndMade) r.push_back(p.first);
+    return r;
+  }
+  std::vector<std::size_t> Made() const {
+    std::vector<std::size_t> r;
+    for (const auto& p : inUseAndMade) r.push_back(p.second);
+    return r;
+  }
+};
 
 TEST(JsonEx, WorkedExampleIsWrittenByteForByteAndReadsBackEqual) {
   Config config;
@@ -294,11 +324,11 @@ TEST(JsonEx, BadTextFailsAndLeavesTheTreeAsItWas) {
   for (const char* text : cases) {
     Config config;
     BuildExample(config);
-    const std::size_t codecs = JsonEx::PoolCount();
+    const PoolCounts before = PoolCounts::Now();
     EXPECT_THROW(config.LoadFromString(text), Lumora::FormatException) << text;
+    // The partial tree, its values and the codec all went back: nothing half-read stays out.
+    EXPECT_EQ(PoolCounts::Now().InUse(), before.InUse()) << text;
     EXPECT_EQ(config.SaveToString(), ExampleText) << text;
-    // The codec of the failed read is dropped; the save above took one and gave it back.
-    EXPECT_LE(JsonEx::PoolCount(), codecs + 1) << text;
   }
 }
 
@@ -406,6 +436,43 @@ TEST(JsonEx, CodecsAndItemsAreReusedAcrossSavesAndLoads) {
     EXPECT_EQ(JsonEx::PoolCount(), freeCodecs + 1);
   }
   EXPECT_EQ(text, ExampleText);
+}
+
+// Builds the way the record serializer does (nodes from ConfigObject::Create, fields replaced under
+// their names), saves, reloads, and fails loads in several ways; none of it may leave the pools short
+// or make them grow once warm.
+TEST(JsonEx, PoolsStayLevelOverRepeatedSavesAndFailedLoads) {
+  const char* badTexts[] = {
+      "Root : {\n\ta : {\n\t\tb : ListInt(1, 2, x),\n\t},\n},\n",
+      "Root : {\n\ta : [\n\t\t{\n\t\t\tb : 1,\n\t\t},\n\t\tArrayByte(1239),\n\t],\n},\n",
+      "Root : {\n\tx : {\n\t\t_ : 1,\n\t\tb : 2,\n\t},\n},\n",
+      "Root : {\n\ta : {\n\t\tb : ListInt64(1,,2),\n",
+  };
+  Config target;
+  auto cycle = [&] {
+    Config config;
+    ConfigItem* root = config.FirstObject();
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass replaces every child under its name
+      ConfigItem* object = ConfigObject::Create();
+      root->SetItem("object", object);
+      object->SetItem("n", ConfigItem::From(pass));
+      object->SetItem("s", ConfigItem::From("text"));
+      ConfigItem* array = ConfigObject::Create();
+      root->SetItem("array", array);
+      for (int i = 0; i < 3; ++i) array->Item(i)->SetItem("v", ConfigItem::From(i));
+    }
+    const std::string text = config.SaveToString();
+    target.LoadFromString(text);
+    target.LoadFromString("Root : {\n\tshared : {\n\t\t_ : 5,\n\t},\n},\n");
+    for (const char* bad : badTexts) EXPECT_THROW(target.LoadFromString(bad), Lumora::FormatException);
+  };
+  for (int i = 0; i < 3; ++i) cycle();  // warm-up
+  const PoolCounts before = PoolCounts::Now();
+  for (int i = 0; i < 20; ++i) cycle();
+  const PoolCounts after = PoolCounts::Now();
+  EXPECT_EQ(after.InUse(), before.InUse());
+  EXPECT_EQ(after.Made(), before.Made());
+  EXPECT_EQ(target.FirstObject()->TryGetItem("shared")->Value()->Kind(), EConfigValueKind::Int32);
 }
 
 }  // namespace
