@@ -60,8 +60,8 @@ void MatchData::SetCounter(std::int32_t index, std::uint8_t value) {
 
 void MatchData::TakeReward(std::int32_t index) {
   if (index >= CountersCount) {
-    Debug::LogError("[MatchData] - TakeReward: " + std::to_string(index) + " is out of bounds " +
-                    std::to_string(CountersCount));
+    Debug::LogError(Modules::Profile, "[MatchData] - TakeReward: " + std::to_string(index) +
+                                          " is out of bounds " + std::to_string(CountersCount));
     return;
   }
   RequireCounterIndex(index);
