@@ -8,6 +8,7 @@
 #include "core/game_core.h"
 #include "core/stored_data.h"
 #include "framework/small_types.h"
+#include "messaging/serializer.h"
 #include "platform/file_replace.h"
 
 namespace Korvane::Profile::Store::CacheFile {
@@ -77,6 +78,30 @@ void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text,
     LogError("[ProfileStorageDisk] - WriteToFile: " + error);
     throw Lumora::InvalidOperationException("The profile file " + path + " was not written: " + error);
   }
+}
+
+void SaveSection(Lumora::AsyncApi::ISerializer& s, const PlayerProfile& p, std::string_view name) {
+  if (name == "Info") p.Info().Save(s);
+  if (name == "Stats") p.Stats().Save(s);
+  if (name == "Resources") p.Resources().Save(s);
+  if (name == "Loot") p.Loot().Save(s);
+  if (name == "Characters") p.Characters().Save(s);
+  if (name == "Arsenal") p.Arsenal().Save(s);
+  if (name == "Quests") p.Quests().Save(s);
+  if (name == "Matches") p.Matches().Save(s);
+  if (name == "Sync") p.Sync().Save(s);
+}
+
+void LoadSection(Lumora::AsyncApi::ISerializer& s, PlayerProfile& p, std::string_view name) {
+  if (name == "Info") p.InfoMut().Load(s);
+  if (name == "Stats") p.StatsMut().Load(s);
+  if (name == "Resources") p.ResourcesMut().Load(s);
+  if (name == "Loot") p.LootMut().Load(s);
+  if (name == "Characters") p.CharactersMut().Load(s);
+  if (name == "Arsenal") p.ArsenalMut().Load(s);
+  if (name == "Quests") p.QuestsMut().Load(s);
+  if (name == "Matches") p.MatchesMut().Load(s);
+  if (name == "Sync") p.SyncMut().Load(s);
 }
 
 void Log(std::string_view line) {

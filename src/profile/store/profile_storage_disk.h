@@ -48,6 +48,10 @@ std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes);
 // Wraps the text and replaces the file under the lock; a text the wrapper refuses is not written.
 // Throws on failure (the old file stays as it was).
 void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text, std::mutex& lock);
+// The section of that name (one of SectionNames) saved or loaded in the current object.
+void SaveSection(Lumora::AsyncApi::ISerializer& serializer, const PlayerProfile& profile,
+                 std::string_view name);
+void LoadSection(Lumora::AsyncApi::ISerializer& serializer, PlayerProfile& profile, std::string_view name);
 // "[ProfileStorageDisk] - ..." lines on the profile module.
 void Log(std::string_view line);
 void LogError(std::string_view line);
@@ -93,7 +97,7 @@ class ProfileStorageDisk final : public IProfileStorage {
     serializer.StartMessage(buffer, capacity);
     for (const char* name : CacheFile::SectionNames) {
       serializer.StartObject(name);
-      SaveSection(serializer, profile, name);
+      CacheFile::SaveSection(serializer, profile, name);
       serializer.EndObject();
     }
     return serializer.WriteEnd(buffer, false);
@@ -119,13 +123,11 @@ class ProfileStorageDisk final : public IProfileStorage {
     PlayerProfile scratch = target;  // the caller's profile changes only when every section read
     for (const char* name : CacheFile::SectionNames) {
       serializer.StartObject(name);
-      LoadSection(serializer, scratch, name);
+      CacheFile::LoadSection(serializer, scratch, name);
       serializer.EndObject();
     }
     target = std::move(scratch);
   }
-  static void SaveSection(TSerializer& s, const PlayerProfile& p, std::string_view name);
-  static void LoadSection(TSerializer& s, PlayerProfile& p, std::string_view name);
   void ReadFile(const std::string& path, PlayerProfile& profile);
   Platform::Task<void> Save(const PlayerProfile& profile);
   static Platform::Task<void> WriteToFile(std::string path, const std::uint8_t* buffer, std::int32_t count);
@@ -159,33 +161,6 @@ class ProfileStorageNull final : public IProfileStorage {
 };
 
 // [SECTION] Template definitions
-
-template <class TSerializer>
-void ProfileStorageDisk<TSerializer>::SaveSection(TSerializer& s, const PlayerProfile& p,
-                                                  std::string_view name) {
-  if (name == "Info") p.Info().Save(s);
-  if (name == "Stats") p.Stats().Save(s);
-  if (name == "Resources") p.Resources().Save(s);
-  if (name == "Loot") p.Loot().Save(s);
-  if (name == "Characters") p.Characters().Save(s);
-  if (name == "Arsenal") p.Arsenal().Save(s);
-  if (name == "Quests") p.Quests().Save(s);
-  if (name == "Matches") p.Matches().Save(s);
-  if (name == "Sync") p.Sync().Save(s);
-}
-
-template <class TSerializer>
-void ProfileStorageDisk<TSerializer>::LoadSection(TSerializer& s, PlayerProfile& p, std::string_view name) {
-  if (name == "Info") p.InfoMut().Load(s);
-  if (name == "Stats") p.StatsMut().Load(s);
-  if (name == "Resources") p.ResourcesMut().Load(s);
-  if (name == "Loot") p.LootMut().Load(s);
-  if (name == "Characters") p.CharactersMut().Load(s);
-  if (name == "Arsenal") p.ArsenalMut().Load(s);
-  if (name == "Quests") p.QuestsMut().Load(s);
-  if (name == "Matches") p.MatchesMut().Load(s);
-  if (name == "Sync") p.SyncMut().Load(s);
-}
 
 template <class TSerializer>
 void ProfileStorageDisk<TSerializer>::ReadFile(const std::string& path, PlayerProfile& profile) {
