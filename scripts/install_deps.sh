@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   liblz4-dev zlib1g-dev libcurl4-openssl-dev libenet-dev libhiredis-dev redis-server
-  nlohmann-json3-dev libglm-dev libfmt-dev libcpp-httplib-dev libssl-dev openssl
+  nlohmann-json3-dev libglm-dev libfmt-dev libcpp-httplib-dev libssl-dev openssl libicu-dev
 )
 
 missing=()

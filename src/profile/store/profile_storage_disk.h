@@ -1,0 +1,254 @@
+// The profile cache file: ProfileStorageDisk keeps the profile in one file per device (SaveDir +
+// "/cache.cfg", config text wrapped by Security) and reads an older per-user file once; ProfileStorageNull
+// stores nothing. One storage object per owner, one thread at a time (its buffer and serializer are
+// shared by its operations); file writes of one serializer type are serialised by a static lock.
+//
+// A failed load (unreadable or damaged file, a version it cannot read, a failed update) leaves the
+// caller's profile unchanged and makes the storage refuse every save until a later load succeeds, so a
+// fresh profile set up after it never replaces the stored file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/errors.h"
+#include "framework/logger.h"
+#include "platform/task.h"
+#include "profile/store/player_profile.h"
+#include "profile/store/profile_storage.h"
+
+namespace Korvane::Profile::Store {
+
+// Converts a stored profile of an older layout (version 1..21119) of the file at `file` and writes the
+// current file; installed by the profile migrations library, which lies above this one.
+using ProfileUpdateHook =
+    std::function<Platform::Task<void>(std::uint64_t uid, std::int32_t version, const std::string& file)>;
+
+namespace CacheFile {
+
+inline constexpr std::int32_t BufferSize = 65536;
+inline constexpr std::string_view CurrentFileName = "/cache.cfg";
+inline constexpr const char* SectionNames[9] = {"Info",    "Stats",  "Resources", "Loot", "Characters",
+                                                "Arsenal", "Quests", "Matches",   "Sync"};
+
+// SaveDir + "/cache.cfg", or the legacy SaveDir + "/Cache/" + dashed uid + postfix + ".cache.cfg".
+std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix);
+// The bytes of a file no larger than the largest wrapped form; throws Lumora::FormatException for a
+// larger file and Lumora::InvalidOperationException for one that cannot be read.
+std::vector<std::uint8_t> ReadFileBounded(const std::string& path);
+// Unwraps file bytes; an empty result throws Lumora::FormatException.
+std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes);
+// Wraps the text and replaces the file under the lock; a text the wrapper refuses is not written.
+// Throws on failure (the old file stays as it was).
+void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text, std::mutex& lock);
+// The section of that name (one of SectionNames) saved or loaded in the current object.
+void SaveSection(Lumora::AsyncApi::ISerializer& serializer, const PlayerProfile& profile,
+                 std::string_view name);
+void LoadSection(Lumora::AsyncApi::ISerializer& serializer, PlayerProfile& profile, std::string_view name);
+// "[ProfileStorageDisk] - ..." lines on the profile module.
+void Log(std::string_view line);
+void LogError(std::string_view line);
+
+}  // namespace CacheFile
+
+template <class TSerializer>
+class ProfileStorageDisk final : public IProfileStorage {
+ public:
+  // readOnly: a load made only to read never writes (no new file, no uid rewrite, no update), and saves
+  // are refused.
+  explicit ProfileStorageDisk(bool readOnly = false)
+      : _buffer(std::make_unique<std::uint8_t[]>(CacheFile::BufferSize)), _readOnly(readOnly) {}
+  ProfileStorageDisk(const ProfileStorageDisk&) = delete;
+  ProfileStorageDisk& operator=(const ProfileStorageDisk&) = delete;
+
+  static void SetUpdater(ProfileUpdateHook hook) { _updater = std::move(hook); }
+  static std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix) {
+    return CacheFile::GetUserFilePath(hash, userId, postfix);
+  }
+  // The "Version" item of the "Info" object, or −1 without one.
+  static std::int32_t GetVersion(TSerializer& serializer) {
+    serializer.StartObject("Info");
+    const std::int32_t version = serializer.Has("Version") ? serializer.GetUInt16("Version") : -1;
+    serializer.EndObject();
+    return version;
+  }
+  // Reads the nine sections of a current-layout text into the profile (the fuzz harness's entry too).
+  // Throws for undecodable data and for a version other than 21120, leaving the profile unchanged.
+  static void ReadCurrentLayout(TSerializer& serializer, std::span<const std::uint8_t> text,
+                                PlayerProfile& profile) {
+    serializer.Read(text.data(), static_cast<std::int32_t>(text.size()));
+    const std::int32_t version = GetVersion(serializer);
+    if (version != ProfileLayoutVersion) {
+      CacheFile::LogError("[ProfileStorageDisk] - Incorrect version readed " + std::to_string(version));
+      throw Lumora::FormatException("Profile layout version " + std::to_string(version) + " cannot be read");
+    }
+    ReadSections(serializer, profile);
+  }
+  // Writes the nine sections as one text into the buffer; returns its byte count.
+  static std::int32_t WriteProfile(TSerializer& serializer, const PlayerProfile& profile,
+                                   std::uint8_t* buffer, std::int32_t capacity) {
+    serializer.StartMessage(buffer, capacity);
+    for (const char* name : CacheFile::SectionNames) {
+      serializer.StartObject(name);
+      CacheFile::SaveSection(serializer, profile, name);
+      serializer.EndObject();
+    }
+    return serializer.WriteEnd(buffer, false);
+  }
+
+  bool LastLoadFailed() const { return _loadFailed; }
+
+  Platform::Task<void> Load(PlayerProfile& profile, std::uint64_t uid) override;
+  Platform::Task<void> SaveInfo(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveStats(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveResources(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveLoot(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveSync(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveArsenal(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveCharacters(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveQuests(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveMatches(const PlayerProfile& p) override { return Save(p); }
+  Platform::Task<void> SaveAll(const PlayerProfile& p) { return Save(p); }
+  Platform::Task<void> RemoveUser(std::uint64_t) override { return Platform::Task<void>::CompletedTask(); }
+
+ private:
+  static void ReadSections(TSerializer& serializer, PlayerProfile& target) {
+    PlayerProfile scratch = target;  // the caller's profile changes only when every section read
+    for (const char* name : CacheFile::SectionNames) {
+      serializer.StartObject(name);
+      CacheFile::LoadSection(serializer, scratch, name);
+      serializer.EndObject();
+    }
+    target = std::move(scratch);
+  }
+  void ReadFile(const std::string& path, PlayerProfile& profile);
+  Platform::Task<void> Save(const PlayerProfile& profile);
+  static Platform::Task<void> WriteToFile(std::string path, const std::uint8_t* buffer, std::int32_t count);
+
+  std::unique_ptr<std::uint8_t[]> _buffer;  // 65,536 bytes, reused by every save
+  TSerializer _serializer;                  // reused by every load and save
+  bool _readOnly = false;
+  bool _loadFailed = false;
+
+  static inline std::mutex _lock;  // one per serializer type: held only while the file is replaced
+  static inline ProfileUpdateHook _updater;
+};
+
+template <class TSerializer>
+class ProfileStorageNull final : public IProfileStorage {
+ public:
+  Platform::Task<void> Load(PlayerProfile&, std::uint64_t) override { return Wait(); }
+  Platform::Task<void> SaveInfo(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveStats(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveResources(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveLoot(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveSync(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveArsenal(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveCharacters(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveQuests(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> SaveMatches(const PlayerProfile&) override { return Wait(); }
+  Platform::Task<void> RemoveUser(std::uint64_t) override { return Platform::Task<void>::CompletedTask(); }
+
+ private:
+  static Platform::Task<void> Wait() { return Platform::Delay(0.1, Platform::EDelayType::Realtime); }
+};
+
+// [SECTION] Template definitions
+
+template <class TSerializer>
+void ProfileStorageDisk<TSerializer>::ReadFile(const std::string& path, PlayerProfile& profile) {
+  const std::vector<std::uint8_t> text = CacheFile::Unwrap(CacheFile::ReadFileBounded(path));
+  ReadCurrentLayout(_serializer, text, profile);
+}
+
+template <class TSerializer>
+Platform::Task<void> ProfileStorageDisk<TSerializer>::Load(PlayerProfile& profile, std::uint64_t uid) {
+  const std::string legacy = GetUserFilePath(true, uid, {});
+  const std::string current = GetUserFilePath(false, uid, {});
+  std::error_code ec;
+  std::string chosen;
+  if (std::filesystem::exists(current, ec)) {
+    chosen = current;
+  } else if (std::filesystem::exists(legacy, ec)) {
+    chosen = legacy;
+  } else {
+    if (_readOnly) co_return;  // nothing stored and nothing to write
+    const std::filesystem::path folder = std::filesystem::path(current).parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ec))
+      std::filesystem::create_directories(folder, ec);
+    CacheFile::Log("[ProfileStorageDisk] - Load: Storing new Profile with Id: " + std::to_string(uid));
+    _loadFailed = false;  // no stored file to protect
+    profile.InfoMut().Uid = uid;
+    co_await Save(profile);
+    co_return;
+  }
+
+  bool failed = true;
+  std::exception_ptr failure;
+  try {
+    const std::vector<std::uint8_t> text = CacheFile::Unwrap(CacheFile::ReadFileBounded(chosen));
+    _serializer.Read(text.data(), static_cast<std::int32_t>(text.size()));
+    const std::int32_t version = GetVersion(_serializer);
+    if (version >= 1 && version < ProfileLayoutVersion) {
+      if (_readOnly) throw Lumora::InvalidOperationException("An older layout needs an update, which writes");
+      if (!_updater) throw Lumora::InvalidOperationException("No profile updater is installed");
+      CacheFile::Log("[ProfileStorageDisk] - Updating profile from version " + std::to_string(version) +
+                     " to " + std::to_string(ProfileLayoutVersion));
+      try {
+        co_await _updater(uid, version, chosen);
+      } catch (const std::exception& error) {
+        CacheFile::LogError(std::string("[ProfileStorageDisk] - Updating profile failed: ") + error.what());
+        throw;
+      }
+      CacheFile::Log("[ProfileStorageDisk] - Profile updated succesfully");
+      ReadFile(current, profile);
+    } else {
+      ReadCurrentLayout(_serializer, text, profile);
+    }
+    failed = false;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failed) {
+    _loadFailed = true;
+    CacheFile::LogError("[ProfileStorageDisk] - Load: the profile file " + chosen +
+                        " could not be read; saves are refused until a load succeeds");
+    std::rethrow_exception(failure);
+  }
+  _loadFailed = false;
+  if (profile.Info().Uid != uid) {
+    // The device's profile follows the uid the server hands it.
+    profile.InfoMut().Uid = uid;
+    if (!_readOnly) co_await Save(profile);
+  }
+}
+
+template <class TSerializer>
+Platform::Task<void> ProfileStorageDisk<TSerializer>::Save(const PlayerProfile& profile) {
+  if (_readOnly || _loadFailed) {
+    CacheFile::LogError(_readOnly ? "[ProfileStorageDisk] - Save: refused, the storage is read-only"
+                                  : "[ProfileStorageDisk] - Save: refused, the last load failed");
+    throw Lumora::InvalidOperationException("The profile storage refuses saves");
+  }
+  // Serialised before the first suspension: the shared buffer is consumed at once.
+  const std::int32_t count = WriteProfile(_serializer, profile, _buffer.get(), CacheFile::BufferSize);
+  co_await WriteToFile(GetUserFilePath(false, profile.Uid(), {}), _buffer.get(), count);
+}
+
+template <class TSerializer>
+Platform::Task<void> ProfileStorageDisk<TSerializer>::WriteToFile(std::string path,
+                                                                  const std::uint8_t* buffer,
+                                                                  std::int32_t count) {
+  CacheFile::WrapAndReplace(path, std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)),
+                            _lock);
+  co_await Platform::Delay(0.1, Platform::EDelayType::Realtime);
+}
+
+}  // namespace Korvane::Profile::Store

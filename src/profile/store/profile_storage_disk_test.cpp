@@ -1,0 +1,365 @@
+// Tests of the profile cache file: first start, current and legacy files, the uid rebind, damaged and
+// old-layout files (no save after a failed load), the size edges, a write failing half-way, read-only
+// loads and the null storage. Tasks are driven by stepping the frame loop's clock.
+#include "profile/store/profile_storage_disk.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/game_core.h"
+#include "core/stored_data.h"
+#include "gamedata/loot_section.h"
+#include "messaging/config_serializer.h"
+#include "platform/frame_loop.h"
+#include "platform/log_output.h"
+#include "platform/task_scheduler.h"
+#include "profile/store/profile_test_support_test.h"
+
+namespace Korvane::Profile::Store {
+namespace {
+
+namespace fs = std::filesystem;
+using Storage = ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>;
+
+class ProfileStorageDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::Clock::ResetDefault();
+    Platform::TaskScheduler::Main().Reset();
+    Testing::SetUtcNow(2026, 4, 8, 12);
+    design.tree.Section(&GDI::GDInfo::_loot);
+    design.Use();
+    _dir =
+        fs::path(KORVANE_TEST_TMP) /
+        ("profile_storage_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(_dir);
+    Common::Core::GameCore::SetSaveDir((_dir / "save").string());
+    Storage::SetUpdater({});
+  }
+  void TearDown() override {
+    Storage::SetUpdater({});
+    Platform::TaskScheduler::Main().Reset();
+    fs::remove_all(_dir);
+  }
+
+  // Steps frames until the task ends (bounded); rethrows its failure.
+  static void Run(Platform::Task<void> task) {
+    for (int i = 0; i < 200 && !task.IsCompleted(); ++i) Platform::FrameLoop::Main().StepFrame(0.05);
+    ASSERT_TRUE(task.IsCompleted());
+    task.GetResult();
+  }
+  static bool Fails(Platform::Task<void> task) {
+    try {
+      Run(task);
+      return false;
+    } catch (const std::exception&) {
+      return true;
+    }
+  }
+  fs::path Current() const { return _dir / "save" / "cache.cfg"; }
+  static std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void WriteBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Text(const fs::path& path) {
+    const std::string raw = Bytes(path);
+    std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
+    const auto text = CacheFile::Unwrap(bytes);
+    return std::string(text.begin(), text.end());
+  }
+  // A profile written into a file in the current layout, or with its Info version replaced.
+  void WriteProfile(const fs::path& path, const PlayerProfile& profile, const char* version = nullptr) {
+    Lumora::AsyncApi::ConfigSerializer serializer;
+    std::vector<std::uint8_t> buffer(CacheFile::BufferSize);
+    const std::int32_t n = Storage::WriteProfile(serializer, profile, buffer.data(), CacheFile::BufferSize);
+    std::string text(buffer.begin(), buffer.begin() + n);
+    if (version != nullptr) {
+      const auto at = text.find("Version : 21120us");
+      text.replace(at, 17, version);
+    }
+    const auto wrapped = Common::Core::Security::Secure(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    WriteBytes(path, std::string(wrapped.begin(), wrapped.end()));
+  }
+  PlayerProfile Fresh(std::uint64_t uid) {
+    PlayerProfile p;
+    p.InfoMut().Uid = uid;
+    p.SetupFreshProfile();
+    p.InfoMut().Name = "Ann";
+    return p;
+  }
+
+  Testing::ProfileDesignData design;
+  fs::path _dir;
+};
+
+TEST_F(ProfileStorageDiskTest, FirstStartStoresAnEmptyProfileAndTheNextLoadReadsIt) {
+  Storage storage;
+  PlayerProfile p;
+  Platform::LogCapture log;
+  Run(storage.Load(p, 77));
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Load: Storing new Profile with Id: 77"));
+  EXPECT_TRUE(fs::exists(Current()));
+  EXPECT_TRUE(p.IsEmpty());
+  EXPECT_EQ(p.Uid(), 77u);
+
+  PlayerProfile again;
+  Run(Storage().Load(again, 77));
+  EXPECT_FALSE(again.IsEmpty());
+  EXPECT_EQ(again.Uid(), 77u);
+}
+
+TEST_F(ProfileStorageDiskTest, EverySectionSaveWritesTheWholeProfileInOrder) {
+  Storage storage;
+  PlayerProfile p = Fresh(5);
+  p.ResourcesMut().SetHardMoneyMut(321);
+  p.ArsenalMut().Weapon(4).SetCards(9);
+  p.MatchesMut()._lastResetTime = 17;
+  Run(storage.SaveResources(p));
+  const std::string text = Text(Current());
+  std::size_t at = 0;
+  for (const char* name : CacheFile::SectionNames) {
+    const std::size_t found = text.find("\t" + std::string(name) + " : {");
+    ASSERT_NE(found, std::string::npos) << name;
+    EXPECT_GT(found, at) << name;
+    at = found;
+  }
+
+  PlayerProfile loaded;
+  Run(Storage().Load(loaded, 5));
+  EXPECT_EQ(loaded.Resources().HardMoney(), 321u);
+  EXPECT_EQ(loaded.Arsenal().Weapon(4).Cards(), 9);
+  EXPECT_EQ(loaded.Matches()._lastResetTime, 17);
+  EXPECT_EQ(loaded.NickName(), "Ann");
+  EXPECT_EQ(loaded.Characters().EquippedWeaponIndex, p.Characters().EquippedWeaponIndex);
+  EXPECT_EQ(loaded.Loot().RewardBox, p.Loot().RewardBox);
+}
+
+TEST_F(ProfileStorageDiskTest, CurrentFileWinsAndALegacyFileIsOnlyRead) {
+  EXPECT_EQ(Storage::GetUserFilePath(true, 1, {}),
+            (_dir / "save").string() + "/Cache/0000-0000-00000010.cache.cfg");
+  EXPECT_EQ(Storage::GetUserFilePath(true, 4660, {}),
+            (_dir / "save").string() + "/Cache/0000-0000-00002143.cache.cfg");
+  const fs::path legacy = Storage::GetUserFilePath(true, 9, {});
+  PlayerProfile old = Fresh(9);
+  old.ResourcesMut().SetSoftMoneyMut(111);
+  WriteProfile(legacy, old);
+
+  PlayerProfile p;
+  Run(Storage().Load(p, 9));
+  EXPECT_EQ(p.Resources().SoftMoney(), 111u);
+  EXPECT_FALSE(fs::exists(Current()));  // nothing written
+
+  PlayerProfile current = Fresh(9);
+  current.ResourcesMut().SetSoftMoneyMut(222);
+  WriteProfile(Current(), current);
+  PlayerProfile q;
+  Run(Storage().Load(q, 9));
+  EXPECT_EQ(q.Resources().SoftMoney(), 222u);
+}
+
+TEST_F(ProfileStorageDiskTest, AFileOfAnotherUidIsReboundAndRewritten) {
+  PlayerProfile a = Fresh(1);
+  a.ResourcesMut().SetSoftMoneyMut(444);
+  WriteProfile(Current(), a);
+  PlayerProfile p;
+  Run(Storage().Load(p, 2));
+  EXPECT_EQ(p.Uid(), 2u);
+  EXPECT_EQ(p.Resources().SoftMoney(), 444u);
+  EXPECT_NE(Text(Current()).find("Uid : 2ul,"), std::string::npos);
+
+  // Read-only: read and rebound in memory, never written.
+  const std::string before = Bytes(Current());
+  PlayerProfile r;
+  Run(Storage(true).Load(r, 3));
+  EXPECT_EQ(r.Uid(), 3u);
+  EXPECT_EQ(Bytes(Current()), before);
+}
+
+TEST_F(ProfileStorageDiskTest, DamagedFilesFailTheLoadAndAreNeverReplaced) {
+  PlayerProfile stored = Fresh(8);
+  WriteProfile(Current(), stored);
+  const std::string good = Bytes(Current());
+  std::string flipped = good;
+  flipped[0] = static_cast<char>(flipped[0] ^ 0x10);
+  std::string noVersion;
+  {
+    WriteProfile(_dir / "nover.cfg", stored, "Versio : 21120us");
+    noVersion = Bytes(_dir / "nover.cfg");
+  }
+  for (const std::string& damaged : {good.substr(0, good.size() / 2), flipped, std::string(), noVersion}) {
+    WriteBytes(Current(), damaged);
+    Storage storage;
+    PlayerProfile p;
+    p.InfoMut().Name = "kept";
+    Platform::LogCapture log;
+    EXPECT_TRUE(Fails(storage.Load(p, 8)));
+    EXPECT_TRUE(storage.LastLoadFailed());
+    EXPECT_EQ(p.NickName(), "kept");  // unchanged
+
+    p.SetupFreshProfile();
+    EXPECT_TRUE(Fails(storage.SaveArsenal(p)));
+    EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Save: refused, the last load failed"));
+    EXPECT_EQ(Bytes(Current()), damaged);
+    if (damaged == noVersion) {
+      EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Incorrect version readed -1"));
+    }
+
+    // A later good load makes saving work again.
+    WriteBytes(Current(), good);
+    Run(storage.Load(p, 8));
+    EXPECT_FALSE(storage.LastLoadFailed());
+    Run(storage.SaveArsenal(p));
+  }
+}
+
+TEST_F(ProfileStorageDiskTest, OlderLayoutsGoThroughTheUpdater) {
+  PlayerProfile old = Fresh(4);
+  old.ResourcesMut().SetSoftMoneyMut(600);
+  const fs::path legacy = Storage::GetUserFilePath(true, 4, {});
+  WriteProfile(legacy, old, "Version : 21000us");
+  const std::string oldBytes = Bytes(legacy);
+
+  // None installed: the load fails and nothing is written.
+  PlayerProfile p;
+  Storage plain;
+  EXPECT_TRUE(Fails(plain.Load(p, 4)));
+  EXPECT_FALSE(fs::exists(Current()));
+
+  // A failing update leaves the file and refuses saves.
+  Storage::SetUpdater([](std::uint64_t, std::int32_t, const std::string&) -> Platform::Task<void> {
+    throw Lumora::InvalidOperationException("boom");
+    co_return;
+  });
+  Platform::LogCapture log;
+  Storage failing;
+  EXPECT_TRUE(Fails(failing.Load(p, 4)));
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: boom"));
+  EXPECT_TRUE(Fails(failing.SaveAll(p)));
+  EXPECT_EQ(Bytes(legacy), oldBytes);
+
+  // A working update writes the current file, which the load then reads.
+  std::uint64_t seenUid = 0;
+  std::int32_t seenVersion = 0;
+  std::string seenFile;
+  Storage::SetUpdater(
+      [&](std::uint64_t uid, std::int32_t version, const std::string& file) -> Platform::Task<void> {
+        seenUid = uid;
+        seenVersion = version;
+        seenFile = file;
+        PlayerProfile converted = old;
+        converted.ResourcesMut().SetSoftMoneyMut(601);
+        Storage writer;
+        co_await writer.SaveAll(converted);
+      });
+  Storage storage;
+  Run(storage.Load(p, 4));
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile from version 21000 to 21120"));
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Profile updated succesfully"));
+  EXPECT_EQ(seenUid, 4u);
+  EXPECT_EQ(seenVersion, 21000);
+  EXPECT_EQ(seenFile, legacy.string());
+  EXPECT_EQ(p.Resources().SoftMoney(), 601u);
+
+  // Read-only loads never run the updater (it writes).
+  fs::remove(Current());
+  seenUid = 0;
+  EXPECT_TRUE(Fails(Storage(true).Load(p, 4)));
+  EXPECT_EQ(seenUid, 0u);
+}
+
+TEST_F(ProfileStorageDiskTest, TextsUpTo65535BytesSaveAndLargerOnesWriteNothing) {
+  Storage storage;
+  PlayerProfile p = Fresh(6);
+  Run(storage.SaveAll(p));
+  // Config values hold at most 9999 characters: login ids filled in turn until the text has 65535 bytes.
+  const std::array fields = {&InfoStore::FacebookId,   &InfoStore::VkontakteId,   &InfoStore::AppleId,
+                             &InfoStore::GameCenterId, &InfoStore::PlayServiceId, &InfoStore::AdvertisingId,
+                             &InfoStore::DeviceId,     &InfoStore::PublicId};
+  for (auto field : fields) p.InfoMut().*field = std::string();
+  Lumora::AsyncApi::ConfigSerializer probe;
+  std::vector<std::uint8_t> buffer(CacheFile::BufferSize);
+  auto size = [&] { return Storage::WriteProfile(probe, p, buffer.data(), CacheFile::BufferSize); };
+  std::int32_t remaining = 65535 - size();
+  for (auto field : fields) {
+    const std::int32_t take = std::min(remaining, 9000);
+    p.InfoMut().*field = std::string(static_cast<std::size_t>(take), 'k');
+    remaining -= take;
+  }
+  ASSERT_EQ(size(), 65535);
+  Run(storage.SaveAll(p));
+  PlayerProfile loaded;
+  Run(Storage().Load(loaded, 6));
+  InfoStore expected = p.Info();
+  expected.Version = ProfileLayoutVersion;
+  EXPECT_EQ(loaded.Info(), expected);
+
+  const std::string before = Bytes(Current());
+  p.InfoMut().PublicId->push_back('k');
+  ASSERT_EQ(size(), 65536);
+  Platform::LogCapture log;
+  EXPECT_TRUE(Fails(storage.SaveAll(p)));
+  EXPECT_TRUE(log.Contains("cannot be secured, nothing written"));
+  EXPECT_EQ(Bytes(Current()), before);
+}
+
+TEST_F(ProfileStorageDiskTest, AWriteFailingHalfWayKeepsTheOldFile) {
+  Storage storage;
+  PlayerProfile p = Fresh(3);
+  Run(storage.SaveAll(p));
+  const std::string before = Bytes(Current());
+  std::string noise(9000, 'a');  // letters that do not compress well: a larger file than the old one
+  std::uint32_t state = 1;
+  for (char& c : noise) c = static_cast<char>('a' + (state = state * 1103515245u + 12345u) % 26);
+  p.InfoMut().DeviceId = noise;
+  Platform::LogCapture log;
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = before.size() + 8;  // the write stops part way
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  const bool failed = Fails(storage.SaveAll(p));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - WriteToFile: cannot write"));
+  EXPECT_EQ(Bytes(Current()), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(_dir / "save"), fs::directory_iterator()),
+            1);  // no temporary
+}
+
+TEST_F(ProfileStorageDiskTest, OversizedFilesAreRefusedBeforeReading) {
+  WriteBytes(Current(), std::string(Common::Core::Security::WorkBufferSize + 3, 'z'));
+  PlayerProfile p;
+  EXPECT_TRUE(Fails(Storage().Load(p, 1)));
+}
+
+TEST_F(ProfileStorageDiskTest, NullStorageStoresNothingAndWaits) {
+  ProfileStorageNull<Lumora::AsyncApi::ConfigSerializer> null;
+  PlayerProfile p = Fresh(2);
+  const PlayerProfile before = p;
+  auto task = null.Load(p, 2);
+  Platform::FrameLoop::Main().StepFrame(0.05);
+  EXPECT_FALSE(task.IsCompleted());
+  Platform::FrameLoop::Main().StepFrame(0.06);
+  EXPECT_TRUE(task.IsCompleted());
+  EXPECT_EQ(p, before);
+  Run(null.SaveArsenal(p));
+  EXPECT_FALSE(fs::exists(Current()));
+  EXPECT_TRUE(null.RemoveUser(2).IsCompleted());
+}
+
+}  // namespace
+}  // namespace Korvane::Profile::Store
