@@ -12,6 +12,7 @@
 #include "framework/logger.h"
 #include "framework/small_types.h"
 #include "framework/store_ptr.h"
+#include "messaging/bounded_json.h"
 
 namespace Lumora::AsyncApi {
 
@@ -158,8 +159,9 @@ void JsonSerializer::Reset() {
 }
 
 void JsonSerializer::Read(std::string_view text) {
-  Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) throw FormatException("[JsonSerializer] - Read: text is not valid JSON");
+  Json parsed;
+  const BoundedJson::ParseResult result = BoundedJson::Parse(text, parsed);
+  if (!result.Ok) throw FormatException("[JsonSerializer] - Read: text is not valid JSON: " + result.Error);
   if (!parsed.is_object()) throw FormatException("[JsonSerializer] - Read: text is not a JSON object");
   Reset();
   _data = std::move(parsed);
@@ -177,7 +179,8 @@ void JsonSerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) 
   }
   std::string_view text(reinterpret_cast<const char*>(bodyStart), static_cast<std::size_t>(bodySize));
   while (!text.empty() && text.back() == '\0') text.remove_suffix(1);  // WriteEnd's padding
-  if (Debug::EnableTraceLog()) Debug::Log("[Json] " + std::to_string(bodySize) + ":\n" + std::string(text));
+  if (Debug::EnableTraceLog())
+    Debug::Log(BoundedJson::CapLogLine("[Json] " + std::to_string(bodySize) + ":\n" + std::string(text)));
   Read(text);
 }
 
@@ -356,10 +359,10 @@ void JsonSerializer::SetGuid(std::string_view name, const Guid& value) {
 
 namespace {
 
+// Names the value's kind and a bounded prefix: the value is outside data and may be as large as a body.
 [[noreturn]] void WrongKind(std::string_view name, const char* kind, const JsonSerializer::Json& value) {
-  throw FormatException("[JsonSerializer] - GetValue. Field: " + std::string(name) + " value " +
-                        value.dump(-1, ' ', false, JsonSerializer::Json::error_handler_t::replace) +
-                        " is not a " + kind);
+  throw FormatException("[JsonSerializer] - GetValue. Field: " + BoundedJson::Quote(name) + " value " +
+                        BoundedJson::Describe(value) + " is not a " + kind);
 }
 
 }  // namespace
@@ -443,7 +446,12 @@ std::uint64_t JsonSerializer::GetUInt64(std::string_view name) {
 float JsonSerializer::GetSingle(std::string_view name) {
   const Json* value = Find(name);
   if (value == nullptr) return 0.0f;
-  if (value->is_number()) return static_cast<float>(value->get<double>());
+  if (value->is_number()) {
+    // Out of float range is a conversion error, not an infinity the caller never wrote.
+    const double d = value->get<double>();
+    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+    WrongKind(name, "number in range", *value);
+  }
   if (value->is_string()) {
     const auto& text = value->get_ref<const std::string&>();
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
@@ -451,7 +459,8 @@ float JsonSerializer::GetSingle(std::string_view name) {
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
     float parsed = 0;
     const char* end = text.data() + text.size();
-    if (!text.empty() && std::from_chars(text.data(), end, parsed).ptr == end) return parsed;
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
+    if (!text.empty() && stop == end && error == std::errc()) return parsed;
   }
   WrongKind(name, "number", *value);
 }

@@ -22,6 +22,14 @@ using ApiTask = Platform::Task<ApiResponse>;
 // answer every message without allocating; never change the value behind its GetResult.
 ApiTask CompletedApiTask(EMessageStatus status = EMessageStatus::Ok);
 
+// Whether a count of bytes to send is a whole message that lies inside its buffer: at least the header
+// and at most 8 + MessageHeader::MaxBodySize bytes.
+bool IsSendableCount(std::int32_t bytesToSend, std::size_t bufferSize);
+// Logs the refusal under the layer's name and returns a task that fails with
+// Lumora::ArgumentOutOfRangeException: nothing was sent, which an Ok would hide.
+ApiTask RefusedSend(std::string_view layer, const MessageHeader& header, std::int32_t bytesToSend,
+                    std::size_t bufferSize);
+
 enum class ETransceiverState : std::uint8_t { Disconnected = 0, Connecting = 1, Connected = 2 };
 
 class IReceiver;

@@ -72,12 +72,8 @@ class AClientHandshake : public ITransceiver {
 
   ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                std::int32_t bytesToSend) override {
-    if (bytesToSend < MessageHeader::SizeHeader || static_cast<std::size_t>(bytesToSend) > buffer.size()) {
-      Lumora::Utils::Logger::Debug::LogError("[AClientHandshake] - Send: msg " +
-                                             std::to_string(header.MessageType) + " of " +
-                                             std::to_string(bytesToSend) + " bytes does not fit its buffer");
-      return Lumora::AsyncApi::CompletedApiTask();
-    }
+    if (!Lumora::AsyncApi::IsSendableCount(bytesToSend, buffer.size()))
+      return Lumora::AsyncApi::RefusedSend("[AClientHandshake]", header, bytesToSend, buffer.size());
     if (State() == ETransceiverState::Connected && PeerState() == ETransceiverState::Disconnected) {
       SetState(ETransceiverState::Disconnected);
     }

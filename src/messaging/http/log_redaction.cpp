@@ -1,39 +1,67 @@
-// Log forms of sessions and login ids. Any thread.
+// Log forms of sessions, login ids and other credentials. Any thread.
 #include "messaging/http/log_redaction.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <vector>
+
+#include "messaging/bounded_json.h"
 
 namespace Korvane::Network::Stack::LogRedaction {
 
 namespace {
 
-// Member names whose values identify the player or the server session.
-constexpr std::array<std::string_view, 4> SecretMembers{"session", "Session", "connectionId", "ConnectionId"};
+// Parts of member names that mark a credential or an identity (compared without case, '_' and '-'):
+// the server session, login ids and keys, tokens, passwords and secrets.
+constexpr std::array<std::string_view, 10> SecretParts{"session",    "connectionid", "loginid", "key",
+                                                       "token",      "password",     "passwd",  "secret",
+                                                       "credential", "authorization"};
 
-bool IsSecretMember(std::string_view name) {
-  for (const auto secret : SecretMembers) {
-    if (secret == name) return true;
+std::string Folded(std::string_view name) {
+  std::string folded;
+  folded.reserve(name.size());
+  for (const char c : name) {
+    if (c == '_' || c == '-') continue;
+    folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   }
-  return false;
+  return folded;
 }
 
-void RedactInPlace(nlohmann::ordered_json& value) {
-  if (value.is_object()) {
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      if (IsSecretMember(it.key())) {
-        const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
-        *it = Describe(it.key(), text);
-      } else {
-        RedactInPlace(*it);
+// Walks with an explicit stack: the value may come from outside and nest deeply.
+void RedactInPlace(nlohmann::ordered_json& root) {
+  std::vector<nlohmann::ordered_json*> pending{&root};
+  while (!pending.empty()) {
+    nlohmann::ordered_json* value = pending.back();
+    pending.pop_back();
+    if (value->is_object()) {
+      for (auto it = value->begin(); it != value->end(); ++it) {
+        if (IsSecretMember(it.key())) {
+          const std::string text =
+              it->is_string() ? it->get<std::string>()
+                              : it->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+          *it = Describe(it.key(), text);
+        } else if (it->is_structured()) {
+          pending.push_back(&*it);
+        }
+      }
+    } else if (value->is_array()) {
+      for (auto& element : *value) {
+        if (element.is_structured()) pending.push_back(&element);
       }
     }
-  } else if (value.is_array()) {
-    for (auto& element : value) RedactInPlace(element);
   }
 }
 
 }  // namespace
+
+bool IsSecretMember(std::string_view name) {
+  const std::string folded = Folded(name);
+  for (const auto part : SecretParts) {
+    if (folded.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
 
 std::string ShortHash(std::string_view text) {
   std::uint32_t hash = 2166136261u;
@@ -65,8 +93,8 @@ nlohmann::ordered_json Redact(const nlohmann::ordered_json& value) {
 }
 
 std::string RedactText(std::string_view jsonText, int indent) {
-  auto parsed = nlohmann::ordered_json::parse(jsonText, nullptr, false);
-  if (parsed.is_discarded()) {
+  nlohmann::ordered_json parsed;
+  if (!Lumora::AsyncApi::BoundedJson::Parse(jsonText, parsed).Ok) {
     return "<" + std::to_string(jsonText.size()) + " bytes, #" + ShortHash(jsonText) + ">";
   }
   RedactInPlace(parsed);
