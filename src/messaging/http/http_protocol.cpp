@@ -277,7 +277,14 @@ void HttpProtocol::ProcessResponse(HttpPeer& peer, std::span<const std::uint8_t>
         }
       }
       std::size_t index = 0;
+      const bool started = _isHost.has_value();
       for (const Json& element : reply) {
+        if (started && !_isHost.has_value()) {
+          // A receiver shut the protocol down: nobody is left to take the rest of the reply.
+          Debug::LogNetwork("[HttpProtocol] - ProcessResponse: shut down during the reply, " +
+                            std::to_string(reply.size() - index) + " elements dropped");
+          break;
+        }
         const std::string where = "[HttpProtocol] - ProcessResponse: element " + std::to_string(index++);
         try {
           if (!element.is_object()) throw Lumora::FormatException("element is not a JSON object");

@@ -417,8 +417,11 @@ TEST_F(UdpProtocolTest, SendFailuresAreLoggedAndOnlyDroppedMessagesAreCounted) {
   EXPECT_TRUE(Log.Contains("[UdpPeer] - Send: Dropped, msg 0"));
   EXPECT_EQ(counted, (std::vector<std::pair<std::string, std::int64_t>>{{"droppedUdpMsg", 1}}));
 
-  EXPECT_THROW((void)peer->Send(EChannel::Reliable, MessageHeader::Empty, message, 17),
-               Lumora::ArgumentOutOfRangeException);
+  for (const std::int32_t count : {17, 7, 0}) {  // past the buffer, or shorter than a header
+    EXPECT_THROW((void)peer->Send(EChannel::Reliable, MessageHeader::Empty, message, count),
+                 Lumora::ArgumentOutOfRangeException)
+        << count;
+  }
 }
 
 // [SECTION] Bad input from the network
