@@ -411,22 +411,25 @@ void UdpProtocol::OnData(_ENetEvent& event) {
                     EndPointText(event.peer->address));
     return;
   }
-  const std::span<const std::uint8_t> data(event.packet->data, event.packet->dataLength);
+  // Held by a local owner: the receiver may disconnect the peer during the delivery.
+  const std::shared_ptr<UdpPeer> peer = known->second;
+  DeliverData(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
+}
+
+void UdpProtocol::DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data) {
   if (data.size() < static_cast<std::size_t>(MessageHeader::SizeHeader)) {
     Debug::LogError("[UdpProtocol] - dropped a " + std::to_string(data.size()) +
-                    "-byte message shorter than its header from " + known->second->RemoteEndPoint());
+                    "-byte message shorter than its header from " + peer.RemoteEndPoint());
     return;
   }
   const MessageHeader header = MessageHeader::FromBuffer(data, 0);
   if (header.BodySize > data.size() - MessageHeader::SizeHeader) {
     Debug::LogError("[UdpProtocol] - dropped msg " + std::to_string(header.MessageType) + " from " +
-                    known->second->RemoteEndPoint() + ": body of " + std::to_string(header.BodySize) +
-                    " bytes, " + std::to_string(data.size() - MessageHeader::SizeHeader) + " arrived");
+                    peer.RemoteEndPoint() + ": body of " + std::to_string(header.BodySize) + " bytes, " +
+                    std::to_string(data.size() - MessageHeader::SizeHeader) + " arrived");
     return;
   }
-  // Held by a local owner: the receiver may disconnect the peer during the delivery.
-  const std::shared_ptr<UdpPeer> peer = known->second;
-  peer->Receive(header, data, MessageHeader::SizeHeader);
+  peer.Receive(header, data, MessageHeader::SizeHeader);
 }
 
 // [SECTION] Name resolution

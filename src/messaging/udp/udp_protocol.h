@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,6 +114,11 @@ class UdpProtocol final : public INetworkProtocol {
 
   // Forgets the peer's connection and closes it with the reason "-__-".
   void DisconnectPeer(UdpPeer& peer, _ENetPeer* connection);
+
+  // The receive path of one library message from a known peer: a message shorter than its header or
+  // whose header claims more body than arrived is logged and dropped; the rest goes up through the peer
+  // with the whole data and offset 8.
+  static void DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data);
 
   // The library host; nullptr before Start, after Shutdown or when starting failed.
   _ENetHost* MainPeer() const { return _mainPeer.get(); }
