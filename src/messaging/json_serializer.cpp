@@ -13,6 +13,7 @@
 #include "framework/small_types.h"
 #include "framework/store_ptr.h"
 #include "messaging/bounded_json.h"
+#include "messaging/log_redaction.h"
 
 namespace Lumora::AsyncApi {
 
@@ -179,9 +180,17 @@ void JsonSerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) 
   }
   std::string_view text(reinterpret_cast<const char*>(bodyStart), static_cast<std::size_t>(bodySize));
   while (!text.empty() && text.back() == '\0') text.remove_suffix(1);  // WriteEnd's padding
-  if (Debug::EnableTraceLog())
-    Debug::Log(BoundedJson::CapLogLine("[Json] " + std::to_string(bodySize) + ":\n" + std::string(text)));
-  Read(text);
+  if (!Debug::EnableTraceLog()) return Read(text);
+  // At trace level the body is shown once parsed, with credentials redacted, and capped.
+  try {
+    Read(text);
+  } catch (...) {
+    Debug::Log("[Json] " + std::to_string(bodySize) + ":\n" + LogRedaction::RedactText(text));
+    throw;
+  }
+  Debug::Log(BoundedJson::CapLogLine(
+      "[Json] " + std::to_string(bodySize) + ":\n" +
+      LogRedaction::Redact(_data).dump(2, ' ', false, Json::error_handler_t::replace)));
 }
 
 void JsonSerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
@@ -199,7 +208,10 @@ std::int32_t JsonSerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
     throw InvalidOperationException("[JsonSerializer] - WriteEnd: body of " + std::to_string(padded) +
                                     " bytes does not fit " + std::to_string(capacity));
   }
-  if (Debug::EnableTraceLog()) Debug::Log("[Send Json]\n" + text);
+  if (Debug::EnableTraceLog()) {
+    Debug::Log(BoundedJson::CapLogLine(
+        "[Send Json]\n" + LogRedaction::Redact(_data).dump(2, ' ', false, Json::error_handler_t::replace)));
+  }
   std::memcpy(bodyStart, text.data(), text.size());
   return align ? Align4(bodyStart, static_cast<std::int32_t>(size)) : static_cast<std::int32_t>(size);
 }

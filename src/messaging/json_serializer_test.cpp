@@ -205,6 +205,29 @@ TEST_F(JsonSerializerLog, MissingFieldsGiveDefaultsWithAWarning) {
   EXPECT_EQ(_log.Count(), 3u);
 }
 
+TEST_F(JsonSerializerLog, TraceLogsOfBodiesRedactCredentials) {
+  Platform::Preferences::SetInt("EnableTraceLog", 1);
+  Debug::Internal::ResetForTests();
+  Buffer b;
+  JsonSerializer s;
+  s.StartMessage(b.Start(), 4096);
+  s.StartObject("Id");
+  s.SetString("Key", "K-secret-1");
+  s.EndObject();
+  s.SetInt32("level", 3);
+  const std::int32_t size = s.WriteEnd(b.Start(), true);
+  s.Read(b.Start(), size);
+  EXPECT_EQ(s.GetInt32("level"), 3);
+  const std::string bad = R"({"password":"P-secret-2",)";
+  EXPECT_THROW(
+      s.Read(reinterpret_cast<const std::uint8_t*>(bad.data()), static_cast<std::int32_t>(bad.size())),
+      FormatException);
+  EXPECT_TRUE(_log.Contains("[Send Json]"));
+  EXPECT_TRUE(_log.Contains("\"level\": 3"));
+  for (const std::string& line : _log.Messages()) EXPECT_EQ(line.find("-secret-"), std::string::npos) << line;
+  Platform::Preferences::DeleteKey("EnableTraceLog");
+}
+
 TEST(JsonSerializer, EmptyBodiesDoNotShareWhatReadingCreated) {
   JsonSerializer a;
   a.Read(nullptr, 0);

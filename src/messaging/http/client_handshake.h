@@ -16,14 +16,16 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "integrations/analytics_ids.h"
-#include "messaging/http/log_redaction.h"
 #include "messaging/http/network_manager_services.h"
 #include "messaging/http/system_message_name.h"
+#include "messaging/log_redaction.h"
 #include "messaging/serializer.h"
 #include "messaging/system_message.h"
 #include "messaging/transceiver.h"
 
 namespace Korvane::Network::Stack {
+
+namespace LogRedaction = ::Lumora::AsyncApi::LogRedaction;
 
 using Lumora::AsyncApi::ApiTask;
 using Lumora::AsyncApi::EChannel;

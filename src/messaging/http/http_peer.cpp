@@ -7,10 +7,12 @@
 #include "integrations/analytics_ids.h"
 #include "integrations/apps_flyer_integration.h"
 #include "messaging/bounded_json.h"
-#include "messaging/http/log_redaction.h"
 #include "messaging/http/network_manager_services.h"
+#include "messaging/log_redaction.h"
 
 namespace Korvane::Network::Stack {
+
+namespace LogRedaction = ::Lumora::AsyncApi::LogRedaction;
 
 namespace BoundedJson = Lumora::AsyncApi::BoundedJson;
 using Lumora::Utils::Logger::Debug;

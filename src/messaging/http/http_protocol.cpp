@@ -10,11 +10,13 @@
 #include "framework/logger.h"
 #include "messaging/bounded_json.h"
 #include "messaging/current_message.h"
-#include "messaging/http/log_redaction.h"
 #include "messaging/http/network_manager_services.h"
+#include "messaging/log_redaction.h"
 #include "messaging/system_message.h"
 
 namespace Korvane::Network::Stack {
+
+namespace LogRedaction = ::Lumora::AsyncApi::LogRedaction;
 
 namespace BoundedJson = Lumora::AsyncApi::BoundedJson;
 using Lumora::AsyncApi::CurrentMessage::None;

@@ -1,4 +1,4 @@
-// Log forms of the lobby channel's secrets: the server session, login ids, keys, tokens, passwords and
+// Log forms of the channels' secrets: the server session, login ids, keys, tokens, passwords and
 // other credentials never reach a log line in the clear, only their kind and a short hash (enough to
 // tell two values apart when reading logs).
 // Any thread.
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace Korvane::Network::Stack::LogRedaction {
+namespace Lumora::AsyncApi::LogRedaction {
 
 // 8 lower-case hex digits of a 32-bit FNV-1a hash of the text.
 std::string ShortHash(std::string_view text);
@@ -27,4 +27,4 @@ nlohmann::ordered_json Redact(const nlohmann::ordered_json& value);
 // "<N bytes, #hash>" so that a malformed reply carrying a session is not logged either.
 std::string RedactText(std::string_view jsonText, int indent = -1);
 
-}  // namespace Korvane::Network::Stack::LogRedaction
+}  // namespace Lumora::AsyncApi::LogRedaction

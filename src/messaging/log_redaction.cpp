@@ -1,5 +1,5 @@
 // Log forms of sessions, login ids and other credentials. Any thread.
-#include "messaging/http/log_redaction.h"
+#include "messaging/log_redaction.h"
 
 #include <array>
 #include <cctype>
@@ -8,7 +8,7 @@
 
 #include "messaging/bounded_json.h"
 
-namespace Korvane::Network::Stack::LogRedaction {
+namespace Lumora::AsyncApi::LogRedaction {
 
 namespace {
 
@@ -94,11 +94,11 @@ nlohmann::ordered_json Redact(const nlohmann::ordered_json& value) {
 
 std::string RedactText(std::string_view jsonText, int indent) {
   nlohmann::ordered_json parsed;
-  if (!Lumora::AsyncApi::BoundedJson::Parse(jsonText, parsed).Ok) {
+  if (!BoundedJson::Parse(jsonText, parsed).Ok) {
     return "<" + std::to_string(jsonText.size()) + " bytes, #" + ShortHash(jsonText) + ">";
   }
   RedactInPlace(parsed);
   return parsed.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace Korvane::Network::Stack::LogRedaction
+}  // namespace Lumora::AsyncApi::LogRedaction
