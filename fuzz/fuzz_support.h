@@ -1,5 +1,7 @@
 // Shared pieces of the fuzz harnesses: a log sink that drops everything (the decoders log every
-// refusal, which would drown the fuzzer's output and slow it down) and the guard around one input.
+// refusal, which would drown the fuzzer's output and slow it down), the guard around one input and a
+// transcoder that reads a record from every message it is handed, as an API transcoder reads its
+// arguments.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,8 @@
 #include <exception>
 #include <string_view>
 
+#include "messaging/serializer_test_record.h"
+#include "messaging/transcoder.h"
 #include "platform/log_output.h"
 
 namespace Korvane::Fuzz {
@@ -34,5 +38,22 @@ int RunOne(F&& body) {
   }
   return 0;
 }
+
+class IRecordApi {
+ public:
+  virtual ~IRecordApi() = default;
+};
+
+template <class TSerializer>
+class RecordTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerializer, IRecordApi> {
+ public:
+  RecordTranscoder() : Lumora::AsyncApi::ATranscoder<TSerializer, IRecordApi>(nullptr) {}
+
+ protected:
+  void ReadMessage(Lumora::AsyncApi::MessageHeader) override {
+    Lumora::AsyncApi::Testing::AllKindsRecord record;
+    record.Load(this->Serializer);
+  }
+};
 
 }  // namespace Korvane::Fuzz

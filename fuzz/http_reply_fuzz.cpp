@@ -5,30 +5,6 @@
 #include "messaging/http/http_peer.h"
 #include "messaging/http/http_protocol.h"
 #include "messaging/json_serializer.h"
-#include "messaging/serializer_test_record.h"
-#include "messaging/transcoder.h"
-
-namespace {
-
-using namespace Lumora::AsyncApi;
-
-class IRecordApi {
- public:
-  virtual ~IRecordApi() = default;
-};
-
-class RecordTranscoder final : public ATranscoder<JsonSerializer, IRecordApi> {
- public:
-  using ATranscoder::ATranscoder;
-
- protected:
-  void ReadMessage(MessageHeader) override {
-    Testing::AllKindsRecord record;
-    record.Load(Serializer);
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Korvane::Fuzz::SilenceLogs();
@@ -40,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using Korvane::Network::Stack::HttpProtocol;
   static HttpProtocol protocol;
   static HttpPeer peer([] { return std::string("https://127.0.0.1:1/profile/x"); }, 0);
-  static RecordTranscoder transcoder(nullptr);
+  static Korvane::Fuzz::RecordTranscoder<Lumora::AsyncApi::JsonSerializer> transcoder;
   static const bool wired = (peer.SetReceiver(&transcoder), true);
   static_cast<void>(wired);
   return Korvane::Fuzz::RunOne(

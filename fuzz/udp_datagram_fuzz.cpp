@@ -5,30 +5,10 @@
 
 #include "fuzz_support.h"
 #include "messaging/binary_serializer.h"
-#include "messaging/serializer_test_record.h"
-#include "messaging/transcoder.h"
 #include "messaging/udp/udp_peer.h"
 #include "messaging/udp/udp_protocol.h"
 
 namespace {
-
-using namespace Lumora::AsyncApi;
-
-class IRecordApi {
- public:
-  virtual ~IRecordApi() = default;
-};
-
-class RecordTranscoder final : public ATranscoder<BinarySerializer, IRecordApi> {
- public:
-  using ATranscoder::ATranscoder;
-
- protected:
-  void ReadMessage(MessageHeader) override {
-    Testing::AllKindsRecord record;
-    record.Load(Serializer);
-  }
-};
 
 class NoHandler final : public Lumora::Network::INetworkConnectionHandler {
  public:
@@ -51,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static UdpProtocol protocol(handler);  // never started: no socket
   static ENetPeer connection{};          // stands in for the library's connection slot
   static UdpPeer peer(protocol, &connection);
-  static Lz4MessageCompressionTransceiver compression;
-  static RecordTranscoder transcoder(nullptr);
+  static Lumora::AsyncApi::Lz4MessageCompressionTransceiver compression;
+  static Korvane::Fuzz::RecordTranscoder<Lumora::AsyncApi::BinarySerializer> transcoder;
   static const bool wired = (peer.SetReceiver(&compression), compression.SetReceiver(&transcoder), true);
   static_cast<void>(wired);
   return Korvane::Fuzz::RunOne(

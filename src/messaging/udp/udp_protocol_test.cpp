@@ -101,6 +101,15 @@ class UdpProtocolTest : public Testing::UdpLoopbackTest {
     HostPeer = HostHandler.NewPeers[0];
   }
 
+  // After ConnectOneClient: one more client, connected on both sides (the host's second new peer).
+  std::shared_ptr<Peer> ConnectSecondClient(RecordingHandler& handler, RecordingReceiver& receiver) {
+    UdpProtocol& second = StartProtocol(handler, false);
+    auto peer = Connect(second, *HostProtocol);
+    peer->SetReceiver(&receiver);
+    EXPECT_TRUE(PumpUntil([&] { return HostHandler.NewPeers.size() == 2 && !handler.Established.empty(); }));
+    return peer;
+  }
+
   RecordingHandler HostHandler;
   RecordingHandler ClientHandler;
   RecordingReceiver HostReceiver;
@@ -291,11 +300,8 @@ TEST_F(UdpProtocolTest, DisconnectOfAHostPeerClosesOnlyThatConnection) {
   ConnectOneClient();
   RecordingHandler secondHandler;
   RecordingReceiver secondReceiver;
-  UdpProtocol& second = StartProtocol(secondHandler, false);
-  auto secondPeer = Connect(second, *HostProtocol);
-  secondPeer->SetReceiver(&secondReceiver);
-  ASSERT_TRUE(
-      PumpUntil([&] { return HostHandler.NewPeers.size() == 2 && !secondHandler.Established.empty(); }));
+  ConnectSecondClient(secondHandler, secondReceiver);
+  ASSERT_EQ(HostHandler.NewPeers.size(), 2u);
 
   HostPeer->Disconnect();
   EXPECT_EQ(HostPeer->State(), ETransceiverState::Disconnected);
@@ -328,11 +334,8 @@ TEST_F(UdpProtocolTest, AStaleHostPeerNeverReachesTheNextPlayerOnTheSameSlot) {
 
   RecordingHandler nextHandler;
   RecordingReceiver nextReceiver;
-  UdpProtocol& next = StartProtocol(nextHandler, false);
-  auto nextPeer = Connect(next, *HostProtocol);
-  nextPeer->SetReceiver(&nextReceiver);
-  ASSERT_TRUE(
-      PumpUntil([&] { return HostHandler.NewPeers.size() == 2 && !nextHandler.Established.empty(); }));
+  auto nextPeer = ConnectSecondClient(nextHandler, nextReceiver);
+  ASSERT_EQ(HostHandler.NewPeers.size(), 2u);
   const std::shared_ptr<Peer> fresh = HostHandler.NewPeers[1];
   ASSERT_EQ(AsUdp(fresh).Connection(), slot);  // the same library slot, a new peer object
   EXPECT_NE(fresh, HostPeer);
