@@ -14,10 +14,12 @@ harnesses=(binary_serializer json_serializer config_text lz4_frame message_heade
   udp_datagram design_data)
 mkdir -p build/fuzz/artifacts
 
-# Runs one fuzzer command; its output goes to a log, whose end is shown on failure.
+# Runs one fuzzer command; its output goes to a log, whose end is shown on failure. The stack is 1 MiB,
+# as small as a player's device may give a thread, so unbounded recursion on outside input is a crash
+# here rather than only on the device.
 run() {
   local log="build/fuzz/artifacts/${name}.log"
-  if ! "$@" >"$log" 2>&1; then
+  if ! (ulimit -s 1024 && "$@") >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: ${name} failed; the input is under build/fuzz/artifacts/" >&2
     exit 1
