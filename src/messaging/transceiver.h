@@ -102,11 +102,14 @@ class DefaultTransceiver : public ITransceiver {
 class Lz4MessageCompressionTransceiver final : public DefaultTransceiver {};
 
 // Stands in where a layer needs a sender before a real channel exists: every message goes nowhere and
-// completes at once with Ok.
+// completes at once with Ok (a count that is no message is refused as by every sender).
 class NullSender final : public ISender {
  public:
   static NullSender& Instance();
-  ApiTask Send(EChannel, MessageHeader, std::span<std::uint8_t>, std::int32_t) override {
+  ApiTask Send(EChannel, MessageHeader header, std::span<std::uint8_t> buffer,
+               std::int32_t bytesToSend) override {
+    if (!IsSendableCount(bytesToSend, buffer.size()))
+      return RefusedSend("[NullSender]", header, bytesToSend, buffer.size());
     return CompletedApiTask();
   }
   void SetReceiver(IReceiver*) override {}

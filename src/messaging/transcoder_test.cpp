@@ -10,6 +10,7 @@
 #include "framework/errors.h"
 #include "messaging/channel_doubles_test.h"
 #include "messaging/json_serializer.h"
+#include "platform/log_output.h"
 
 namespace Lumora::AsyncApi {
 namespace {
@@ -200,6 +201,17 @@ TEST_F(TranscoderTest, NullSenderCompletesAtOnceWithOk) {
   ASSERT_TRUE(task.IsCompletedSuccessfully());
   EXPECT_EQ(task.GetResult().Status, EMessageStatus::Ok);
   EXPECT_EQ(&NullSender::Instance(), &NullSender::Instance());
+  Platform::LogCapture log;
+  EXPECT_THROW(NullSender::Instance().Send(EChannel::Reliable, MessageHeader{}, message, 7).GetResult(),
+               ArgumentOutOfRangeException);  // fewer bytes than a header: no message
+}
+
+TEST_F(TranscoderTest, SendableCountsAreWholeMessagesInsideTheirBuffer) {
+  EXPECT_FALSE(IsSendableCount(7, 100));
+  EXPECT_TRUE(IsSendableCount(8, 100));
+  EXPECT_FALSE(IsSendableCount(101, 100));
+  EXPECT_TRUE(IsSendableCount(65535, 65536));
+  EXPECT_FALSE(IsSendableCount(65536, 65536));  // would be stored and framed as 0 bytes
 }
 
 }  // namespace
