@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the fuzz harnesses need.
 # Idempotent: installs only what is missing; runs apt-get update first when it must install.
 set -euo pipefail
 
@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblz4-dev zlib1g-dev libcurl4-openssl-dev libenet-dev libhiredis-dev redis-server
   nlohmann-json3-dev libglm-dev libfmt-dev libcpp-httplib-dev libssl-dev openssl libicu-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

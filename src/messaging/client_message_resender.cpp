@@ -12,6 +12,7 @@
 
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "messaging/bounded_json.h"
 #include "messaging/system_message.h"
 #include "platform/clock.h"
 
@@ -240,8 +241,9 @@ std::optional<EMessageStatus> ClientMessageResender::ExtractStatus(bool binary,
     if (body.size() < 2) return std::nullopt;
     return static_cast<EMessageStatus>(body[1]);
   }
-  const nlohmann::json json = nlohmann::json::parse(LowerAscii(body), nullptr, false);
-  if (!json.is_object()) return std::nullopt;
+  const std::string text = LowerAscii(body);
+  nlohmann::json json;
+  if (!Lumora::AsyncApi::BoundedJson::Parse(text, json).Ok || !json.is_object()) return std::nullopt;
   const auto status = json.find("status");
   if (status == json.end() || !status->is_number_integer()) return std::nullopt;
   const auto value = status->get<std::int64_t>();

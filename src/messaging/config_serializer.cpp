@@ -28,7 +28,14 @@ void ConfigSerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize
   } else {
     std::string_view text(reinterpret_cast<const char*>(bodyStart), static_cast<std::size_t>(bodySize));
     while (!text.empty() && text.back() == '\0') text.remove_suffix(1);  // WriteEnd's padding
-    _data.LoadFromString(text);
+    try {
+      _data.LoadFromString(text);
+    } catch (...) {
+      // A failed read leaves no tree behind: gets must not answer from the previous body.
+      _data.Clear();
+      Begin();
+      throw;
+    }
   }
   Begin();
 }

@@ -159,5 +159,21 @@ TEST(ConfigSerializer, OutsideTextOfTheWrongShapeIsAnErrorNotACrash) {
       t.Read(reinterpret_cast<const std::uint8_t*>(broken.data()), static_cast<std::int32_t>(broken.size())));
 }
 
+TEST(ConfigSerializer, AFailedReadForgetsThePreviousBody) {
+  Buffer b;
+  ConfigSerializer s;
+  s.StartMessage(b.Start(), 4096);
+  s.SetByte("k", 5);
+  const std::int32_t size = s.WriteEnd(b.Start(), true);
+  s.Read(b.Start(), size);
+  ASSERT_EQ(s.GetByte("k"), 5);
+
+  const std::string broken = "Root : {\n\tk : 300b,\n},\n";
+  EXPECT_ANY_THROW(
+      s.Read(reinterpret_cast<const std::uint8_t*>(broken.data()), static_cast<std::int32_t>(broken.size())));
+  EXPECT_FALSE(s.Has("k"));  // not answered from the body read before
+  EXPECT_EQ(s.GetByte("k"), 0);
+}
+
 }  // namespace
 }  // namespace Lumora::AsyncApi

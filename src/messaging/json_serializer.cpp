@@ -12,6 +12,8 @@
 #include "framework/logger.h"
 #include "framework/small_types.h"
 #include "framework/store_ptr.h"
+#include "messaging/bounded_json.h"
+#include "messaging/log_redaction.h"
 
 namespace Lumora::AsyncApi {
 
@@ -158,8 +160,9 @@ void JsonSerializer::Reset() {
 }
 
 void JsonSerializer::Read(std::string_view text) {
-  Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) throw FormatException("[JsonSerializer] - Read: text is not valid JSON");
+  Json parsed;
+  const BoundedJson::ParseResult result = BoundedJson::Parse(text, parsed);
+  if (!result.Ok) throw FormatException("[JsonSerializer] - Read: text is not valid JSON: " + result.Error);
   if (!parsed.is_object()) throw FormatException("[JsonSerializer] - Read: text is not a JSON object");
   Reset();
   _data = std::move(parsed);
@@ -177,8 +180,17 @@ void JsonSerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) 
   }
   std::string_view text(reinterpret_cast<const char*>(bodyStart), static_cast<std::size_t>(bodySize));
   while (!text.empty() && text.back() == '\0') text.remove_suffix(1);  // WriteEnd's padding
-  if (Debug::EnableTraceLog()) Debug::Log("[Json] " + std::to_string(bodySize) + ":\n" + std::string(text));
-  Read(text);
+  if (!Debug::EnableTraceLog()) return Read(text);
+  // At trace level the body is shown once parsed, with credentials redacted, and capped.
+  try {
+    Read(text);
+  } catch (...) {
+    Debug::Log("[Json] " + std::to_string(bodySize) + ":\n" + LogRedaction::RedactText(text));
+    throw;
+  }
+  Debug::Log(BoundedJson::CapLogLine(
+      "[Json] " + std::to_string(bodySize) + ":\n" +
+      LogRedaction::Redact(_data).dump(2, ' ', false, Json::error_handler_t::replace)));
 }
 
 void JsonSerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
@@ -196,7 +208,10 @@ std::int32_t JsonSerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
     throw InvalidOperationException("[JsonSerializer] - WriteEnd: body of " + std::to_string(padded) +
                                     " bytes does not fit " + std::to_string(capacity));
   }
-  if (Debug::EnableTraceLog()) Debug::Log("[Send Json]\n" + text);
+  if (Debug::EnableTraceLog()) {
+    Debug::Log(BoundedJson::CapLogLine(
+        "[Send Json]\n" + LogRedaction::Redact(_data).dump(2, ' ', false, Json::error_handler_t::replace)));
+  }
   std::memcpy(bodyStart, text.data(), text.size());
   return align ? Align4(bodyStart, static_cast<std::int32_t>(size)) : static_cast<std::int32_t>(size);
 }
@@ -356,10 +371,10 @@ void JsonSerializer::SetGuid(std::string_view name, const Guid& value) {
 
 namespace {
 
+// Names the value's kind and a bounded prefix: the value is outside data and may be as large as a body.
 [[noreturn]] void WrongKind(std::string_view name, const char* kind, const JsonSerializer::Json& value) {
-  throw FormatException("[JsonSerializer] - GetValue. Field: " + std::string(name) + " value " +
-                        value.dump(-1, ' ', false, JsonSerializer::Json::error_handler_t::replace) +
-                        " is not a " + kind);
+  throw FormatException("[JsonSerializer] - GetValue. Field: " + BoundedJson::Quote(name) + " value " +
+                        BoundedJson::Describe(value) + " is not a " + kind);
 }
 
 }  // namespace
@@ -443,7 +458,12 @@ std::uint64_t JsonSerializer::GetUInt64(std::string_view name) {
 float JsonSerializer::GetSingle(std::string_view name) {
   const Json* value = Find(name);
   if (value == nullptr) return 0.0f;
-  if (value->is_number()) return static_cast<float>(value->get<double>());
+  if (value->is_number()) {
+    // Out of float range is a conversion error, not an infinity the caller never wrote.
+    const double d = value->get<double>();
+    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+    WrongKind(name, "number in range", *value);
+  }
   if (value->is_string()) {
     const auto& text = value->get_ref<const std::string&>();
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
@@ -451,7 +471,8 @@ float JsonSerializer::GetSingle(std::string_view name) {
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
     float parsed = 0;
     const char* end = text.data() + text.size();
-    if (!text.empty() && std::from_chars(text.data(), end, parsed).ptr == end) return parsed;
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
+    if (!text.empty() && stop == end && error == std::errc()) return parsed;
   }
   WrongKind(name, "number", *value);
 }

@@ -205,6 +205,29 @@ TEST_F(JsonSerializerLog, MissingFieldsGiveDefaultsWithAWarning) {
   EXPECT_EQ(_log.Count(), 3u);
 }
 
+TEST_F(JsonSerializerLog, TraceLogsOfBodiesRedactCredentials) {
+  Platform::Preferences::SetInt("EnableTraceLog", 1);
+  Debug::Internal::ResetForTests();
+  Buffer b;
+  JsonSerializer s;
+  s.StartMessage(b.Start(), 4096);
+  s.StartObject("Id");
+  s.SetString("Key", "K-secret-1");
+  s.EndObject();
+  s.SetInt32("level", 3);
+  const std::int32_t size = s.WriteEnd(b.Start(), true);
+  s.Read(b.Start(), size);
+  EXPECT_EQ(s.GetInt32("level"), 3);
+  const std::string bad = R"({"password":"P-secret-2",)";
+  EXPECT_THROW(
+      s.Read(reinterpret_cast<const std::uint8_t*>(bad.data()), static_cast<std::int32_t>(bad.size())),
+      FormatException);
+  EXPECT_TRUE(_log.Contains("[Send Json]"));
+  EXPECT_TRUE(_log.Contains("\"level\": 3"));
+  for (const std::string& line : _log.Messages()) EXPECT_EQ(line.find("-secret-"), std::string::npos) << line;
+  Platform::Preferences::DeleteKey("EnableTraceLog");
+}
+
 TEST(JsonSerializer, EmptyBodiesDoNotShareWhatReadingCreated) {
   JsonSerializer a;
   a.Read(nullptr, 0);
@@ -240,6 +263,8 @@ TEST(JsonSerializer, ValuesOfTheWrongKindOrRangeAreFormatErrors) {
       {R"({"v":"abc"})", [](JsonSerializer& s) { s.GetInt32("v"); }},
       {R"({"v":null})", [](JsonSerializer& s) { s.GetInt32("v"); }},
       {R"({"v":[1]})", [](JsonSerializer& s) { s.GetSingle("v"); }},
+      {R"({"v":1e300})", [](JsonSerializer& s) { s.GetSingle("v"); }},  // no float holds it
+      {R"({"v":"1e300"})", [](JsonSerializer& s) { s.GetSingle("v"); }},
       {R"({"v":{}})", [](JsonSerializer& s) { s.GetString("v"); }},
       {R"({"v":"yesterday"})", [](JsonSerializer& s) { s.GetDateTime("v"); }},
       {R"({"v":"2026-02-30T00:00:00"})", [](JsonSerializer& s) { s.GetDateTime("v"); }},
@@ -302,6 +327,44 @@ TEST(Iso8601, BadTextsAreRefused) {
        {"", "2026-12-18", "2026-12-18T07:21", "2026-12-18T07:21:37.", "2026-12-18T07:21:37Q",
         "2026-13-18T07:21:37", "2026-12-18T07:21:37+2:00", "2026-12-18T07:21:37Z "}) {
     EXPECT_FALSE(ParseIso8601(text).has_value()) << text;
+  }
+}
+
+TEST(JsonSerializer, NestingIsLimitedTo128Levels) {
+  const auto nested = [](int depth) {
+    // depth levels in all: the outer object and depth - 1 arrays.
+    return "{\"v\":" + std::string(static_cast<std::size_t>(depth - 1), '[') +
+           std::string(static_cast<std::size_t>(depth - 1), ']') + "}";
+  };
+  JsonSerializer s;
+  EXPECT_NO_THROW(s.Read(nested(128)));
+  EXPECT_THROW(s.Read(nested(129)), FormatException);
+  AllKindsRecord record;
+  EXPECT_THROW(LumoraSerializableJsonExtensions::FromJson(record, nested(5000)), FormatException);
+}
+
+TEST(JsonSerializer, AWrongKindErrorNamesTheKindAndABoundedPrefixOnly) {
+  struct Case {
+    std::string Text;
+    std::string Expected;
+  };
+  const std::string longText(10000, 'y');
+  const std::vector<Case> cases = {
+      {R"({"v":{"a":1,"b":2}})", "value an object of 2 members is not a number in range"},
+      {"{\"v\":" + std::string(100, '[') + std::string(100, ']') + "}", "value an array of 1 elements"},
+      {"{\"v\":\"" + longText + "\"}", "value the text \"" + std::string(64, 'y') + "... (10000 bytes)\""},
+  };
+  for (const auto& c : cases) {
+    JsonSerializer s;
+    s.Read(c.Text);
+    try {
+      s.GetInt32("v");
+      ADD_FAILURE() << "read";
+    } catch (const FormatException& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find(c.Expected), std::string::npos) << what;
+      EXPECT_LT(what.size(), 200u);
+    }
   }
 }
 

@@ -72,6 +72,9 @@ struct MessageHeader {
   static constexpr std::uint8_t EncodingBit = 0x01;
   static constexpr std::uint8_t SystemMessageBit = 0x04;
   static const MessageHeader Empty;  // all zero
+  // Largest body whose message size still fits 16 bits; SizeWithHeader wraps above it, so every sender
+  // refuses larger bodies.
+  static constexpr std::int32_t MaxBodySize = 0xFFFF - SizeHeader;
 
   std::int32_t ApiData = 0;      // request sequence index on the lobby channels; 0 for unsolicited messages
   std::uint8_t SystemData = 0;   // bit 0 encoding, bit 2 system message, other bits 0

@@ -40,13 +40,18 @@ class Peer : public ITransceiver {
   static Peer* Current() { return s_current; }
   static void SetCurrent(Peer* peer) { s_current = peer; }
 
-  // Sets Current for one delivery and clears it on every way out.
+  // Sets Current for one delivery and restores it on every way out.
   class CurrentScope {
    public:
-    explicit CurrentScope(Peer* peer) { s_current = peer; }
-    ~CurrentScope() { s_current = nullptr; }
+    // Restores the peer that was current before: a delivery may start another one inside it (a
+    // loopback answering at once), and the outer one's sender must not be lost.
+    explicit CurrentScope(Peer* peer) : _previous(s_current) { s_current = peer; }
+    ~CurrentScope() { s_current = _previous; }
     CurrentScope(const CurrentScope&) = delete;
     CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    Peer* _previous;
   };
 
  protected:

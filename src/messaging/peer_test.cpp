@@ -61,6 +61,23 @@ TEST(Peer, CurrentIsTheDeliveringPeerDuringADeliveryOnlyAlsoWhenTheReceiverFails
   EXPECT_EQ(receiver.Messages[0].Header.MessageType, 116);
 }
 
+TEST(Peer, ANestedDeliveryRestoresTheOuterPeer) {
+  LoopPeer outer;
+  LoopPeer inner;
+  AsyncApi::Testing::RecordingReceiver outerReceiver;
+  AsyncApi::Testing::RecordingReceiver innerReceiver;
+  outer.SetReceiver(&outerReceiver);
+  inner.SetReceiver(&innerReceiver);
+  Peer* afterInner = nullptr;
+  outerReceiver.OnReceive = [&](const MessageHeader&) {
+    AsyncApi::Testing::DeliverTo(inner, MakeMessage(4, {}));
+    afterInner = Peer::Current();
+  };
+  AsyncApi::Testing::DeliverTo(outer, MakeMessage(3, {}));
+  EXPECT_EQ(afterInner, &outer);
+  EXPECT_EQ(Peer::Current(), nullptr);
+}
+
 TEST(Peer, ADeliveryWithoutReceiverIsLoggedAndDropped) {
   LoopPeer peer;
   Platform::LogCapture log;

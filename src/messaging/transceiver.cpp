@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 
 namespace Lumora::AsyncApi {
 
@@ -14,6 +15,21 @@ ApiTask CompletedApiTask(EMessageStatus status) {
     return ok;
   }
   return ApiTask::FromResult(ApiResponse(status));
+}
+
+bool IsSendableCount(std::int32_t bytesToSend, std::size_t bufferSize) {
+  return bytesToSend >= MessageHeader::SizeHeader &&
+         bytesToSend <= MessageHeader::SizeHeader + MessageHeader::MaxBodySize &&
+         static_cast<std::size_t>(bytesToSend) <= bufferSize;
+}
+
+ApiTask RefusedSend(std::string_view layer, const MessageHeader& header, std::int32_t bytesToSend,
+                    std::size_t bufferSize) {
+  const std::string text = std::string(layer) + " - Send: msg " + std::to_string(header.MessageType) +
+                           " refused: " + std::to_string(bytesToSend) + " bytes to send from a buffer of " +
+                           std::to_string(bufferSize) + " bytes";
+  Utils::Logger::Debug::LogError(text);
+  return ApiTask::FromException(std::make_exception_ptr(ArgumentOutOfRangeException("bytesToSend", text)));
 }
 
 ETransceiverState DefaultTransceiver::State() const {

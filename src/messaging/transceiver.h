@@ -22,6 +22,14 @@ using ApiTask = Platform::Task<ApiResponse>;
 // answer every message without allocating; never change the value behind its GetResult.
 ApiTask CompletedApiTask(EMessageStatus status = EMessageStatus::Ok);
 
+// Whether a count of bytes to send is a whole message that lies inside its buffer: at least the header
+// and at most 8 + MessageHeader::MaxBodySize bytes.
+bool IsSendableCount(std::int32_t bytesToSend, std::size_t bufferSize);
+// Logs the refusal under the layer's name and returns a task that fails with
+// Lumora::ArgumentOutOfRangeException: nothing was sent, which an Ok would hide.
+ApiTask RefusedSend(std::string_view layer, const MessageHeader& header, std::int32_t bytesToSend,
+                    std::size_t bufferSize);
+
 enum class ETransceiverState : std::uint8_t { Disconnected = 0, Connecting = 1, Connected = 2 };
 
 class IReceiver;
@@ -94,11 +102,14 @@ class DefaultTransceiver : public ITransceiver {
 class Lz4MessageCompressionTransceiver final : public DefaultTransceiver {};
 
 // Stands in where a layer needs a sender before a real channel exists: every message goes nowhere and
-// completes at once with Ok.
+// completes at once with Ok (a count that is no message is refused as by every sender).
 class NullSender final : public ISender {
  public:
   static NullSender& Instance();
-  ApiTask Send(EChannel, MessageHeader, std::span<std::uint8_t>, std::int32_t) override {
+  ApiTask Send(EChannel, MessageHeader header, std::span<std::uint8_t> buffer,
+               std::int32_t bytesToSend) override {
+    if (!IsSendableCount(bytesToSend, buffer.size()))
+      return RefusedSend("[NullSender]", header, bytesToSend, buffer.size());
     return CompletedApiTask();
   }
   void SetReceiver(IReceiver*) override {}

@@ -15,6 +15,13 @@ void ThrowBodyOutsideBuffer(MessageHeader header, std::size_t bufferSize, std::i
                         std::to_string(bufferSize) + " bytes, msg " + std::to_string(header.MessageType));
 }
 
+void ThrowBodyTooLarge(std::uint8_t messageType, std::int32_t bodySize) {
+  throw InvalidOperationException("[ATranscoder] - SendMessage: body of " + std::to_string(bodySize) +
+                                  " bytes of msg " + std::to_string(messageType) +
+                                  " does not fit a message (at most " +
+                                  std::to_string(MessageHeader::MaxBodySize) + " bytes)");
+}
+
 void ThrowNoSender() {
   throw InvalidOperationException("[ATranscoder] - Send: no sender set");
 }

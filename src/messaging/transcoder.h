@@ -19,6 +19,8 @@ namespace Detail {
                                          std::int32_t bodyOffset);
 // Lumora::InvalidOperationException: a send before the chain was wired.
 [[noreturn]] void ThrowNoSender();
+// Lumora::InvalidOperationException: the body does not fit the 16-bit size of the header.
+[[noreturn]] void ThrowBodyTooLarge(std::uint8_t messageType, std::int32_t bodySize);
 }  // namespace Detail
 
 // A derived transcoder writes an operation as:
@@ -32,6 +34,9 @@ class ATranscoder : public IReceiver {
  public:
   static constexpr std::int32_t BufferSize = 65536;
   static constexpr std::int32_t BodyCapacity = BufferSize - MessageHeader::SizeHeader;
+  // Largest body a message can carry: header and body together are counted in 16 bits, so a body of
+  // BodyCapacity (65528) would go out as a message of 0 bytes.
+  static constexpr std::int32_t MaxBodySize = MessageHeader::MaxBodySize;
 
   ATranscoder(ISender* sender, TReceiver* receiver)
       : Sender(sender), Receiver(receiver), _buffer(std::make_unique<std::uint8_t[]>(BufferSize)) {}
@@ -44,6 +49,7 @@ class ATranscoder : public IReceiver {
   // Writes the header into the first 8 bytes of the buffer and sends header + body.
   ApiTask Send(MessageHeader header, EChannel channel) {
     if (Sender == nullptr) Detail::ThrowNoSender();
+    if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
     header.Write(Buffer());
     return Sender->Send(channel, header, Buffer(), header.SizeWithHeader());
   }
@@ -85,8 +91,9 @@ class ATranscoder : public IReceiver {
     header.ApiData = apiData;
     header.SetEncoding(Serializer.Encoding());
     header.MessageType = messageType;
-    header.BodySize =
-        static_cast<std::uint16_t>(Serializer.WriteEnd(_buffer.get() + MessageHeader::SizeHeader, true));
+    const std::int32_t bodySize = Serializer.WriteEnd(_buffer.get() + MessageHeader::SizeHeader, true);
+    if (bodySize < 0 || bodySize > MaxBodySize) Detail::ThrowBodyTooLarge(messageType, bodySize);
+    header.BodySize = static_cast<std::uint16_t>(bodySize);
     return Send(header, channel);
   }
 

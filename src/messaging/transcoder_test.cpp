@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 #include "framework/errors.h"
 #include "messaging/channel_doubles_test.h"
+#include "messaging/json_serializer.h"
+#include "platform/log_output.h"
 
 namespace Lumora::AsyncApi {
 namespace {
@@ -30,6 +35,75 @@ class StatefulTransceiver : public DefaultTransceiver {
 };
 
 class TranscoderTest : public Testing::ChannelTest {};
+
+// Writes a body of an exact size (binary: raw bytes; JSON: one text member) and reads "v" back.
+template <class TSerializer>
+class SizedBodyTranscoder final : public ATranscoder<TSerializer, Testing::ITestApi> {
+ public:
+  using ATranscoder<TSerializer, Testing::ITestApi>::ATranscoder;
+
+  static constexpr bool IsJson = std::is_same_v<TSerializer, JsonSerializer>;
+  // bodySize: a multiple of 8 (binary) or 4 (JSON), at least 16.
+  ApiTask SendBody(std::int32_t bodySize) {
+    this->StartMessage();
+    if constexpr (IsJson) {
+      // {\n  "b": "..."\n} is 13 bytes around the text.
+      this->Serializer.SetString("b", std::string(static_cast<std::size_t>(bodySize - 13), 'x'));
+    } else {
+      this->Serializer.MoveBytes(bodySize);
+    }
+    return this->SendMessage(1, EChannel::Reliable);
+  }
+  std::vector<std::int32_t> Values;
+
+ protected:
+  void ReadMessage(MessageHeader) override { Values.push_back(this->Serializer.GetInt32("v")); }
+};
+
+template <class TSerializer>
+void ExpectBodyEdges() {
+  // 65520 bytes fit with the header in 16 bits; 65528 (the buffer's body capacity) would wrap to 0.
+  for (const std::int32_t size : {65520, 65528}) {
+    SCOPED_TRACE(size);
+    Testing::RecordingSender sender;
+    SizedBodyTranscoder<TSerializer> transcoder(&sender, nullptr);
+    if (size <= MessageHeader::MaxBodySize) {
+      static_cast<void>(transcoder.SendBody(size));
+      ASSERT_EQ(sender.Sent.size(), 1u);
+      EXPECT_EQ(sender.Sent[0].Bytes.size(), static_cast<std::size_t>(size) + 8);
+      EXPECT_EQ(sender.Sent[0].Header.BodySize, size);
+    } else {
+      try {
+        static_cast<void>(transcoder.SendBody(size));
+        ADD_FAILURE() << "sent";
+      } catch (const InvalidOperationException& error) {
+        EXPECT_NE(std::string(error.what()).find("does not fit a message (at most 65527 bytes)"),
+                  std::string::npos)
+            << error.what();
+      }
+      EXPECT_TRUE(sender.Sent.empty());
+    }
+  }
+}
+
+TEST_F(TranscoderTest, ABodyThatDoesNotFitTheSixteenBitFrameIsRefusedNotWrapped) {
+  ExpectBodyEdges<BinarySerializer>();
+  ExpectBodyEdges<JsonSerializer>();
+}
+
+TEST_F(TranscoderTest, ADeeplyNestedJsonBodyIsAFormatErrorNotACrash) {
+  // A wrong-kind value nested 12,000 levels: 24 KB, inside the 16-bit body size.
+  const std::string body = "{\"v\":" + std::string(12000, '[') + std::string(12000, ']') + "}";
+  auto message = MakeMessage(1, std::vector<std::uint8_t>(body.begin(), body.end()));
+  SizedBodyTranscoder<JsonSerializer> transcoder(nullptr);
+  try {
+    Testing::DeliverTo(transcoder, message);
+    FAIL() << "read";
+  } catch (const FormatException& error) {
+    EXPECT_NE(std::string(error.what()).find("nested deeper than 128 levels"), std::string::npos);
+  }
+  EXPECT_TRUE(transcoder.Values.empty());
+}
 
 TEST_F(TranscoderTest, SendEmptyMessageHandsDownTheHeaderOnly) {
   RecordingSender sender;
@@ -127,6 +201,17 @@ TEST_F(TranscoderTest, NullSenderCompletesAtOnceWithOk) {
   ASSERT_TRUE(task.IsCompletedSuccessfully());
   EXPECT_EQ(task.GetResult().Status, EMessageStatus::Ok);
   EXPECT_EQ(&NullSender::Instance(), &NullSender::Instance());
+  Platform::LogCapture log;
+  EXPECT_THROW(NullSender::Instance().Send(EChannel::Reliable, MessageHeader{}, message, 7).GetResult(),
+               ArgumentOutOfRangeException);  // fewer bytes than a header: no message
+}
+
+TEST_F(TranscoderTest, SendableCountsAreWholeMessagesInsideTheirBuffer) {
+  EXPECT_FALSE(IsSendableCount(7, 100));
+  EXPECT_TRUE(IsSendableCount(8, 100));
+  EXPECT_FALSE(IsSendableCount(101, 100));
+  EXPECT_TRUE(IsSendableCount(65535, 65536));
+  EXPECT_FALSE(IsSendableCount(65536, 65536));  // would be stored and framed as 0 bytes
 }
 
 }  // namespace

@@ -16,14 +16,16 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "integrations/analytics_ids.h"
-#include "messaging/http/log_redaction.h"
 #include "messaging/http/network_manager_services.h"
 #include "messaging/http/system_message_name.h"
+#include "messaging/log_redaction.h"
 #include "messaging/serializer.h"
 #include "messaging/system_message.h"
 #include "messaging/transceiver.h"
 
 namespace Korvane::Network::Stack {
+
+namespace LogRedaction = ::Lumora::AsyncApi::LogRedaction;
 
 using Lumora::AsyncApi::ApiTask;
 using Lumora::AsyncApi::EChannel;
@@ -72,12 +74,8 @@ class AClientHandshake : public ITransceiver {
 
   ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                std::int32_t bytesToSend) override {
-    if (bytesToSend < MessageHeader::SizeHeader || static_cast<std::size_t>(bytesToSend) > buffer.size()) {
-      Lumora::Utils::Logger::Debug::LogError("[AClientHandshake] - Send: msg " +
-                                             std::to_string(header.MessageType) + " of " +
-                                             std::to_string(bytesToSend) + " bytes does not fit its buffer");
-      return Lumora::AsyncApi::CompletedApiTask();
-    }
+    if (!Lumora::AsyncApi::IsSendableCount(bytesToSend, buffer.size()))
+      return Lumora::AsyncApi::RefusedSend("[AClientHandshake]", header, bytesToSend, buffer.size());
     if (State() == ETransceiverState::Connected && PeerState() == ETransceiverState::Disconnected) {
       SetState(ETransceiverState::Disconnected);
     }

@@ -6,11 +6,15 @@
 #include "framework/logger.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/apps_flyer_integration.h"
-#include "messaging/http/log_redaction.h"
+#include "messaging/bounded_json.h"
 #include "messaging/http/network_manager_services.h"
+#include "messaging/log_redaction.h"
 
 namespace Korvane::Network::Stack {
 
+namespace LogRedaction = ::Lumora::AsyncApi::LogRedaction;
+
+namespace BoundedJson = Lumora::AsyncApi::BoundedJson;
 using Lumora::Utils::Logger::Debug;
 using Json = nlohmann::ordered_json;
 
@@ -109,8 +113,8 @@ std::optional<std::string> HttpPeer::BuildEnvelope(MessageHeader header, std::sp
   if (bytesToSend > MessageHeader::SizeHeader) {
     // The body is re-serialized from its parsed form: the serializer's own indented text comes out
     // unchanged, and nothing that is not JSON can reach the server's parser.
-    const Json body = Json::parse(BodyText(buffer, bytesToSend), nullptr, false);
-    if (body.is_discarded()) return std::nullopt;
+    Json body;
+    if (!BoundedJson::Parse(BodyText(buffer, bytesToSend), body).Ok) return std::nullopt;
     envelope += ",\n\"Data\": ";
     envelope += body.dump(2, ' ', false, Json::error_handler_t::replace);
   }
@@ -120,17 +124,16 @@ std::optional<std::string> HttpPeer::BuildEnvelope(MessageHeader header, std::sp
 
 ApiTask HttpPeer::Send(EChannel, MessageHeader header, std::span<std::uint8_t> buffer,
                        std::int32_t bytesToSend) {
-  if (bytesToSend < MessageHeader::SizeHeader || static_cast<std::size_t>(bytesToSend) > buffer.size()) {
-    Debug::LogError("[HttpPeer] - Send: msg " + std::to_string(header.MessageType) + " of " +
-                    std::to_string(bytesToSend) + " bytes does not fit its buffer, dropped");
-    return Lumora::AsyncApi::CompletedApiTask();
-  }
+  if (!Lumora::AsyncApi::IsSendableCount(bytesToSend, buffer.size()))
+    return Lumora::AsyncApi::RefusedSend("[HttpPeer]", header, bytesToSend, buffer.size());
   const std::string_view bodyText = BodyText(buffer, bytesToSend);
-  Debug::LogNetwork(
+  // The body only at trace level, redacted and capped; above it the name and sizes.
+  const bool trace = Debug::EnableTraceLog() && !bodyText.empty();
+  Debug::LogNetwork(BoundedJson::CapLogLine(
       "<color=red>[HTTPClient] - Send: msg: " + std::to_string(header.MessageType) +
       " enc: " + EncodingName(header.Encoding()) + "  body size: " + std::to_string(header.SizeWithHeader()) +
       "/" + std::to_string(buffer.size()) +
-      "</color> data: " + (bodyText.empty() ? std::string() : LogRedaction::RedactText(bodyText)));
+      "</color> data: " + (trace ? LogRedaction::RedactText(bodyText) : std::string())));
   std::optional<std::string> envelope = BuildEnvelope(header, buffer, bytesToSend);
   if (!envelope.has_value()) {
     Debug::LogError("[HttpPeer] - Send: msg " + std::to_string(header.MessageType) +
@@ -161,9 +164,9 @@ ApiTask HttpPeer::Send(EChannel, MessageHeader header, std::span<std::uint8_t> b
 }
 
 void HttpPeer::Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) {
-  const Json body = Json::parse(reinterpret_cast<const char*>(buffer.data()),
-                                reinterpret_cast<const char*>(buffer.data()) + buffer.size(), nullptr, false);
-  if (body.is_object()) {
+  Json body;
+  const std::string_view text(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+  if (BoundedJson::Parse(text, body).Ok && body.is_object()) {
     const auto it = body.find("session");
     if (it != body.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
       const std::string& named = it->get_ref<const std::string&>();

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/errors.h"
 #include "integrations/analytics_ids.h"
 #include "messaging/http/http_test_support_test.h"
 #include "platform/log_output.h"
@@ -88,6 +89,17 @@ TEST_F(HttpPeerTest, ABodyThatIsNotJsonIsDroppedWithAnError) {
   SendTo(peer, bytes);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(log.Contains("has a body that is not JSON text, dropped"));
+}
+
+TEST_F(HttpPeerTest, ACountShorterThanTheHeaderOrLongerThanTheBufferFailsTheSend) {
+  Platform::LogCapture log;
+  auto bytes = RawMessage("{}", 0);
+  for (const std::int32_t count : {0, 7, static_cast<std::int32_t>(bytes.size()) + 1}) {
+    auto task = peer.Send(EChannel::Reliable, MessageHeader::FromBuffer(bytes, 0), bytes, count);
+    EXPECT_THROW(task.GetResult(), Lumora::ArgumentOutOfRangeException) << count;
+  }
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(log.Contains("[HttpPeer] - Send: msg 3 refused: 7 bytes to send"));
 }
 
 TEST_F(HttpPeerTest, StateIsMirroredUpAndPinnedByStaticState) {

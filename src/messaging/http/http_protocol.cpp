@@ -8,13 +8,17 @@
 
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "messaging/bounded_json.h"
 #include "messaging/current_message.h"
-#include "messaging/http/log_redaction.h"
 #include "messaging/http/network_manager_services.h"
+#include "messaging/log_redaction.h"
 #include "messaging/system_message.h"
 
 namespace Korvane::Network::Stack {
 
+namespace LogRedaction = ::Lumora::AsyncApi::LogRedaction;
+
+namespace BoundedJson = Lumora::AsyncApi::BoundedJson;
 using Lumora::AsyncApi::CurrentMessage::None;
 using Lumora::Utils::Logger::Debug;
 using Json = nlohmann::ordered_json;
@@ -39,10 +43,17 @@ bool HttpProtocol::Client::IsReadyToSend() const {
          (state == ETransceiverState::Connected && !_messages.empty());
 }
 
-void HttpProtocol::Client::Post(std::string envelope) {
+void HttpProtocol::Client::Post(std::string envelope, bool isSystem) {
   if (!IsRequestPoolReady()) {
     // Posting past the pool would lose the answer of a request the server applies; wait for room.
-    _waiting.push_back(std::move(envelope));
+    std::deque<std::string>& waiting = isSystem ? _waitingSystem : _waiting;
+    if (waiting.size() >= MaxWaitingEnvelopes) {
+      // The resend window posts an unanswered request again; a connect is sent again by the handshake.
+      Debug::LogError("[Client] - Post: " + std::to_string(waiting.size()) +
+                      " envelopes already wait for room, one more is dropped");
+      return;
+    }
+    waiting.push_back(std::move(envelope));
     return;
   }
   const std::string address = _peer->Address();
@@ -51,17 +62,24 @@ void HttpProtocol::Client::Post(std::string envelope) {
 }
 
 void HttpProtocol::Client::PostWaiting() {
-  while (!_waiting.empty() && IsRequestPoolReady()) {
-    std::string envelope = std::move(_waiting.front());
-    _waiting.pop_front();
-    Post(std::move(envelope));
-  }
+  const ETransceiverState state = _peer->State();
+  const auto drain = [this](std::deque<std::string>& waiting, bool isSystem) {
+    while (!waiting.empty() && IsRequestPoolReady()) {
+      std::string envelope = std::move(waiting.front());
+      waiting.pop_front();
+      Post(std::move(envelope), isSystem);
+    }
+  };
+  if (state == ETransceiverState::Disconnected) return;
+  drain(_waitingSystem, true);
+  if (state == ETransceiverState::Connected && _waitingSystem.empty()) drain(_waiting, false);
 }
 
 void HttpProtocol::Client::Send() {
   Debug::LogNetwork("<color=red>[HTTPClient] - Send: http:" + _peer->Address() + "</color>");
-  std::vector<std::string>& queue = !_systemMessages.empty() ? _systemMessages : _messages;
-  for (std::string& envelope : queue) Post(std::move(envelope));
+  const bool isSystem = !_systemMessages.empty();
+  std::vector<std::string>& queue = isSystem ? _systemMessages : _messages;
+  for (std::string& envelope : queue) Post(std::move(envelope), isSystem);
   ResetMemoryStreams();
 }
 
@@ -96,6 +114,7 @@ void HttpProtocol::Client::Receive() {
                             "...");
           const auto* bytes = reinterpret_cast<const std::uint8_t*>(response->Body.data());
           _processResponse(*_peer, std::span<const std::uint8_t>(bytes, response->Body.size()));
+          if (Retired) return;  // the protocol was shut down by a receiver: this client is going away
           Debug::LogNetwork("[Client] - ReceiveAsync: received buffer " +
                             std::to_string(response->Body.size()) + ", pool size " + poolSize);
         } else {
@@ -130,7 +149,16 @@ void HttpProtocol::Start(bool isHost) {
 
 void HttpProtocol::Shutdown() {
   if (!_isHost.has_value()) return;
-  if (!*_isHost) _clients.reset();
+  if (!*_isHost && _clients.has_value()) {
+    if (_deliveryDepth > 0) {
+      // A receiver shuts down from inside Client::Receive: that client must outlive the pass.
+      for (auto& client : *_clients) {
+        client->Retired = true;
+        _retiredClients.push_back(std::move(client));
+      }
+    }
+    _clients.reset();
+  }
   _isHost.reset();
 }
 
@@ -153,6 +181,13 @@ std::shared_ptr<Lumora::Network::Peer> HttpProtocol::CreatePeer(std::function<st
 
 void HttpProtocol::ProcessIncomingEvents(bool) {
   if (!_clients.has_value()) return;
+  struct DeliveryScope {
+    explicit DeliveryScope(HttpProtocol& protocol) : _protocol(protocol) { ++_protocol._deliveryDepth; }
+    ~DeliveryScope() {
+      if (--_protocol._deliveryDepth == 0) _protocol._retiredClients.clear();
+    }
+    HttpProtocol& _protocol;
+  } scope(*this);
   for (std::size_t i = 0; _clients.has_value() && i < _clients->size(); ++i) (*_clients)[i]->Receive();
 }
 
@@ -192,8 +227,10 @@ std::size_t HttpProtocol::WaitingCount() const {
 
 std::vector<std::uint8_t> HttpProtocol::JsonToBytes(const Json& value) {
   const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
-  Debug::LogNetwork("[Json]\n" +
-                    LogRedaction::Redact(value).dump(2, ' ', false, Json::error_handler_t::replace));
+  if (Debug::EnableTraceLog()) {
+    Debug::LogNetwork(BoundedJson::CapLogLine(
+        "[Json]\n" + LogRedaction::Redact(value).dump(2, ' ', false, Json::error_handler_t::replace)));
+  }
   return {text.begin(), text.end()};
 }
 
@@ -211,9 +248,19 @@ void HttpProtocol::ProcessResponse(HttpPeer& peer, std::span<const std::uint8_t>
   }
   try {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    Debug::LogNetwork("[HttpProtocol] - ProcessResponse: Full Json \n " + LogRedaction::RedactText(text));
-    const Json reply = Json::parse(text, nullptr, false);
-    if (!reply.is_array()) {
+    Json reply;
+    const BoundedJson::ParseResult parsed = BoundedJson::Parse(text, reply);
+    if (Debug::EnableTraceLog()) {
+      // Bodies only at trace level, redacted and capped; a reply that does not parse is not quoted.
+      Debug::LogNetwork(BoundedJson::CapLogLine(
+          "[HttpProtocol] - ProcessResponse: Full Json \n " +
+          (parsed.Ok ? LogRedaction::Redact(reply).dump(-1, ' ', false, Json::error_handler_t::replace)
+                     : LogRedaction::RedactText(text))));
+    }
+    if (!parsed.Ok) {
+      Debug::LogError("[HttpProtocol] - ProcessResponse: reply of " + std::to_string(bytes.size()) +
+                      " bytes is not valid JSON (" + parsed.Error + "), dropped");
+    } else if (!reply.is_array()) {
       Debug::LogError("[HttpProtocol] - ProcessResponse: reply is not a JSON array (" +
                       std::to_string(bytes.size()) + " bytes), dropped");
     } else if (reply.empty()) {
@@ -232,7 +279,14 @@ void HttpProtocol::ProcessResponse(HttpPeer& peer, std::span<const std::uint8_t>
         }
       }
       std::size_t index = 0;
+      const bool started = _isHost.has_value();
       for (const Json& element : reply) {
+        if (started && !_isHost.has_value()) {
+          // A receiver shut the protocol down: nobody is left to take the rest of the reply.
+          Debug::LogNetwork("[HttpProtocol] - ProcessResponse: shut down during the reply, " +
+                            std::to_string(reply.size() - index) + " elements dropped");
+          break;
+        }
         const std::string where = "[HttpProtocol] - ProcessResponse: element " + std::to_string(index++);
         try {
           if (!element.is_object()) throw Lumora::FormatException("element is not a JSON object");
@@ -254,6 +308,13 @@ void HttpProtocol::ProcessResponse(HttpPeer& peer, std::span<const std::uint8_t>
               }
               const auto named = data->find("session");
               if (named != data->end() && named->is_string()) session = named->get<std::string>();
+            }
+            // Checked on the compact form first: an oversized element is refused before it is
+            // indented (which multiplies deep values) or logged.
+            const std::size_t compact = data->dump(-1, ' ', false, Json::error_handler_t::replace).size();
+            if (compact > std::numeric_limits<std::uint16_t>::max()) {
+              throw Lumora::FormatException("element body of " + std::to_string(compact) +
+                                            " compact bytes does not fit a message");
             }
             body = JsonToBytes(*data);
             if (body.size() > std::numeric_limits<std::uint16_t>::max()) {
@@ -284,7 +345,7 @@ void HttpProtocol::ProcessResponse(HttpPeer& peer, std::span<const std::uint8_t>
             peer.Receive(header, buffer, 0);
           }
         } catch (const std::exception& error) {
-          Debug::LogError(where + " skipped: " + error.what());
+          Debug::LogError(BoundedJson::CapLogLine(where + " skipped: " + error.what()));
         }
       }
     }

@@ -27,6 +27,9 @@ class HttpProtocol final : public Lumora::Network::INetworkProtocol {
  public:
   // Requests in flight per peer. Further envelopes wait, in order, and are posted as answers free room.
   static constexpr std::size_t MaxRequestsInFlight = 32;
+  // Envelopes waiting for room per peer: the resend window holds at most 64 requests and posts again
+  // what is dropped here, so a longer queue would only hold stale copies.
+  static constexpr std::size_t MaxWaitingEnvelopes = MessageHeader::MsgBufferSize;
 
   class Client {
    public:
@@ -45,17 +48,21 @@ class HttpProtocol final : public Lumora::Network::INetworkProtocol {
     // dropped: the resend window posts them again), otherwise the API envelopes; then both queues are
     // emptied.
     void Send();
-    // Posts envelopes that waited for room, oldest first, while there is room.
+    // Posts envelopes that waited for room, oldest first, while there is room: system envelopes while
+    // the peer is Connecting or Connected, API envelopes only while it is Connected (an API envelope
+    // posted before the next accepted connect would go out with a stale identity).
     void PostWaiting();
     // Polls the transfers once and handles every finished request in the order sent.
     void Receive();
 
     std::size_t RequestsInFlight() const { return _requests.size(); }
-    std::size_t WaitingCount() const { return _waiting.size(); }
+    std::size_t WaitingCount() const { return _waiting.size() + _waitingSystem.size(); }
     HttpClient& Http() { return _httpClient; }
+    // Set by the protocol's Shutdown from inside a delivery: the running Receive pass stops.
+    bool Retired = false;
 
    private:
-    void Post(std::string envelope);
+    void Post(std::string envelope, bool isSystem);
     void ResetMemoryStreams();
 
     std::shared_ptr<HttpPeer> _peer;
@@ -64,6 +71,7 @@ class HttpProtocol final : public Lumora::Network::INetworkProtocol {
     HttpClient _httpClient;
     std::vector<std::shared_ptr<HttpResponse>> _requests;  // in flight, in the order sent
     std::deque<std::string> _waiting;                      // taken for posting while the pool was full
+    std::deque<std::string> _waitingSystem;                // the same for system envelopes
     ResponseHandler _processResponse;
   };
 
@@ -72,6 +80,8 @@ class HttpProtocol final : public Lumora::Network::INetworkProtocol {
   ~HttpProtocol() override;
 
   void Start(bool isHost) override;
+  // Safe from inside a delivery (a receiver that drops the channel): the clients are retired and freed
+  // once the running pass has returned.
   void Shutdown() override;
   void ProcessIncomingEvents(bool ignoreMessages) override;
   void ProcessOutgoingEvents() override;
@@ -99,6 +109,8 @@ class HttpProtocol final : public Lumora::Network::INetworkProtocol {
   HttpClientSettings _settings;
   std::optional<bool> _isHost;
   std::optional<std::vector<std::unique_ptr<Client>>> _clients;  // exists while started as client
+  std::vector<std::unique_ptr<Client>> _retiredClients;          // shut down during a delivery
+  int _deliveryDepth = 0;                                        // ProcessIncomingEvents running
   std::vector<std::uint8_t> _emptyBytes = std::vector<std::uint8_t>(8, 0);
 };
 

@@ -10,8 +10,10 @@
 
 #include "integrations/analytics_ids.h"
 #include "integrations/apps_flyer_integration.h"
+#include "messaging/bounded_json.h"
 #include "messaging/http/http_test_support_test.h"
 #include "platform/log_output.h"
+#include "platform/preferences.h"
 
 namespace Korvane::Network::Stack {
 namespace {
@@ -200,6 +202,7 @@ struct FailureCase {
   bool PlainHttp;
   int Status;
   const char* Logged;
+  const char* Host = "127.0.0.1";  // the certificate names only 127.0.0.1
 };
 
 class HttpFailureTest : public HttpProtocolTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -212,8 +215,8 @@ TEST_P(HttpFailureTest, DropsThePeerToDisconnectedAndHandsNothingUp) {
   Testing::RecordingLayer layer;
   const int port = server.Port();
   auto failing = std::dynamic_pointer_cast<HttpPeer>(other.CreatePeer(
-      [port, plain = c.PlainHttp] {
-        return (plain ? std::string("http://127.0.0.1:") : std::string("https://127.0.0.1:")) +
+      [port, plain = c.PlainHttp, host = std::string(c.Host)] {
+        return (plain ? std::string("http://") : std::string("https://")) + host + ":" +
                std::to_string(port) + "/profile/x";
       },
       0));
@@ -240,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"Status500", true, false, 500,
                                   "status code NOT ok: 500 : Internal Server Error"},
                       FailureCase{"UntrustedCertificate", false, false, 200, "Responce faulted"},
-                      FailureCase{"PlainHttpRefused", true, true, 200, "Insecure connection not allowed"}),
+                      FailureCase{"PlainHttpRefused", true, true, 200, "Insecure connection not allowed"},
+                      // A trusted certificate made for another name: the host name is verified too.
+                      FailureCase{"WrongHostName", true, false, 200, "Responce faulted", "localhost"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(HttpProtocolTest, ATimeOutAfterTenSecondsDisconnectsAndTheLateReplyIsNeverSeen) {
@@ -363,6 +368,146 @@ TEST(HttpProtocolLifecycle, MakesPeersOnlyWhileStartedAsClient) {
   // A peer that outlives its protocol drops what it is given instead of writing into a freed queue.
   SendTo(*peer, JsonMessage(3, 1, nullptr));
   EXPECT_TRUE(log.Contains("the peer's protocol is shut down"));
+}
+
+// [SECTION] Hostile input
+
+// Regression: a receiver that dropped the channel while a reply was being handed up freed the client
+// under its own Receive pass.
+TEST_F(HttpProtocolTest, ShuttingDownFromInsideADeliveryIsSafe) {
+  class ShutdownLayer final : public ITransceiver {
+   public:
+    explicit ShutdownLayer(HttpProtocol& protocol) : _protocol(protocol) {}
+    void Receive(MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {
+      ++Received;
+      _protocol.Shutdown();
+    }
+    void ReceiveError(MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {}
+    void SetSender(ISender*) override {}
+    void SetReceiver(IReceiver*) override {}
+    ApiTask Send(EChannel, MessageHeader, std::span<std::uint8_t>, std::int32_t) override {
+      return Lumora::AsyncApi::CompletedApiTask();
+    }
+    ETransceiverState State() const override { return ETransceiverState::Connected; }
+    void SetState(ETransceiverState) override {}
+    int Received = 0;
+
+   private:
+    HttpProtocol& _protocol;
+  };
+  ShutdownLayer layer(protocol);
+  peer->SetReceiver(&layer);
+  server.SetResponder([](const Testing::ReceivedRequest& request, std::size_t) {
+    Testing::ServerReply reply;
+    const auto apiData = nlohmann::json::parse(request.Body)["Header"]["ApiData"].get<int>();
+    reply.Body = R"([{"Header":{"ApiData":0,"SystemData":0,"MessageType":9},"Data":{"a":1}},)" +
+                 StatusReply(apiData, 3).substr(1);
+    return reply;
+  });
+  SendTo(*peer, ApiMessage(1));
+  SendTo(*peer, ApiMessage(2));
+  ASSERT_TRUE(PumpUntil(protocol, [&] { return layer.Received > 0 || !protocol.IsHost().has_value(); }));
+  EXPECT_EQ(layer.Received, 1);  // the rest of the reply and the pass stop with the shutdown
+  EXPECT_FALSE(protocol.IsHost().has_value());
+  EXPECT_EQ(protocol.ClientCount(), 0u);
+  protocol.Start(false);  // and the protocol starts again
+  EXPECT_NE(Connect(protocol, "/profile/x", upper), nullptr);
+}
+
+TEST_F(HttpProtocolTest, CredentialsNeverReachTheLogAndBodiesOnlyAtTraceLevel) {
+  network.LoginId = "1:login-key-secret";
+  server.SetResponder([](const Testing::ReceivedRequest& request, std::size_t) {
+    Testing::ServerReply reply;
+    reply.Body = StatusReply(nlohmann::json::parse(request.Body)["Header"]["ApiData"], 3,
+                             R"(,"session":"S-secret-2","refresh_token":"T-secret-3")");
+    return reply;
+  });
+  // The connect-with-id body and other credential-like members.
+  const auto connectWithId = JsonMessage(3, 1, [](JsonSerializer& s) {
+    s.StartObject("Id");
+    s.SetByte("Type", 1);
+    s.SetString("Key", "K-secret-4");
+    s.EndObject();
+    s.SetString("Password", "P-secret-5");
+    s.SetString("apiSecret", "A-secret-6");
+    s.SetString("AuthToken", "T-secret-7");
+    s.SetInt32("level", 3);
+  });
+  for (const bool trace : {false, true}) {
+    SCOPED_TRACE(trace);
+    Platform::Preferences::SetInt("LogModules", -1);
+    Platform::Preferences::SetInt("EnableTraceLog", trace ? 1 : 0);
+    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+    HttpPeer::Internal::ResetSessionForTests();
+    Platform::LogCapture log;
+    const std::size_t before = upper.Deliveries.size();
+    SendTo(*peer, connectWithId);
+    ASSERT_TRUE(PumpUntil(protocol, [&] { return upper.Deliveries.size() == before + 1; }));
+    for (const std::string& line : log.Messages()) {
+      EXPECT_EQ(line.find("-secret-"), std::string::npos) << line;
+    }
+    // Bodies are shown (redacted) only at trace level: "level" is no secret.
+    EXPECT_EQ(log.Contains("\"level\""), trace);
+  }
+}
+
+TEST_F(HttpProtocolTest, DeepOrOversizedRepliesAreRefusedBeforeTheyAreIndentedOrLogged) {
+  Platform::Preferences::SetInt("LogModules", -1);
+  Platform::Preferences::SetInt("EnableTraceLog", 1);
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+  const std::string header = R"({"Header":{"ApiData":0,"SystemData":0,"MessageType":9})";
+  {
+    // Data nested 5,000 levels (about 10 KB): refused at the parse, nothing goes up.
+    Platform::LogCapture log;
+    const std::string deep =
+        "[" + header + R"(,"Data":{"session":)" + std::string(5000, '[') + std::string(5000, ']') + "}}]";
+    protocol.ProcessResponse(*peer, Bytes(deep));
+    EXPECT_TRUE(upper.Deliveries.empty());
+    EXPECT_TRUE(log.Contains("nested deeper than 128 levels"));
+  }
+  {
+    // An element whose compact body already exceeds a message is skipped; the next still goes up.
+    Platform::LogCapture log;
+    const std::string big = "[" + header + R"(,"Data":{"t":")" + std::string(70000, 'x') + R"("}},)" +
+                            header + R"(,"Data":{"a":1}}])";
+    protocol.ProcessResponse(*peer, Bytes(big));
+    ASSERT_EQ(upper.Deliveries.size(), 1u);
+    EXPECT_EQ(upper.Deliveries[0].Body, "{\n  \"a\": 1\n}");
+    EXPECT_TRUE(log.Contains("compact bytes does not fit a message"));
+    for (const std::string& line : log.Messages()) {
+      EXPECT_LE(line.size(), Lumora::AsyncApi::BoundedJson::MaxLogLine + 32);
+    }
+  }
+}
+
+TEST_F(HttpProtocolTest, WaitingEnvelopesAreBoundedAndWaitWhileThePeerIsNotConnected) {
+  server.SetResponder([](const Testing::ReceivedRequest& request, std::size_t) {
+    Testing::ServerReply reply;
+    reply.Body = StatusReply(nlohmann::json::parse(request.Body)["Header"]["ApiData"], 3);
+    return reply;
+  });
+  Platform::LogCapture log;
+  const std::size_t total = HttpProtocol::MaxRequestsInFlight + HttpProtocol::MaxWaitingEnvelopes + 3;
+  for (std::size_t i = 1; i <= total; ++i) SendTo(*peer, ApiMessage(static_cast<std::int32_t>(i)));
+  protocol.ProcessOutgoingEvents();
+  EXPECT_EQ(protocol.RequestsInFlight(), HttpProtocol::MaxRequestsInFlight);
+  EXPECT_EQ(protocol.WaitingCount(), HttpProtocol::MaxWaitingEnvelopes);
+  EXPECT_TRUE(log.Contains("envelopes already wait for room, one more is dropped"));
+
+  // The connection drops: the answers in flight still arrive, the waiting envelopes stay.
+  peer->StaticState.reset();
+  ASSERT_TRUE(PumpUntil(protocol, [&] {
+    peer->SetState(ETransceiverState::Disconnected);
+    return protocol.RequestsInFlight() == 0;
+  }));
+  protocol.ProcessOutgoingEvents();
+  EXPECT_EQ(protocol.WaitingCount(), HttpProtocol::MaxWaitingEnvelopes);
+  EXPECT_EQ(server.RequestCount(), HttpProtocol::MaxRequestsInFlight);
+
+  peer->SetState(ETransceiverState::Connected);
+  ASSERT_TRUE(
+      PumpUntil(protocol, [&] { return protocol.WaitingCount() == 0 && protocol.RequestsInFlight() == 0; }));
+  EXPECT_EQ(server.RequestCount(), HttpProtocol::MaxRequestsInFlight + HttpProtocol::MaxWaitingEnvelopes);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "framework/errors.h"
+#include "messaging/bounded_json.h"
 
 namespace Korvane::Network {
 
@@ -28,25 +30,25 @@ void Read(const Json& doc, std::string_view name, bool& out) {
   out = it->get<bool>();
 }
 
-void Read(const Json& doc, std::string_view name, float& out) {
+// A time-out in seconds: a number in 0 .. MaxTimeoutSeconds, otherwise the default stays (noted).
+template <typename T>
+void ReadTimeout(const Json& doc, std::string_view name, T& out, std::vector<std::string>* notes) {
   const auto it = doc.find(name);
   if (it == doc.end() || it->is_null()) return;
   if (!it->is_number()) Fail(name, "a number");
-  out = it->get<float>();
-}
-
-void Read(const Json& doc, std::string_view name, std::int32_t& out) {
-  const auto it = doc.find(name);
-  if (it == doc.end() || it->is_null()) return;
-  if (it->is_number_integer()) {
-    const auto value = it->get<std::int64_t>();
-    if (value >= std::numeric_limits<std::int32_t>::min() &&
-        value <= std::numeric_limits<std::int32_t>::max()) {
-      out = static_cast<std::int32_t>(value);
-      return;
-    }
+  if constexpr (std::is_integral_v<T>) {
+    if (!it->is_number_integer()) Fail(name, "an integer");
   }
-  Fail(name, "a 32-bit integer");
+  const double value = it->get<double>();
+  if (std::isfinite(value) && value >= 0.0 && value <= InitData::MaxTimeoutSeconds) {
+    out = static_cast<T>(value);
+    return;
+  }
+  if (notes != nullptr) {
+    notes->push_back(std::string(name) + " " + Lumora::AsyncApi::BoundedJson::Quote(it->dump()) +
+                     " is outside 0.." + std::to_string(static_cast<int>(InitData::MaxTimeoutSeconds)) +
+                     " seconds, the default is kept");
+  }
 }
 
 void Read(const Json& doc, std::string_view name, std::optional<std::string>& out) {
@@ -87,18 +89,20 @@ std::string DottedVersion::ToString() const {
   return text;
 }
 
-InitData InitData::FromJson(std::string_view text) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    throw Lumora::FormatException("[InitData] - FromJson: the init data is not a JSON object");
+InitData InitData::FromJson(std::string_view text, std::vector<std::string>* notes) {
+  Json doc;
+  const auto parsed = Lumora::AsyncApi::BoundedJson::Parse(text, doc);
+  if (!parsed.Ok || !doc.is_object()) {
+    throw Lumora::FormatException("[InitData] - FromJson: the init data is not a JSON object" +
+                                  (parsed.Ok ? std::string() : " (" + parsed.Error + ")"));
   }
   InitData data;
   Read(doc, "active", data.active);
   Read(doc, "servers_status", data.servers_status);
-  Read(doc, "servers_support_timeout", data.servers_support_timeout);
-  Read(doc, "init_timeout", data.init_timeout);
+  ReadTimeout(doc, "servers_support_timeout", data.servers_support_timeout, notes);
+  ReadTimeout(doc, "init_timeout", data.init_timeout, notes);
   Read(doc, "pulsegrid_url", data.pulsegrid_url);
-  Read(doc, "pulsegrid_timeout", data.pulsegrid_timeout);
+  ReadTimeout(doc, "pulsegrid_timeout", data.pulsegrid_timeout, notes);
   Read(doc, "profile_url", data.profile_url);
   Read(doc, "matchmaker_url", data.matchmaker_url);
   Read(doc, "google_play_auth_enable", data.google_play_auth_enable);
@@ -106,6 +110,18 @@ InitData InitData::FromJson(std::string_view text) {
   Read(doc, "localization_version", localization);
   data.localization_version = localization.value_or("");
   return data;
+}
+
+std::string InitData::KeyNames(std::string_view text) {
+  nlohmann::ordered_json doc;  // in the document's order
+  if (!Lumora::AsyncApi::BoundedJson::Parse(text, doc).Ok || !doc.is_object()) return "<not an object>";
+  std::string names = "{";
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (names.size() > 1) names += ", ";
+    names += Lumora::AsyncApi::BoundedJson::Quote(it.key());
+  }
+  return Lumora::AsyncApi::BoundedJson::CapLogLine(names + "} (" + std::to_string(text.size()) + " bytes)",
+                                                   Lumora::AsyncApi::BoundedJson::MaxLogLine / 4);
 }
 
 ::Korvane::Network::ServerStatus InitData::ServerStatus() const {

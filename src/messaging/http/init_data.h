@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Korvane::Network {
 
@@ -39,9 +40,18 @@ class InitData {
   bool google_play_auth_enable = false;       // platform game-service login offered
   std::string localization_version;           // e.g. "1.4.2"
 
-  // Fills a record from the document by member name; unknown members are ignored. Throws
-  // Lumora::FormatException when the text is not a JSON object or a member has the wrong kind.
-  static InitData FromJson(std::string_view text);
+  // Longest time-out taken from the document (seconds): a longer one would keep the client from ever
+  // fetching again or checking the servers within a session.
+  static constexpr double MaxTimeoutSeconds = 3600.0;
+
+  // Fills a record from the document by member name; unknown members are ignored. A time-out that is
+  // not finite, negative or above MaxTimeoutSeconds keeps its default, and the reason is appended to
+  // notes when given. Throws Lumora::FormatException when the text is not a JSON object (or nests
+  // too deeply) or a member has the wrong kind.
+  static InitData FromJson(std::string_view text, std::vector<std::string>* notes = nullptr);
+  // The document's member names in order, for logs: the values are not logged. "<not an object>" when
+  // the text does not parse as one.
+  static std::string KeyNames(std::string_view text);
 
   // Exact, case-sensitive: "online", "support", "needClientUpdate" or "update"; anything else Unknown.
   ::Korvane::Network::ServerStatus ServerStatus() const;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "framework/config/guid.h"
 #include "integrations/analytics_ids.h"
@@ -99,7 +101,11 @@ void InitDataManager::DiscardInitData() {
 }
 
 float InitDataManager::InitTimeout() {
-  return Platform::Preferences::GetFloat(InitTimeoutKey, DefaultInitTimeout);
+  // A stored value out of range (written by an older build) would stop the throttle from ever fetching.
+  const float stored = Platform::Preferences::GetFloat(InitTimeoutKey, DefaultInitTimeout);
+  if (!std::isfinite(stored) || stored < 0.0f || stored > InitData::MaxTimeoutSeconds)
+    return DefaultInitTimeout;
+  return stored;
 }
 void InitDataManager::SetInitTimeout(float seconds) {
   Platform::Preferences::SetFloat(InitTimeoutKey, seconds);
@@ -165,8 +171,11 @@ Platform::Task<std::shared_ptr<InitData>> InitDataManager::GetInitData() {
     LogWarning("[InitDataManager] - GetInitData: receive incorrect init data - " + text);
     co_return state.LastInitData;
   }
-  Log("[InitDataManager] - GetInitData: json: " + text);
-  auto data = std::make_shared<InitData>(InitData::FromJson(text));
+  // Key names only: the document may be large and is the server's, not ours to copy into the log.
+  Log("[InitDataManager] - GetInitData: json: " + InitData::KeyNames(text));
+  std::vector<std::string> notes;
+  auto data = std::make_shared<InitData>(InitData::FromJson(text, &notes));
+  for (const std::string& note : notes) LogWarning("[InitDataManager] - GetInitData: " + note);
   if (data->init_timeout == 0.0f) data->init_timeout = DefaultInitTimeout;
   if (data->pulsegrid_timeout == 0) data->pulsegrid_timeout = DefaultPulsegridTimeout;
   state.LastInitData = data;

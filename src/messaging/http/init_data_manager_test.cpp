@@ -154,6 +154,21 @@ TEST_F(InitDataManagerTest, ZeroTimeOutsReadAsDefaultsAndTheThrottleHoldsForTheT
   EXPECT_EQ(PrimaryCount(), 2);
 }
 
+TEST_F(InitDataManagerTest, AnAbsurdTimeOutKeepsTheDefaultAndTheThrottleStillFetches) {
+  Primary.Body = R"({"servers_status":"online","init_timeout":1e39,"profile_url":"https://p.test/hidden"})";
+  Platform::LogCapture log;
+  const auto data = Run(InitDataManager::GetInitData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_FLOAT_EQ(data->init_timeout, 5.0f);
+  EXPECT_FLOAT_EQ(InitDataManager::InitTimeout(), 5.0f);
+  EXPECT_TRUE(log.Contains("[InitDataManager] - GetInitData: init_timeout 1e+39 is outside 0..3600"));
+  EXPECT_TRUE(log.Contains("json: {servers_status, init_timeout, profile_url}"));
+  EXPECT_FALSE(log.Contains("p.test/hidden"));  // the document's values are not logged
+  Platform::FrameLoop::Main().StepFrame(5.0);
+  Run(InitDataManager::GetInitData());
+  EXPECT_EQ(PrimaryCount(), 2);
+}
+
 TEST_F(InitDataManagerTest, AnEmptyDocumentKeepsThePreviousResultAndResetsTheTimeOut) {
   auto previous = std::make_shared<InitData>();
   InitDataManager::SetLastInitData(previous);

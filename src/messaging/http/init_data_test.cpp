@@ -25,9 +25,41 @@ TEST(InitData, ReadsMembersByNameAndKeepsDefaultsForMissingOnes) {
 
 TEST(InitData, TextThatIsNotValidForTheRecordThrows) {
   for (const char* text : {"not json", "[1]", R"({"active":"yes"})", R"({"pulsegrid_timeout":1.5})",
-                           R"({"servers_status":3})", R"({"pulsegrid_timeout":99999999999})"}) {
+                           R"({"servers_status":3})", R"({"init_timeout":"5"})"}) {
     EXPECT_THROW(InitData::FromJson(text), Lumora::FormatException) << text;
   }
+}
+
+TEST(InitData, TimeoutsOutOfRangeKeepTheirDefaultsAndSayWhy) {
+  struct Case {
+    const char* Text;
+    const char* Member;
+  };
+  // 1e39 does not fit a float; a negative value would switch the throttle off; a day is absurd.
+  for (const Case& c :
+       {Case{R"({"init_timeout":1e39})", "init_timeout"}, Case{R"({"init_timeout":-1})", "init_timeout"},
+        Case{R"({"servers_support_timeout":86400})", "servers_support_timeout"},
+        Case{R"({"pulsegrid_timeout":99999999999})", "pulsegrid_timeout"}}) {
+    std::vector<std::string> notes;
+    const InitData data = InitData::FromJson(c.Text, &notes);
+    EXPECT_EQ(data.init_timeout, 0.0f) << c.Text;
+    EXPECT_EQ(data.servers_support_timeout, 0.0f) << c.Text;
+    EXPECT_EQ(data.pulsegrid_timeout, 0) << c.Text;
+    ASSERT_EQ(notes.size(), 1u) << c.Text;
+    EXPECT_EQ(notes[0].rfind(c.Member, 0), 0u) << notes[0];
+    EXPECT_NE(notes[0].find("the default is kept"), std::string::npos) << notes[0];
+  }
+  std::vector<std::string> notes;
+  EXPECT_EQ(InitData::FromJson(R"({"init_timeout":3600})", &notes).init_timeout, 3600.0f);
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST(InitData, DeepDocumentsAreRefusedAndLogsNameOnlyTheKeys) {
+  const std::string deep = "{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  EXPECT_THROW(InitData::FromJson(deep), Lumora::FormatException);
+  EXPECT_EQ(InitData::KeyNames(R"({"profile_url":"https://secret.test/x","active":true})"),
+            "{profile_url, active} (53 bytes)");
+  EXPECT_EQ(InitData::KeyNames("[1]"), "<not an object>");
 }
 
 TEST(InitData, ServerStatusMapsExactTexts) {

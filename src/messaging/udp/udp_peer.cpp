@@ -68,8 +68,12 @@ void UdpPeer::SetConnected() {
 
 ApiTask UdpPeer::Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                       std::int32_t bytesToSend) {
-  if (bytesToSend < 0 || static_cast<std::size_t>(bytesToSend) > buffer.size()) {
-    throw Lumora::ArgumentOutOfRangeException("bytesToSend");
+  // Fewer than 8 bytes is no message: the other side would drop it, so it must not complete as sent.
+  if (bytesToSend < MessageHeader::SizeHeader || static_cast<std::size_t>(bytesToSend) > buffer.size()) {
+    throw Lumora::ArgumentOutOfRangeException(
+        "bytesToSend", "[UdpPeer] - Send: msg " + std::to_string(header.MessageType) +
+                           " refused: " + std::to_string(bytesToSend) + " bytes to send from a buffer of " +
+                           std::to_string(buffer.size()) + " bytes");
   }
   if (bytesToSend > MaxRecommendedMessageSize) {
     Debug::LogError("[UdpPeer] - Send: message too large, make it smaller than " +

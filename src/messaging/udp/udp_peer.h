@@ -36,8 +36,8 @@ class UdpPeer final : public Lumora::Network::Peer {
   void SetConnected();
 
   // Reliable: reliable delivery; Unreliable: unreliable sequenced. Always completes at once with Ok;
-  // failures are logged. Throws Lumora::ArgumentOutOfRangeException when bytesToSend is negative or
-  // larger than the buffer.
+  // failures are logged. Throws Lumora::ArgumentOutOfRangeException when bytesToSend is shorter than the
+  // header or larger than the buffer; one longer than a message can be is dropped by the library.
   ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                std::int32_t bytesToSend) override;
   void SetReceiver(IReceiver* receiver) override { _receiver = receiver; }

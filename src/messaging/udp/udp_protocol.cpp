@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -82,6 +83,10 @@ UdpPeerConfiguration UdpPeerConfiguration::For(bool isHost, std::uint16_t battle
   conf.MaximumConnections = isHost ? HostMaximumConnections : 1;
   conf.AcceptIncomingConnections = isHost;
   conf.SendBufferSize = isHost ? 10000000 : 1000000;
+  conf.MaxPeersPerAddress = isHost ? UdpProtocolSettings::DefaultMaxPeersPerAddress : 1;
+  conf.MaximumWaitingData =
+      UdpProtocol::MaxMessageSize + static_cast<std::size_t>(MessageHeader::MsgBufferSize) *
+                                        static_cast<std::size_t>(UdpPeer::MaxRecommendedMessageSize);
   return conf;
 }
 
@@ -123,6 +128,7 @@ void UdpProtocol::StartClient() {
 void UdpProtocol::Init(bool isHost) {
   _isHost = isHost;
   _conf = UdpPeerConfiguration::For(isHost, _settings.BattlePort);
+  if (isHost) _conf.MaxPeersPerAddress = std::max<std::size_t>(_settings.MaxPeersPerAddress, 1);
   _appIdentifierHash = ApplicationIdentifierHash(_conf.AppIdentifier);
   const char* role = isHost ? "host" : "client";
 
@@ -152,6 +158,8 @@ void UdpProtocol::Init(bool isHost) {
   }
   host->mtu = _conf.Mtu;
   host->maximumPacketSize = MaxMessageSize;
+  host->maximumWaitingData = _conf.MaximumWaitingData;
+  host->duplicatePeers = _conf.MaxPeersPerAddress;
   if (!_conf.AcceptIncomingConnections) host->intercept = &RefuseIncomingConnects;
   // The kernel may cap these; a smaller buffer only costs datagrams under bursts.
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, _conf.ReceiveBufferSize);
@@ -288,13 +296,29 @@ void UdpProtocol::ProcessIncomingEvents(bool ignoreMessages) {
     if (result < 0) {
       Debug::LogError("[UdpProtocol] - ProcessIncomingEvents: socket error " +
                       std::string(std::strerror(errno)));
-      return;
+      break;
     }
-    if (result == 0) return;
+    if (result == 0) break;
     do {
       HandleEvent(event, ignoreMessages);
       if (_mainPeer.get() != host) return;  // a handler shut the protocol down
     } while (enet_host_check_events(host, &event) > 0);
+  }
+  if (_isHost == true) ShortenUnconfirmedTimeouts();
+}
+
+void UdpProtocol::ShortenUnconfirmedTimeouts() {
+  // The library gives every new connection its default time-outs (up to 30 s) from the first connect
+  // request on; set here before its next time-out check, so an unanswered handshake ends quickly.
+  ENetHost* host = _mainPeer.get();
+  const enet_uint32 timeout = _conf.UnconfirmedTimeoutMilliseconds;
+  for (std::size_t i = 0; i < host->peerCount; ++i) {
+    ENetPeer* connection = &host->peers[i];
+    const bool handshaking = connection->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                             connection->state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                             connection->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+    if (handshaking && connection->timeoutMaximum != timeout)
+      enet_peer_timeout(connection, 0, timeout, timeout);
   }
 }
 
@@ -387,22 +411,25 @@ void UdpProtocol::OnData(_ENetEvent& event) {
                     EndPointText(event.peer->address));
     return;
   }
-  const std::span<const std::uint8_t> data(event.packet->data, event.packet->dataLength);
+  // Held by a local owner: the receiver may disconnect the peer during the delivery.
+  const std::shared_ptr<UdpPeer> peer = known->second;
+  DeliverData(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
+}
+
+void UdpProtocol::DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data) {
   if (data.size() < static_cast<std::size_t>(MessageHeader::SizeHeader)) {
     Debug::LogError("[UdpProtocol] - dropped a " + std::to_string(data.size()) +
-                    "-byte message shorter than its header from " + known->second->RemoteEndPoint());
+                    "-byte message shorter than its header from " + peer.RemoteEndPoint());
     return;
   }
   const MessageHeader header = MessageHeader::FromBuffer(data, 0);
   if (header.BodySize > data.size() - MessageHeader::SizeHeader) {
     Debug::LogError("[UdpProtocol] - dropped msg " + std::to_string(header.MessageType) + " from " +
-                    known->second->RemoteEndPoint() + ": body of " + std::to_string(header.BodySize) +
-                    " bytes, " + std::to_string(data.size() - MessageHeader::SizeHeader) + " arrived");
+                    peer.RemoteEndPoint() + ": body of " + std::to_string(header.BodySize) + " bytes, " +
+                    std::to_string(data.size() - MessageHeader::SizeHeader) + " arrived");
     return;
   }
-  // Held by a local owner: the receiver may disconnect the peer during the delivery.
-  const std::shared_ptr<UdpPeer> peer = known->second;
-  peer->Receive(header, data, MessageHeader::SizeHeader);
+  peer.Receive(header, data, MessageHeader::SizeHeader);
 }
 
 // [SECTION] Name resolution

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,14 @@ struct UdpPeerConfiguration {
   std::int32_t SendBufferSize = 1000000;             // bytes; host 10,000,000 for 1000 players
   std::uint32_t Mtu = 500;                           // bytes per datagram
   bool UnreliableAboveMtuSentWhole = true;           // long unreliable messages arrive whole or not at all
+  // Host: connections from one IP address at once, so that one sender cannot take every slot.
+  std::size_t MaxPeersPerAddress = 1;
+  // A connection whose handshake is not confirmed is dropped after this (ms): one round trip is all a
+  // real client needs, and a flood of unanswered connects frees its slots quickly.
+  std::uint32_t UnconfirmedTimeoutMilliseconds = 3000;
+  // Bytes one connection may have queued in the library for delivery or reassembly: the largest message
+  // plus a window of 64 ordinary ones. The library's own default (32 MiB) lets a sender pin memory.
+  std::size_t MaximumWaitingData = 0;
 
   static UdpPeerConfiguration For(bool isHost, std::uint16_t battlePort);
 };
@@ -58,6 +67,9 @@ struct UdpProtocolSettings {
   static constexpr std::uint16_t DefaultBattlePort = 9004;
   std::uint16_t BattlePort = DefaultBattlePort;  // host's local port; 0 = any free one (tests)
   std::string BindAddress;                       // IPv4 text; empty = every interface
+  // Host: connections at once from one IP address (players behind one router or carrier NAT share one).
+  static constexpr std::size_t DefaultMaxPeersPerAddress = 8;
+  std::size_t MaxPeersPerAddress = DefaultMaxPeersPerAddress;
 };
 
 class UdpProtocol final : public INetworkProtocol {
@@ -103,6 +115,11 @@ class UdpProtocol final : public INetworkProtocol {
   // Forgets the peer's connection and closes it with the reason "-__-".
   void DisconnectPeer(UdpPeer& peer, _ENetPeer* connection);
 
+  // The receive path of one library message from a known peer: a message shorter than its header or
+  // whose header claims more body than arrived is logged and dropped; the rest goes up through the peer
+  // with the whole data and offset 8.
+  static void DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data);
+
   // The library host; nullptr before Start, after Shutdown or when starting failed.
   _ENetHost* MainPeer() const { return _mainPeer.get(); }
   const UdpPeerConfiguration& Configuration() const { return _conf; }
@@ -137,6 +154,8 @@ class UdpProtocol final : public INetworkProtocol {
   void OnData(_ENetEvent& event);
   // Client: frees slots still closing connections this protocol dropped itself.
   void ResetClosingConnections();
+  // Host: gives connections still in their handshake the short unconfirmed time-out.
+  void ShortenUnconfirmedTimeouts();
 
   std::optional<bool> _isHost;
   std::unique_ptr<_ENetHost, HostDeleter> _mainPeer;

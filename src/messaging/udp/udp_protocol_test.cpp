@@ -4,11 +4,13 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/protocol.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -99,6 +101,15 @@ class UdpProtocolTest : public Testing::UdpLoopbackTest {
     HostPeer = HostHandler.NewPeers[0];
   }
 
+  // After ConnectOneClient: one more client, connected on both sides (the host's second new peer).
+  std::shared_ptr<Peer> ConnectSecondClient(RecordingHandler& handler, RecordingReceiver& receiver) {
+    UdpProtocol& second = StartProtocol(handler, false);
+    auto peer = Connect(second, *HostProtocol);
+    peer->SetReceiver(&receiver);
+    EXPECT_TRUE(PumpUntil([&] { return HostHandler.NewPeers.size() == 2 && !handler.Established.empty(); }));
+    return peer;
+  }
+
   RecordingHandler HostHandler;
   RecordingHandler ClientHandler;
   RecordingReceiver HostReceiver;
@@ -131,6 +142,10 @@ TEST(UdpPeerConfiguration, HostAndClientDifferOnlyInPortConnectionsAcceptingAndS
   EXPECT_EQ(host.SendBufferSize, 10000000);
   EXPECT_EQ(client.SendBufferSize, 1000000);
   EXPECT_EQ(UdpProtocolSettings{}.BattlePort, 9004);
+  // Flood limits: a few connections per address, a short handshake, one window of waiting data.
+  EXPECT_EQ(host.MaxPeersPerAddress, UdpProtocolSettings::DefaultMaxPeersPerAddress);
+  EXPECT_EQ(host.UnconfirmedTimeoutMilliseconds, 3000u);
+  EXPECT_EQ(host.MaximumWaitingData, UdpProtocol::MaxMessageSize + 64u * 1400u);
 }
 
 TEST_F(UdpProtocolTest, StartsOnceShutsDownForGoodAndSwitchesRoleThroughShutdown) {
@@ -285,11 +300,8 @@ TEST_F(UdpProtocolTest, DisconnectOfAHostPeerClosesOnlyThatConnection) {
   ConnectOneClient();
   RecordingHandler secondHandler;
   RecordingReceiver secondReceiver;
-  UdpProtocol& second = StartProtocol(secondHandler, false);
-  auto secondPeer = Connect(second, *HostProtocol);
-  secondPeer->SetReceiver(&secondReceiver);
-  ASSERT_TRUE(
-      PumpUntil([&] { return HostHandler.NewPeers.size() == 2 && !secondHandler.Established.empty(); }));
+  ConnectSecondClient(secondHandler, secondReceiver);
+  ASSERT_EQ(HostHandler.NewPeers.size(), 2u);
 
   HostPeer->Disconnect();
   EXPECT_EQ(HostPeer->State(), ETransceiverState::Disconnected);
@@ -309,6 +321,127 @@ TEST_F(UdpProtocolTest, DisconnectOfAHostPeerClosesOnlyThatConnection) {
   SendMessage(*HostPeer, EChannel::Reliable, toClosed);  // closed: logged, nothing sent
   EXPECT_TRUE(Log.Contains("[UdpPeer] - Send: NotConnected, msg 6"));
   HostPeer->Disconnect();  // already Disconnected: nothing
+}
+
+// Regression guard: a peer object held above after its player left must never reach the next player that
+// the library gives the same connection slot.
+TEST_F(UdpProtocolTest, AStaleHostPeerNeverReachesTheNextPlayerOnTheSameSlot) {
+  ConnectOneClient();
+  _ENetPeer* const slot = AsUdp(HostPeer).Connection();
+  ClientPeer->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !HostHandler.Broken.empty(); }));
+  ASSERT_EQ(HostHandler.Broken[0], HostPeer);
+
+  RecordingHandler nextHandler;
+  RecordingReceiver nextReceiver;
+  auto nextPeer = ConnectSecondClient(nextHandler, nextReceiver);
+  ASSERT_EQ(HostHandler.NewPeers.size(), 2u);
+  const std::shared_ptr<Peer> fresh = HostHandler.NewPeers[1];
+  ASSERT_EQ(AsUdp(fresh).Connection(), slot);  // the same library slot, a new peer object
+  EXPECT_NE(fresh, HostPeer);
+  EXPECT_EQ(AsUdp(HostPeer).Connection(), nullptr);
+
+  auto stale = MakeMessage(41, 8);
+  SendMessage(*HostPeer, EChannel::Reliable, stale);
+  HostPeer->Disconnect();  // must not close the new player's connection
+  auto live = MakeMessage(42, 8);
+  SendMessage(*fresh, EChannel::Reliable, live);
+  ASSERT_TRUE(PumpUntil([&] { return !nextReceiver.Messages.empty(); }));
+  Pump(20);
+  ASSERT_EQ(nextReceiver.Messages.size(), 1u);
+  EXPECT_EQ(nextReceiver.Messages[0].Header.MessageType, 42);
+  EXPECT_EQ(nextPeer->State(), ETransceiverState::Connected);
+
+  // What the new player sends is handed up as the new peer's, never the stale one's.
+  const std::size_t before = HostReceiver.Messages.size();
+  auto up = MakeMessage(43, 8);
+  SendMessage(*nextPeer, EChannel::Reliable, up);
+  ASSERT_TRUE(PumpUntil([&] { return HostReceiver.Messages.size() == before + 1; }));
+  EXPECT_EQ(HostReceiver.Messages.back().Current, fresh.get());
+}
+
+// A well-formed connect request, as a client sends it, that its sender will never confirm.
+std::vector<std::uint8_t> UnansweredConnect(enet_uint32 connectId) {
+  std::vector<std::uint8_t> bytes(4 + sizeof(ENetProtocolConnect));
+  const enet_uint16 peerId = ENET_HOST_TO_NET_16(
+      static_cast<enet_uint16>(static_cast<unsigned>(ENET_PROTOCOL_MAXIMUM_PEER_ID) |
+                               static_cast<unsigned>(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)));
+  const enet_uint16 sentTime = ENET_HOST_TO_NET_16(1);
+  std::memcpy(bytes.data(), &peerId, 2);
+  std::memcpy(bytes.data() + 2, &sentTime, 2);
+  ENetProtocolConnect connect{};
+  connect.header.command =
+      static_cast<enet_uint8>(static_cast<unsigned>(ENET_PROTOCOL_COMMAND_CONNECT) |
+                              static_cast<unsigned>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+  connect.header.channelID = 0xFF;
+  connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+  connect.incomingSessionID = 0xFF;
+  connect.outgoingSessionID = 0xFF;
+  connect.mtu = ENET_HOST_TO_NET_32(1400);
+  connect.windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+  connect.channelCount = ENET_HOST_TO_NET_32(UdpProtocol::ChannelCount);
+  connect.packetThrottleInterval = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+  connect.packetThrottleAcceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+  connect.packetThrottleDeceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+  connect.connectID = connectId;
+  connect.data = ENET_HOST_TO_NET_32(ApplicationIdentifierHash(UdpPeerConfiguration::ApplicationIdentifier));
+  std::memcpy(bytes.data() + 4, &connect, sizeof connect);
+  return bytes;
+}
+
+std::size_t HandshakingOrConnectedFrom(const UdpProtocol& protocol, const char* ip) {
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, ip);
+  std::size_t count = 0;
+  const ENetHost* host = protocol.MainPeer();
+  for (std::size_t i = 0; i < host->peerCount; ++i) {
+    const ENetPeer& connection = host->peers[i];
+    if (connection.state != ENET_PEER_STATE_DISCONNECTED && connection.address.host == address.host) ++count;
+  }
+  return count;
+}
+
+// Regression: 1,000 unanswered connects from one address took every slot of the host for 30 s.
+TEST_F(UdpProtocolTest, AConnectFloodFromOneAddressLeavesRoomForOthersAndClearsQuickly) {
+  UdpProtocol& host = StartProtocol(HostHandler, true);
+  const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = htons(host.LocalPort());
+  target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (enet_uint32 i = 1; i <= 1000; ++i) {
+    const auto datagram = UnansweredConnect(i);
+    ::sendto(sock, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&target),
+             sizeof target);
+    if (i % 100 == 0) Pump(2);
+  }
+  Pump(20);
+  ::close(sock);
+  const std::size_t flooded = HandshakingOrConnectedFrom(host, "127.0.0.1");
+  EXPECT_GE(flooded, 1u);  // the flood did arrive
+  EXPECT_LE(flooded, UdpProtocolSettings::DefaultMaxPeersPerAddress);
+
+  // A player from another address connects at once.
+  UdpProtocolSettings otherAddress = LoopbackSettings();
+  otherAddress.BindAddress = "127.0.0.2";
+  RecordingHandler otherHandler;
+  _protocols.push_back(std::make_unique<UdpProtocol>(otherHandler, otherAddress));
+  _protocols.back()->Start(false);
+  ASSERT_NE(Connect(*_protocols.back(), host), nullptr);
+  ASSERT_TRUE(
+      PumpUntil([&] { return !otherHandler.Established.empty() && HostHandler.NewPeers.size() == 1; }));
+
+  // The unconfirmed connections are gone after the short time-out (the library's clock is stepped), so
+  // the flooded address itself can connect again.
+  enet_time_set(enet_time_get() + 3500);
+  Pump(2);
+  EXPECT_EQ(HandshakingOrConnectedFrom(host, "127.0.0.1"), 0u);
+  EXPECT_EQ(otherHandler.Broken.size(), 0u);
+  UdpProtocol& sameAddress = StartProtocol(ClientHandler, false);
+  ASSERT_NE(Connect(sameAddress, host), nullptr);
+  EXPECT_TRUE(
+      PumpUntil([&] { return !ClientHandler.Established.empty() && HostHandler.NewPeers.size() == 2; }));
 }
 
 TEST_F(UdpProtocolTest, ASecondCreatePeerOnAClientClosesTheFirstConnection) {
@@ -417,8 +550,11 @@ TEST_F(UdpProtocolTest, SendFailuresAreLoggedAndOnlyDroppedMessagesAreCounted) {
   EXPECT_TRUE(Log.Contains("[UdpPeer] - Send: Dropped, msg 0"));
   EXPECT_EQ(counted, (std::vector<std::pair<std::string, std::int64_t>>{{"droppedUdpMsg", 1}}));
 
-  EXPECT_THROW((void)peer->Send(EChannel::Reliable, MessageHeader::Empty, message, 17),
-               Lumora::ArgumentOutOfRangeException);
+  for (const std::int32_t count : {17, 7, 0}) {  // past the buffer, or shorter than a header
+    EXPECT_THROW((void)peer->Send(EChannel::Reliable, MessageHeader::Empty, message, count),
+                 Lumora::ArgumentOutOfRangeException)
+        << count;
+  }
 }
 
 // [SECTION] Bad input from the network
