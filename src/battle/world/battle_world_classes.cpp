@@ -1,6 +1,7 @@
 // Registration of the battle-world scene components. Main thread.
 #include "battle/world/battle_world_classes.h"
 
+#include "battle/world/battle_map.h"
 #include "battle/world/object_pools.h"
 #include "battle/world/projectile_data.h"
 #include "platform/type_catalogue.h"
@@ -12,6 +13,10 @@ void RegisterBattleWorldClasses() {
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<SceneDetalizationManager>();
     catalogue.Add<Shooting::MobPart>();
+    catalogue.Add<ShootPoint>();
+    catalogue.Add<ShootPointGroup>();
+    catalogue.Add<ShootingLine>();
+    catalogue.Add<Map>();
     return true;
   }();
   (void)done;
