@@ -13,6 +13,7 @@
 #include "gamedata/game_modes.h"
 #include "gamedata/match_info.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/task.h"
 
 namespace Korvane::Common::Core {
