@@ -45,11 +45,14 @@ void BattlePeersSessionManager::RegisterPeer(const std::shared_ptr<Peer>& peer) 
   _knownPeers[peer.get()] = peer;
 }
 
-std::shared_ptr<Peer> BattlePeersSessionManager::CurrentPeer() const {
-  const Peer* current = Peer::Current();
-  if (current == nullptr) return nullptr;
-  const auto it = _knownPeers.find(current);
+std::shared_ptr<Peer> BattlePeersSessionManager::FindPeer(const Peer* peer) const {
+  if (peer == nullptr) return nullptr;
+  const auto it = _knownPeers.find(peer);
   return it != _knownPeers.end() ? it->second.lock() : nullptr;
+}
+
+std::shared_ptr<Peer> BattlePeersSessionManager::CurrentPeer() const {
+  return FindPeer(Peer::Current());
 }
 
 void BattlePeersSessionManager::Receive(Lumora::AsyncApi::MessageHeader header,

@@ -47,6 +47,8 @@ class BattlePeersSessionManager final : public Lumora::AsyncApi::DefaultTranscei
   void CreateNetworkSession_OnSessionCreated(std::uint16_t sessionId);
   void DestroyNetworkSession_OnSessionCreated(std::uint16_t sessionId);
   const SessionPeers* Find(std::uint16_t sessionId) const;
+  // The registered peer behind a raw pointer (Peer::Current()), or null once it is gone.
+  std::shared_ptr<Peer> FindPeer(const Peer* peer) const;
 
  private:
   std::shared_ptr<Peer> CurrentPeer() const;
