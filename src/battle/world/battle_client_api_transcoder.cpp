@@ -333,10 +333,7 @@ void BattleClientApiTranscoder<S>::Log(const InlineText62& name, std::uint8_t le
   s.SetByte("totalKills", totalKills);
   s.SetByte("totalDeaths", totalDeaths);
   s.SetByte("level", level);
-  Lumora::Utils::NString30 wire;
-  wire.Length = name.Length;
-  std::memcpy(wire._buffer, name._bytes, name.Length);
-  s.SetNString("name", wire);
+  WriteFixedText(s, "name", name);
   s.Align2();
   std::uint16_t shotsCount = 0;
   for (const BotLog& entry : logs)
@@ -547,10 +544,7 @@ void BattleClientApiTranscoder<S>::ReadLog() {
   const std::uint8_t kills = s.GetByte("totalKills");
   const std::uint8_t deaths = s.GetByte("totalDeaths");
   const std::uint8_t level = s.GetByte("level");
-  const Lumora::Utils::NString30 wire = s.GetNString("name");
-  InlineText62 name;
-  name.Length = std::min<std::uint16_t>(wire.Length, InlineText62::Capacity);
-  std::memcpy(name._bytes, wire._buffer, name.Length);
+  const InlineText62 name = ReadFixedText(s, "name");
   s.Align2();
   const std::uint16_t shotsCount = s.GetUInt16("targetShotsCount");
   RequireCount(shotsCount, s.RemainingBytes() / 2, "Log targetShotsCount");

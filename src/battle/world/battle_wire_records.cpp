@@ -39,6 +39,10 @@ float WrapDegrees180(float angle) {
   return a;
 }
 
+}  // namespace
+
+// [SECTION] Fixed text
+
 void WriteFixedText(ISerializer& s, std::string_view name, const InlineText62& text) {
   Lumora::Utils::NString30 wire;
   wire.Length = text.Length;
@@ -53,8 +57,6 @@ InlineText62 ReadFixedText(ISerializer& s, std::string_view name) {
   std::memcpy(text._bytes, wire._buffer, text.Length);
   return text;
 }
-
-}  // namespace
 
 // [SECTION] Half precision
 

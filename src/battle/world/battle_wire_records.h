@@ -39,6 +39,10 @@ using Lumora::AsyncApi::ISerializer;
 std::uint16_t FloatToHalfAwayFromZero(float value);
 float HalfToFloat(std::uint16_t half);
 
+// The fixed 62-byte text form of names on the wire: one length byte, then the bytes.
+void WriteFixedText(ISerializer& s, std::string_view name, const InlineText62& text);
+InlineText62 ReadFixedText(ISerializer& s, std::string_view name);
+
 // A slot byte from the wire: Lumora::FormatException unless below 16.
 PlayerId ClientIdFromSlot(std::uint8_t slot, std::uint16_t session = 0);
 // A table index from the wire (session × 16 + slot): Lumora::FormatException unless below 65,488.

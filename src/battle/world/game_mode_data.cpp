@@ -11,6 +11,7 @@
 #include "framework/logger.h"
 #include "framework/random_manager.h"
 #include "framework/string_format.h"
+#include "gamedata/leaderboard_periods.h"
 #include "messaging/serializer.h"
 #include "platform/clock.h"
 
@@ -189,10 +190,7 @@ GameModeData::GameModeData(const BattleMatchSetting& setting, std::uint32_t matc
   _tier = tier;
   _level = level;
   _matchSetting = setting;
-  const std::int64_t utcMs = Platform::Clock::Default().UtcNowUnixMilliseconds();
-  StartTime =
-      Lumora::DateTime(Lumora::DateTime::UnixEpochTicks + utcMs * Lumora::DateTime::TicksPerMillisecond,
-                       Lumora::DateTimeKind::Utc);
+  StartTime = GDI::Matches::EPeriodExt::UtcNow();
   if (wind) {
     _wind = *wind;
   } else if (const auto* map = BattleMapAccess::Current()) {

@@ -13,6 +13,7 @@
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/leaderboard_periods.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/ranks_info.h"
@@ -119,10 +120,7 @@ Platform::Task<void> MatchResultManager::StoreLeaverPlayer(Platform::EntityManag
   PlayerData data = manager.GetComponentData<PlayerData>(player);
   if (data.IsFinisher() || data.IsLeaver()) return Platform::Task<void>::CompletedTask();
   data.SetIsLeaver(true);
-  const std::int64_t utcMs = Platform::Clock::Default().UtcNowUnixMilliseconds();
-  data.LeaveBattleTime =
-      Lumora::DateTime(Lumora::DateTime::UnixEpochTicks + utcMs * Lumora::DateTime::TicksPerMillisecond,
-                       Lumora::DateTimeKind::Utc);
+  data.LeaveBattleTime = GDI::Matches::EPeriodExt::UtcNow();
   manager.SetComponentData(player, data);
   BattleResults results;
   FillIdentity(results, record, data);
