@@ -70,6 +70,7 @@ std::uint16_t ScoreTable::GetMaxScore() const {
 std::vector<ScoreRecord> ScoreTable::GetScores(std::int32_t teamId, const PlayerFilter& filter) const {
   std::vector<ScoreRecord> out;
   for (const auto& r : _scores) {
+    if (!r.Id.IsValid()) continue;  // a table not yet reset for its session names nobody
     PlayerData data;
     if (!EntitiesWorld::TryGetPlayerData(EntitiesWorld::GetPlayerFromId(r.Id), data, r.Id.SessionId()))
       continue;
