@@ -101,3 +101,107 @@ void BM_FpsCollectToClockReadRatio(benchmark::State& state) {
 BENCHMARK(BM_FpsCollectToClockReadRatio);
 
 }  // namespace
+
+// [SECTION] battle_stats for a full battle: records to request body
+
+#include <zlib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "integrations/analytics/pulsegrid_integration.h"
+
+namespace {
+
+using Korvane::Integrations::PulsegridIntegration;
+namespace Model = Korvane::Integrations::PulsegridDataModel;
+namespace Pulsegrid = Korvane::Integrations::Pulsegrid;
+
+Model::BattleStatsPackage FullBattle() {
+  Model::BattleStatsPackage stats;
+  stats.Tech = {6, std::string("aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"), false, 1700000000};
+  stats.Application = {std::string("1.0.0"), std::string("17")};
+  stats.Game.BattleType = "pvp";
+  stats.Game.GameMode.Map = "Cuba";
+  stats.Battle.Players.emplace(16);
+  int n = 0;
+  for (auto& player : *stats.Battle.Players) {
+    player.PlayerName = "Player \"" + std::to_string(n) + "\" <o'k>";
+    player.InstallId = "0123456789abcdef0123456789abcdef";
+    player.WeaponEntityName = "Weapon:Ranged:3";
+    player.UserHp = 100 + n;
+    player.Rewards.emplace(3);
+    for (auto& reward : *player.Rewards) reward.EntityName = "Misc:Gold:1";
+    ++n;
+  }
+  return stats;
+}
+
+// What the builder does between the records and the request body.
+std::string BattleStatsBody(const Model::BattleStatsPackage& stats) {
+  Model::List<Model::Lootbox::Reward> rewards(std::in_place);
+  for (const auto& player : *stats.Battle.Players) {
+    rewards->insert(rewards->end(), player.Rewards->begin(), player.Rewards->end());
+  }
+  auto wrapper = PulsegridIntegration::WrapSubevents(Pulsegrid::ToJson(stats));
+  wrapper.AddSubEvent("Players", Pulsegrid::ListToJson(stats.Battle.Players));
+  wrapper.AddSubEvent("Rewards", Pulsegrid::ListToJson(rewards));
+  const std::string envelope = PulsegridIntegration::ComposeMessage(
+      "battle_stats", stats.Tech.EventDate, *stats.Tech.AppKey, Pulsegrid::ToJson(wrapper));
+  return PulsegridIntegration::CompressMessage(envelope);
+}
+
+// The reference: a ready document tree dumped by the JSON library and deflated once.
+std::string ReferenceBody(const nlohmann::ordered_json& tree) {
+  const std::string text = tree.dump();
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+            static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION);
+  out.resize(size);
+  return out;
+}
+
+// The same content as the request: the package, the players and the joined rewards.
+nlohmann::ordered_json ReferenceTree(const Model::BattleStatsPackage& stats) {
+  Model::List<Model::Lootbox::Reward> rewards(std::in_place);
+  for (const auto& player : *stats.Battle.Players) {
+    rewards->insert(rewards->end(), player.Rewards->begin(), player.Rewards->end());
+  }
+  auto record = [](nlohmann::ordered_json subevent, const std::string& json) {
+    nlohmann::ordered_json entry;
+    entry["Subevent"] = std::move(subevent);
+    entry["Data"] = nlohmann::ordered_json::parse(json);
+    return entry;
+  };
+  nlohmann::ordered_json tree;
+  tree["Records"] = nlohmann::ordered_json::array({record(nullptr, Pulsegrid::ToJson(stats)),
+                                                   record("Players", Pulsegrid::ListToJson(stats.Battle.Players)),
+                                                   record("Rewards", Pulsegrid::ListToJson(rewards))});
+  return tree;
+}
+
+void BM_BattleStatsBody(benchmark::State& state) {
+  const auto stats = FullBattle();
+  for (auto _ : state) benchmark::DoNotOptimize(BattleStatsBody(stats));
+}
+BENCHMARK(BM_BattleStatsBody);
+
+void BM_BattleStatsOrderedJsonDumpAndDeflate(benchmark::State& state) {
+  const auto tree = ReferenceTree(FullBattle());
+  for (auto _ : state) benchmark::DoNotOptimize(ReferenceBody(tree));
+}
+BENCHMARK(BM_BattleStatsOrderedJsonDumpAndDeflate);
+
+void BM_BattleStatsToReferenceRatio(benchmark::State& state) {
+  const auto stats = FullBattle();
+  const auto tree = ReferenceTree(stats);
+  double body = 0, reference = 0;
+  for (auto _ : state) {
+    body += Seconds([&] { benchmark::DoNotOptimize(BattleStatsBody(stats)); });
+    reference += Seconds([&] { benchmark::DoNotOptimize(ReferenceBody(tree)); });
+  }
+  state.counters["body_ratio"] = body / reference;
+}
+BENCHMARK(BM_BattleStatsToReferenceRatio);
+
+}  // namespace

@@ -14,6 +14,14 @@ struct Guid;
 namespace Korvane::Common::Engine {
 struct OsNotificationPackage;
 }
+namespace Korvane::GDI {
+struct WeaponItem;
+struct WeaponData;
+class EquipmentInfo;
+}  // namespace Korvane::GDI
+namespace Korvane::Integrations::PulsegridDataModel {
+struct BattleTryGameModeStruct;
+}
 
 namespace Korvane::Integrations {
 
@@ -75,6 +83,11 @@ class Analytics {
   static void LoginPlatform(Platform platform, const LoginResult& loginResult);
   static bool OsNotification(const Common::Engine::OsNotificationPackage& data);
   static bool PushNotification(const Common::Engine::OsNotificationPackage& data);
+  static void WeaponUpdate(const GDI::WeaponItem& weapon, const GDI::WeaponData& oldWeaponData);
+  static void EquipmentUpdate(const GDI::EquipmentInfo& equipment, std::uint8_t equipLevel,
+                              std::string_view battleKey);
+  static void BattleTry(const PulsegridDataModel::BattleTryGameModeStruct& gameMode, std::string_view battleKind,
+                        std::uint32_t battleNum, std::string_view address, std::string_view battleKey);
 
   struct UI;
   struct FPS;

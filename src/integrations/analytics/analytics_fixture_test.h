@@ -86,7 +86,7 @@ inline ReceivedEvent Decode(const std::string& path, const std::string& contentT
   if (event.EnvelopeJson.is_object()) {
     event.Name = event.EnvelopeJson.value("event", "");
     const auto request = nlohmann::json::parse(event.EnvelopeJson.value("request", ""), nullptr, false);
-    if (request.is_object() && request["Records"].is_array()) {
+    if (request.is_object() && request.contains("Records") && request["Records"].is_array()) {
       for (const auto& record : request["Records"]) {
         event.Records.emplace_back(record["Subevent"],
                                    record["Data"].is_string() ? record["Data"].get<std::string>() : "");

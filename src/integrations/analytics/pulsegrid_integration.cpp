@@ -230,6 +230,7 @@ void PulsegridIntegration::OnAdvertisingId(const std::string& advertisingId, con
       [](const std::string& id, bool, const std::string& error) { OnAdvertisingId(id, error); });
   if (!supported) TakeStoredAdvertisingId();
   State().ContractKey = ::Platform::Preferences::GetString("Analytics/Contract/Key");
+  if (Settings().IsBattleHost) Pulsegrid::StartResendLoop();
   Debug::LogAnalytic("[PulsegridIntegration] - Wait for DataGeather...");
   while (State().DataProvider == nullptr) {
     co_await ::Platform::NextFrame();
@@ -241,7 +242,8 @@ void PulsegridIntegration::OnAdvertisingId(const std::string& advertisingId, con
     Hardware();
     ::Platform::Preferences::SetInt("Pulsegrid/FirstLaunch", 1);
   }
-  Pulsegrid::StartLoops();
+  Pulsegrid::StartResendLoop();
+  Pulsegrid::StartPingLoop();
 }
 
 // [SECTION] Session and pause

@@ -17,6 +17,7 @@
 #include "framework/config/guid.h"
 #include "integrations/analytics/game_data_provider.h"
 #include "integrations/analytics/pulsegrid_records.h"
+#include "integrations/analytics/pulsegrid_records_progression.h"
 #include "platform/component.h"
 #include "platform/task.h"
 
@@ -27,11 +28,18 @@ namespace Korvane::Common::Engine {
 struct OsNotificationPackage;
 }
 
+namespace Korvane::GDI::Quests {
+enum class EQuestGroup : std::uint8_t;
+}
+
 namespace Korvane::Integrations {
+
+struct AnalyticsQuestData;
 
 namespace Pulsegrid {
 struct FPSAnalize;
-void StartLoops();
+void StartResendLoop();
+void StartPingLoop();
 }  // namespace Pulsegrid
 
 // Limits and keys of the client; build settings, changeable by tests.
@@ -55,6 +63,9 @@ struct PulsegridSettings {
   // Outside input: a longer dynamic link is not parsed, and log lines quote at most LinkLogChars of it.
   std::size_t MaxDynamicLinkLength = 2048;
   std::size_t LinkLogChars = 200;
+  // Set by the battle-server start-up: a host has no data provider, yet its failed sends must be resent,
+  // so its resend loop starts at once (the ping still waits for a provider).
+  bool IsBattleHost = false;
 };
 
 class PulsegridIntegration : public ::Platform::MonoBehaviour {
@@ -145,6 +156,15 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   static bool BattleFps(std::string_view battleKey, std::string_view map, const Pulsegrid::FPSAnalize& main,
                         const Pulsegrid::FPSAnalize& scope, const Pulsegrid::FPSAnalize& third);
   static bool LobbyFps(std::string_view place, const Pulsegrid::FPSAnalize& main);
+  // Builders no other part of the program calls yet.
+  static bool BabyStep(std::int32_t step, std::string_view stepName, bool cancelTutorial);
+  static bool ContractStart(const AnalyticsQuestData& data, GDI::Quests::EQuestGroup group,
+                            std::uint8_t index);
+  static bool ContractTaken(PulsegridDataModel::ContractTakenPackage data);
+  static bool PerkReset(PulsegridDataModel::PerkResetPackage data);
+  static bool CustomEvent(std::string_view eventName, std::string_view battleKey);
+  // Sends nothing.
+  static void ContractsReset(const PulsegridDataModel::ContractsResetPackage&) {}
 
   // Packs a record and its sub-events (name, JSON text) into an envelope and sends it.
   template <class Package>
@@ -173,7 +193,8 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  friend void Pulsegrid::StartLoops();
+  friend void Pulsegrid::StartResendLoop();
+  friend void Pulsegrid::StartPingLoop();
   static void SendRecord(std::string_view eventName, std::string mainJson,
                          const PulsegridDataModel::Common::TechSection& tech,
                          const std::vector<std::pair<std::string, std::string>>& subevents);

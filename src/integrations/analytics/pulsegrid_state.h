@@ -49,7 +49,8 @@ struct ClientState {
   std::deque<PendingSend> Queued;   // waiting for a free send slot
   std::deque<std::string> Unsaved;  // cache write failed; retried by the next resend pass
   std::uint64_t DroppedCacheFull = 0;
-  bool LoopsStarted = false;
+  bool ResendStarted = false;
+  bool PingStarted = false;
   ::Platform::Task<void> Startup;
   ::Platform::Task<void> ResendLoop;
   ::Platform::Task<void> PingLoop;
@@ -67,8 +68,6 @@ void EnsureInstallId();
 // The install id of a device identifier: 32 hex digits regrouped 8-4-4-4-12, else a GUID derived from a
 // hash of the whole text (stable across starts).
 std::string InstallIdFrom(std::string_view deviceId);
-// Starts the resend and ping loops once per process.
-void StartLoops();
 void ResetFacadeForTests();
 
 }  // namespace Korvane::Integrations::Pulsegrid

@@ -365,11 +365,17 @@ bool PulsegridIntegration::AppendToCache(const std::string& message) {
   }
 }
 
-void Pulsegrid::StartLoops() {
+void Pulsegrid::StartResendLoop() {
   auto& state = State();
-  if (state.LoopsStarted) return;
-  state.LoopsStarted = true;
+  if (state.ResendStarted) return;
+  state.ResendStarted = true;
   state.ResendLoop = PulsegridIntegration::SendCachedMessages();
+}
+
+void Pulsegrid::StartPingLoop() {
+  auto& state = State();
+  if (state.PingStarted) return;
+  state.PingStarted = true;
   state.PingLoop = PulsegridIntegration::DoPing();
 }
 
