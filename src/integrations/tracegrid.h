@@ -127,6 +127,8 @@ class Agent {
   static std::string StatusName(long status);
   std::size_t MetricCount() const;
   bool IsSending() const { return _urlAllowed; }
+  const std::string& Host() const { return _host; }
+  const std::string& InstanceId() const { return _instanceId; }
 
  private:
   Metric* Find(std::string_view name, EKind kind, std::string_view usedAs);

@@ -1,0 +1,52 @@
+// Configuration of the metrics agent and the frame counter. Main thread only.
+#include "integrations/metrics/tracegrid_integration.h"
+
+#include <array>
+#include <exception>
+#include <random>
+
+#include "core/battle_server_environment.h"
+#include "framework/config/guid.h"
+#include "framework/logger.h"
+#include "framework/string_format.h"
+
+namespace Korvane::Integrations {
+
+namespace {
+std::string NewInstanceId() {
+  std::array<std::uint8_t, 16> bytes{};
+  std::random_device random;
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random() & 0xFF);
+  return Lumora::Guid(bytes).ToString().substr(0, 8);
+}
+}  // namespace
+
+AgentSettings& TracegridIntegration::AgentSettingsForConfigure() {
+  static AgentSettings settings;
+  return settings;
+}
+
+void TracegridIntegration::Awake() {
+  using Lumora::Utils::Logger::Debug;
+  if (!StartOnClient || Tracegrid::IsConfigured()) {
+    SetEnabled(false);
+    return;
+  }
+  try {
+    using Common::Core::Environment;
+    const std::string instanceId = Environment::InstanceName ? *Environment::InstanceName : NewInstanceId();
+    std::string url = OverrideHost ? Host : Environment::TracegridHost.value_or(std::string());
+    if (url.empty()) url = std::string(DefaultHost);
+    Tracegrid::Configure(url, "release", "client", instanceId, Version, AgentSettingsForConfigure());
+  } catch (const std::exception& error) {
+    Debug::LogError(Lumora::StringFormat("Tracegrid failed, metrics disabled, exception: {0}", error.what()));
+    Debug::LogException(error);
+    SetEnabled(false);
+  }
+}
+
+void TracegridIntegration::Update() {
+  Tracegrid::Increment("FPS", 1);
+}
+
+}  // namespace Korvane::Integrations
