@@ -174,9 +174,10 @@ nlohmann::ordered_json ReferenceTree(const Model::BattleStatsPackage& stats) {
     return entry;
   };
   nlohmann::ordered_json tree;
-  tree["Records"] = nlohmann::ordered_json::array({record(nullptr, Pulsegrid::ToJson(stats)),
-                                                   record("Players", Pulsegrid::ListToJson(stats.Battle.Players)),
-                                                   record("Rewards", Pulsegrid::ListToJson(rewards))});
+  tree["Records"] =
+      nlohmann::ordered_json::array({record(nullptr, Pulsegrid::ToJson(stats)),
+                                     record("Players", Pulsegrid::ListToJson(stats.Battle.Players)),
+                                     record("Rewards", Pulsegrid::ListToJson(rewards))});
   return tree;
 }
 
@@ -203,5 +204,68 @@ void BM_BattleStatsToReferenceRatio(benchmark::State& state) {
   state.counters["body_ratio"] = body / reference;
 }
 BENCHMARK(BM_BattleStatsToReferenceRatio);
+
+}  // namespace
+
+// [SECTION] Backend metrics: one counter increment against a locked map lookup
+
+#include <mutex>
+#include <unordered_map>
+
+#include "integrations/tracegrid.h"
+
+namespace {
+
+using Korvane::Integrations::Agent;
+using Korvane::Integrations::Tracegrid;
+
+void ConfigureBenchAgent() {
+  if (Tracegrid::IsConfigured()) return;
+  Korvane::Integrations::AgentSettings settings;
+  settings.StartSender = false;  // nothing is sent; only recording is timed
+  Tracegrid::Configure("https://127.0.0.1:9/monitor/receive", "bench", "bench", "bench", 1, settings);
+  for (int i = 0; i < 64; ++i) Tracegrid::Increment("metric." + std::to_string(i), 1);
+}
+
+std::mutex g_mutex;
+std::unordered_map<std::string, std::int64_t> g_table = [] {
+  std::unordered_map<std::string, std::int64_t> table;
+  for (int i = 0; i < 64; ++i) table["metric." + std::to_string(i)] = 0;
+  table["FPS"] = 0;
+  return table;
+}();
+
+void IncrementBaseline() {
+  std::lock_guard lock(g_mutex);
+  auto it = g_table.find(std::string_view("FPS").data());
+  benchmark::DoNotOptimize(it);
+}
+
+void BM_TracegridIncrement(benchmark::State& state) {
+  ConfigureBenchAgent();
+  for (auto _ : state) Tracegrid::Increment("FPS", 1);
+}
+BENCHMARK(BM_TracegridIncrement);
+
+void BM_MutexMapFindUnlock(benchmark::State& state) {
+  for (auto _ : state) IncrementBaseline();
+}
+BENCHMARK(BM_MutexMapFindUnlock);
+
+void BM_TracegridIncrementToMapFindRatio(benchmark::State& state) {
+  ConfigureBenchAgent();
+  constexpr int Batch = 10000;
+  double increment = 0, baseline = 0;
+  for (auto _ : state) {
+    increment += Seconds([] {
+      for (int i = 0; i < Batch; ++i) Tracegrid::Increment("FPS", 1);
+    });
+    baseline += Seconds([] {
+      for (int i = 0; i < Batch; ++i) IncrementBaseline();
+    });
+  }
+  state.counters["increment_ratio"] = increment / baseline;
+}
+BENCHMARK(BM_TracegridIncrementToMapFindRatio);
 
 }  // namespace
