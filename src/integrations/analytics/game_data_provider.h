@@ -37,6 +37,9 @@ struct LoginResult {
   std::string NameSuffix;
   std::string Email;
   std::optional<bool> Underage;
+  // The provider's proof of the login (access token, identity token or server auth code), for the caller
+  // to hand to the profile server; never logged or sent to analytics.
+  std::string Proof;
 };
 
 class IGameDataProvider {
