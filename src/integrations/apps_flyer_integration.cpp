@@ -28,8 +28,6 @@ void SendEvent(std::string name, std::optional<std::map<std::string, std::string
     Debug::LogException(error);
   }
 }
-
-constexpr std::size_t MaxLoggedAnswer = 256;  // conversion data is outside input and may be long
 }  // namespace
 
 AttributionSdk& AttributionSdk::Current() {
@@ -80,25 +78,6 @@ void AppsFlyerIntegration::OpenFromPushNotification(std::string_view notificatio
 void AppsFlyerIntegration::EnableUnistallHandling(std::string_view token) {
   if (!g_enabled) return;
   AttributionSdk::Current().UninstallTokens.emplace_back(token);
-}
-
-void AppsFlyerIntegration::LogAnswer(std::string_view name, std::string_view data) {
-  if (!g_enabled) return;
-  std::string text(data.substr(0, MaxLoggedAnswer));
-  if (data.size() > MaxLoggedAnswer) text += "...";
-  Debug::Log("[AppsFlyerIntegration]-[" + std::string(name) + "] not implemented " + text);
-}
-void AppsFlyerIntegration::onConversionDataSuccess(std::string_view data) {
-  LogAnswer("onConversionDataSuccess", data);
-}
-void AppsFlyerIntegration::onConversionDataFail(std::string_view data) {
-  LogAnswer("onConversionDataFail", data);
-}
-void AppsFlyerIntegration::onAppOpenAttribution(std::string_view data) {
-  LogAnswer("onAppOpenAttribution", data);
-}
-void AppsFlyerIntegration::onAppOpenAttributionFailure(std::string_view data) {
-  LogAnswer("onAppOpenAttributionFailure", data);
 }
 
 void AppsFlyerIntegration::Internal::ResetForTests() {

@@ -1,7 +1,7 @@
 // The attribution integration. Its class-wide side lives here, below messaging: whether the attribution
-// SDK runs, the device id that lobby requests carry ("AppsFlyerId"), and the attribution events. The
-// component's start-up (Start) is defined by the social library (integrations/social/), which only code
-// above the profile store creates. The SDK itself is a recorded stand-in (AttributionSdk). Main thread.
+// SDK runs, the device id that lobby requests carry ("AppsFlyerId"), and the attribution events (static,
+// defined in this library). The component's member functions (start-up, SDK answers) are defined by the
+// social library (integrations/social/), which only code above the profile store creates. The SDK itself is a recorded stand-in (AttributionSdk). Main thread.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "framework/logger.h"
 #include "integrations/metrics/syslog_client.h"
 #include "integrations/metrics/tracegrid_integration.h"
+#include "messaging/udp/udp_hooks.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "platform/scene.h"
@@ -132,6 +133,7 @@ class TracegridIntegrationTest : public ::testing::Test {
  protected:
   void TearDown() override {
     Tracegrid::Internal::ResetForTests();
+    Network::Stack::UdpHooks::ResetForTests();
     Common::Core::Environment::InstanceName.reset();
     Common::Core::Environment::TracegridHost.reset();
   }
@@ -160,6 +162,8 @@ TEST_F(TracegridIntegrationTest, ConfiguresOnceAndCountsFrames) {
   _scenes.Update();
   Agent* agent = Tracegrid::DefaultInstance();
   EXPECT_EQ(agent->MetricCount(), 1u);
+  Network::Stack::UdpHooks::IncrementMetric("droppedUdpMsg", 2);
+  EXPECT_EQ(agent->MetricCount(), 2u) << "the battle transport's counter reaches the agent";
   EXPECT_FALSE(Create(false)->enabled());
 }
 

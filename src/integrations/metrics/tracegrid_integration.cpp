@@ -1,14 +1,17 @@
 // Configuration of the metrics agent and the frame counter. Main thread only.
 #include "integrations/metrics/tracegrid_integration.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <random>
 
 #include "core/battle_server_environment.h"
 #include "framework/config/guid.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "messaging/udp/udp_hooks.h"
 
 namespace Korvane::Integrations {
 
@@ -28,6 +31,12 @@ AgentSettings& TracegridIntegration::AgentSettingsForConfigure() {
 
 void TracegridIntegration::Awake() {
   using Lumora::Utils::Logger::Debug;
+  // The battle transport counts dropped messages through its hook; it reaches the default agent here.
+  Network::Stack::UdpHooks::MetricIncrement = [](std::string_view counter, std::int64_t amount) {
+    Tracegrid::Increment(counter, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                      amount, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max())));
+  };
   if (!StartOnClient || Tracegrid::IsConfigured()) {
     SetEnabled(false);
     return;

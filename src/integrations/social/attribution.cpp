@@ -37,6 +37,29 @@ void AppsFlyerIntegration::Start() {
   if (Analytics::SendStartTutorialOnInit()) TutorialStart();
 }
 
+namespace {
+constexpr std::size_t MaxLoggedAnswer = 256;  // conversion data is outside input and may be long
+}  // namespace
+
+void AppsFlyerIntegration::LogAnswer(std::string_view name, std::string_view data) {
+  if (!Enabled()) return;
+  std::string text(data.substr(0, MaxLoggedAnswer));
+  if (data.size() > MaxLoggedAnswer) text += "...";
+  Debug::Log("[AppsFlyerIntegration]-[" + std::string(name) + "] not implemented " + text);
+}
+void AppsFlyerIntegration::onConversionDataSuccess(std::string_view data) {
+  LogAnswer("onConversionDataSuccess", data);
+}
+void AppsFlyerIntegration::onConversionDataFail(std::string_view data) {
+  LogAnswer("onConversionDataFail", data);
+}
+void AppsFlyerIntegration::onAppOpenAttribution(std::string_view data) {
+  LogAnswer("onAppOpenAttribution", data);
+}
+void AppsFlyerIntegration::onAppOpenAttributionFailure(std::string_view data) {
+  LogAnswer("onAppOpenAttributionFailure", data);
+}
+
 void MyTrackerIntegration::Start() {
   ::Platform::LogOutput::Log(::Platform::LogType::Log, "[MyTrackerIntegration] - Start: ");
   auto& sdk = TrackerSdk::Current();
