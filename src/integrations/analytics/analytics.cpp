@@ -12,6 +12,8 @@
 
 namespace Korvane::Integrations {
 
+using Pulsegrid::Guarded;
+
 namespace {
 
 struct FacadeState {
@@ -25,17 +27,6 @@ struct FacadeState {
 FacadeState& Facade() {
   static FacadeState state;
   return state;
-}
-
-template <class Body>
-void Guarded(Body&& body) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    ::Platform::LogOutput::LogException(error);
-  } catch (...) {
-    ::Platform::LogOutput::LogException(std::current_exception());
-  }
 }
 
 // 64-bit FNV-1a with a seed: two of them give the 16 bytes of a derived GUID.

@@ -16,6 +16,7 @@ namespace Korvane::Integrations {
 
 using Lumora::Utils::Logger::Debug;
 namespace Model = PulsegridDataModel;
+using Pulsegrid::Guarded;
 
 namespace Pulsegrid {
 
@@ -114,17 +115,6 @@ struct FpsGroup {
 FpsGroup& Group() {
   static FpsGroup group;
   return group;
-}
-
-template <class Body>
-void Guarded(Body&& body) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    ::Platform::LogOutput::LogException(error);
-  } catch (...) {
-    ::Platform::LogOutput::LogException(std::current_exception());
-  }
 }
 
 Model::Common::UserSection BuiltUser(IGameDataProvider& provider) {

@@ -18,21 +18,9 @@ using Lumora::Utils::StringExtensions;
 using Lumora::Utils::Logger::Debug;
 using Pulsegrid::State;
 namespace Model = PulsegridDataModel;
+using Pulsegrid::Build;
 
 namespace {
-
-template <class Body>
-bool Build(Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const std::exception& error) {
-    Debug::LogException(error);
-  } catch (...) {
-    Debug::LogException(std::current_exception());
-  }
-  return false;
-}
 
 std::int32_t TutorialStep() {
   return ::Platform::Preferences::GetInt("Analytics/Tutorial/Step", 0);

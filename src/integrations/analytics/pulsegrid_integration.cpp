@@ -165,11 +165,15 @@ const std::string& PulsegridIntegration::ANALYTICS_HOST() {
   return Analytics::GetPulsegridAnalyticsHost();
 }
 
-IGameDataProvider& PulsegridIntegration::RequireProvider() {
+IGameDataProvider& Pulsegrid::RequireProvider() {
   if (State().DataProvider == nullptr) {
     throw Lumora::NullReferenceException("[PulsegridIntegration] - the game data provider is not set");
   }
   return *State().DataProvider;
+}
+
+IGameDataProvider& PulsegridIntegration::RequireProvider() {
+  return Pulsegrid::RequireProvider();
 }
 
 // [SECTION] Component

@@ -26,6 +26,8 @@ using GDI::EntityType;
 using GDI::Quests::EBattleCondition;
 using GDI::Quests::EQuestComplexity;
 using GDI::Quests::EQuestGroup;
+using Pulsegrid::Build;
+using Pulsegrid::Guarded;
 
 namespace Pulsegrid {
 
@@ -51,42 +53,6 @@ std::string EnumName(E value) {
 namespace {
 
 using Pulsegrid::EnumName;
-
-template <class Body>
-bool Build(Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const std::exception& error) {
-    Debug::LogException(error);
-  } catch (...) {
-    Debug::LogException(std::current_exception());
-  }
-  return false;
-}
-
-template <class Body>
-void Guarded(Body&& body, std::string_view prefix = {}) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    if (!prefix.empty())
-      ::Platform::LogOutput::Log(::Platform::LogType::Error, std::string(prefix) + error.what());
-    ::Platform::LogOutput::LogException(error);
-  } catch (...) {
-    if (!prefix.empty())
-      ::Platform::LogOutput::Log(::Platform::LogType::Error, std::string(prefix) + "unknown error");
-    ::Platform::LogOutput::LogException(std::current_exception());
-  }
-}
-
-IGameDataProvider& Provider() {
-  IGameDataProvider* provider = PulsegridIntegration::DataProvider();
-  if (provider == nullptr) {
-    throw Lumora::NullReferenceException("[PulsegridIntegration] - the game data provider is not set");
-  }
-  return *provider;
-}
 
 std::string NewKey() {
   return Pulsegrid::NewGuid().ToString();
@@ -200,7 +166,7 @@ Model::List<Model::Contract::QuestParams> AnalyticsQuestData::QuestParameters() 
 void Analytics::WeaponUpdate(const GDI::WeaponItem& weapon, const GDI::WeaponData& oldWeaponData) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       const EntityType type = weapon.Type();
       const ModuleChange change = GetModuleChange(weapon.Data(), oldWeaponData);
       Model::WeaponUpdatePackage package;
@@ -227,7 +193,7 @@ void Analytics::EquipmentUpdate(const GDI::EquipmentInfo& equipment, std::uint8_
                                 std::string_view battleKey) {
   Guarded([&] {
     Build([&] {
-      Provider();
+      Pulsegrid::RequireProvider();
       const EntityType type = equipment.Type();
       Model::EquipmentUpdatePackage package;
       package.Tech = PulsegridIntegration::GetTechSection();
@@ -251,7 +217,7 @@ void Analytics::User::Progress(Model::UserProgressPackage data, Lumora::Guid, st
                                std::uint16_t) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       data.Tech = PulsegridIntegration::GetTechSection();
       data.Application = PulsegridIntegration::GetApplicationSection();
       data.User = provider.GetUser(static_cast<std::int64_t>(provider.GetUserId()));
@@ -321,7 +287,7 @@ void FillCallerPackage(Package& data) {
 bool PulsegridIntegration::ContractStart(const AnalyticsQuestData& data, EQuestGroup group,
                                          std::uint8_t index) {
   return Build([&] {
-    IGameDataProvider& provider = Provider();
+    IGameDataProvider& provider = Pulsegrid::RequireProvider();
     const std::string key = NewKey();
     ::Platform::Preferences::SetString(ContractKeyName(group, index, "Key"), key);
     ::Platform::Preferences::SetString(ContractKeyName(group, index, "Data"), data.ToJson());
@@ -334,7 +300,7 @@ bool PulsegridIntegration::ContractStart(const AnalyticsQuestData& data, EQuestG
 void Analytics::Contract::Step(EBattleCondition step, Group group, std::uint8_t index) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       const auto [key, data] = StoredContract(group, index);
       Model::ContractPackage package = ContractEvent(key, data);
       package.User = provider.GetUser(0);
@@ -408,7 +374,7 @@ bool PulsegridIntegration::PerkReset(Model::PerkResetPackage data) {
 
 bool PulsegridIntegration::CustomEvent(std::string_view eventName, std::string_view battleKey) {
   return Build([&] {
-    IGameDataProvider& provider = Provider();
+    IGameDataProvider& provider = Pulsegrid::RequireProvider();
     Model::CustomEventPackage package;
     package.Tech = GetTechSection();
     package.Application = GetApplicationSection();
@@ -510,7 +476,7 @@ void Analytics::Ingame::PurchaseIngame(std::string_view purchaseId, GDI::Loot::P
                                        Model::List<Received>& items, std::string_view battleKey) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       const Lumora::Guid purchaseKey = Pulsegrid::NewGuid();
       if (items) {
         for (auto& item : *items) {
@@ -539,7 +505,7 @@ void Analytics::Lootbox::Receive(Model::LootboxReceivePackage data, Lumora::Guid
                                  std::uint16_t) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       data.Tech = PulsegridIntegration::GetTechSection();
       data.Application = PulsegridIntegration::GetApplicationSection();
       data.Connection = PulsegridIntegration::GetConnectionSection();
@@ -556,7 +522,7 @@ void Analytics::Lootbox::Receive(Model::LootboxReceivePackage data, Lumora::Guid
 void Analytics::Lootbox::Open(Model::LootboxOpenPackage data, Lumora::Guid, std::string_view, std::uint16_t) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       data.Tech = PulsegridIntegration::GetTechSection();
       data.Application = PulsegridIntegration::GetApplicationSection();
       data.User = provider.GetUser(0);
@@ -581,7 +547,7 @@ void Analytics::BattleTry(const Model::BattleTryGameModeStruct& gameMode, std::s
                           std::uint32_t battleNum, std::string_view address, std::string_view battleKey) {
   Guarded([&] {
     Build([&] {
-      IGameDataProvider& provider = Provider();
+      IGameDataProvider& provider = Pulsegrid::RequireProvider();
       Model::BattleTryPackage package;
       package.Tech = PulsegridIntegration::GetTechSection();
       package.Application = PulsegridIntegration::GetApplicationSection();

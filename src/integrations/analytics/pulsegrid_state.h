@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "framework/config/guid.h"
+#include "framework/logger.h"
 #include "integrations/analytics/pulsegrid_integration.h"
 #include "platform/component.h"
+#include "platform/log_output.h"
 #include "platform/task.h"
 
 namespace Korvane::Integrations::Pulsegrid {
@@ -69,5 +71,38 @@ void EnsureInstallId();
 // hash of the whole text (stable across starts).
 std::string InstallIdFrom(std::string_view deviceId);
 void ResetFacadeForTests();
+// The provider, or a NullReferenceException for the builder to catch.
+IGameDataProvider& RequireProvider();
+
+// A builder's own guard: any failure is logged through the framework logger and the event dropped.
+template <class Body>
+bool Build(Body&& body) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& error) {
+    Lumora::Utils::Logger::Debug::LogException(error);
+  } catch (...) {
+    Lumora::Utils::Logger::Debug::LogException(std::current_exception());
+  }
+  return false;
+}
+
+// The facade's guard: a failure is written to the engine's console (after prefix, when given) and the
+// caller goes on.
+template <class Body>
+void Guarded(Body&& body, std::string_view prefix = {}) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    if (!prefix.empty())
+      ::Platform::LogOutput::Log(::Platform::LogType::Error, std::string(prefix) + error.what());
+    ::Platform::LogOutput::LogException(error);
+  } catch (...) {
+    if (!prefix.empty())
+      ::Platform::LogOutput::Log(::Platform::LogType::Error, std::string(prefix) + "unknown error");
+    ::Platform::LogOutput::LogException(std::current_exception());
+  }
+}
 
 }  // namespace Korvane::Integrations::Pulsegrid
