@@ -1,6 +1,8 @@
 // Event builders of the application's life cycle: install, hardware, preload, lobby, progress slice,
 // ping, logins, notifications and UI places. Each catches its own failure, logs it and drops the event.
 // Main thread only.
+#include <functional>
+
 #include "core/game_notifications_manager.h"
 #include "framework/logger.h"
 #include "framework/runtime_helpers.h"
@@ -228,45 +230,48 @@ bool PulsegridIntegration::UserProgressSlice() {
   });
 }
 
-bool PulsegridIntegration::LoginSocial(SocialNetwork network, const LoginResult& loginResult) {
+namespace {
+// The parts both login events fill alike; the caller adds the provider's section and the user data.
+template <class Package>
+bool SendLogin(std::string_view eventName, const LoginResult& loginResult,
+               const std::function<void(Package&)>& fillProvider) {
   if (!loginResult.Error.empty()) return false;
   return Build([&] {
-    IGameDataProvider& provider = RequireProvider();
-    Model::LoginSocialPackage package;
-    package.Tech = GetTechSection();
-    package.Application = GetApplicationSection();
+    IGameDataProvider& provider = Pulsegrid::RequireProvider();
+    Package package;
+    package.Tech = PulsegridIntegration::GetTechSection();
+    package.Application = PulsegridIntegration::GetApplicationSection();
     package.User = {static_cast<std::int64_t>(provider.GetUserId()), EngineDevice::DeviceUniqueIdentifier(),
-                    loginResult.UserId, AdvertisingId(), GetPlayerName()};
+                    loginResult.UserId, PulsegridIntegration::AdvertisingId(),
+                    PulsegridIntegration::GetPlayerName()};
     package.UserProgress = provider.GetUserProgress(0);
-    package.Identifiers = {SessionKey()};
-    package.SocialNetwork = {std::string(ToString(network)), Pulsegrid::NowMs()};
-    package.UserData = {StringExtensions::ToBase64(loginResult.FirstName),
-                        StringExtensions::ToBase64(loginResult.LastName)};
-    package.Network = GetNetworkSection();
+    package.Identifiers = {PulsegridIntegration::SessionKey()};
+    fillProvider(package);
+    package.Network = PulsegridIntegration::GetNetworkSection();
     ::Platform::Preferences::SetInt("Pulsegrid/LoggedIn", 1);
-    SendPackage("login_social", package);
+    PulsegridIntegration::SendPackage(eventName, package);
   });
+}
+}  // namespace
+
+bool PulsegridIntegration::LoginSocial(SocialNetwork network, const LoginResult& loginResult) {
+  return SendLogin<Model::LoginSocialPackage>(
+      "login_social", loginResult, [&](Model::LoginSocialPackage& package) {
+        package.SocialNetwork = {std::string(ToString(network)), Pulsegrid::NowMs()};
+        package.UserData = {StringExtensions::ToBase64(loginResult.FirstName),
+                            StringExtensions::ToBase64(loginResult.LastName)};
+      });
 }
 
 bool PulsegridIntegration::LoginPlatform(Platform platform, const LoginResult& loginResult) {
-  if (!loginResult.Error.empty()) return false;
-  return Build([&] {
-    IGameDataProvider& provider = RequireProvider();
-    Model::LoginPlatformPackage package;
-    package.Tech = GetTechSection();
-    package.Application = GetApplicationSection();
-    package.User = {static_cast<std::int64_t>(provider.GetUserId()), EngineDevice::DeviceUniqueIdentifier(),
-                    loginResult.UserId, AdvertisingId(), GetPlayerName()};
-    package.UserProgress = provider.GetUserProgress(0);
-    package.Identifiers = {SessionKey()};
-    package.Platform = {std::string(ToString(platform)), Pulsegrid::NowMs()};
-    package.UserData = {
-        StringExtensions::ToBase64(loginResult.FirstName), StringExtensions::ToBase64(loginResult.LastName),
-        StringExtensions::ToBase64(loginResult.MiddleName), StringExtensions::ToBase64(loginResult.Email)};
-    package.Network = GetNetworkSection();
-    ::Platform::Preferences::SetInt("Pulsegrid/LoggedIn", 1);
-    SendPackage("login_platform", package);
-  });
+  return SendLogin<Model::LoginPlatformPackage>(
+      "login_platform", loginResult, [&](Model::LoginPlatformPackage& package) {
+        package.Platform = {std::string(ToString(platform)), Pulsegrid::NowMs()};
+        package.UserData = {StringExtensions::ToBase64(loginResult.FirstName),
+                            StringExtensions::ToBase64(loginResult.LastName),
+                            StringExtensions::ToBase64(loginResult.MiddleName),
+                            StringExtensions::ToBase64(loginResult.Email)};
+      });
 }
 
 namespace {
