@@ -1,0 +1,30 @@
+// Selectable and button stand-ins; see ui_selectable.h. Main thread only.
+#include "platform/ui_selectable.h"
+
+#include "platform/ui_event_system.h"
+
+namespace Platform {
+
+void RegisterUIWidgets() {
+  ComponentCatalogue().Add<Button>();
+}
+
+void Selectable::Describe(ClassBuilder<Selectable>& c) {
+  c.Name("UnityEngine.UI.Selectable").Field("m_Interactable", &Selectable::_interactable);
+}
+
+void Button::Describe(ClassBuilder<Button>& c) {
+  c.Name("UnityEngine.UI.Button").Base<Selectable>();
+}
+
+void Button::OnPointerClick(PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left) return;
+  Press();
+}
+
+void Button::Press() {
+  if (!IsInteractable()) return;
+  onClick.Invoke();
+}
+
+}  // namespace Platform
