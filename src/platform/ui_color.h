@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/type_catalogue.h"
+
 namespace Platform {
 
 struct Color {
@@ -19,6 +21,14 @@ struct Color {
   static Color White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
   static Color Black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
   static Color Clear() { return {}; }
+
+  static void Describe(ClassBuilder<Color>& c) {
+    c.Name("UnityEngine.Color")
+        .Field("r", &Color::r)
+        .Field("g", &Color::g)
+        .Field("b", &Color::b)
+        .Field("a", &Color::a);
+  }
 };
 
 // Sprites are shared assets: holders keep a shared_ptr, widgets show a borrowed pointer.

@@ -2,11 +2,19 @@
 #include "platform/ui_selectable.h"
 
 #include "platform/ui_event_system.h"
+#include "platform/ui_widgets.h"
 
 namespace Platform {
 
 void RegisterUIWidgets() {
-  ComponentCatalogue().Add<Button>();
+  ClassCatalogue& catalogue = ComponentCatalogue();
+  catalogue.Add<Button>();
+  catalogue.Add<RectTransform>();
+  catalogue.Add<Image>();
+  catalogue.Add<CanvasGroup>();
+  catalogue.Add<TextLabel>();
+  catalogue.Add<TextInput>();
+  catalogue.Add<AnimatorRecord>();
 }
 
 void Selectable::Describe(ClassBuilder<Selectable>& c) {

@@ -1,0 +1,57 @@
+// The widget binders' component list; see binder_classes.h.
+#include "ui/framework/binders/binder_classes.h"
+
+#include "ui/framework/binders/graphic_binders.h"
+#include "ui/framework/binders/object_binders.h"
+#include "ui/framework/binders/text_binders.h"
+#include "ui/framework/binding/binding_classes.h"
+
+namespace Lumora::Binding {
+
+void RegisterBinderClasses() {
+  RegisterBindingClasses();
+  Platform::ClassCatalogue& c = Platform::ComponentCatalogue();
+  c.Add<GameObjectBooleanBinder>();
+  c.Add<GameObjectsBooleanBinder>();
+  c.Add<GameObjectEnableBinder>();
+  c.Add<GameObjectStringBinder>();
+  c.Add<GameObjectEnumBinder>();
+  c.Add<GameObjectStateBinder>();
+  c.Add<GameObjectStatePairBinder>();
+  c.Add<GameObjectsEnableByIntBinder>();
+  c.Add<GameObjectsEnableBySingleBinder>();
+  c.Add<BehaviourEnabledBooleanBinder>();
+  c.Add<InteractableEnableBinder>();
+  c.Add<CanvasGroupAlphaBinder>();
+  c.Add<GraphicAlphaBinder>();
+  c.Add<GraphicBooleanAlphaBinder>();
+  c.Add<GraphicColorBinder>();
+  c.Add<GraphicColorBooleanBinder>();
+  c.Add<GraphicColorEnumBinder>();
+  c.Add<GraphicColorStateBinder>();
+  c.Add<ChangeGraphicAlphaOnObjectActivation>();
+  c.Add<ImageBinder>();
+  c.Add<ImageBooleanBinder>();
+  c.Add<ImageInt32Binder>();
+  c.Add<ImageEnumBinder>();
+  c.Add<ImageFillAmountBinder>();
+  c.Add<AnimatorBinder>();
+  c.Add<AnimatorBooleanBinder>();
+  c.Add<AnimationEnumBinder>();
+  c.Add<LocalPositionBinder>();
+  c.Add<LocalPositionBooleanBinder>();
+  c.Add<LocalRotationBinder>();
+  c.Add<LocalScaleBinder>();
+  c.Add<LocalScaleBooleanBinder>();
+  c.Add<LocalUniformScaleBinder>();
+  c.Add<AnchoredPositionBinder>();
+  c.Add<AnchoredPositionBooleanBinder>();
+  c.Add<InputBinder>();
+  c.Add<TextProBinder>();
+  c.Add<TextProInt32Binder>();
+  c.Add<TextProInt32BinderExt>();
+  c.Add<TextProSingleBinder>();
+  c.Add<TextProSingleBinderExt>();
+}
+
+}  // namespace Lumora::Binding

@@ -1,0 +1,300 @@
+// Tests of the widget binders: object switches, states and comparisons, graphics and images, transforms
+// (two-way), animators, the text input, and the number and text labels with their counting tween.
+#include "testing/alloc_counter.h"
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binders/graphic_binders.h"
+#include "ui/framework/binders/object_binders.h"
+#include "ui/framework/binders/text_binders.h"
+#include "ui/framework/binding/binding_test_fixture.h"
+
+namespace Lumora::Binding::Testing {
+namespace {
+
+class WidgetModel : public APropertyBindableBehaviour {
+ public:
+  bool flag = false;
+  std::int32_t number = 0;
+  float amount = 0.0f;
+  std::string text;
+  Platform::Color tint;
+  Platform::Sprite* icon = nullptr;
+  glm::vec3 pos{0.0f};
+  std::vector<glm::vec3> reported;
+  std::vector<std::string> typed;
+
+  bool Flag() const { return flag; }
+  std::int32_t Number() const { return number; }
+  float Amount() const { return amount; }
+  std::string Text() const { return text; }
+  void SetText(std::string v) { typed.push_back(v); }
+  Platform::Color Tint() const { return tint; }
+  Platform::Sprite* Icon() const { return icon; }
+  glm::vec3 Pos() const { return pos; }
+  void SetPos(glm::vec3 v) { reported.push_back(v); }
+
+  using APropertyBindableBehaviour::RebindAll;
+  using APropertyBindableBehaviour::RebindProperty;
+
+  static void Describe(Platform::ClassBuilder<WidgetModel>& c) {
+    const std::initializer_list<std::string> b = {"Bindable"};
+    c.Name("Tests.WidgetModel").Base<APropertyBindableBehaviour>();
+    c.Property("Flag", &WidgetModel::Flag, b)
+        .Property("Number", &WidgetModel::Number, b)
+        .Property("Amount", &WidgetModel::Amount, b)
+        .Property("Text", &WidgetModel::Text, &WidgetModel::SetText, b)
+        .Property("Tint", &WidgetModel::Tint, b)
+        .Property("Icon", &WidgetModel::Icon, b)
+        .Property("Pos", &WidgetModel::Pos, &WidgetModel::SetPos, b);
+  }
+};
+
+class Widgets : public BindingTest {
+ protected:
+  static void SetUpTestSuite() {
+    BindingTest::SetUpTestSuite();
+    RegisterBinderClasses();
+    Platform::ComponentCatalogue().Add<WidgetModel>();
+  }
+  void SetUp() override {
+    BindingTest::SetUp();
+    Platform::Tweens::Main().Clear();
+    model = Make("Screen")->AddComponent<WidgetModel>();
+  }
+  void Step(double seconds) {
+    Frame(seconds);
+    Platform::Tweens::Main().Update();
+  }
+  // A binder on a new object that also carries a widget W.
+  template <class B, class W = void>
+  B* On(const std::string& member, const std::function<void(B&)>& configure = {}) {
+    return AddBinder<B>(model, member, {}, [&](B& b) {
+      if constexpr (!std::is_void_v<W>) b.gameObject()->template AddComponent<W>();
+      if (configure) configure(b);
+    });
+  }
+  WidgetModel* model = nullptr;
+};
+
+TEST_F(Widgets, ObjectSwitches) {
+  // Revert shows the object for false; an own-object binder switches itself off and is skipped after.
+  model->flag = true;
+  auto* reverted = On<GameObjectEnableBinder>("Flag", [](GameObjectEnableBinder& b) { b._revert = true; });
+  EXPECT_FALSE(reverted->gameObject()->activeSelf());
+  model->flag = false;
+  model->RebindAll();
+  EXPECT_FALSE(reverted->gameObject()->activeSelf());  // inactive binders are skipped
+
+  struct Case {
+    float value;
+    bool active;
+  };
+  Platform::GameObject* target = Make("Target");
+  for (const Case& c : {Case{0.500005f, true}, Case{0.50002f, false}}) {
+    model->amount = c.value;
+    On<GameObjectsEnableBySingleBinder>("Amount", [&](GameObjectsEnableBySingleBinder& b) {
+      b._gameObjects = {target};
+      b._targetValue = 0.5f;
+    });
+    EXPECT_EQ(target->activeSelf(), c.active) << c.value;
+  }
+  for (int v : {2, 3, 4}) {
+    model->number = v;
+    On<GameObjectsEnableByIntBinder>("Number", [&](GameObjectsEnableByIntBinder& b) {
+      b._gameObjects = {target};
+      b._compareType = Lumora::Utils::ECompareType::EqualAndMore;
+      b._targetValue = 3;
+    });
+    EXPECT_EQ(target->activeSelf(), v >= 3) << v;
+  }
+}
+
+TEST_F(Widgets, StateBindersTouchOnlyWhatChanges) {
+  Platform::GameObject* a = Make("A");
+  Platform::GameObject* b = Make("B");
+  model->number = 2;
+  auto* states = On<GameObjectStateBinder>("Number", [&](GameObjectStateBinder& s) {
+    s._stateObjects = {a, b, a};
+  });
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
+  model->number = 5;
+  states->Rebind();
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
+
+  std::vector<GameObjectStatePairBinder::Pair> pairs;
+  for (int i = 0; i < 3; ++i) pairs.push_back({Make("T" + std::to_string(i)), Make("F" + std::to_string(i))});
+  model->number = 1;
+  auto* pairBinder =
+      On<GameObjectStatePairBinder>("Number", [&](GameObjectStatePairBinder& p) { p._stateObjects = pairs; });
+  EXPECT_TRUE(pairs[1].True->activeSelf());
+  EXPECT_FALSE(pairs[1].False->activeSelf());
+  model->number = 3;  // outside the list: every pair shows False, no error
+  _log.Clear();
+  pairBinder->Rebind();
+  for (const auto& p : pairs) {
+    EXPECT_FALSE(p.True->activeSelf());
+    EXPECT_TRUE(p.False->activeSelf());
+  }
+  EXPECT_EQ(_log.Count(), 0u);
+}
+
+TEST_F(Widgets, GraphicsAndImages) {
+  auto sprite = Platform::Sprite::Create("Gun");
+  model->number = 4;  // no pair matches
+  auto* enumImage = On<ImageEnumBinder, Platform::Image>("Number", [&](ImageEnumBinder& b) {
+    b.gameObject()->GetComponent<Platform::Image>()->color = {0.2f, 0.3f, 0.4f, 1.0f};
+    b._makeTransparentOnNullSprite = true;
+    b._stateObjects = {{1, sprite}};
+  });
+  auto* image = enumImage->gameObject()->GetComponent<Platform::Image>();
+  EXPECT_EQ(image->sprite, nullptr);
+  EXPECT_EQ(image->color, Platform::Color::Clear());
+  model->number = 1;
+  enumImage->Rebind();
+  EXPECT_EQ(image->sprite, sprite.get());
+  EXPECT_EQ(image->color, (Platform::Color{0.2f, 0.3f, 0.4f, 1.0f}));  // the colour it woke with
+
+  model->icon = sprite.get();
+  auto* overridden = On<ImageBinder, Platform::Image>("Icon", [](ImageBinder& b) {
+    b._options._override = true;
+    b._options._disableOnNullSprite = true;
+  });
+  auto* second = overridden->gameObject()->GetComponent<Platform::Image>();
+  EXPECT_EQ(second->overrideSprite, sprite.get());
+  EXPECT_FALSE(second->enabled());  // follows the own sprite, which is still none
+
+  model->number = 7;
+  _log.Clear();
+  auto* states = On<GraphicColorStateBinder, Platform::Image>("Number", [](GraphicColorStateBinder& b) {
+    b._widget = b.gameObject()->GetComponent<Platform::Image>();
+    b._stateObjects = {Platform::Color::Black()};
+  });
+  EXPECT_TRUE(_log.Contains("Index was outside the bounds"));
+  EXPECT_EQ(states->gameObject()->GetComponent<Platform::Image>()->color, Platform::Color::White());
+
+  model->amount = 0.25f;
+  auto* fill = On<ImageFillAmountBinder, Platform::Image>(
+      "Amount", [](ImageFillAmountBinder& b) { b._reversed = true; });
+  EXPECT_FLOAT_EQ(fill->gameObject()->GetComponent<Platform::Image>()->fillAmount(), 0.75f);
+  model->amount = 0.5f;
+  On<GraphicAlphaBinder, Platform::Image>("Amount");
+  model->flag = true;
+  auto* colored = On<GraphicColorBooleanBinder, Platform::Image>(
+      "Flag", [](GraphicColorBooleanBinder& b) { b._revert = true; });
+  EXPECT_EQ(colored->gameObject()->GetComponent<Platform::Image>()->color, (Platform::Color{1, 0, 0, 1}));
+}
+
+TEST_F(Widgets, TwoWayTransformsAndInput) {
+  model->pos = {3, 4, 5};
+  auto* anchored = On<AnchoredPositionBinder, Platform::RectTransform>("Pos");
+  auto* rect = anchored->gameObject()->GetComponent<Platform::RectTransform>();
+  EXPECT_EQ(rect->anchoredPosition, glm::vec2(3, 4));
+  rect->anchoredPosition = {7, 8};  // moved by a drag: reported every frame without a rebind
+  Step(0.1);
+  Step(0.1);
+  ASSERT_GE(model->reported.size(), 2u);
+  EXPECT_EQ(model->reported.back(), glm::vec3(7, 8, 0));
+
+  model->text = "abc";
+  auto* input = On<InputBinder, Platform::TextInput>("Text");
+  auto* field = input->gameObject()->GetComponent<Platform::TextInput>();
+  EXPECT_EQ(field->text(), "abc");
+  EXPECT_TRUE(model->typed.empty());  // the bind's own write does not echo
+  field->SetText("abcd");
+  EXPECT_EQ(model->typed, (std::vector<std::string>{"abcd"}));
+
+  model->flag = true;
+  auto* animator = On<AnimatorBinder, Platform::AnimatorRecord>(
+      "Flag", [](AnimatorBinder& b) { b._variableName = "Open"; });
+  model->flag = false;
+  animator->Rebind();
+  EXPECT_EQ(animator->gameObject()->GetComponent<Platform::AnimatorRecord>()->FiredTriggers(),
+            (std::vector<std::string>{"Open"}));
+}
+
+TEST_F(Widgets, NumberLabelsFormatAndCount) {
+  struct Case {
+    std::int32_t value;
+    const char* shown;
+  };
+  auto* label = On<TextProInt32Binder, Platform::TextLabel>(
+      "Number", [](TextProInt32Binder& b) { b._stringMinSize = 3; });
+  auto* text = label->gameObject()->GetComponent<Platform::TextLabel>();
+  for (const Case& c : {Case{7, "007"}, Case{-7, "-007"}, Case{0, "0"}}) {
+    model->number = c.value;
+    label->Rebind();
+    EXPECT_EQ(text->text(), c.shown);
+  }
+  auto* plain = On<TextProInt32Binder, Platform::TextLabel>("Number");
+  EXPECT_EQ(plain->gameObject()->GetComponent<Platform::TextLabel>()->text(), "0");
+
+  struct FloatCase {
+    float value;
+    const char* shown;
+  };
+  for (const FloatCase& c : {FloatCase{2.5f, "2.50"}, FloatCase{-0.125f, "-0.12"}}) {
+    model->amount = c.value;
+    auto* f = On<TextProSingleBinder, Platform::TextLabel>("Amount");
+    EXPECT_EQ(f->gameObject()->GetComponent<Platform::TextLabel>()->text(), c.shown);
+  }
+
+  model->number = 10;
+  auto* counter = On<TextProInt32Binder, Platform::TextLabel>("Number", [](TextProInt32Binder& b) {
+    b._useTween = true;
+    b._zeroPlaceholder = "-";
+  });
+  auto* shown = counter->gameObject()->GetComponent<Platform::TextLabel>();
+  EXPECT_EQ(shown->text(), "10");  // the first bind after activation does not count
+  model->number = 40;
+  counter->Rebind();
+  Step(0.75);
+  const int mid = std::stoi(shown->text());
+  EXPECT_GT(mid, 10);
+  EXPECT_LT(mid, 40);
+  Step(0.8);
+  EXPECT_EQ(shown->text(), "40");  // 1.5 s to grow
+  model->number = 10;
+  counter->Rebind();
+  Step(0.51);
+  EXPECT_EQ(shown->text(), "10");  // 0.5 s to fall
+  model->number = 0;
+  counter->Rebind();
+  EXPECT_EQ(shown->text(), "-");
+
+  // A fall started during a rise ends on the new value: the new bind replaces the running count.
+  model->number = 100;
+  counter->Rebind();  // counts from 10 (the last non-zero value)
+  Step(0.3);
+  model->number = 50;
+  counter->Rebind();
+  Step(2.0);
+  EXPECT_EQ(shown->text(), "50");
+  Platform::DestroyImmediate(counter->gameObject());  // a running count ends with its binder
+  model->number = 1;
+  EXPECT_EQ(Platform::Tweens::Main().Count(), 0u);
+}
+
+TEST_F(Widgets, NumberLabelsRebindWithoutAllocating) {
+  std::vector<TextProInt32Binder*> labels;
+  for (int i = 0; i < 20; ++i) labels.push_back(On<TextProInt32Binder, Platform::TextLabel>("Number"));
+  model->number = 1234567;
+  model->RebindAll();  // warm-up: the labels grow to their longest text
+  ::Testing::AllocationCounter counter;
+  for (int frame = 0; frame < 50; ++frame) {
+    model->number = frame * 37;
+    model->RebindAll();
+  }
+  EXPECT_EQ(counter.Stop(), 0u);
+  EXPECT_EQ(labels[0]->gameObject()->GetComponent<Platform::TextLabel>()->text(), std::to_string(49 * 37));
+}
+
+TEST_F(Widgets, UpperCaseGoesPerCodePoint) {
+  EXPECT_EQ(ToUpperInvariant("abc é ж ё 1"), "ABC É Ж Ё 1");
+  model->text = "привет";
+  auto* b = On<TextProBinder, Platform::TextLabel>("Text", [](TextProBinder& t) { t._makeUpperCase = true; });
+  EXPECT_EQ(b->gameObject()->GetComponent<Platform::TextLabel>()->text(), "ПРИВЕТ");
+}
+
+}  // namespace
+}  // namespace Lumora::Binding::Testing
