@@ -2,6 +2,7 @@
 #include "ui/framework/binders/binder_classes.h"
 
 #include "ui/framework/binders/graphic_binders.h"
+#include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/object_binders.h"
 #include "ui/framework/binders/text_binders.h"
 #include "ui/framework/binding/binding_classes.h"
@@ -52,6 +53,17 @@ void RegisterBinderClasses() {
   c.Add<TextProInt32BinderExt>();
   c.Add<TextProSingleBinder>();
   c.Add<TextProSingleBinderExt>();
+  c.Add<TextProBinderExt>();
+  c.Add<TextProL10nKeyBinder>();
+  c.Add<TextProL10nBinder>();
+  c.Add<TextProL10nBinderExt>();
+  c.Add<TextProL10nInt32ParamBinder>();
+  c.Add<TextProL10nSingleParamBinder>();
+  c.Add<TextProL10nStringParamBinder>();
+  c.Add<TextProL10nParamsBinder>();
+  c.Add<TextProParamsBinder>();
+  c.Add<PropertyBarTextProInt32Binder>();
+  c.Add<TextProInputBinder>();
 }
 
 }  // namespace Lumora::Binding

@@ -1,8 +1,11 @@
 // Tests of the widget binders: object switches, states and comparisons, graphics and images, transforms
 // (two-way), animators, the text input, and the number and text labels with their counting tween.
+#include <map>
+
 #include "testing/alloc_counter.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binders/graphic_binders.h"
+#include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/object_binders.h"
 #include "ui/framework/binders/text_binders.h"
 #include "ui/framework/binding/binding_test_fixture.h"
@@ -21,6 +24,9 @@ class WidgetModel : public APropertyBindableBehaviour {
   glm::vec3 pos{0.0f};
   std::vector<glm::vec3> reported;
   std::vector<std::string> typed;
+  std::pair<std::int32_t, std::int32_t> pair{0, 0};
+  TemplateArgs args;
+  bool throwInEcho = false;
 
   bool Flag() const { return flag; }
   std::int32_t Number() const { return number; }
@@ -30,6 +36,12 @@ class WidgetModel : public APropertyBindableBehaviour {
   Platform::Color Tint() const { return tint; }
   Platform::Sprite* Icon() const { return icon; }
   glm::vec3 Pos() const { return pos; }
+  std::pair<std::int32_t, std::int32_t> Pair() const { return pair; }
+  TemplateArgs Args() const { return args; }
+  std::string Echo(const std::string& key) {
+    if (throwInEcho) throw std::runtime_error("echo failed");
+    return "[" + key + "]";
+  }
   void SetPos(glm::vec3 v) { reported.push_back(v); }
 
   using APropertyBindableBehaviour::RebindAll;
@@ -44,7 +56,10 @@ class WidgetModel : public APropertyBindableBehaviour {
         .Property("Text", &WidgetModel::Text, &WidgetModel::SetText, b)
         .Property("Tint", &WidgetModel::Tint, b)
         .Property("Icon", &WidgetModel::Icon, b)
-        .Property("Pos", &WidgetModel::Pos, &WidgetModel::SetPos, b);
+        .Property("Pos", &WidgetModel::Pos, &WidgetModel::SetPos, b)
+        .Property("Pair", &WidgetModel::Pair, b)
+        .Property("Args", &WidgetModel::Args, b)
+        .Method("Echo", &WidgetModel::Echo, b);
   }
 };
 
@@ -294,6 +309,118 @@ TEST_F(Widgets, UpperCaseGoesPerCodePoint) {
   model->text = "привет";
   auto* b = On<TextProBinder, Platform::TextLabel>("Text", [](TextProBinder& t) { t._makeUpperCase = true; });
   EXPECT_EQ(b->gameObject()->GetComponent<Platform::TextLabel>()->text(), "ПРИВЕТ");
+}
+
+class LocalizedText : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    ABinder::LocalizerFunc = [this](const std::string& key) {
+      asked.push_back(key);
+      auto it = table.find(key);
+      return it != table.end() ? it->second : key;
+    };
+  }
+  // A binder on a label whose scene text is sceneText.
+  template <class B>
+  Platform::TextLabel* Label(const std::string& member, const std::function<void(B&)>& configure = {},
+                             const std::string& params = {}, const std::string& sceneText = {}) {
+    B* binder = AddBinder<B>(model, member, params, [&](B& b) {
+      b.gameObject()->template AddComponent<Platform::TextLabel>()->SetText(sceneText);
+      if (configure) configure(b);
+    });
+    return binder->gameObject()->template GetComponent<Platform::TextLabel>();
+  }
+  std::map<std::string, std::string> table{{"score", "Score {0} of {1}"}, {"kills", "Kills"}, {"pre", "PRE"}};
+  std::vector<std::string> asked;
+};
+
+TEST_F(LocalizedText, TemplatesFillMissingArgumentsWithEmptyText) {
+  model->number = 5;
+  auto key = [](const char* k) { return [k](TextProL10nInt32ParamBinder& b) { b._key = k; }; };
+  EXPECT_EQ(Label<TextProL10nInt32ParamBinder>("Number", key("score"))->text(), "Score 5 of ");
+  EXPECT_EQ(Label<TextProL10nInt32ParamBinder>("Number", key("missing"), {}, "Scene {0}")->text(), "Scene 5");
+
+  auto params = [](TextProL10nParamsBinder& b) { b._key = "score"; };
+  model->args = {std::int64_t{1}, std::string("b"), 2.5};
+  EXPECT_EQ(Label<TextProL10nParamsBinder>("Args", params)->text(), "Score 1 of b");
+  model->args = {std::int64_t{1}};
+  EXPECT_EQ(Label<TextProL10nParamsBinder>("Args", params)->text(), "Score 1 of ");
+  model->args = {std::string("x")};
+  EXPECT_EQ(Label<TextProParamsBinder>("Args", {}, {}, "<{0}>")->text(), "<x>");
+
+  // A placeholder beyond the arguments fails the bind and leaves the label as it was.
+  _log.Clear();
+  EXPECT_EQ(Label<TextProL10nInt32ParamBinder>("Number", key("missing"), {}, "only {1}")->text(), "only {1}");
+  EXPECT_TRUE(_log.Contains("Exception GameObject name"));
+}
+
+TEST_F(LocalizedText, PreAndPostTranslation) {
+  model->text = "kills";
+  EXPECT_EQ(Label<TextProL10nBinder>("Text")->text(), "Kills");
+  EXPECT_EQ(Label<TextProL10nKeyBinder>("Text")->text(), "Kills");
+  auto pre = [](TextProL10nBinder& b) { b._translateBy = TextProL10nBinder::TypeTranslate::Pre; };
+  EXPECT_EQ(Label<TextProL10nBinder>("Echo", pre, "pre")->text(), "[PRE]");
+  EXPECT_EQ(Label<TextProL10nBinder>("Text", pre)->text(), "");  // Pre on a plain property: empty
+
+  // The parameter goes back even when the getter throws.
+  TextProL10nBinder* b = AddBinder<TextProL10nBinder>(model, "Echo", "pre", [&](TextProL10nBinder& t) {
+    t.gameObject()->AddComponent<Platform::TextLabel>();
+    pre(t);
+  });
+  model->throwInEcho = true;
+  b->Rebind();
+  model->throwInEcho = false;
+  b->Rebind();
+  EXPECT_EQ(b->gameObject()->GetComponent<Platform::TextLabel>()->text(), "[PRE]");
+
+  asked.clear();
+  auto ext = [](TextProL10nBinderExt& e) {
+    e._prefix = "";
+    e._postfix = "kills";
+  };
+  model->text = "pre";
+  EXPECT_EQ(Label<TextProL10nBinderExt>("Text", ext)->text(), "PREKills");
+  EXPECT_EQ(asked, (std::vector<std::string>{"pre", "kills"}));  // no localizer call for the empty prefix
+
+  ABinder::LocalizerFunc = nullptr;
+  _log.Clear();
+  Label<TextProL10nBinder>("Text");
+  EXPECT_TRUE(_log.Contains("No localizer is installed"));
+}
+
+TEST_F(LocalizedText, PairsPrefixesAndInput) {
+  model->pair = {0, 12};
+  PropertyBarTextProInt32Binder* bar =
+      AddBinder<PropertyBarTextProInt32Binder>(model, "Pair", {}, [&](auto& b) {
+        b.gameObject()->template AddComponent<Platform::TextLabel>();
+        Platform::GameObject* child = Make("Bottom", b.gameObject());
+        Make("Deep", child)->AddComponent<Platform::TextLabel>();
+        b._zeroPlaceholder = "-";
+        b._stringMinSize = 3;
+      });
+  EXPECT_EQ(bar->gameObject()->GetComponent<Platform::TextLabel>()->text(), "-");
+  EXPECT_EQ(
+      bar->transform()->GetChild(0)->GetChild(0)->gameObject()->GetComponent<Platform::TextLabel>()->text(),
+      "012");
+
+  model->number = 42;
+  auto* ext = On<TextProInt32BinderExt, Platform::TextLabel>("Number", [](TextProInt32BinderExt& b) {
+    b._prefix = "Level is ";  // longer than the 7-character buffer: left out whole
+    b._postfix = "!";
+  });
+  EXPECT_EQ(ext->gameObject()->GetComponent<Platform::TextLabel>()->text(), "42!");
+
+  model->text = "name";
+  auto* input = On<TextProInputBinder, Platform::TextInput>("Text");
+  auto* field = input->gameObject()->GetComponent<Platform::TextInput>();
+  EXPECT_TRUE(model->typed.empty());
+  field->SetText("names");
+  EXPECT_EQ(model->typed, (std::vector<std::string>{"names"}));
+  auto* readonly =
+      On<TextProInputBinder, Platform::TextInput>("Text", [](TextProInputBinder& b) { b._readonly = true; });
+  readonly->gameObject()->GetComponent<Platform::TextInput>()->SetText("x");
+  EXPECT_EQ(model->typed.size(), 1u);
 }
 
 }  // namespace

@@ -429,6 +429,7 @@ void InputBinder::Describe(Platform::ClassBuilder<InputBinder>& c) {
 void InputBinder::Awake() {
   TakeOwn(_input, *this);
   Init(_getter);
+  if (IsReadonly()) return;
   Init(_setter, true);
   if (Platform::TextInput* input = _input.Get()) {
     const Platform::ObjectRef<InputBinder> self(this);

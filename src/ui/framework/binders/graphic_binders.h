@@ -390,6 +390,7 @@ class InputBinder : public ABinder {
   static void Describe(Platform::ClassBuilder<InputBinder>& c);
 
  protected:
+  virtual bool IsReadonly() const { return false; }
   void Awake() override;
   void OnDestroy() override;
   void Bind(bool init) override;
