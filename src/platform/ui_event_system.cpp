@@ -36,6 +36,11 @@ bool EventSystem::PointerClick(GameObject& target, PointerEventData::InputButton
       target, button, [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
 }
 
+bool EventSystem::BeginDrag(GameObject& target) {
+  return Send<IBeginDragHandler>(target, PointerEventData::InputButton::Left,
+                                 [](IBeginDragHandler& h, PointerEventData& d) { h.OnBeginDrag(d); });
+}
+
 void EventSystem::Tap(GameObject& target) {
   PointerDown(target);
   PointerUp(target);

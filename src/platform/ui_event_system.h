@@ -42,6 +42,7 @@ class EventSystem {
                         PointerEventData::InputButton button = PointerEventData::InputButton::Left);
   static bool PointerClick(GameObject& target,
                            PointerEventData::InputButton button = PointerEventData::InputButton::Left);
+  static bool BeginDrag(GameObject& target);
   // Down, up and click on the same target, as a tap does.
   static void Tap(GameObject& target);
 };

@@ -30,6 +30,12 @@ class IPointerClickHandler {
   virtual void OnPointerClick(PointerEventData& eventData) = 0;
 };
 
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+};
+
 // A widget the pointer can act on while it is interactable, active and enabled.
 class Selectable : public MonoBehaviour {
  public:
@@ -54,6 +60,41 @@ class Button : public Selectable, public IPointerClickHandler {
   void Press();
 
   static void Describe(ClassBuilder<Button>& c);
+};
+
+// A value within [minValue, maxValue]; onValueChanged is raised only when the value changes.
+class Slider : public Selectable {
+ public:
+  UIEvent<float> onValueChanged;
+
+  float value() const { return _value; }
+  void SetValue(float v);  // clamped; NaN counts as the minimum
+  float minValue() const { return _min; }
+  float maxValue() const { return _max; }
+  void SetMinValue(float v);
+  void SetMaxValue(float v);
+  bool wholeNumbers = false;
+
+  static void Describe(ClassBuilder<Slider>& c);
+
+ private:
+  float _value = 0.0f;
+  float _min = 0.0f;
+  float _max = 1.0f;
+};
+
+// An on/off switch; onValueChanged is raised only when the state changes.
+class Toggle : public Selectable {
+ public:
+  UIEvent<bool> onValueChanged;
+
+  bool isOn() const { return _isOn; }
+  void SetIsOn(bool value);
+
+  static void Describe(ClassBuilder<Toggle>& c);
+
+ private:
+  bool _isOn = false;
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include "ui/framework/binders/graphic_binders.h"
 #include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/object_binders.h"
+#include "ui/framework/binders/pointer_slider_binders.h"
 #include "ui/framework/binders/text_binders.h"
 #include "ui/framework/binding/binding_classes.h"
 
@@ -64,6 +65,25 @@ void RegisterBinderClasses() {
   c.Add<TextProParamsBinder>();
   c.Add<PropertyBarTextProInt32Binder>();
   c.Add<TextProInputBinder>();
+  c.Add<PointerDownBinder>();
+  c.Add<PointerDownPeriodicalBinder>();
+  c.Add<PointerUpBinder>();
+  c.Add<PointerDownUpBinder>();
+  c.Add<RectTransformHeightBinder>();
+  c.Add<RectTransformHeightInt32Binder>();
+  c.Add<RectTransformWidthBinder>();
+  c.Add<RectTransformWidthInt32Binder>();
+  c.Add<RotationBinder>();
+  c.Add<SliderBinder>();
+  c.Add<SliderBooleanBinder>();
+  c.Add<SliderInt32Binder>();
+  c.Add<SliderMaxValueBinder>();
+  c.Add<SliderMaxValueInt32Binder>();
+  c.Add<SliderMinValueInt32Binder>();
+  c.Add<StringEqualBinder>();
+  c.Add<ToggleBooleanBinder>();
+  c.Add<ToggleEnumFlagBinder>();
+  c.Add<PropertyBarSliderBinder>();
 }
 
 }  // namespace Lumora::Binding

@@ -2,11 +2,13 @@
 // (two-way), animators, the text input, and the number and text labels with their counting tween.
 #include <map>
 
+#include "platform/ui_event_system.h"
 #include "testing/alloc_counter.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binders/graphic_binders.h"
 #include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/object_binders.h"
+#include "ui/framework/binders/pointer_slider_binders.h"
 #include "ui/framework/binders/text_binders.h"
 #include "ui/framework/binding/binding_test_fixture.h"
 
@@ -25,6 +27,11 @@ class WidgetModel : public APropertyBindableBehaviour {
   std::vector<glm::vec3> reported;
   std::vector<std::string> typed;
   std::pair<std::int32_t, std::int32_t> pair{0, 0};
+  DeltaProp delta;
+  std::vector<std::int32_t> ints;
+  std::vector<bool> bools;
+  std::int32_t flags = 0;
+  std::int32_t presses = 0;
   TemplateArgs args;
   bool throwInEcho = false;
 
@@ -38,6 +45,14 @@ class WidgetModel : public APropertyBindableBehaviour {
   glm::vec3 Pos() const { return pos; }
   std::pair<std::int32_t, std::int32_t> Pair() const { return pair; }
   TemplateArgs Args() const { return args; }
+  DeltaProp Delta() const { return delta; }
+  std::int32_t Whole() const { return 0; }
+  void SetWhole(std::int32_t v) { ints.push_back(v); }
+  bool On() const { return flag; }
+  void SetOn(bool v) { bools.push_back(v); }
+  std::int32_t Flags() const { return flags; }
+  void SetFlags(std::int32_t v) { ints.push_back(v); }
+  void Press() { ++presses; }
   std::string Echo(const std::string& key) {
     if (throwInEcho) throw std::runtime_error("echo failed");
     return "[" + key + "]";
@@ -59,7 +74,12 @@ class WidgetModel : public APropertyBindableBehaviour {
         .Property("Pos", &WidgetModel::Pos, &WidgetModel::SetPos, b)
         .Property("Pair", &WidgetModel::Pair, b)
         .Property("Args", &WidgetModel::Args, b)
-        .Method("Echo", &WidgetModel::Echo, b);
+        .Method("Echo", &WidgetModel::Echo, b)
+        .Property("Delta", &WidgetModel::Delta, b)
+        .Property("Whole", &WidgetModel::Whole, &WidgetModel::SetWhole, b)
+        .Property("On", &WidgetModel::On, &WidgetModel::SetOn, b)
+        .Property("Flags", &WidgetModel::Flags, &WidgetModel::SetFlags, b)
+        .Method("Press", &WidgetModel::Press, {"Callable"});
   }
 };
 
@@ -421,6 +441,125 @@ TEST_F(LocalizedText, PairsPrefixesAndInput) {
       On<TextProInputBinder, Platform::TextInput>("Text", [](TextProInputBinder& b) { b._readonly = true; });
   readonly->gameObject()->GetComponent<Platform::TextInput>()->SetText("x");
   EXPECT_EQ(model->typed.size(), 1u);
+}
+
+TEST_F(Widgets, PointerDownTimings) {
+  auto make = [&](float delay) {
+    Platform::GameObject* o = Make("Hold", nullptr, false);
+    auto* b = o->AddComponent<PointerDownBinder>();
+    b->_target = model;
+    b->_methodName = "Press";
+    b->_delaySeconds = delay;
+    o->SetActive(true);
+    return o;
+  };
+  using Platform::EventSystem;
+  struct Case {
+    float delay;
+    double releaseAfter;  // seconds held, in 0.1 s frames
+    double dragAt;        // < 0: no drag
+    int runs;
+  };
+  for (const Case& c :
+       {Case{0, 0.3, -1, 1}, Case{0.5f, 0.2, -1, 1}, Case{0.5f, 1.0, -1, 1}, Case{0.5f, 1.0, 0.3, 0}}) {
+    model->presses = 0;
+    Platform::GameObject* o = make(c.delay);
+    EventSystem::PointerDown(*o);
+    for (double t = 0.1; t <= c.releaseAfter + 1e-9; t += 0.1) {
+      Step(0.1);
+      if (c.dragAt >= 0 && std::fabs(t - c.dragAt) < 1e-6) EventSystem::BeginDrag(*o);
+    }
+    EventSystem::PointerUp(*o);
+    EXPECT_EQ(model->presses, c.runs) << c.delay << " " << c.releaseAfter << " " << c.dragAt;
+  }
+}
+
+TEST_F(Widgets, PointerDownPeriodicalRepeatsWhileHeld) {
+  Platform::GameObject* o = Make("Repeat", nullptr, false);
+  auto* b = o->AddComponent<PointerDownPeriodicalBinder>();
+  b->_target = model;
+  b->_methodName = "Press";
+  o->SetActive(true);
+  Platform::EventSystem::PointerDown(*o);
+  for (int i = 0; i < 5; ++i) Step(0.1);  // 0.5 s
+  Platform::EventSystem::PointerUp(*o);
+  EXPECT_EQ(model->presses, 4);  // press, ~0.2, ~0.4, release
+  model->presses = 0;
+  Platform::EventSystem::Tap(*o);
+  EXPECT_EQ(model->presses, 2);
+}
+
+TEST_F(Widgets, PropertyBarDrawsAStatAndItsChange) {
+  for (bool revert : {false, true}) {
+    model->delta = DeltaProp(1000, 3200, revert);
+    model->delta.GlobalMaximum = 6000;
+    model->delta.MaxValue = 6000;
+    Platform::TextLabel* value = Make("Value")->AddComponent<Platform::TextLabel>();
+    Platform::TextLabel* range = Make("Range")->AddComponent<Platform::TextLabel>();
+    Platform::TextLabel* change = Make("Change")->AddComponent<Platform::TextLabel>();
+    Platform::Image* fill = Make("Fill")->AddComponent<Platform::Image>();
+    auto* bar = AddBinder<PropertyBarSliderBinder>(model, "Delta", {}, [&](PropertyBarSliderBinder& p) {
+      p.gameObject()->AddComponent<Platform::Slider>();
+      Make("Bottom", p.gameObject())->AddComponent<Platform::Slider>();
+      p._labelValue = value;
+      p._labelMinMax = range;
+      p._labelDelta = change;
+      p._sliderBottomFill = fill;
+      p._colorMore = {0, 1, 0, 1};
+      p._colorLess = {1, 0, 0, 1};
+    });
+    auto* top = bar->gameObject()->GetComponent<Platform::Slider>();
+    auto* bottom = bar->transform()->GetChild(0)->gameObject()->GetComponent<Platform::Slider>();
+    EXPECT_FLOAT_EQ(top->value(), 1000);
+    EXPECT_FLOAT_EQ(bottom->value(), 3200);
+    EXPECT_FLOAT_EQ(top->maxValue(), 6000);
+    if (!revert) {
+      EXPECT_EQ(fill->color, (Platform::Color{0, 1, 0, 1}));
+      EXPECT_EQ(change->text(), "+<color=#00FF00>2200");
+      EXPECT_EQ(value->text(), "3200");
+      EXPECT_EQ(range->text(), "3200/6000");
+    } else {
+      EXPECT_EQ(fill->color, (Platform::Color{1, 0, 0, 1}));
+      EXPECT_EQ(change->text(), "-<color=#FF0000>2200");
+      EXPECT_EQ(value->text(), "1000");
+    }
+  }
+}
+
+TEST_F(Widgets, SlidersTogglesAndTextSwitch) {
+  auto* whole = On<SliderInt32Binder, Platform::Slider>("Whole", [](SliderInt32Binder& b) {
+    b.gameObject()->GetComponent<Platform::Slider>()->SetMinValue(-10);
+    b.gameObject()->GetComponent<Platform::Slider>()->SetMaxValue(10);
+  });
+  EXPECT_TRUE(model->ints.empty());  // the first bind does not write back
+  auto* slider = whole->gameObject()->GetComponent<Platform::Slider>();
+  slider->SetValue(2.7f);
+  slider->SetValue(-2.7f);
+  EXPECT_EQ(model->ints, (std::vector<std::int32_t>{2, -2}));
+
+  auto* onOff = On<SliderBooleanBinder, Platform::Slider>("On");
+  auto* s2 = onOff->gameObject()->GetComponent<Platform::Slider>();
+  s2->SetValue(0.5f);
+  s2->SetValue(0.51f);
+  EXPECT_EQ(model->bools, (std::vector<bool>{false, true}));
+
+  model->ints.clear();
+  model->flags = 1;
+  auto* flag =
+      On<ToggleEnumFlagBinder, Platform::Toggle>("Flags", [](ToggleEnumFlagBinder& b) { b._value = 3; });
+  auto* toggle = flag->gameObject()->GetComponent<Platform::Toggle>();
+  EXPECT_FALSE(toggle->isOn());
+  toggle->SetIsOn(true);
+  model->flags = 7;
+  toggle->SetIsOn(false);
+  EXPECT_EQ(model->ints, (std::vector<std::int32_t>{3, 4}));
+
+  Platform::GameObject* a = Make("A");
+  Platform::GameObject* b = Make("B");
+  model->text = "none";
+  On<StringEqualBinder>("Text", [&](StringEqualBinder& s) { s._binds = {{"a", a}, {"b", b}}; });
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
 }
 
 }  // namespace
