@@ -13,6 +13,7 @@ void RegisterUIWidgets() {
   catalogue.Add<Button>();
   catalogue.Add<Slider>();
   catalogue.Add<Toggle>();
+  catalogue.Add<ToggleGroup>();
   catalogue.Add<RectTransform>();
   catalogue.Add<Image>();
   catalogue.Add<CanvasGroup>();
@@ -59,6 +60,10 @@ void Slider::SetMaxValue(float v) {
 
 void Toggle::Describe(ClassBuilder<Toggle>& c) {
   c.Name("UnityEngine.UI.Toggle").Base<Selectable>().Field("m_IsOn", &Toggle::_isOn);
+}
+
+void ToggleGroup::Describe(ClassBuilder<ToggleGroup>& c) {
+  c.Name("UnityEngine.UI.ToggleGroup").Field("m_AllowSwitchOff", &ToggleGroup::allowSwitchOff);
 }
 
 void Toggle::SetIsOn(bool value) {

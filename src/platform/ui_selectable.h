@@ -97,4 +97,11 @@ class Toggle : public Selectable {
   bool _isOn = false;
 };
 
+// Marks a panel whose child toggles act as one choice; the stand-in keeps no state of its own.
+class ToggleGroup : public MonoBehaviour {
+ public:
+  bool allowSwitchOff = false;
+  static void Describe(ClassBuilder<ToggleGroup>& c);
+};
+
 }  // namespace Platform
