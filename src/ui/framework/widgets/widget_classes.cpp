@@ -2,6 +2,7 @@
 #include "ui/framework/widgets/widget_classes.h"
 
 #include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/widgets/custom_grid_layout_group.h"
 #include "ui/framework/widgets/smart_slider.h"
 #include "ui/framework/widgets/toggles.h"
 
@@ -16,6 +17,7 @@ void RegisterWidgetClasses() {
   c.Add<ToggleGroupBinder>();
   c.Add<AlphaHitTestMinimumThreshold>();
   c.Add<SmartSlider>();
+  c.Add<CustomGridLayoutGroup>();
 }
 
 }  // namespace Lumora::UI
