@@ -18,6 +18,8 @@ class PointerEventData {
   InputButton button = InputButton::Left;
   glm::vec2 position{0.0f};
   GameObject* pointerPress = nullptr;  // the object that took the down event (valid during the call)
+  GameObject* pointerDrag = nullptr;   // the object being dragged, if any (valid during the call)
+  bool dragging = false;
   bool used = false;
 };
 
@@ -43,6 +45,12 @@ class EventSystem {
   static bool PointerClick(GameObject& target,
                            PointerEventData::InputButton button = PointerEventData::InputButton::Left);
   static bool BeginDrag(GameObject& target);
+  static bool Drag(GameObject& target);
+  static bool EndDrag(GameObject& target);
+  // A drop of `dragged` on the target; enter and exit carry the dragged object while a drag runs.
+  static bool Drop(GameObject& target, GameObject& dragged);
+  static bool PointerEnter(GameObject& target, GameObject* dragged = nullptr);
+  static bool PointerExit(GameObject& target, GameObject* dragged = nullptr);
   // Down, up and click on the same target, as a tap does.
   static void Tap(GameObject& target);
 };

@@ -16,6 +16,7 @@ void RegisterUIWidgets() {
   catalogue.Add<ToggleGroup>();
   catalogue.Add<RectTransform>();
   catalogue.Add<Image>();
+  catalogue.Add<RawImage>();
   catalogue.Add<CanvasGroup>();
   catalogue.Add<TextLabel>();
   catalogue.Add<TextInput>();

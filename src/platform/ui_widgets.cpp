@@ -24,6 +24,10 @@ void Image::SetFillAmount(float value) {
   _fillAmount = std::isnan(value) ? 0.0f : std::fmin(1.0f, std::fmax(0.0f, value));
 }
 
+void RawImage::Describe(ClassBuilder<RawImage>& c) {
+  c.Name("UnityEngine.UI.RawImage").Base<Graphic>();
+}
+
 void CanvasGroup::Describe(ClassBuilder<CanvasGroup>& c) {
   c.Name("UnityEngine.CanvasGroup")
       .Field("m_Alpha", &CanvasGroup::alpha)

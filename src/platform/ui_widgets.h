@@ -10,7 +10,9 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/component_collision.h"
 #include "platform/game_object.h"
+#include "platform/texture.h"
 #include "platform/ui_color.h"
 #include "platform/ui_event.h"
 
@@ -51,6 +53,21 @@ class Image : public Graphic {
 
  private:
   float _fillAmount = 1.0f;
+};
+
+// An image showing a whole texture (borrowed: its holder keeps it alive).
+class RawImage : public Graphic {
+ public:
+  Texture2D* texture = nullptr;
+  static void Describe(ClassBuilder<RawImage>& c);
+};
+
+// A box-shaped collider of the UI and scene stand-ins (centre and size in local space).
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 center{0.0f};
+  glm::vec3 size{1.0f};
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
 };
 
 // Alpha and interaction for a whole subtree.

@@ -1,6 +1,7 @@
 // The widget binders' component list; see binder_classes.h.
 #include "ui/framework/binders/binder_classes.h"
 
+#include "ui/framework/binders/forwarding_binders.h"
 #include "ui/framework/binders/graphic_binders.h"
 #include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/object_binders.h"
@@ -84,6 +85,11 @@ void RegisterBinderClasses() {
   c.Add<ToggleBooleanBinder>();
   c.Add<ToggleEnumFlagBinder>();
   c.Add<PropertyBarSliderBinder>();
+  c.Add<ColliderBooleanBinder>();
+  c.Add<BoxColliderBinder>();
+  c.Add<RawImageBinder>();
+  c.Add<DragEventsRedirector>();
+  c.Add<DropEventsRedirector>();
 }
 
 }  // namespace Lumora::Binding

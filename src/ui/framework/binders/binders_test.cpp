@@ -5,6 +5,7 @@
 #include "platform/ui_event_system.h"
 #include "testing/alloc_counter.h"
 #include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binders/forwarding_binders.h"
 #include "ui/framework/binders/graphic_binders.h"
 #include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/object_binders.h"
@@ -560,6 +561,75 @@ TEST_F(Widgets, SlidersTogglesAndTextSwitch) {
   On<StringEqualBinder>("Text", [&](StringEqualBinder& s) { s._binds = {{"a", a}, {"b", b}}; });
   EXPECT_FALSE(a->activeSelf());
   EXPECT_FALSE(b->activeSelf());
+}
+
+class Backpack : public Platform::MonoBehaviour, public IDragEventsReceiver, public IDropEventsReceiver {
+ public:
+  std::vector<std::string> events;
+  void OnBeginDrag(DragEventsRedirector& item, Platform::PointerEventData&) override {
+    events.push_back("begin " + item.name());
+  }
+  void OnDrag(DragEventsRedirector& item, Platform::PointerEventData&) override {
+    events.push_back("drag " + item.name());
+  }
+  void OnEndDrag(DragEventsRedirector& item, Platform::PointerEventData&) override {
+    events.push_back("end " + item.name());
+  }
+  void OnDrop(DropEventsRedirector& item, Platform::PointerEventData&) override {
+    events.push_back("drop " + item.name());
+  }
+  void OnDragEnter(DropEventsRedirector& item, Platform::PointerEventData&) override {
+    events.push_back("enter " + item.name());
+  }
+  void OnDragExit(DropEventsRedirector& item, Platform::PointerEventData&) override {
+    events.push_back("exit " + item.name());
+  }
+};
+
+TEST_F(Widgets, DragAndDropReachOneReceiverNamingTheCell) {
+  Backpack* backpack = Make("Backpack")->AddComponent<Backpack>();
+  auto cell = [&](const std::string& name) {
+    Platform::GameObject* o = Make(name, nullptr, false);
+    o->AddComponent<DragEventsRedirector>()->_receiver = backpack;
+    o->AddComponent<DropEventsRedirector>()->_receiver = backpack;
+    o->SetActive(true);
+    return o;
+  };
+  Platform::GameObject* a = cell("A");
+  Platform::GameObject* b = cell("B");
+  Platform::EventSystem::PointerEnter(*b);  // plain hovering is not forwarded
+  Platform::EventSystem::PointerExit(*b);
+  Platform::EventSystem::BeginDrag(*a);
+  Platform::EventSystem::Drag(*a);
+  Platform::EventSystem::PointerEnter(*b, a);
+  Platform::EventSystem::Drop(*b, *a);
+  Platform::EventSystem::PointerExit(*b, a);
+  Platform::EventSystem::EndDrag(*a);
+  EXPECT_EQ(backpack->events,
+            (std::vector<std::string>{"begin A", "drag A", "enter B", "drop B", "exit B", "end A"}));
+
+  // A receiver without the interface: logged once, nothing forwarded.
+  Platform::GameObject* odd = Make("Odd", nullptr, false);
+  odd->AddComponent<DropEventsRedirector>()->_receiver = model;
+  _log.Clear();
+  odd->SetActive(true);
+  Platform::EventSystem::Drop(*odd, *a);
+  Platform::EventSystem::Drop(*odd, *a);
+  EXPECT_EQ(_log.Count(), 1u);
+}
+
+TEST_F(Widgets, CollidersAndRawImages) {
+  Platform::GameObject* o = Make("Hitbox");
+  auto* box = o->AddComponent<Platform::BoxCollider>();
+  auto* other = o->AddComponent<Platform::Collider>();
+  model->flag = false;
+  On<BoxColliderBinder>("Flag", [&](BoxColliderBinder& b) { b._collider = box; });
+  On<ColliderBooleanBinder>("Flag", [&](ColliderBooleanBinder& b) { b._false = other; });
+  EXPECT_FALSE(box->enabled);
+  EXPECT_TRUE(other->enabled);
+  _log.Clear();
+  On<BoxColliderBinder>("Flag");  // no collider and no fallback: the bind fails, logged
+  EXPECT_TRUE(_log.Contains("Exception GameObject name"));
 }
 
 }  // namespace
