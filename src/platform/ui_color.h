@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/texture.h"
 #include "platform/type_catalogue.h"
 
 namespace Platform {
@@ -34,8 +35,9 @@ struct Color {
 // Sprites are shared assets: holders keep a shared_ptr, widgets show a borrowed pointer.
 struct Sprite {
   std::string name;
-  glm::vec4 rect{0.0f};         // x, y, width, height in texture pixels
-  glm::vec2 pivot{0.5f, 0.5f};  // normalized within rect
+  std::shared_ptr<Texture2D> texture;  // none for sprites named only by key
+  glm::vec4 rect{0.0f};                // x, y, width, height in texture pixels
+  glm::vec2 pivot{0.5f, 0.5f};         // normalized within rect
 
   static std::shared_ptr<Sprite> Create(std::string name, glm::vec4 rect = {0, 0, 1, 1}) {
     auto sprite = std::make_shared<Sprite>();

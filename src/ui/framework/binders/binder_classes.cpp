@@ -88,6 +88,7 @@ void RegisterBinderClasses() {
   c.Add<ColliderBooleanBinder>();
   c.Add<BoxColliderBinder>();
   c.Add<RawImageBinder>();
+  c.Add<URLToImageBinder>();
   c.Add<DragEventsRedirector>();
   c.Add<DropEventsRedirector>();
 }

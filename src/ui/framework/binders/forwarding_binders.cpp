@@ -1,6 +1,7 @@
 // Collider, raw-image and drag/drop forwarding components; see forwarding_binders.h. Main thread only.
 #include "ui/framework/binders/forwarding_binders.h"
 
+#include "platform/image_decode.h"
 #include "platform/log_output.h"
 
 namespace Lumora::Binding {
@@ -41,6 +42,74 @@ void RawImageBinder::Awake() {
 void RawImageBinder::Bind(bool) {
   Platform::Texture2D* texture = _getter();
   if (Platform::IsAlive(texture)) Require(_texture).texture = texture;
+}
+
+// [SECTION] Web image
+
+namespace {
+std::string WithoutQuery(const std::string& address) {
+  return address.substr(0, address.find_first_of("?#"));
+}
+}  // namespace
+
+void URLToImageBinder::Describe(Platform::ClassBuilder<URLToImageBinder>& c) {
+  c.Name("Lumora.Binding.URLToImageBinder").Base<ABinder>().Field("_sprite", &URLToImageBinder::_sprite);
+}
+void URLToImageBinder::Awake() {
+  TakeOwn(_sprite, *this);
+  Init(_getter);
+}
+void URLToImageBinder::OnDestroy() {
+  if (_request) _request->Abort();
+  _request.reset();
+  ABinder::OnDestroy();
+}
+void URLToImageBinder::Bind(bool) {
+  const std::string address = _getter();
+  if (address.empty()) return;
+  Require(_sprite).color = {0.5f, 0.5f, 0.5f, 1.0f};
+  FetchTexture(address);
+}
+void URLToImageBinder::FetchTexture(const std::string& address) {
+  if (_request && _request->Url() == address) return;  // already on its way
+  if (address.rfind("https://", 0) != 0) {
+    Platform::LogOutput::Log(Platform::LogType::Error,
+                             "[URLToImageBinder] - refused, not https: " + WithoutQuery(address), this);
+    return;
+  }
+  if (_request) _request->Abort();  // superseded
+  auto request = Platform::WebRequest::Get(address);
+  const Platform::ObjectRef<URLToImageBinder> self(this);
+  request->SetCompleted([self](Platform::WebRequest& done) {
+    if (URLToImageBinder* binder = self.Get()) binder->Completed(done);
+  });
+  _request = request;
+  request->Send();
+}
+void URLToImageBinder::Completed(Platform::WebRequest& request) {
+  if (_request.get() != &request) return;  // a superseded request
+  _request.reset();
+  const std::string address = WithoutQuery(request.Url());
+  if (!request.IsSuccess() || request.DownloadedBytes() > MaxBodyBytes) {
+    Platform::LogOutput::Log(Platform::LogType::Error, "[URLToImageBinder] - download failed: " + address,
+                             this);
+    return;
+  }
+  std::string error;
+  std::unique_ptr<Platform::Texture2D> texture = Platform::DecodeImage(request.Text(), {}, &error);
+  if (!texture) {
+    Platform::LogOutput::Log(Platform::LogType::Error, "[URLToImageBinder] - " + error + ": " + address,
+                             this);
+    return;
+  }
+  Platform::Image* image = _sprite.Get();
+  if (image == nullptr) return;
+  auto sprite = std::make_shared<Platform::Sprite>();
+  sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  sprite->texture = std::move(texture);
+  _shown = std::move(sprite);
+  image->color = Platform::Color::White();
+  image->sprite = _shown.get();
 }
 
 namespace {

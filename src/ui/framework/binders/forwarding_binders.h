@@ -5,6 +5,7 @@
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "platform/web_request.h"
 #include "ui/framework/binders/object_binders.h"
 
 namespace Lumora::Binding {
@@ -49,6 +50,29 @@ class RawImageBinder : public ABinder {
 
  private:
   Getter<Platform::Texture2D*> _getter;
+};
+
+// Shows an image downloaded from the bound https address. One request per binder: a new address
+// supersedes the one in flight, the same address in flight starts nothing. A failed request or bad
+// bytes keep the image as it was and log the address without its query.
+class URLToImageBinder : public ABinder {
+ public:
+  static constexpr std::size_t MaxBodyBytes = 4u * 1024u * 1024u;  // 4 MiB: well above a profile picture
+  Platform::ObjectRef<Platform::Image> _sprite;                    // own when not set
+  static void Describe(Platform::ClassBuilder<URLToImageBinder>& c);
+  bool IsLoading() const { return _request != nullptr; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void Bind(bool init) override;
+
+ private:
+  void FetchTexture(const std::string& address);
+  void Completed(Platform::WebRequest& request);
+  Getter<std::string> _getter;
+  std::shared_ptr<Platform::WebRequest> _request;  // the one in flight
+  std::shared_ptr<Platform::Sprite> _shown;        // keeps the downloaded picture alive
 };
 
 class DragEventsRedirector;
