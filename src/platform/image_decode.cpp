@@ -67,7 +67,7 @@ bool DecodeJpegInto(std::string_view bytes, const ImageDecodeLimits& limits, std
   err.base.error_exit = JpegFail;
   err.base.output_message = [](j_common_ptr) {};  // warnings are not printed; errors come back as results
   if (setjmp(err.jump) != 0) {
-    std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -76,7 +76,7 @@ bool DecodeJpegInto(std::string_view bytes, const ImageDecodeLimits& limits, std
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   if (!Fits(info.image_width, info.image_height, limits)) {
-    std::strncpy(message, "JPEG too large", JMSG_LENGTH_MAX - 1);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", "JPEG too large");
     jpeg_destroy_decompress(&info);
     return false;
   }

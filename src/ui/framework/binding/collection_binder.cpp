@@ -111,9 +111,9 @@ void CollectionBinder::Update() {
 void CollectionBinder::RunFill(std::unique_ptr<Fill> fill) {
   // The fill is held here while it runs: a setup that rebinds this binder starts a newer fill (a new
   // generation), and one that destroys it ends this walk without touching it.
-  const Platform::ObjectRef<CollectionBinder> self(this);
+  const LiveRef<CollectionBinder> self(this);
   const std::uint64_t generation = fill->generation;
-  auto superseded = [&] { return !self.IsAlive() || _fillGeneration != generation; };
+  auto superseded = [&] { return self.Get() == nullptr || _fillGeneration != generation; };
   const auto& items = fill->collection.Items();
   const LiveRef<Platform::Transform> containerNow(_container.Get());
   const int step = std::max(1, _fillStepCountItems);
@@ -135,7 +135,7 @@ void CollectionBinder::RunFill(std::unique_ptr<Fill> fill) {
     fill->resumed = false;
     fill->position = position;
     const CollectionItem& item = items[fill->next];
-    Platform::Transform* container = containerNow.Get();
+    Platform::Transform* container = containerNow.Get();  // the view model's code may have destroyed it
     if (container == nullptr) return;
     if (const auto& injector = fill->collection.GroupInjector()) {
       injector(GroupInjectorArgs{fill->previous ? &*fill->previous : nullptr, item, position,
