@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/errors.h"
+#include "framework/utf16.h"
 
 namespace Lumora::Binding {
 
@@ -13,29 +14,7 @@ std::int32_t ClampCapacity(std::int32_t capacity) {
   return std::clamp(capacity, 1, ATextInt32Binder::MaxBufferCapacity);
 }
 
-std::string_view Written(const MutString& text) {
-  return std::string_view(text.Value().data(), text.Cursor());
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-char32_t Upper(char32_t cp) {
+char16_t Upper(char16_t cp) {
   if (cp >= U'a' && cp <= U'z') return cp - 0x20;
   if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;  // Latin-1
   if (cp >= 0x430 && cp <= 0x44F) return cp - 0x20;              // Cyrillic а-я
@@ -46,30 +25,10 @@ char32_t Upper(char32_t cp) {
 }  // namespace
 
 std::string ToUpperInvariant(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {  // not UTF-8: kept byte for byte
-      out += s[i++];
-      continue;
-    }
-    char32_t cp = len == 1 ? c : c & (0x7F >> len);
-    bool valid = true;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!valid) {
-      out += s[i++];
-      continue;
-    }
-    AppendUtf8(out, Upper(cp));
-    i += len;
-  }
-  return out;
+  // The letters mapped all lie in the basic plane, so UTF-16 units are code points here.
+  std::u16string units = Lumora::Utils::ToUtf16(s);
+  for (char16_t& unit : units) unit = Upper(unit);
+  return Lumora::Utils::ToUtf8(units);
 }
 
 // [SECTION] ATextInt32Binder
@@ -205,61 +164,27 @@ void TextProBinder::Bind(bool) {
 void TextProInt32Binder::Describe(Platform::ClassBuilder<TextProInt32Binder>& c) {
   c.Name("Lumora.Binding.TextProInt32Binder")
       .Base<ATextInt32Binder>()
-      .Field("_label", &TextProInt32Binder::_label);
-}
-void TextProInt32Binder::SetLabel() {
-  if (!_label) _label = gameObject()->GetComponent<Platform::TextLabel>();
-  _labelNow = _label.Get();
-}
-void TextProInt32Binder::SetText(const std::string& text) {
-  if (Platform::TextLabel* label = _labelNow.Get()) label->SetText(text);
-}
-void TextProInt32Binder::Draw(const MutString& text) {
-  Platform::TextLabel* label = _labelNow.Get();
-  if (label == nullptr) throw NullReferenceException();
-  label->SetText(Written(text));
+      .Field<Platform::ObjectRef<Platform::TextLabel>>("_label", &TextProInt32Binder::_label);
 }
 
 void TextProInt32BinderExt::Describe(Platform::ClassBuilder<TextProInt32BinderExt>& c) {
   c.Name("Lumora.Binding.TextProInt32BinderExt")
       .Base<TextProInt32Binder>()
-      .Field("_prefix", &TextProInt32BinderExt::_prefix)
-      .Field("_postfix", &TextProInt32BinderExt::_postfix);
-}
-void TextProInt32BinderExt::Write(std::int32_t value) {
-  _mutString->AppendValue(_prefix);
-  TextProInt32Binder::Write(value);
-  _mutString->AppendValue(_postfix);
+      .Field<std::string>("_prefix", &TextProInt32BinderExt::_prefix)
+      .Field<std::string>("_postfix", &TextProInt32BinderExt::_postfix);
 }
 
 void TextProSingleBinder::Describe(Platform::ClassBuilder<TextProSingleBinder>& c) {
   c.Name("Lumora.Binding.TextProSingleBinder")
       .Base<ATextSingleBinder>()
-      .Field("_label", &TextProSingleBinder::_label);
-}
-void TextProSingleBinder::SetLabel() {
-  if (!_label) _label = gameObject()->GetComponent<Platform::TextLabel>();
-  _labelNow = _label.Get();
-}
-void TextProSingleBinder::SetText(const std::string& text) {
-  if (Platform::TextLabel* label = _labelNow.Get()) label->SetText(text);
-}
-void TextProSingleBinder::Draw(const MutString& text) {
-  Platform::TextLabel* label = _labelNow.Get();
-  if (label == nullptr) throw NullReferenceException();
-  label->SetText(Written(text));
+      .Field<Platform::ObjectRef<Platform::TextLabel>>("_label", &TextProSingleBinder::_label);
 }
 
 void TextProSingleBinderExt::Describe(Platform::ClassBuilder<TextProSingleBinderExt>& c) {
   c.Name("Lumora.Binding.TextProSingleBinderExt")
       .Base<TextProSingleBinder>()
-      .Field("_prefix", &TextProSingleBinderExt::_prefix)
-      .Field("_postfix", &TextProSingleBinderExt::_postfix);
-}
-void TextProSingleBinderExt::Write(float value) {
-  _mutString->AppendValue(_prefix);
-  TextProSingleBinder::Write(value);
-  _mutString->AppendValue(_postfix);
+      .Field<std::string>("_prefix", &TextProSingleBinderExt::_prefix)
+      .Field<std::string>("_postfix", &TextProSingleBinderExt::_postfix);
 }
 
 }  // namespace Lumora::Binding

@@ -94,52 +94,63 @@ class TextProBinder : public ABinder {
   Getter<std::string> _getter;
 };
 
-class TextProInt32Binder : public ATextInt32Binder {
+// The label side of the number labels: the own label, texts and the written part of the buffer.
+template <class Base>
+class ATextProNumberLabel : public Base {
  public:
   Platform::ObjectRef<Platform::TextLabel> _label;  // own when not set
+
+ protected:
+  void SetLabel() override {
+    if (!_label) _label = this->gameObject()->template GetComponent<Platform::TextLabel>();
+    _labelNow = _label.Get();
+  }
+  void SetText(const std::string& text) override {
+    if (Platform::TextLabel* label = _labelNow.Get()) label->SetText(text);
+  }
+  void Draw(const MutString& text) override {
+    Platform::TextLabel* label = _labelNow.Get();
+    if (label == nullptr) ThrowUnresolved();
+    label->SetText(std::string_view(text.Value().data(), text.Cursor()));
+  }
+
+ private:
+  LiveRef<Platform::TextLabel> _labelNow;
+};
+
+// A prefix and a suffix around the number; one that does not fit into the buffer is left out whole.
+template <class Base, class V>
+class ATextProNumberExt : public Base {
+ public:
+  std::string _prefix;
+  std::string _postfix;
+
+ protected:
+  void Write(V value) override {
+    this->_mutString->AppendValue(_prefix);
+    Base::Write(value);
+    this->_mutString->AppendValue(_postfix);
+  }
+};
+
+class TextProInt32Binder : public ATextProNumberLabel<ATextInt32Binder> {
+ public:
   static void Describe(Platform::ClassBuilder<TextProInt32Binder>& c);
-
- protected:
-  void SetLabel() override;
-  void SetText(const std::string& text) override;
-  void Draw(const MutString& text) override;
-
- private:
-  LiveRef<Platform::TextLabel> _labelNow;
 };
 
-class TextProInt32BinderExt : public TextProInt32Binder {
+class TextProInt32BinderExt : public ATextProNumberExt<TextProInt32Binder, std::int32_t> {
  public:
-  std::string _prefix;
-  std::string _postfix;
   static void Describe(Platform::ClassBuilder<TextProInt32BinderExt>& c);
-
- protected:
-  void Write(std::int32_t value) override;
 };
 
-class TextProSingleBinder : public ATextSingleBinder {
+class TextProSingleBinder : public ATextProNumberLabel<ATextSingleBinder> {
  public:
-  Platform::ObjectRef<Platform::TextLabel> _label;  // own when not set
   static void Describe(Platform::ClassBuilder<TextProSingleBinder>& c);
-
- protected:
-  void SetLabel() override;
-  void SetText(const std::string& text) override;
-  void Draw(const MutString& text) override;
-
- private:
-  LiveRef<Platform::TextLabel> _labelNow;
 };
 
-class TextProSingleBinderExt : public TextProSingleBinder {
+class TextProSingleBinderExt : public ATextProNumberExt<TextProSingleBinder, float> {
  public:
-  std::string _prefix;
-  std::string _postfix;
   static void Describe(Platform::ClassBuilder<TextProSingleBinderExt>& c);
-
- protected:
-  void Write(float value) override;
 };
 
 }  // namespace Lumora::Binding
