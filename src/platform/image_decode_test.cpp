@@ -2,7 +2,8 @@
 #include "platform/image_decode.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "platform/png_test_image.h"
 
 #include <cstring>
 #include <vector>
@@ -10,22 +11,7 @@
 namespace Platform {
 namespace {
 
-std::string MakePng(int width, int height) {
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i);
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
-}
+using Platform::Testing::MakePng;
 
 TEST(ImageDecode, PngRoundTripWithRowsBottomUp) {
   std::string error;

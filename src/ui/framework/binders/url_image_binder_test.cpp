@@ -1,10 +1,10 @@
 // Tests of the web image binder against a local HTTPS server: a picture arrives, failures and bad bytes
 // keep the image, one request per binder, https only.
-#include <png.h>
 
 #include <atomic>
 #include <cstring>
 
+#include "platform/png_test_image.h"
 #include "platform/web_request_test_server.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binders/forwarding_binders.h"
@@ -25,21 +25,7 @@ class PictureModel : public APropertyBindableBehaviour {
   }
 };
 
-std::string MakePng(int width, int height) {
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0x7F);
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
-}
+using Platform::Testing::MakePng;
 
 class WebImage : public BindingTest {
  protected:
