@@ -1,0 +1,149 @@
+// Test fixtures of the frozen profile layouts and the updater chain: a throw-away save folder, design
+// data with the items the old layouts read (levels, weapons, armour, a timer and a pay loot box), files
+// wrapped with Security from literal config text, and whole-profile round trips. Test code only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/game_core.h"
+#include "core/stored_data.h"
+#include "gamedata/loot_info.h"
+#include "gamedata/loot_section.h"
+#include "messaging/config_serializer.h"
+#include "messaging/json_serializer.h"
+#include "platform/clock.h"
+#include "profile/store/profile_test_support_test.h"
+
+namespace Korvane::Lobby::Core::Profile::Update::Testing {
+
+namespace fs = std::filesystem;
+using Lumora::AsyncApi::ConfigSerializer;
+
+inline constexpr GDI::EntityType TimerBox{0xB001};
+inline constexpr GDI::EntityType PayBox{0xB002};
+
+// The store tests' design data plus a timer and a pay loot box.
+class MigrationDesignData {
+ public:
+  MigrationDesignData() {
+    auto& loot = design.tree.Section(&GDI::GDInfo::_loot);
+    auto& timer = design.tree.Add<GDI::Loot::LootBoxInfo>(loot, TimerBox.RawUid());
+    timer.LootboxType = GDI::Loot::ELootboxType::Timer;
+    auto& pay = design.tree.Add<GDI::Loot::LootBoxInfo>(loot, PayBox.RawUid());
+    pay.LootboxType = GDI::Loot::ELootboxType::Pay;
+  }
+  const GDI::GDInfo& Use() { return design.Use(); }
+
+  Korvane::Profile::Store::Testing::ProfileDesignData design;
+};
+
+// SaveDir under the test build's scratch folder, emptied before and after the test.
+class SaveFolder {
+ public:
+  SaveFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    _root = fs::path(KORVANE_TEST_TMP) / ("migrations_" + name);
+    fs::remove_all(_root);
+    fs::create_directories(_root / "save");
+    Common::Core::GameCore::SetSaveDir((_root / "save").string());
+  }
+  ~SaveFolder() {
+    std::error_code ec;
+    fs::remove_all(_root, ec);
+  }
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+
+  fs::path Save() const { return _root / "save"; }
+  std::string Path(std::string_view relative) const { return (Save() / relative).string(); }
+
+ private:
+  fs::path _root;
+};
+
+inline std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteBytes(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string Secure(std::string_view text) {
+  const std::vector<std::uint8_t> wrapped = Common::Core::Security::Secure(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return std::string(wrapped.begin(), wrapped.end());
+}
+
+// A config text of one root object around the given section objects.
+inline std::string ConfigText(std::string_view sections) {
+  return "Root : {\n" + std::string(sections) + "}\n";
+}
+
+// Wraps the literal text with Security into the file, as a game version of that layout wrote it.
+inline void WriteProfileFile(const fs::path& path, std::string_view text) {
+  WriteBytes(path, Secure(text));
+}
+
+// Writes a frozen layout's own stored text of a profile (the store's SaveToText) into the file.
+template <class TStore, class TProfile>
+void WriteLayoutFile(const fs::path& path, const TProfile& profile) {
+  const std::vector<std::uint8_t> text = TStore::SaveToText(profile);
+  WriteProfileFile(path, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+}
+
+// The profile saved and read back section by section through the JSON serializer.
+template <class TProfile>
+TProfile JsonRoundTrip(const TProfile& profile, std::string* text = nullptr) {
+  Lumora::AsyncApi::JsonSerializer writer;
+  writer.StartMessage();
+  for (const char* name : TProfile::SectionNames) {
+    writer.StartObject(name);
+    TProfile::SaveSection(writer, profile, name);
+    writer.EndObject();
+  }
+  if (text != nullptr) *text = writer.ToString();
+  Lumora::AsyncApi::JsonSerializer reader;
+  reader.Read(writer.ToString());
+  TProfile loaded = TProfile::CreateEmpty();
+  for (const char* name : TProfile::SectionNames) {
+    reader.StartObject(name);
+    TProfile::LoadSection(reader, loaded, name);
+    reader.EndObject();
+  }
+  return loaded;
+}
+
+// The same through the config text form of the file.
+template <class TStore, class TProfile>
+TProfile ConfigRoundTrip(const TProfile& profile) {
+  const std::vector<std::uint8_t> text = TStore::SaveToText(profile);
+  TProfile loaded = TProfile::CreateEmpty();
+  TStore::LoadFromText(text, loaded);
+  return loaded;
+}
+
+// The damaged copies of a stored file a reader must refuse. The wrapper has no checksum, so the flip is
+// placed in the scramble key: every later byte then unscrambles to noise.
+inline std::vector<std::pair<std::string, std::string>> DamagedCopies(const std::string& file) {
+  std::string flipped = file;
+  flipped[0] = static_cast<char>(flipped[0] ^ 0x01);
+  return {{"truncated", file.substr(0, file.size() / 2)}, {"bit-flipped", flipped}, {"empty", std::string()}};
+}
+
+}  // namespace Korvane::Lobby::Core::Profile::Update::Testing
