@@ -138,6 +138,90 @@ TProfile ConfigRoundTrip(const TProfile& profile) {
   return loaded;
 }
 
+// Distinct non-zero values for the sections several layouts share; next() hands out 1, 2, 3, ...
+struct Counter {
+  std::uint32_t n = 1;
+  std::uint32_t operator()() { return n++; }
+  std::uint8_t Byte() { return static_cast<std::uint8_t>(n++); }
+  std::uint16_t Short() { return static_cast<std::uint16_t>(n++); }
+};
+
+template <class Stats>
+void FillStats(Stats& st, Counter& next, std::uint16_t layout) {
+  st.Version = layout;
+  for (auto* v : {&st.InternalGlory, &st.Kills, &st.Deaths, &st.Wins, &st.Looses, &st.Shoots, &st.Hits,
+                  &st.HeadShots, &st.TimeInGame, &st._lastLaunchTimeInGame})
+    *v = next() * 1000;
+  st._level = 2;
+  st._xpOnCurrentLevel = 7;  // inside level 2's span
+  for (auto* v : {&st.LaunchGame, &st.MaxVictorySeries, &st.CurrentVictorySeries, &st.MaxScoreInBattle})
+    *v = next.Short();
+  st.MaxFragCount = next.Byte();
+  st.MaxKillSeries = next.Byte();
+  st.SetServerProfile(true);
+}
+
+template <class Resources>
+void FillResources(Resources& r, Counter& next, std::uint16_t layout) {
+  r.Version = layout;
+  r._hardMoney = next();
+  r._softMoney = next();
+  for (auto* v : {&r._wexel, &r._qualityPoints, &r._perkPoints, &r._techPoints, &r._skinSchemesWeapon,
+                  &r._skinSchemesCharacter, &r._consumableMedKit, &r._consumableAmmoKit, &r._consumableDrone})
+    *v = next.Short();
+}
+
+template <class Sync>
+void FillSync(Sync& sync, Counter& next, std::uint16_t layout) {
+  sync.Version = layout;
+  sync.OfflineModeXpPool = next();
+  sync.LastResetDate_Hours = next();
+  sync._resetTimeOffset = 4;  // what reading takes from MigrationDesignData
+  sync._resetTimePeriod = 8;
+}
+
+inline void FillRewardBox(Korvane::Profile::Loot::RewardBox& rb, Counter& next) {
+  rb.PiecesRewardedRaw = next.Short();
+  for (auto* v : {&rb.SoftMoneyPieces, &rb.HardMoneyPieces, &rb.WexelsPieces, &rb.PerkPointsPieces,
+                  &rb.QualityPointsPieces, &rb.TechPointsPieces, &rb.SkinWeaponPieces,
+                  &rb.SkinCharacterPieces, &rb.ConsumablesAmmoPieces, &rb.ConsumablesMedKitPieces})
+    *v = next.Byte();
+}
+
+template <class Quests>
+void FillQuests(Quests& q, Counter& next, std::uint16_t layout) {
+  q.Version = layout;
+  q.TimeResetTasks = next();
+  q.TimeResetContracts = next();
+  for (auto* pack : {&q.ContractsCuba, &q.ContractsHotel, &q.ContractsAirport}) {
+    pack->Score = next.Short();
+    pack->ClaimedBits = next.Short();
+    for (auto& item : pack->Items) {
+      item._uid = next.Short();
+      item._score = next.Short();
+      item._guid = Lumora::Guid::FromFields(next(), 1, 2, {3, 4, 5, 6, 7, 8, 9, 10});
+    }
+  }
+}
+
+template <class Matches>
+void FillMatches(Matches& m, Counter& next, std::uint16_t layout) {
+  m.Version = layout;
+  m._timeToNearConditionReset = -static_cast<std::int32_t>(next());
+  m._lastResetTime = static_cast<std::int32_t>(next());
+  m._multiplayerLeaderboardsReadyRewards = 0xF0E0D0C0B0A09080u;
+  for (auto* group : {&m._multiplayerMatches, &m._regularEventsMatches, &m._specialEventsMatches})
+    for (auto& match : *group) {
+      match.MatchId = static_cast<std::uint16_t>(0xC000 + next());
+      for (int i = 0; i < 8; ++i) match.SetCounter(i, next.Byte());
+    }
+}
+
+template <class Boxes>
+void FillBoxes(Boxes& boxes, GDI::EntityType type, Counter& next) {
+  for (auto& box : boxes) box = {type, next.Byte(), next()};
+}
+
 // The damaged copies of a stored file a reader must refuse. The wrapper has no checksum, so the flip is
 // placed in the scramble key: every later byte then unscrambles to noise.
 inline std::vector<std::pair<std::string, std::string>> DamagedCopies(const std::string& file) {

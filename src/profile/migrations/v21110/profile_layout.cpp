@@ -7,6 +7,7 @@
 #include "messaging/serializer.h"
 #include "profile/migrations/layout/keyed_io.h"
 #include "profile/migrations/layout/old_layout_support.h"
+#include "profile/migrations/layout/section_dispatch.h"
 
 namespace Korvane::Lobby::Core::Profile::Update::V21110 {
 
@@ -71,141 +72,7 @@ void InfoStore::Load(ISerializer& s) {
   if (Name && *Name == UnnamedMarker) Name = std::string();
 }
 
-// [SECTION] Stats
-
-namespace {
-
-template <class Io, class Self>
-void StatsKeys(Io& io, Self& st) {
-  io.Align2();
-  io.Version("version", st.Version, LayoutVersion);
-  io.Align4();
-  io.U32("xpOnLevel", st._xpOnCurrentLevel);
-  io.U32("glory", st.InternalGlory);
-  io.U32("kills", st.Kills);
-  io.U32("death", st.Deaths);
-  io.U32("wins", st.Wins);
-  io.U32("looses", st.Looses);
-  io.U32("shoots", st.Shoots);
-  io.U32("hits", st.Hits);
-  io.U32("headShots", st.HeadShots);
-  io.U32("timeInGame", st.TimeInGame);
-  io.U32("lastLaunchTimeInGame", st._lastLaunchTimeInGame);
-  io.U16("launchGame", st.LaunchGame);
-  io.U16("maxVictorySeries", st.MaxVictorySeries);
-  io.U16("currentVictorySeries", st.CurrentVictorySeries);
-  io.U16("maxScoreInBattle", st.MaxScoreInBattle);
-  io.U8("maxFragCount", st.MaxFragCount);
-  io.U8("maxKillSeries", st.MaxKillSeries);
-  io.U8("level", st._level);
-}
-
-}  // namespace
-
-void StatsStore::Save(ISerializer& s) const {
-  KeyedWriter io(s);
-  StatsKeys(io, *this);
-  io.Object("flags", [&] { io.Bool("serverProfile", ServerProfile()); });
-}
-
-void StatsStore::Load(ISerializer& s) {
-  KeyedReader io(s);
-  StatsKeys(io, *this);
-  Flags = 0;
-  bool server = false;
-  io.Object("flags", [&] { io.Bool("serverProfile", server); });
-  SetServerProfile(server);
-  const std::int64_t span = L::ExperienceSpan(_level);
-  if (span >= 1 && _xpOnCurrentLevel >= span) _xpOnCurrentLevel = static_cast<std::uint32_t>(span - 1);
-}
-
-// [SECTION] Resources
-
-namespace {
-
-template <class Io, class Self>
-void ResourcesKeys(Io& io, Self& r) {
-  io.Align4();
-  io.Version("Version", r.Version, LayoutVersion);
-  io.U16("Wexel", r._wexel);
-  io.U32("HardMoney", r._hardMoney);
-  io.U32("SoftMoney", r._softMoney);
-  io.U16("PerkPoints", r._perkPoints);
-  io.U16("QualityPoints", r._qualityPoints);
-  io.U16("TechPoints", r._techPoints);
-  io.U16("SkinSchemesCharacter", r._skinSchemesCharacter);
-  io.U16("SkinSchemesWeapon", r._skinSchemesWeapon);
-  io.U16("ConsumableArmorPiercing", r._consumableAmmoKit);
-  io.U16("ConsumableMedKit", r._consumableMedKit);
-  io.U16("ConsumableDrone", r._consumableDrone);
-}
-
-}  // namespace
-
-void ResourcesStore::Save(ISerializer& s) const {
-  KeyedWriter io(s);
-  ResourcesKeys(io, *this);
-}
-
-void ResourcesStore::Load(ISerializer& s) {
-  KeyedReader io(s);
-  ResourcesKeys(io, *this);
-  SetWexel(_wexel);
-  SetHardMoney(_hardMoney);
-  SetSoftMoney(_softMoney);
-  SetConsumableAmmoKit(_consumableAmmoKit);
-  SetConsumableMedKit(_consumableMedKit);
-  SetConsumableDrone(_consumableDrone);
-}
-
 // [SECTION] Loot
-
-bool LootStore::BoxStore::IsTimer() const {
-  return L::IsTimerLootBox(Type);
-}
-
-void LootStore::BoxStore::Save(std::string_view name, ISerializer& s, bool isTimeRelative) const {
-  s.StartObject(name);
-  s.Align2();
-  if (!L::Exists(Type)) {
-    s.SetUInt16("Type", 0);
-    s.SetByte("Count", 0);
-    s.Align4();
-    s.SetUInt32("OpenValue", 0);
-  } else {
-    std::uint32_t open = OpenValue;
-    if (isTimeRelative && IsTimer()) {
-      const std::uint32_t now = L::NowSeconds();
-      open = OpenValue > now ? OpenValue - now : 0;
-    }
-    s.SetUInt16("Type", Type.RawUid());
-    s.SetByte("Count", Count);
-    s.Align4();
-    s.SetUInt32("OpenValue", open);
-  }
-  s.EndObject();
-}
-
-void LootStore::BoxStore::Load(std::string_view name, ISerializer& s, bool isTimeRelative) {
-  s.StartObject(name);
-  s.Align2();
-  Type = GDI::EntityType::FromUid(s.GetUInt16("Type"));
-  if (!L::IsLootBox(Type)) Type = GDI::EntityType::None;
-  Count = s.GetByte("Count");
-  if (Count == 0) Count = 1;
-  s.Align4();
-  OpenValue = s.GetUInt32("OpenValue");
-  // Seconds left travel relative; the sum is held to 32 bits.
-  if (isTimeRelative && IsTimer()) OpenValue = L::ClampToUInt32(std::int64_t{OpenValue} + L::NowSeconds());
-  s.EndObject();
-}
-
-LootStore::BoxStore LootStore::BoxStore::CreateAndLoad(std::string_view name, ISerializer& s,
-                                                       bool isTimeRelative) {
-  BoxStore box;
-  box.Load(name, s, isTimeRelative);
-  return box;
-}
 
 void LootStore::Save(ISerializer& s, bool isTimeRelative) const {
   s.Align2();
@@ -227,38 +94,12 @@ void LootStore::Load(ISerializer& s, bool isTimeRelative) {
   Version = s.GetUInt16("Version");
   RewardBox.Load(s, "RewardBox");
   _boughtTimerSlots = s.GetByte("BoughtTimerSlots");
-  auto loadGroup = [&](auto& group, std::string_view prefix) {
-    for (int i = 0; i < static_cast<int>(group.size()); ++i) {
-      const std::string key = L::PatternKey(prefix, i);
-      if (s.Has(key)) group[i].Load(key, s, isTimeRelative);
-    }
-  };
-  loadGroup(TimerBoxes, "Box_Timer_");
-  loadGroup(PayBoxes, "Box_Pay_");
-  loadGroup(ImmediatelyBoxes, "Box_Immediately_");
+  L::LoadBoxes(s, TimerBoxes, "Box_Timer_", isTimeRelative);
+  L::LoadBoxes(s, PayBoxes, "Box_Pay_", isTimeRelative);
+  L::LoadBoxes(s, ImmediatelyBoxes, "Box_Immediately_", isTimeRelative);
   s.Align4();
   _lastGetDailyRewardTime = s.GetUInt32("LastGetDailyRewardTime");
   DailyRewardIndex = s.GetByte("DailyRewardIndex");
-}
-
-// [SECTION] Sync
-
-void SyncStore::Save(ISerializer& s) const {
-  s.Align4();
-  s.SetUInt16("Version", LayoutVersion);
-  s.Align4();
-  s.SetUInt32("OfflineModeXp", OfflineModeXpPool);
-  s.SetUInt32("LastResetDate", LastResetDate_Hours);
-}
-
-void SyncStore::Load(ISerializer& s) {
-  s.Align4();
-  Version = s.GetUInt16("Version");
-  s.Align4();
-  OfflineModeXpPool = s.GetUInt32("OfflineModeXp");
-  LastResetDate_Hours = s.GetUInt32("LastResetDate");
-  _resetTimeOffset = L::OfflineResetOffsetHours();
-  _resetTimePeriod = L::OfflineResetPeriodHours();
 }
 
 // [SECTION] Arsenal
@@ -370,28 +211,6 @@ void ArsenalStore::Load(ISerializer& s) {
 
 // [SECTION] Characters
 
-void CharactersStore::SkinData::Save(ISerializer& s) const {
-  s.SetByte("Availables", _availables);
-  s.SetByte("Value", _value);
-}
-
-void CharactersStore::SkinData::Load(ISerializer& s) {
-  _availables = s.GetByte("Availables");
-  _value = s.GetByte("Value");
-}
-
-std::uint8_t CharactersStore::GetEquippedWear(GDI::EWear kind) const {
-  const int shift = 4 * (static_cast<int>(kind) % 8);
-  return shift < 8 ? static_cast<std::uint8_t>(EquippedWearData >> shift & 0x0F) : 0;
-}
-
-void CharactersStore::SetEquippedWear(GDI::EWear kind, std::uint8_t value) {
-  const int shift = 4 * (static_cast<int>(kind) % 8);
-  if (shift >= 8) return;
-  EquippedWearData =
-      static_cast<std::uint8_t>((EquippedWearData & ~(0x0F << shift)) | (value & 0x0F) << shift);
-}
-
 namespace {
 
 template <class Io, class Self>
@@ -426,191 +245,14 @@ void CharactersStore::Load(ISerializer& s) {
   SetEquippedWear(GDI::EWear::ArmorGlove, s.GetByte("AgentEquippedGloves"));
 }
 
-// [SECTION] Quests
-
-void QuestsStore::QuestData::Save(ISerializer& s) const {
-  s.Align4();
-  s.SetUInt16("Uid", _uid);
-  s.SetUInt16("Score", _score);
-  s.SetGuid("Guid", _guid);
-}
-
-void QuestsStore::QuestData::Load(ISerializer& s) {
-  s.Align4();
-  _uid = s.GetUInt16("Uid");
-  _score = s.GetUInt16("Score");
-  _guid = s.GetGuid("Guid");
-  if (_guid.IsEmpty()) _guid = L::NewGuid();
-}
-
-void QuestsStore::ContractsPackData::Save(std::string_view name, ISerializer& s) const {
-  if (!name.empty()) s.StartObject(name);
-  s.Align2();
-  s.SetUInt16("Score", Score);
-  s.SetUInt16("ClaimedBits", ClaimedBits);
-  for (int i = 0; i < ItemsCount; ++i) {
-    s.StartObject(L::PatternKey("Conditions_", i));
-    Items[i].Save(s);
-    s.EndObject();
-  }
-  if (!name.empty()) s.EndObject();
-}
-
-void QuestsStore::ContractsPackData::Load(std::string_view name, ISerializer& s) {
-  if (!name.empty()) s.StartObject(name);
-  s.Align2();
-  Score = s.GetUInt16("Score");
-  ClaimedBits = s.GetUInt16("ClaimedBits");
-  for (int i = 0; i < ItemsCount; ++i) {
-    s.StartObject(L::PatternKey("Conditions_", i));
-    Items[i].Load(s);
-    s.EndObject();
-  }
-  if (!name.empty()) s.EndObject();
-}
-
-void QuestsStore::Save(ISerializer& s) const {
-  s.Align4();
-  s.SetUInt32("TimeResetQuests", TimeResetContracts);
-  s.SetUInt32("TimeResetTasks", TimeResetTasks);
-  s.SetUInt16("Version", LayoutVersion);
-  ContractsCuba.Save("ContractsCuba", s);
-  ContractsHotel.Save("ContractsHotel", s);
-  ContractsAirport.Save("ContractsAirport", s);
-}
-
-void QuestsStore::Load(ISerializer& s) {
-  s.Align4();
-  TimeResetContracts = s.GetUInt32("TimeResetQuests");
-  TimeResetTasks = s.GetUInt32("TimeResetTasks");
-  Version = s.GetUInt16("Version");
-  ContractsCuba.Load("ContractsCuba", s);
-  ContractsHotel.Load("ContractsHotel", s);
-  ContractsAirport.Load("ContractsAirport", s);
-}
-
-// [SECTION] Matches
-
-std::uint8_t MatchData::GetCounter(std::int32_t index) const {
-  L::RequireIndex(index, 0, CountersCount - 1, "index");
-  const std::uint64_t all = std::uint64_t{_conditionDoneCountersHi} << 32 | _conditionDoneCounters;
-  return static_cast<std::uint8_t>(all >> (6 * index) & 63);
-}
-
-void MatchData::SetCounter(std::int32_t index, std::uint8_t value) {
-  L::RequireIndex(index, 0, CountersCount - 1, "index");
-  std::uint64_t all = std::uint64_t{_conditionDoneCountersHi} << 32 | _conditionDoneCounters;
-  const int shift = 6 * index;
-  all = (all & ~(std::uint64_t{63} << shift)) | std::uint64_t{value & 63u} << shift;
-  _conditionDoneCountersHi = static_cast<std::uint16_t>(all >> 32);
-  _conditionDoneCounters = static_cast<std::uint32_t>(all);
-}
-
-void MatchData::Save(ISerializer& s) const {
-  s.Align2();
-  s.SetUInt16("MatchId", MatchId);
-  for (int i = 0; i < CountersCount; ++i) s.SetByte(L::PatternKey("Counter", i), GetCounter(i));
-}
-
-void MatchData::Load(ISerializer& s) {
-  s.Align2();
-  MatchId = s.GetUInt16("MatchId");
-  for (int i = 0; i < CountersCount; ++i) SetCounter(i, s.GetByte(L::PatternKey("Counter", i)));
-}
-
-namespace {
-
-constexpr std::uint8_t OnboardingGroup = 7;
-
-void RequireMatchId(GDI::EntityType id) {
-  const std::uint8_t group = id.SubCategory();
-  const bool ok = id.Category() == GDI::EnityKind::Match && id.Element() < MatchStore::MatchesPerGroup &&
-                  (group <= 2 || group == OnboardingGroup);
-  if (!ok) throw Lumora::ArgumentException("[EventStore] - GetMatch: " + id.ToString() + " out of range");
-}
-
-template <class Self>
-auto GroupOf(Self& store, std::uint8_t group) -> decltype(&store._multiplayerMatches) {
-  switch (group) {
-    case 0:
-      return &store._multiplayerMatches;
-    case 1:
-      return &store._regularEventsMatches;
-    case 2:
-      return &store._specialEventsMatches;
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
-
-MatchData MatchStore::Get(GDI::EntityType id) const {
-  RequireMatchId(id);
-  const Group* group = GroupOf(*this, id.SubCategory());
-  MatchData data = group != nullptr ? (*group)[id.Element()] : MatchData();
-  data.MatchId = id.RawUid();
-  return data;
-}
-
-void MatchStore::Set(GDI::EntityType id, const MatchData& data) {
-  RequireMatchId(id);
-  if (Group* group = GroupOf(*this, id.SubCategory())) (*group)[id.Element()] = data;
-}
-
-namespace {
-
-template <class Io, class Self>
-void MatchKeys(Io& io, Self& m) {
-  io.Align8();
-  io.U64AsI64("MultiplayerLeaderboardsReadyRewards", m._multiplayerLeaderboardsReadyRewards);
-  io.I32("LastResetTime", m._lastResetTime);
-  io.I32("TimeToNearConditionReset", m._timeToNearConditionReset);
-  io.Version("Version", m.Version, LayoutVersion);
-  io.Array("MultiplayerGroup", MatchStore::MatchesPerGroup,
-           [&](int i) { io.Record(m._multiplayerMatches[i]); });
-  io.Array("RegularEventsGroup", MatchStore::MatchesPerGroup,
-           [&](int i) { io.Record(m._regularEventsMatches[i]); });
-  io.Array("SpecialEventsGroup", MatchStore::MatchesPerGroup,
-           [&](int i) { io.Record(m._specialEventsMatches[i]); });
-}
-
-}  // namespace
-
-void MatchStore::Save(ISerializer& s) const {
-  KeyedWriter io(s);
-  MatchKeys(io, *this);
-}
-
-void MatchStore::Load(ISerializer& s) {
-  KeyedReader io(s);
-  MatchKeys(io, *this);
-}
-
 // [SECTION] Profile
 
 void PlayerProfile::SaveSection(ISerializer& s, const PlayerProfile& p, std::string_view name) {
-  if (name == "Info") p._info.Save(s);
-  if (name == "Stats") p._stats.Save(s);
-  if (name == "Resources") p._resources.Save(s);
-  if (name == "Loot") p._loot.Save(s);
-  if (name == "Characters") p._characters.Save(s);
-  if (name == "Arsenal") p._arsenal.Save(s);
-  if (name == "Quests") p._quests.Save(s);
-  if (name == "Matches") p._matches.Save(s);
-  if (name == "Sync") p._sync.Save(s);
+  L::SaveNamedSection(s, p, name);
 }
 
 void PlayerProfile::LoadSection(ISerializer& s, PlayerProfile& p, std::string_view name) {
-  if (name == "Info") p._info.Load(s);
-  if (name == "Stats") p._stats.Load(s);
-  if (name == "Resources") p._resources.Load(s);
-  if (name == "Loot") p._loot.Load(s);
-  if (name == "Characters") p._characters.Load(s);
-  if (name == "Arsenal") p._arsenal.Load(s);
-  if (name == "Quests") p._quests.Load(s);
-  if (name == "Matches") p._matches.Load(s);
-  if (name == "Sync") p._sync.Load(s);
+  L::LoadNamedSection(s, p, name);
 }
 
 }  // namespace Korvane::Lobby::Core::Profile::Update::V21110

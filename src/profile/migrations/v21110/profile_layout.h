@@ -13,6 +13,7 @@
 #include "gamedata/entity_type.h"
 #include "gamedata/owned_items.h"
 #include "profile/migrations/layout/old_profile_storage.h"
+#include "profile/migrations/layout/shared_sections.h"
 #include "profile/store/loot_reward.h"
 
 namespace Lumora::AsyncApi {
@@ -24,6 +25,15 @@ namespace Korvane::Lobby::Core::Profile::Update::V21110 {
 using Lumora::AsyncApi::ISerializer;
 
 inline constexpr std::uint16_t LayoutVersion = 21110;
+
+using StatsStore = Layout::StatsStoreT<LayoutVersion>;
+using ResourcesStore = Layout::ResourcesStoreT<LayoutVersion>;
+using SyncStore = Layout::SyncStoreT<LayoutVersion>;
+using QuestsStore = Layout::QuestsStoreT<LayoutVersion>;
+using QuestData = Layout::QuestData;
+using ContractsPackData = Layout::ContractsPackData;
+using MatchStore = Layout::MatchStoreT<LayoutVersion>;
+using MatchData = Layout::MatchData;
 
 struct InfoStore {
   static constexpr std::string_view UnnamedMarker = "??^@ -unnamed- @^??";
@@ -49,91 +59,12 @@ struct InfoStore {
   friend bool operator==(const InfoStore&, const InfoStore&) = default;
 };
 
-struct StatsStore {
-  static constexpr int ServerProfileBit = 4;
-
-  std::uint32_t InternalGlory = 0;
-  std::uint8_t _level = 0;
-  std::uint32_t _xpOnCurrentLevel = 0;
-  std::uint32_t Kills = 0;
-  std::uint32_t Deaths = 0;
-  std::uint32_t Wins = 0;
-  std::uint32_t Looses = 0;
-  std::uint32_t Shoots = 0;
-  std::uint32_t Hits = 0;
-  std::uint32_t HeadShots = 0;
-  std::uint32_t TimeInGame = 0;
-  std::uint16_t Version = 0;
-  std::uint16_t LaunchGame = 0;
-  std::uint16_t MaxVictorySeries = 0;
-  std::uint16_t CurrentVictorySeries = 0;
-  std::uint16_t MaxScoreInBattle = 0;
-  std::uint8_t MaxFragCount = 0;
-  std::uint8_t MaxKillSeries = 0;
-  std::uint8_t Flags = 0;  // bit 4: server profile
-  std::uint32_t _lastLaunchTimeInGame = 0;
-
-  std::uint32_t Glory() const { return InternalGlory; }
-  std::uint8_t Level() const { return _level; }
-  bool ServerProfile() const { return (Flags >> ServerProfileBit & 1) != 0; }
-  void SetServerProfile(bool on) {
-    Flags = static_cast<std::uint8_t>(on ? Flags | 1 << ServerProfileBit : Flags & ~(1 << ServerProfileBit));
-  }
-
-  void Save(ISerializer& serializer) const;
-  // Clears Flags before reading the server bit; holds xpOnLevel below the level's experience span.
-  void Load(ISerializer& serializer);
-  friend bool operator==(const StatsStore&, const StatsStore&) = default;
-};
-
-struct ResourcesStore {
-  static constexpr std::uint32_t MaxMoney = 9000000;
-  static constexpr std::uint16_t MaxWexel = 60000;
-  static constexpr std::uint16_t MaxConsumable = 9999;
-
-  std::uint16_t Version = 0;
-  std::uint32_t _hardMoney = 0;
-  std::uint32_t _softMoney = 0;
-  std::uint16_t _wexel = 0;
-  std::uint16_t _qualityPoints = 0;
-  std::uint16_t _perkPoints = 0;
-  std::uint16_t _techPoints = 0;
-  std::uint16_t _skinSchemesWeapon = 0;
-  std::uint16_t _skinSchemesCharacter = 0;
-  std::uint16_t _consumableMedKit = 0;
-  std::uint16_t _consumableAmmoKit = 0;
-  std::uint16_t _consumableDrone = 0;
-
-  // Setters with a limit clamp; the others store the value unchanged.
-  void SetSoftMoney(std::uint32_t v) { _softMoney = v > MaxMoney ? MaxMoney : v; }
-  void SetHardMoney(std::uint32_t v) { _hardMoney = v > MaxMoney ? MaxMoney : v; }
-  void SetWexel(std::uint16_t v) { _wexel = v > MaxWexel ? MaxWexel : v; }
-  void SetConsumableMedKit(std::uint16_t v) { _consumableMedKit = v > MaxConsumable ? MaxConsumable : v; }
-  void SetConsumableAmmoKit(std::uint16_t v) { _consumableAmmoKit = v > MaxConsumable ? MaxConsumable : v; }
-  void SetConsumableDrone(std::uint16_t v) { _consumableDrone = v > MaxConsumable ? MaxConsumable : v; }
-
-  void Save(ISerializer& serializer) const;
-  void Load(ISerializer& serializer);
-  friend bool operator==(const ResourcesStore&, const ResourcesStore&) = default;
-};
-
 struct LootStore {
   static constexpr int TimerBoxCount = 10;
   static constexpr int PayBoxesCount = 5;
   static constexpr int ImmediatelyBoxesCount = 10;
 
-  struct BoxStore {
-    GDI::EntityType Type;
-    std::uint8_t Count = 0;
-    std::uint32_t OpenValue = 0;  // timer box: the GameCore.UtcNowTime second it opens
-
-    bool IsTimer() const;
-    void Save(std::string_view name, ISerializer& sr, bool isTimeRelative) const;
-    // An id without loot box data reads as None; Count 0 reads as 1.
-    void Load(std::string_view name, ISerializer& sr, bool isTimeRelative);
-    static BoxStore CreateAndLoad(std::string_view name, ISerializer& sr, bool isTimeRelative);
-    friend bool operator==(const BoxStore&, const BoxStore&) = default;
-  };
+  using BoxStore = Layout::BoxStoreT<true>;
 
   std::uint16_t Version = 0;
   ::Korvane::Profile::Loot::RewardBox RewardBox;
@@ -170,18 +101,6 @@ struct LootStore {
   // A box object that is absent keeps the slot's value.
   void Load(ISerializer& serializer, bool isTimeRelative);
   friend bool operator==(const LootStore&, const LootStore&) = default;
-};
-
-struct SyncStore {
-  std::uint16_t Version = 0;
-  std::uint32_t OfflineModeXpPool = 0;
-  std::uint32_t LastResetDate_Hours = 0;
-  std::int32_t _resetTimeOffset = 0;  // hours, from the design data on reading; not stored
-  std::int32_t _resetTimePeriod = 0;  // hours, likewise
-
-  void Save(ISerializer& serializer) const;
-  void Load(ISerializer& serializer);
-  friend bool operator==(const SyncStore&, const SyncStore&) = default;
 };
 
 struct ArsenalStore {
@@ -237,13 +156,7 @@ struct ArsenalStore {
 struct CharactersStore {
   static constexpr int SkinsCount = 16;
 
-  struct SkinData {
-    std::uint8_t _availables = 0;
-    std::uint8_t _value = 0;
-    void Save(ISerializer& serializer) const;
-    void Load(ISerializer& serializer);
-    friend bool operator==(const SkinData&, const SkinData&) = default;
-  };
+  using SkinData = Layout::SkinData;
   using Skins = std::array<SkinData, SkinsCount>;
 
   std::uint16_t Version = 0;
@@ -263,87 +176,16 @@ struct CharactersStore {
   std::uint8_t _equippedWeaponSkin = 0;
 
   // Kinds outside the byte (all but ArmorChest and ArmorGlove) read 0 and write nothing.
-  std::uint8_t GetEquippedWear(GDI::EWear kind) const;
-  void SetEquippedWear(GDI::EWear kind, std::uint8_t value);
-
-  void Save(ISerializer& serializer) const;
-  void Load(ISerializer& serializer);
-  friend bool operator==(const CharactersStore&, const CharactersStore&) = default;
-};
-
-struct QuestsStore {
-  struct QuestData {
-    Lumora::Guid _guid;
-    std::uint16_t _uid = 0;
-    std::uint16_t _score = 0;
-    void Save(ISerializer& serializer) const;
-    // An empty GUID is replaced by a new random one.
-    void Load(ISerializer& serializer);
-    friend bool operator==(const QuestData&, const QuestData&) = default;
-  };
-  struct ContractsPackData {
-    static constexpr int ItemsCount = 6;
-    std::uint16_t Score = 0;
-    std::uint16_t ClaimedBits = 0;
-    std::array<QuestData, ItemsCount> Items{};
-    // An empty name keeps the keys in the current object.
-    void Save(std::string_view name, ISerializer& serializer) const;
-    void Load(std::string_view name, ISerializer& serializer);
-    friend bool operator==(const ContractsPackData&, const ContractsPackData&) = default;
-  };
-
-  std::uint16_t Version = 0;
-  std::uint32_t TimeResetTasks = 0;
-  std::uint32_t TimeResetContracts = 0;
-  ContractsPackData ContractsCuba;
-  ContractsPackData ContractsHotel;
-  ContractsPackData ContractsAirport;
-  std::array<std::uint8_t, 12> ProgressByTask{};  // not stored
-
-  void Save(ISerializer& serializer) const;
-  void Load(ISerializer& serializer);
-  friend bool operator==(const QuestsStore&, const QuestsStore&) = default;
-};
-
-struct MatchData {
-  static constexpr int CountersCount = 8;
-  std::uint16_t MatchId = 0;
-  std::uint16_t _conditionDoneCountersHi = 0;  // bits 32-47 of the eight 6-bit counters
-  std::uint32_t _conditionDoneCounters = 0;    // bits 0-31
-
-  // 0..7, else Lumora::ArgumentOutOfRangeException; only the low 6 bits are stored.
-  std::uint8_t GetCounter(std::int32_t index) const;
-  void SetCounter(std::int32_t index, std::uint8_t value);
-
-  void Save(ISerializer& serializer) const;
-  void Load(ISerializer& serializer);
-  friend bool operator==(const MatchData&, const MatchData&) = default;
-};
-
-struct MatchStore {
-  static constexpr int MatchesPerGroup = 16;
-  using Group = std::array<MatchData, MatchesPerGroup>;
-
-  std::uint16_t Version = 0;
-  std::uint8_t _unused = 0;
-  std::int32_t _timeToNearConditionReset = 0;
-  std::int32_t _lastResetTime = 0;
-  Group _multiplayerMatches{};
-  Group _regularEventsMatches{};
-  Group _specialEventsMatches{};
-  std::uint64_t _multiplayerLeaderboardsReadyRewards = 0;
-
-  // Match ids of subcategory 0, 1, 2 or 7 and element below 16, else Lumora::ArgumentException
-  // ("[EventStore] - GetMatch: {0} out of range"); subcategory 7 reads all zero and stores nothing.
-  MatchData Get(GDI::EntityType id) const;
-  void Set(GDI::EntityType id, const MatchData& data);
-  std::tuple<std::uint64_t, std::int32_t, std::int32_t> DumpData() const {
-    return {_multiplayerLeaderboardsReadyRewards, _lastResetTime, _timeToNearConditionReset};
+  std::uint8_t GetEquippedWear(GDI::EWear kind) const {
+    return Layout::GetWearNibble(EquippedWearData, kind);
+  }
+  void SetEquippedWear(GDI::EWear kind, std::uint8_t value) {
+    Layout::SetWearNibble(EquippedWearData, kind, value);
   }
 
   void Save(ISerializer& serializer) const;
   void Load(ISerializer& serializer);
-  friend bool operator==(const MatchStore&, const MatchStore&) = default;
+  friend bool operator==(const CharactersStore&, const CharactersStore&) = default;
 };
 
 class PlayerProfile {

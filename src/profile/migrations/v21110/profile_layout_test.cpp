@@ -315,107 +315,58 @@ TEST_F(V21110Test, HandWrittenFileReadsEveryKey) {
 // Every stored field distinct and non-zero.
 PlayerProfile Sample() {
   PlayerProfile p = PlayerProfile::CreateEmpty();
-  std::uint32_t n = 1;
-  auto next = [&n] { return n++; };
+  Counter next;
   InfoStore& info = p.InfoMut();
   info.Uid = 0x1122334455667788u;
   info.Version = LayoutVersion;
-  info.LastSliceDays = static_cast<std::uint16_t>(next());
-  info.LastSliceSeconds = static_cast<std::uint16_t>(next());
-  info.ProfileIconIndex = static_cast<std::uint16_t>(next());
-  info.RenameNicknameCount = static_cast<std::uint16_t>(next());
+  info.LastSliceDays = next.Short();
+  info.LastSliceSeconds = next.Short();
+  info.ProfileIconIndex = next.Short();
+  info.RenameNicknameCount = next.Short();
   for (auto* text : {&info.Name, &info.FacebookId, &info.VkontakteId, &info.AppleId, &info.GameCenterId,
                      &info.PlayServiceId, &info.AdvertisingId, &info.DeviceId, &info.PublicId})
     *text = "t" + std::to_string(next());
-  StatsStore& st = p.StatsMut();
-  st.Version = LayoutVersion;
-  for (auto* v : {&st.InternalGlory, &st.Kills, &st.Deaths, &st.Wins, &st.Looses, &st.Shoots, &st.Hits,
-                  &st.HeadShots, &st.TimeInGame, &st._lastLaunchTimeInGame})
-    *v = next() * 1000;
-  st._level = 2;
-  st._xpOnCurrentLevel = 7;
-  for (auto* v : {&st.LaunchGame, &st.MaxVictorySeries, &st.CurrentVictorySeries, &st.MaxScoreInBattle})
-    *v = static_cast<std::uint16_t>(next());
-  st.MaxFragCount = static_cast<std::uint8_t>(next());
-  st.MaxKillSeries = static_cast<std::uint8_t>(next());
-  st.SetServerProfile(true);
-  ResourcesStore& r = p.ResourcesMut();
-  r.Version = LayoutVersion;
-  r._hardMoney = next();
-  r._softMoney = next();
-  for (auto* v : {&r._wexel, &r._qualityPoints, &r._perkPoints, &r._techPoints, &r._skinSchemesWeapon,
-                  &r._skinSchemesCharacter, &r._consumableMedKit, &r._consumableAmmoKit, &r._consumableDrone})
-    *v = static_cast<std::uint16_t>(next());
+  FillStats(p.StatsMut(), next, LayoutVersion);
+  FillResources(p.ResourcesMut(), next, LayoutVersion);
   LootStore& loot = p.LootMut();
   loot.Version = LayoutVersion;
-  auto& rb = loot.RewardBox;
-  rb.PiecesRewardedRaw = static_cast<std::uint16_t>(next());
-  for (auto* v : {&rb.SoftMoneyPieces, &rb.HardMoneyPieces, &rb.WexelsPieces, &rb.PerkPointsPieces,
-                  &rb.QualityPointsPieces, &rb.TechPointsPieces, &rb.SkinWeaponPieces,
-                  &rb.SkinCharacterPieces, &rb.ConsumablesAmmoPieces, &rb.ConsumablesMedKitPieces})
-    *v = static_cast<std::uint8_t>(next());
-  loot._boughtTimerSlots = static_cast<std::uint8_t>(next());
-  for (auto& box : loot.TimerBoxes) box = {TimerBox, static_cast<std::uint8_t>(next()), next()};
-  for (auto& box : loot.PayBoxes) box = {PayBox, static_cast<std::uint8_t>(next()), next()};
-  for (auto& box : loot.ImmediatelyBoxes) box = {PayBox, static_cast<std::uint8_t>(next()), next()};
-  loot.DailyRewardIndex = static_cast<std::uint8_t>(next());
+  FillRewardBox(loot.RewardBox, next);
+  loot._boughtTimerSlots = next.Byte();
+  FillBoxes(loot.TimerBoxes, TimerBox, next);
+  FillBoxes(loot.PayBoxes, PayBox, next);
+  FillBoxes(loot.ImmediatelyBoxes, PayBox, next);
+  loot.DailyRewardIndex = next.Byte();
   loot._lastGetDailyRewardTime = next();
-  p.SyncMut().Version = LayoutVersion;
-  p.SyncMut().OfflineModeXpPool = next();
-  p.SyncMut().LastResetDate_Hours = next();
-  p.SyncMut()._resetTimeOffset = 4;  // what reading takes from the design data
-  p.SyncMut()._resetTimePeriod = 8;
+  FillSync(p.SyncMut(), next, LayoutVersion);
   ArsenalStore& a = p.ArsenalMut();
   a.Version = LayoutVersion;
   for (int i = 1; i < ArsenalStore::WeaponsCount; ++i)
     a._weapons[i] = GDI::WeaponData::FromRaw(next() * 0x01010101u);
   for (int i = 0; i < 4; ++i) {
-    a._bodyArmors[i] = static_cast<std::uint8_t>(next());
-    a._gloves[i] = static_cast<std::uint8_t>(next());
-    a._armors[i] = static_cast<std::uint8_t>(next());
+    a._bodyArmors[i] = next.Byte();
+    a._gloves[i] = next.Byte();
+    a._armors[i] = next.Byte();
   }
   for (int i = 0; i < ArsenalStore::TempCount; ++i) {
     ArsenalStore::TempWeapon t(GDI::WeaponItem(GDI::EntityType(static_cast<std::uint16_t>(0x1101 + i)),
                                                GDI::WeaponData::FromRaw(next() * 0x01010101u), true),
                                static_cast<std::int32_t>(next()));
-    t._getTime = static_cast<std::uint16_t>(next());
-    t.ProlongCount = static_cast<std::uint8_t>(next());
+    t._getTime = next.Short();
+    t.ProlongCount = next.Byte();
     a.SetTempWeapon(250 + i, t);
   }
   CharactersStore& c = p.CharactersMut();
   c.Version = LayoutVersion;
-  c.EquippedWeaponIndex = static_cast<std::uint8_t>(next());
+  c.EquippedWeaponIndex = next.Byte();
   c.EquippedWearData = 0x35;
   for (auto* skins :
        {&c._bodySkins, &c._headSkins, &c._glovesSkins, &c._hatSkins, &c._glassesSkins, &c._weaponSkins})
-    for (auto& skin : *skins) skin = {static_cast<std::uint8_t>(next()), static_cast<std::uint8_t>(next())};
+    for (auto& skin : *skins) skin = {next.Byte(), next.Byte()};
   for (auto* v : {&c._equippedBodySkin, &c._equippedHeadSkin, &c._equippedHatSkin, &c._equippedGlassesSkin,
                   &c._equippedGlovesSkin, &c._equippedWeaponSkin})
-    *v = static_cast<std::uint8_t>(next());
-  QuestsStore& q = p.QuestsMut();
-  q.Version = LayoutVersion;
-  q.TimeResetTasks = next();
-  q.TimeResetContracts = next();
-  for (auto* pack : {&q.ContractsCuba, &q.ContractsHotel, &q.ContractsAirport}) {
-    pack->Score = static_cast<std::uint16_t>(next());
-    pack->ClaimedBits = static_cast<std::uint16_t>(next());
-    for (auto& item : pack->Items) {
-      item._uid = static_cast<std::uint16_t>(next());
-      item._score = static_cast<std::uint16_t>(next());
-      item._guid = Layout::NewGuid();
-    }
-  }
-  MatchStore& m = p.MatchesMut();
-  m.Version = LayoutVersion;
-  m._timeToNearConditionReset = -static_cast<std::int32_t>(next());
-  m._lastResetTime = static_cast<std::int32_t>(next());
-  m._multiplayerLeaderboardsReadyRewards = 0xF0E0D0C0B0A09080u;
-  for (auto* group : {&m._multiplayerMatches, &m._regularEventsMatches, &m._specialEventsMatches})
-    for (auto& match : *group) {
-      match.MatchId = static_cast<std::uint16_t>(0xC000 + next());
-      for (int i = 0; i < MatchData::CountersCount; ++i)
-        match.SetCounter(i, static_cast<std::uint8_t>(next()));
-    }
+    *v = next.Byte();
+  FillQuests(p.QuestsMut(), next, LayoutVersion);
+  FillMatches(p.MatchesMut(), next, LayoutVersion);
   return p;
 }
 
