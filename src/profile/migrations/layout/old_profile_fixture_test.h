@@ -17,6 +17,7 @@
 #include "core/stored_data.h"
 #include "gamedata/loot_info.h"
 #include "gamedata/loot_section.h"
+#include "gamedata/quests_info.h"
 #include "messaging/config_serializer.h"
 #include "messaging/json_serializer.h"
 #include "platform/clock.h"
@@ -39,8 +40,25 @@ class MigrationDesignData {
     timer.LootboxType = GDI::Loot::ELootboxType::Timer;
     auto& pay = design.tree.Add<GDI::Loot::LootBoxInfo>(loot, PayBox.RawUid());
     pay.LootboxType = GDI::Loot::ELootboxType::Pay;
+    auto& quests = design.tree.Section(&GDI::GDInfo::_quests);
+    FillConditions(quests._contractsEasyCuba, 1, 2);
+    FillConditions(quests._contractsMidHotel, 11, 2);
+    FillConditions(quests._contractsHardAirport, 21, 1);  // one per complexity: too few for a pack
   }
   const GDI::GDInfo& Use() { return design.Use(); }
+  // perComplexity enabled conditions of each complexity, uids from first.
+  static void FillConditions(GDI::Quests::QuestsInfo::ContractsPack& pack, std::uint16_t first,
+                             int perComplexity) {
+    for (int c = 0; c < 3; ++c) {
+      for (int n = 0; n < perComplexity; ++n) {
+        GDI::Quests::QuestsInfo::QuestCondition condition;
+        condition.Uid = first++;
+        condition.CompleteCount = 3;
+        condition.Complexity = static_cast<GDI::Quests::EQuestComplexity>(c);
+        pack._conditions.push_back(condition);
+      }
+    }
+  }
 
   Korvane::Profile::Store::Testing::ProfileDesignData design;
 };
