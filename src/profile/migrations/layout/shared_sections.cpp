@@ -22,8 +22,10 @@ void InfoKeys(Io& io, Self& info) {
   io.Version("Version", info.Version, N);
   io.U16("LastSliceDays", info.LastSliceDays);
   io.U16("LastSliceSeconds", info.LastSliceSeconds);
-  io.U16("ProfileIconIndex", info.ProfileIconIndex);
-  io.U16("RenameNicknameCount", info.RenameNicknameCount);
+  if constexpr (InfoStoreT<N>::HasIconAndRenames) {
+    io.U16("ProfileIconIndex", info.ProfileIconIndex);
+    io.U16("RenameNicknameCount", info.RenameNicknameCount);
+  }
   io.Text("Name", info.Name);
   io.Text("Facebook", info.FacebookId);
   io.Text("Vkontakte", info.VkontakteId);
@@ -442,7 +444,10 @@ void SetWearNibble(std::uint8_t& wearData, GDI::EWear kind, std::uint8_t value) 
   template struct SyncStoreT<N>;      \
   template struct QuestsStoreT<N>;    \
   template struct MatchStoreT<N>;
+template struct InfoStoreT<3>;
 template struct InfoStoreT<4>;
+template struct ResourcesStoreT<3>;
+template struct SyncStoreT<3>;
 template struct InfoStoreT<20270>;
 KORVANE_LAYOUT_SECTIONS(4)
 KORVANE_LAYOUT_SECTIONS(20270)

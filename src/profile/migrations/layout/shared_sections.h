@@ -22,10 +22,11 @@ namespace Korvane::Lobby::Core::Profile::Update::Layout {
 
 using Lumora::AsyncApi::ISerializer;
 
-// Info of layouts 4 and 20270: login ids under "Facebook" … "PlayService"; "DeviceId" from 20270 on.
-// Absent texts are written and read as empty texts.
+// Info of layouts 3, 4 and 20270: login ids under "Facebook" … "PlayService"; the icon and rename count
+// from 4 on, "DeviceId" from 20270 on. Absent texts are written and read as empty texts.
 template <std::uint16_t N>
 struct InfoStoreT {
+  static constexpr bool HasIconAndRenames = N >= 4;
   static constexpr bool HasDeviceId = N >= 20270;
   static constexpr std::string_view UnnamedMarker = "??^@ -unnamed- @^??";
 
@@ -33,8 +34,8 @@ struct InfoStoreT {
   std::uint16_t Version = 0;
   std::uint16_t LastSliceDays = 0;
   std::uint16_t LastSliceSeconds = 0;
-  std::uint16_t ProfileIconIndex = 0;
-  std::uint16_t RenameNicknameCount = 0;
+  std::uint16_t ProfileIconIndex = 0;     // layouts 4 and 20270
+  std::uint16_t RenameNicknameCount = 0;  // layouts 4 and 20270
   std::optional<std::string> Name;
   std::optional<std::string> FacebookId;
   std::optional<std::string> VkontakteId;
@@ -91,7 +92,7 @@ struct StatsStoreT {
   friend bool operator==(const StatsStoreT&, const StatsStoreT&) = default;
 };
 
-// Layouts 4 to 21110.
+// Layouts 3 to 21110.
 template <std::uint16_t N>
 struct ResourcesStoreT {
   static constexpr std::uint32_t MaxMoney = 9000000;
@@ -133,7 +134,7 @@ struct ResourcesStoreT {
   static std::int64_t Clamp(std::int64_t v, std::int64_t max) { return v < 0 ? 0 : v > max ? max : v; }
 };
 
-// Layouts 4 to 21110.
+// Layouts 3 to 21110.
 template <std::uint16_t N>
 struct SyncStoreT {
   std::uint16_t Version = 0;
@@ -195,7 +196,7 @@ struct QuestsStoreT {
   friend bool operator==(const QuestsStoreT&, const QuestsStoreT&) = default;
 };
 
-// One match's eight 6-bit condition counters (layouts 4 to 21110).
+// One match's eight 6-bit condition counters (layouts 3 to 21110).
 struct MatchData {
   static constexpr int CountersCount = 8;
   std::uint16_t MatchId = 0;
@@ -239,7 +240,7 @@ struct MatchStoreT {
   friend bool operator==(const MatchStoreT&, const MatchStoreT&) = default;
 };
 
-// One loot box slot (layouts 4 to 21110). From layout 20270 on a box whose id the design data lacks is
+// One loot box slot (layouts 3 to 21110). From layout 20270 on a box whose id the design data lacks is
 // saved as zeros.
 template <bool ZeroUnknown>
 struct BoxStoreT {

@@ -1,0 +1,199 @@
+// Keyed stored form of profile layout 3. Thread of the profile load.
+#include "profile/migrations/v3/profile_layout.h"
+
+#include "framework/logger.h"
+#include "messaging/serializer.h"
+#include "profile/migrations/layout/keyed_io.h"
+#include "profile/migrations/layout/old_layout_support.h"
+#include "profile/migrations/layout/section_dispatch.h"
+
+namespace Korvane::Lobby::Core::Profile::Update::V3 {
+
+namespace L = Layout;
+
+// [SECTION] Stats
+
+namespace {
+
+template <class Io, class Self>
+void StatsKeys(Io& io, Self& st) {
+  io.Align2();
+  io.Version("version", st.Version, LayoutVersion);
+  io.Align4();
+  io.U32("xpOnLevel", st._xpOnCurrentLevel);
+  io.U32("glory", st.InternalGlory);
+  io.U32("kills", st.Kills);
+  io.U32("death", st.Deaths);
+  io.U32("wins", st.Wins);
+  io.U32("looses", st.Looses);
+  io.U32("shoots", st.Shoots);
+  io.U32("hits", st.Hits);
+  io.U32("headShots", st.HeadShots);
+  io.U32("timeInGame", st.TimeInGame);
+  io.U32("lastLaunchTimeInGame", st._lastLaunchTimeInGame);
+  io.U16("launchGame", st.LaunchGame);
+  io.U16("maxVictorySeries", st.MaxVictorySeries);
+  io.U16("currentVictorySeries", st.CurrentVictorySeries);
+  io.U16("maxScoreInBattle", st.MaxScoreInBattle);
+  io.U8("maxFragCount", st.MaxFragCount);
+  io.U8("maxKillSeries", st.MaxKillSeries);
+  io.U8("level", st._level);
+}
+
+constexpr std::pair<const char*, int> FlagKeys[4] = {{"hasNewLevel", StatsStore::HasNewLevelBit},
+                                                     {"hasNewRank", StatsStore::HasNewRankBit},
+                                                     {"hasNewLeague", StatsStore::HasNewLeagueBit},
+                                                     {"serverProfile", StatsStore::ServerProfileBit}};
+
+}  // namespace
+
+void StatsStore::Save(ISerializer& s) const {
+  L::KeyedWriter io(s);
+  StatsKeys(io, *this);
+  s.StartObject("flags");
+  for (const auto& [key, bit] : FlagKeys) s.SetBoolean(key, Flag(bit));
+  s.EndObject();
+}
+
+void StatsStore::Load(ISerializer& s) {
+  L::KeyedReader io(s);
+  StatsKeys(io, *this);
+  Flags = 0;
+  s.StartObject("flags");
+  for (const auto& [key, bit] : FlagKeys) SetFlag(bit, s.GetBoolean(key));
+  s.EndObject();
+  const std::int64_t span = L::ExperienceSpan(_level);
+  if (span >= 1 && _xpOnCurrentLevel >= span) _xpOnCurrentLevel = static_cast<std::uint32_t>(span - 1);
+}
+
+// [SECTION] Quests
+
+void QuestsStore::QuestData::Save(ISerializer& s) const {
+  s.SetBoolean("QuestIsFinished", IsFinished());
+  s.SetBoolean("QuestIsPinned", IsPinned());
+  s.SetBoolean("QuestNeedReset", IsNeedReset());
+  s.Align2();
+  for (int i = 0; i < ConditionsCount; ++i) {
+    const std::string prefix = "Condition" + std::to_string(i + 1);
+    s.SetByte(prefix + "_Type", GetConditionType(_conditionData[i]));
+    s.SetByte(prefix + "_Complexity", GetConditionComplexity(_conditionData[i]));
+    s.SetUInt16(prefix + "_Counter", _conditionCounter[i]);
+  }
+}
+
+void QuestsStore::QuestData::Load(ISerializer& s) {
+  _questData = 0;
+  SetFlag(FinishedBit, s.GetBoolean("QuestIsFinished"));
+  SetFlag(PinnedBit, s.GetBoolean("QuestIsPinned"));
+  SetFlag(NeedResetBit, s.GetBoolean("QuestNeedReset"));
+  s.Align2();
+  for (int i = 0; i < ConditionsCount; ++i) {
+    const std::string prefix = "Condition" + std::to_string(i + 1);
+    SetConditionType(_conditionData[i], s.GetByte(prefix + "_Type"));
+    SetConditionComplexity(_conditionData[i], s.GetByte(prefix + "_Complexity"));
+    _conditionCounter[i] = s.GetUInt16(prefix + "_Counter");
+  }
+}
+
+std::vector<QuestsStore::QuestData> QuestsStore::NonNullQuests() const {
+  std::vector<QuestData> quests;
+  for (const auto* group : {&DailyQuests, &SpecialQuests})
+    for (const QuestData& quest : *group)
+      if (!quest.IsNull()) quests.push_back(quest);
+  return quests;
+}
+
+namespace {
+
+void SaveQuests(ISerializer& s, const std::array<QuestsStore::QuestData, QuestsStore::QuestsCount>& quests,
+                std::string_view countKey, std::string_view prefix) {
+  s.SetByte(countKey, QuestsStore::QuestsCount);
+  for (int i = 0; i < QuestsStore::QuestsCount; ++i) {
+    s.StartObject(L::PatternKey(prefix, i));
+    quests[i].Save(s);
+    s.EndObject();
+  }
+}
+
+void LoadQuests(ISerializer& s, std::array<QuestsStore::QuestData, QuestsStore::QuestsCount>& quests,
+                std::string_view countKey, std::string_view prefix) {
+  const std::uint8_t count = s.GetByte(countKey);
+  if (count > QuestsStore::QuestsCount) {
+    // Three slots hold the quests; the rest has nowhere to go.
+    Lumora::Utils::Logger::Debug::LogError(Lumora::Utils::Logger::Modules::Profile,
+                                           "[QuestsStore] - Load: " + std::string(countKey) + " " +
+                                               std::to_string(count) + ", quests past the third ignored");
+  }
+  for (int i = 0; i < count && i < QuestsStore::QuestsCount; ++i) {
+    s.StartObject(L::PatternKey(prefix, i));
+    quests[i].Load(s);
+    s.EndObject();
+  }
+}
+
+}  // namespace
+
+void QuestsStore::Save(ISerializer& s) const {
+  s.Align2();
+  s.SetUInt16("Version", LayoutVersion);
+  SaveQuests(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
+  SaveQuests(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
+  s.Align4();
+  s.SetUInt32("TimeResetDailyQuests", TimeResetDailyQuests);
+  s.SetUInt32("TimeNextSpecialQuest", TimeNextSpecialQuest);
+  s.SetByte("CurrentSpecialQuestsDay", CurrentSpecialQuestsDay);
+}
+
+void QuestsStore::Load(ISerializer& s) {
+  s.Align2();
+  Version = s.GetUInt16("Version");
+  LoadQuests(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
+  LoadQuests(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
+  s.Align4();
+  TimeResetDailyQuests = s.GetUInt32("TimeResetDailyQuests");
+  TimeNextSpecialQuest = s.GetUInt32("TimeNextSpecialQuest");
+  CurrentSpecialQuestsDay = s.GetByte("CurrentSpecialQuestsDay");
+}
+
+// [SECTION] Matches
+
+namespace {
+
+template <class Io, class Self>
+void MatchKeys(Io& io, Self& m) {
+  io.Align2();
+  io.Version("Version", m.Version, LayoutVersion);
+  io.U8("CurrentMultiplayerMatchGroup", m._currentMultiplayerMatchGroup);
+  io.Align4();
+  io.I32("LastResetTime", m._lastResetTime);
+  io.Array("MultiplayerGroup", MatchStore::MatchesPerGroup,
+           [&](int i) { io.Record(m._multiplayerMatches[i]); });
+  io.Array("RegularEventsGroup", MatchStore::MatchesPerGroup,
+           [&](int i) { io.Record(m._regularEventsMatches[i]); });
+  io.Array("SpecialEventsGroup", MatchStore::MatchesPerGroup,
+           [&](int i) { io.Record(m._specialEventsMatches[i]); });
+}
+
+}  // namespace
+
+void MatchStore::Save(ISerializer& s) const {
+  L::KeyedWriter io(s);
+  MatchKeys(io, *this);
+}
+
+void MatchStore::Load(ISerializer& s) {
+  L::KeyedReader io(s);
+  MatchKeys(io, *this);
+}
+
+// [SECTION] Profile
+
+void PlayerProfile::SaveSection(ISerializer& s, const PlayerProfile& p, std::string_view name) {
+  L::SaveNamedSection(s, p, name);
+}
+
+void PlayerProfile::LoadSection(ISerializer& s, PlayerProfile& p, std::string_view name) {
+  L::LoadNamedSection(s, p, name);
+}
+
+}  // namespace Korvane::Lobby::Core::Profile::Update::V3
