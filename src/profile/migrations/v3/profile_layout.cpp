@@ -1,10 +1,10 @@
 // Keyed stored form of profile layout 3. Thread of the profile load.
 #include "profile/migrations/v3/profile_layout.h"
 
-#include "framework/logger.h"
 #include "messaging/serializer.h"
 #include "profile/migrations/layout/keyed_io.h"
 #include "profile/migrations/layout/old_layout_support.h"
+#include "profile/migrations/layout/quest_list.h"
 #include "profile/migrations/layout/section_dispatch.h"
 
 namespace Korvane::Lobby::Core::Profile::Update::V3 {
@@ -103,41 +103,11 @@ std::vector<QuestsStore::QuestData> QuestsStore::NonNullQuests() const {
   return quests;
 }
 
-namespace {
-
-void SaveQuests(ISerializer& s, const std::array<QuestsStore::QuestData, QuestsStore::QuestsCount>& quests,
-                std::string_view countKey, std::string_view prefix) {
-  s.SetByte(countKey, QuestsStore::QuestsCount);
-  for (int i = 0; i < QuestsStore::QuestsCount; ++i) {
-    s.StartObject(L::PatternKey(prefix, i));
-    quests[i].Save(s);
-    s.EndObject();
-  }
-}
-
-void LoadQuests(ISerializer& s, std::array<QuestsStore::QuestData, QuestsStore::QuestsCount>& quests,
-                std::string_view countKey, std::string_view prefix) {
-  const std::uint8_t count = s.GetByte(countKey);
-  if (count > QuestsStore::QuestsCount) {
-    // Three slots hold the quests; the rest has nowhere to go.
-    Lumora::Utils::Logger::Debug::LogError(Lumora::Utils::Logger::Modules::Profile,
-                                           "[QuestsStore] - Load: " + std::string(countKey) + " " +
-                                               std::to_string(count) + ", quests past the third ignored");
-  }
-  for (int i = 0; i < count && i < QuestsStore::QuestsCount; ++i) {
-    s.StartObject(L::PatternKey(prefix, i));
-    quests[i].Load(s);
-    s.EndObject();
-  }
-}
-
-}  // namespace
-
 void QuestsStore::Save(ISerializer& s) const {
   s.Align2();
   s.SetUInt16("Version", LayoutVersion);
-  SaveQuests(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
-  SaveQuests(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
+  L::SaveQuestList(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
+  L::SaveQuestList(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
   s.Align4();
   s.SetUInt32("TimeResetDailyQuests", TimeResetDailyQuests);
   s.SetUInt32("TimeNextSpecialQuest", TimeNextSpecialQuest);
@@ -147,8 +117,8 @@ void QuestsStore::Save(ISerializer& s) const {
 void QuestsStore::Load(ISerializer& s) {
   s.Align2();
   Version = s.GetUInt16("Version");
-  LoadQuests(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
-  LoadQuests(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
+  L::LoadQuestList(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
+  L::LoadQuestList(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
   s.Align4();
   TimeResetDailyQuests = s.GetUInt32("TimeResetDailyQuests");
   TimeNextSpecialQuest = s.GetUInt32("TimeNextSpecialQuest");
