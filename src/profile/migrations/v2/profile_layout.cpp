@@ -480,12 +480,7 @@ void QuestsStore::QuestData::Save(ISerializer& s) const {
   s.SetBoolean("QuestIsActive", IsActive());
   s.SetBoolean("QuestIsFinished", IsFinished());
   s.Align2();
-  for (int i = 0; i < ConditionsCount; ++i) {
-    const std::string prefix = "Condition" + std::to_string(i + 1);
-    s.SetByte(prefix + "_Type", GetConditionType(_conditionData[i]));
-    s.SetByte(prefix + "_Complexity", GetConditionComplexity(_conditionData[i]));
-    s.SetUInt16(prefix + "_Counter", _conditionCounter[i]);
-  }
+  Conditions.Save(s);
 }
 
 void QuestsStore::QuestData::Load(ISerializer& s) {
@@ -493,12 +488,7 @@ void QuestsStore::QuestData::Load(ISerializer& s) {
   SetFlag(ActiveBit, s.GetBoolean("QuestIsActive"));
   SetFlag(FinishedBit, s.GetBoolean("QuestIsFinished"));
   s.Align2();
-  for (int i = 0; i < ConditionsCount; ++i) {
-    const std::string prefix = "Condition" + std::to_string(i + 1);
-    SetConditionType(_conditionData[i], s.GetByte(prefix + "_Type"));
-    SetConditionComplexity(_conditionData[i], s.GetByte(prefix + "_Complexity"));
-    _conditionCounter[i] = s.GetUInt16(prefix + "_Counter");
-  }
+  Conditions.Load(s);
 }
 
 void QuestsStore::Save(ISerializer& s) const {

@@ -11,6 +11,7 @@
 
 #include "gamedata/entity_type.h"
 #include "profile/migrations/layout/old_profile_storage.h"
+#include "profile/migrations/layout/quest_list.h"
 #include "profile/migrations/layout/shared_sections.h"
 #include "profile/store/loot_reward.h"
 
@@ -281,27 +282,16 @@ struct QuestsStore {
   static constexpr int QuestsCount = 3;
 
   struct QuestData {
-    static constexpr int ConditionsCount = 3;
     static constexpr int ActiveBit = 7, FinishedBit = 6;
 
     std::uint8_t _questData = 0;
-    std::array<std::uint8_t, ConditionsCount> _conditionData{};  // type in bits 0-5, complexity in 6-7
-    std::array<std::uint16_t, ConditionsCount> _conditionCounter{};
+    Layout::QuestConditions Conditions;
 
     bool IsActive() const { return (_questData >> ActiveBit & 1) != 0; }
     bool IsFinished() const { return (_questData >> FinishedBit & 1) != 0; }
     void SetFlag(int bit, bool on) {
       _questData = static_cast<std::uint8_t>(on ? _questData | 1 << bit : _questData & ~(1 << bit));
     }
-    static std::uint8_t GetConditionType(std::uint8_t data) { return data & 0x3F; }
-    static std::uint8_t GetConditionComplexity(std::uint8_t data) { return data >> 6; }
-    static void SetConditionType(std::uint8_t& data, std::uint8_t type) {
-      data = static_cast<std::uint8_t>((data & 0xC0) | (type & 0x3F));
-    }
-    static void SetConditionComplexity(std::uint8_t& data, std::uint8_t complexity) {
-      data = static_cast<std::uint8_t>((data & 0x3F) | (complexity & 3) << 6);
-    }
-
     void Save(ISerializer& serializer) const;
     void Load(ISerializer& serializer);
     friend bool operator==(const QuestData&, const QuestData&) = default;

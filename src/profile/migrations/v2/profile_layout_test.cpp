@@ -194,9 +194,9 @@ TEST_F(V2Test, HandWrittenFilesReadEveryKey) {
 
   const QuestsStore::QuestData& quest = p.Quests().DailyQuests[0];
   EXPECT_TRUE(quest.IsActive());
-  EXPECT_EQ(QuestsStore::QuestData::GetConditionType(quest._conditionData[1]), 5);
-  EXPECT_EQ(QuestsStore::QuestData::GetConditionComplexity(quest._conditionData[1]), 1);
-  EXPECT_EQ(quest._conditionCounter[1], 16);
+  EXPECT_EQ(Layout::QuestConditions::GetConditionType(quest.Conditions._conditionData[1]), 5);
+  EXPECT_EQ(Layout::QuestConditions::GetConditionComplexity(quest.Conditions._conditionData[1]), 1);
+  EXPECT_EQ(quest.Conditions._conditionCounter[1], 16);
   EXPECT_EQ(p.Quests().TimeNextSpecialQuest, 17u);
   EXPECT_EQ(std::make_tuple(p.Sync().OfflineModeLootboxesPool, p.Sync().OfflineModeSoftMoneyPool,
                             p.Sync().OfflineModeXpPool, p.Sync().LastResetDate_Hours),
@@ -393,8 +393,8 @@ PlayerProfile Sample() {
     for (auto& quest : *group) {
       quest._questData = static_cast<std::uint8_t>((next() % 3 + 1) << 6);
       for (int i = 0; i < 3; ++i) {
-        quest._conditionData[i] = next.Byte();
-        quest._conditionCounter[i] = next.Short();
+        quest.Conditions._conditionData[i] = next.Byte();
+        quest.Conditions._conditionCounter[i] = next.Short();
       }
     }
   q.TimeResetDailyQuests = next();

@@ -8,6 +8,7 @@
 
 #include "gamedata/entity_type.h"
 #include "gamedata/owned_items.h"
+#include "profile/migrations/layout/nine_section_profile.h"
 #include "profile/migrations/layout/old_profile_storage.h"
 #include "profile/migrations/layout/shared_sections.h"
 #include "profile/store/loot_reward.h"
@@ -160,51 +161,9 @@ struct CharactersStore {
   friend bool operator==(const CharactersStore&, const CharactersStore&) = default;
 };
 
-class PlayerProfile {
- public:
-  static constexpr std::uint16_t LayoutVersion = V20270::LayoutVersion;
-  static constexpr bool TestsVersion = true;
-  static constexpr bool HasMatchFile = false;
-  static constexpr const char* SectionNames[9] = {"Info",    "Stats",  "Resources", "Loot", "Characters",
-                                                  "Arsenal", "Quests", "Matches",   "Sync"};
-
-  static PlayerProfile CreateEmpty() { return PlayerProfile(); }
-
-  const InfoStore& Info() const { return _info; }
-  const StatsStore& Stats() const { return _stats; }
-  const ResourcesStore& Resources() const { return _resources; }
-  const LootStore& Loot() const { return _loot; }
-  const SyncStore& Sync() const { return _sync; }
-  const ArsenalStore& Arsenal() const { return _arsenal; }
-  const CharactersStore& Characters() const { return _characters; }
-  const QuestsStore& Quests() const { return _quests; }
-  const MatchStore& Matches() const { return _matches; }
-  InfoStore& InfoMut() { return _info; }
-  StatsStore& StatsMut() { return _stats; }
-  ResourcesStore& ResourcesMut() { return _resources; }
-  LootStore& LootMut() { return _loot; }
-  SyncStore& SyncMut() { return _sync; }
-  ArsenalStore& ArsenalMut() { return _arsenal; }
-  CharactersStore& CharactersMut() { return _characters; }
-  QuestsStore& QuestsMut() { return _quests; }
-  MatchStore& MatchesMut() { return _matches; }
-
-  static void SaveSection(ISerializer& serializer, const PlayerProfile& profile, std::string_view name);
-  static void LoadSection(ISerializer& serializer, PlayerProfile& profile, std::string_view name);
-
-  friend bool operator==(const PlayerProfile&, const PlayerProfile&) = default;
-
- private:
-  InfoStore _info;
-  StatsStore _stats;
-  ResourcesStore _resources;
-  LootStore _loot;
-  SyncStore _sync;
-  ArsenalStore _arsenal;
-  CharactersStore _characters;
-  QuestsStore _quests;
-  MatchStore _matches;
-};
+using PlayerProfile =
+    Layout::NineSectionProfile<LayoutVersion, InfoStore, StatsStore, ResourcesStore, LootStore, SyncStore,
+                               ArsenalStore, CharactersStore, QuestsStore, MatchStore>;
 
 template <class TSerializer>
 using ProfileStorageDisk = Layout::OldProfileStorageDisk<PlayerProfile, TSerializer>;

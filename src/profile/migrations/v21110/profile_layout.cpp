@@ -7,7 +7,6 @@
 #include "messaging/serializer.h"
 #include "profile/migrations/layout/keyed_io.h"
 #include "profile/migrations/layout/old_layout_support.h"
-#include "profile/migrations/layout/section_dispatch.h"
 
 namespace Korvane::Lobby::Core::Profile::Update::V21110 {
 
@@ -243,16 +242,6 @@ void CharactersStore::Load(ISerializer& s) {
   CharactersKeys(io, *this);
   SetEquippedWear(GDI::EWear::ArmorChest, s.GetByte("AgentEquippedArmor"));
   SetEquippedWear(GDI::EWear::ArmorGlove, s.GetByte("AgentEquippedGloves"));
-}
-
-// [SECTION] Profile
-
-void PlayerProfile::SaveSection(ISerializer& s, const PlayerProfile& p, std::string_view name) {
-  L::SaveNamedSection(s, p, name);
-}
-
-void PlayerProfile::LoadSection(ISerializer& s, PlayerProfile& p, std::string_view name) {
-  L::LoadNamedSection(s, p, name);
 }
 
 }  // namespace Korvane::Lobby::Core::Profile::Update::V21110

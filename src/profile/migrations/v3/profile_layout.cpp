@@ -5,7 +5,6 @@
 #include "profile/migrations/layout/keyed_io.h"
 #include "profile/migrations/layout/old_layout_support.h"
 #include "profile/migrations/layout/quest_list.h"
-#include "profile/migrations/layout/section_dispatch.h"
 
 namespace Korvane::Lobby::Core::Profile::Update::V3 {
 
@@ -73,12 +72,7 @@ void QuestsStore::QuestData::Save(ISerializer& s) const {
   s.SetBoolean("QuestIsPinned", IsPinned());
   s.SetBoolean("QuestNeedReset", IsNeedReset());
   s.Align2();
-  for (int i = 0; i < ConditionsCount; ++i) {
-    const std::string prefix = "Condition" + std::to_string(i + 1);
-    s.SetByte(prefix + "_Type", GetConditionType(_conditionData[i]));
-    s.SetByte(prefix + "_Complexity", GetConditionComplexity(_conditionData[i]));
-    s.SetUInt16(prefix + "_Counter", _conditionCounter[i]);
-  }
+  Conditions.Save(s);
 }
 
 void QuestsStore::QuestData::Load(ISerializer& s) {
@@ -87,12 +81,7 @@ void QuestsStore::QuestData::Load(ISerializer& s) {
   SetFlag(PinnedBit, s.GetBoolean("QuestIsPinned"));
   SetFlag(NeedResetBit, s.GetBoolean("QuestNeedReset"));
   s.Align2();
-  for (int i = 0; i < ConditionsCount; ++i) {
-    const std::string prefix = "Condition" + std::to_string(i + 1);
-    SetConditionType(_conditionData[i], s.GetByte(prefix + "_Type"));
-    SetConditionComplexity(_conditionData[i], s.GetByte(prefix + "_Complexity"));
-    _conditionCounter[i] = s.GetUInt16(prefix + "_Counter");
-  }
+  Conditions.Load(s);
 }
 
 std::vector<QuestsStore::QuestData> QuestsStore::NonNullQuests() const {
@@ -154,16 +143,6 @@ void MatchStore::Save(ISerializer& s) const {
 void MatchStore::Load(ISerializer& s) {
   L::KeyedReader io(s);
   MatchKeys(io, *this);
-}
-
-// [SECTION] Profile
-
-void PlayerProfile::SaveSection(ISerializer& s, const PlayerProfile& p, std::string_view name) {
-  L::SaveNamedSection(s, p, name);
-}
-
-void PlayerProfile::LoadSection(ISerializer& s, PlayerProfile& p, std::string_view name) {
-  L::LoadNamedSection(s, p, name);
 }
 
 }  // namespace Korvane::Lobby::Core::Profile::Update::V3

@@ -9,7 +9,9 @@
 
 #include "gamedata/entity_type.h"
 #include "profile/migrations/layout/early_sections.h"
+#include "profile/migrations/layout/nine_section_profile.h"
 #include "profile/migrations/layout/old_profile_storage.h"
+#include "profile/migrations/layout/quest_list.h"
 #include "profile/migrations/layout/shared_sections.h"
 
 namespace Korvane::Lobby::Core::Profile::Update::V3 {
@@ -75,12 +77,10 @@ struct QuestsStore {
   static constexpr int QuestsCount = 3;
 
   struct QuestData {
-    static constexpr int ConditionsCount = 3;
     static constexpr int FinishedBit = 6, PinnedBit = 5, NeedResetBit = 4;
 
     std::uint8_t _questData = 0;
-    std::array<std::uint8_t, ConditionsCount> _conditionData{};  // type in bits 0-5, complexity in 6-7
-    std::array<std::uint16_t, ConditionsCount> _conditionCounter{};
+    Layout::QuestConditions Conditions;
 
     bool IsNull() const { return _questData == 0; }
     bool IsFinished() const { return (_questData >> FinishedBit & 1) != 0; }
@@ -89,15 +89,6 @@ struct QuestsStore {
     void SetFlag(int bit, bool on) {
       _questData = static_cast<std::uint8_t>(on ? _questData | 1 << bit : _questData & ~(1 << bit));
     }
-    static std::uint8_t GetConditionType(std::uint8_t data) { return data & 0x3F; }
-    static std::uint8_t GetConditionComplexity(std::uint8_t data) { return data >> 6; }
-    static void SetConditionType(std::uint8_t& data, std::uint8_t type) {
-      data = static_cast<std::uint8_t>((data & 0xC0) | (type & 0x3F));
-    }
-    static void SetConditionComplexity(std::uint8_t& data, std::uint8_t complexity) {
-      data = static_cast<std::uint8_t>((data & 0x3F) | (complexity & 3) << 6);
-    }
-
     void Save(ISerializer& serializer) const;
     // Clears the flags first: a quest read with all three flags false is null.
     void Load(ISerializer& serializer);
@@ -138,51 +129,9 @@ struct MatchStore {
   friend bool operator==(const MatchStore&, const MatchStore&) = default;
 };
 
-class PlayerProfile {
- public:
-  static constexpr std::uint16_t LayoutVersion = V3::LayoutVersion;
-  static constexpr bool TestsVersion = true;
-  static constexpr bool HasMatchFile = false;
-  static constexpr const char* SectionNames[9] = {"Info",    "Stats",  "Resources", "Loot", "Characters",
-                                                  "Arsenal", "Quests", "Matches",   "Sync"};
-
-  static PlayerProfile CreateEmpty() { return PlayerProfile(); }
-
-  const InfoStore& Info() const { return _info; }
-  const StatsStore& Stats() const { return _stats; }
-  const ResourcesStore& Resources() const { return _resources; }
-  const LootStore& Loot() const { return _loot; }
-  const SyncStore& Sync() const { return _sync; }
-  const ArsenalStore& Arsenal() const { return _arsenal; }
-  const CharactersStore& Characters() const { return _characters; }
-  const QuestsStore& Quests() const { return _quests; }
-  const MatchStore& Matches() const { return _matches; }
-  InfoStore& InfoMut() { return _info; }
-  StatsStore& StatsMut() { return _stats; }
-  ResourcesStore& ResourcesMut() { return _resources; }
-  LootStore& LootMut() { return _loot; }
-  SyncStore& SyncMut() { return _sync; }
-  ArsenalStore& ArsenalMut() { return _arsenal; }
-  CharactersStore& CharactersMut() { return _characters; }
-  QuestsStore& QuestsMut() { return _quests; }
-  MatchStore& MatchesMut() { return _matches; }
-
-  static void SaveSection(ISerializer& serializer, const PlayerProfile& profile, std::string_view name);
-  static void LoadSection(ISerializer& serializer, PlayerProfile& profile, std::string_view name);
-
-  friend bool operator==(const PlayerProfile&, const PlayerProfile&) = default;
-
- private:
-  InfoStore _info;
-  StatsStore _stats;
-  ResourcesStore _resources;
-  LootStore _loot;
-  SyncStore _sync;
-  ArsenalStore _arsenal;
-  CharactersStore _characters;
-  QuestsStore _quests;
-  MatchStore _matches;
-};
+using PlayerProfile =
+    Layout::NineSectionProfile<LayoutVersion, InfoStore, StatsStore, ResourcesStore, LootStore, SyncStore,
+                               ArsenalStore, CharactersStore, QuestsStore, MatchStore>;
 
 template <class TSerializer>
 using ProfileStorageDisk = Layout::OldProfileStorageDisk<PlayerProfile, TSerializer>;

@@ -138,9 +138,9 @@ TEST_F(V3Test, HandWrittenFileReadsEveryKey) {
   EXPECT_TRUE(daily.IsFinished());
   EXPECT_FALSE(daily.IsPinned());
   EXPECT_TRUE(daily.IsNeedReset());
-  EXPECT_EQ(QuestsStore::QuestData::GetConditionType(daily._conditionData[0]), 70 & 0x3F);
-  EXPECT_EQ(QuestsStore::QuestData::GetConditionComplexity(daily._conditionData[0]), 2);
-  EXPECT_EQ(daily._conditionCounter, (std::array<std::uint16_t, 3>{6, 0, 7}));
+  EXPECT_EQ(Layout::QuestConditions::GetConditionType(daily.Conditions._conditionData[0]), 70 & 0x3F);
+  EXPECT_EQ(Layout::QuestConditions::GetConditionComplexity(daily.Conditions._conditionData[0]), 2);
+  EXPECT_EQ(daily.Conditions._conditionCounter, (std::array<std::uint16_t, 3>{6, 0, 7}));
   EXPECT_TRUE(q.DailyQuests[1].IsNull());  // no flag set, whatever its conditions hold
   EXPECT_TRUE(q.DailyQuests[2].IsNull());
   EXPECT_TRUE(log.Contains("[QuestsStore] - Load: dailyQuestsCount 5, quests past the third ignored"));
@@ -213,8 +213,8 @@ PlayerProfile Sample() {
     for (auto& quest : *group) {
       quest._questData = static_cast<std::uint8_t>((next() % 7 + 1) << 4);
       for (int i = 0; i < 3; ++i) {
-        quest._conditionData[i] = next.Byte();
-        quest._conditionCounter[i] = next.Short();
+        quest.Conditions._conditionData[i] = next.Byte();
+        quest.Conditions._conditionCounter[i] = next.Short();
       }
     }
   q.TimeResetDailyQuests = next();

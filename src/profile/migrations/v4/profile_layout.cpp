@@ -10,7 +10,6 @@
 #include "messaging/serializer.h"
 #include "profile/migrations/layout/keyed_io.h"
 #include "profile/migrations/layout/old_layout_support.h"
-#include "profile/migrations/layout/section_dispatch.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/quests_store.h"
 
@@ -84,16 +83,6 @@ void QuestsStore::ResetCondition(ContractsPackData& pack, EQuestGroup group, std
             " taken twice");
   }
   pack.Items[index].SetCondition(uid);
-}
-
-// [SECTION] Profile
-
-void PlayerProfile::SaveSection(ISerializer& s, const PlayerProfile& p, std::string_view name) {
-  L::SaveNamedSection(s, p, name);
-}
-
-void PlayerProfile::LoadSection(ISerializer& s, PlayerProfile& p, std::string_view name) {
-  L::LoadNamedSection(s, p, name);
 }
 
 }  // namespace Korvane::Lobby::Core::Profile::Update::V4
