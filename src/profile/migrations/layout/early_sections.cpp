@@ -106,16 +106,12 @@ WeaponData& ArsenalStoreT<N>::WeaponMut(std::int32_t index) {
 
 template <std::uint16_t N>
 const typename ArsenalStoreT<N>::TempWeapon& ArsenalStoreT<N>::GetTempWeapon(std::int32_t index) const {
-  RequireIndex(index, FirstTempIndex, FirstTempIndex + TempCount - 1, "index",
-               "Temp weapon index is invalid");
-  return _tempWeapons[index - FirstTempIndex];
+  return TempSlot(_tempWeapons, index);
 }
 
 template <std::uint16_t N>
 void ArsenalStoreT<N>::SetTempWeapon(std::int32_t index, const TempWeapon& weapon) {
-  RequireIndex(index, FirstTempIndex, FirstTempIndex + TempCount - 1, "index",
-               "Temp weapon index is invalid");
-  _tempWeapons[index - FirstTempIndex] = weapon;
+  TempSlot(_tempWeapons, index) = weapon;
 }
 
 namespace {

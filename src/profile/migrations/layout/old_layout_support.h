@@ -36,6 +36,23 @@ Lumora::Guid NewGuid();
 // Throws Lumora::ArgumentOutOfRangeException(param, message) unless min <= index <= max.
 void RequireIndex(std::int64_t index, std::int64_t min, std::int64_t max, std::string_view param,
                   std::string_view message = "Index out of range");
+// The temporary weapon slot of an index 250..252, else Lumora::ArgumentOutOfRangeException
+// ("Temp weapon index is invalid").
+template <class Slots>
+auto& TempSlot(Slots& slots, std::int32_t index) {
+  RequireIndex(index, 250, 252, "index", "Temp weapon index is invalid");
+  return slots[static_cast<std::size_t>(index - 250)];
+}
+
+// Body armour or glove level by index: with Arsenal 2.0 on the single level of the kind, whatever the
+// index; else entry 1..3 (Lumora::ArgumentOutOfRangeException otherwise).
+template <class Levels>
+std::uint8_t& ArmourSlot(Levels& entries, std::uint8_t& single, std::int32_t index, bool arsenal20) {
+  if (arsenal20) return single;
+  RequireIndex(index, 1, 3, "index");
+  return entries[static_cast<std::size_t>(index)];
+}
+
 // Lower case by culture-invariant mapping (as the current Info section writes "NameLowercase").
 std::string LowerInvariant(std::string_view utf8);
 

@@ -264,24 +264,20 @@ void ArsenalStore::SetWeapon(std::int32_t index, WeaponData data) {
 
 std::uint8_t& ArsenalStore::BodyArmor(std::int32_t index) {
   L::RequireIndex(index, 1, 3, "index");
-  return _bodyArmors[index];
+  return _bodyArmors[static_cast<std::size_t>(index)];
 }
 
 std::uint8_t& ArsenalStore::Glove(std::int32_t index) {
   L::RequireIndex(index, 1, 3, "index");
-  return _gloves[index];
+  return _gloves[static_cast<std::size_t>(index)];
 }
 
 const ArsenalStore::TempWeapon& ArsenalStore::GetTempWeapon(std::int32_t index) const {
-  L::RequireIndex(index, FirstTempIndex, FirstTempIndex + TempCount - 1, "index",
-                  "Temp weapon index is invalid");
-  return _tempWeapons[index - FirstTempIndex];
+  return L::TempSlot(_tempWeapons, index);
 }
 
 void ArsenalStore::SetTempWeapon(std::int32_t index, const TempWeapon& weapon) {
-  L::RequireIndex(index, FirstTempIndex, FirstTempIndex + TempCount - 1, "index",
-                  "Temp weapon index is invalid");
-  _tempWeapons[index - FirstTempIndex] = weapon;
+  L::TempSlot(_tempWeapons, index) = weapon;
 }
 
 std::int32_t ArsenalStore::AddTempWeapon(GDI::EntityType type, std::int32_t useCount, bool wasSeen) {

@@ -152,27 +152,19 @@ void ArsenalStore::SetWeapon(std::int32_t index, GDI::WeaponData data) {
 }
 
 const ArsenalStore::TempWeapon& ArsenalStore::GetTempWeapon(std::int32_t index) const {
-  L::RequireIndex(index, FirstTempIndex, FirstTempIndex + TempCount - 1, "index",
-                  "Temp weapon index is invalid");
-  return _tempWeapons[index - FirstTempIndex];
+  return L::TempSlot(_tempWeapons, index);
 }
 
 void ArsenalStore::SetTempWeapon(std::int32_t index, const TempWeapon& weapon) {
-  L::RequireIndex(index, FirstTempIndex, FirstTempIndex + TempCount - 1, "index",
-                  "Temp weapon index is invalid");
-  _tempWeapons[index - FirstTempIndex] = weapon;
+  L::TempSlot(_tempWeapons, index) = weapon;
 }
 
 std::uint8_t& ArsenalStore::BodyArmor(std::int32_t index) {
-  if (L::Arsenal20()) return _armors[0];
-  L::RequireIndex(index, 1, 3, "index");
-  return _bodyArmors[index];
+  return L::ArmourSlot(_bodyArmors, _armors[0], index, L::Arsenal20());
 }
 
 std::uint8_t& ArsenalStore::Glove(std::int32_t index) {
-  if (L::Arsenal20()) return _armors[1];
-  L::RequireIndex(index, 1, 3, "index");
-  return _gloves[index];
+  return L::ArmourSlot(_gloves, _armors[1], index, L::Arsenal20());
 }
 
 namespace {
