@@ -1,0 +1,156 @@
+// The updater chain's readers, conversions and section copies, and its installation as the profile
+// store's updater hook. Thread of the profile load.
+#include "profile/migrations/updater.h"
+
+#include "framework/errors.h"
+#include "framework/logger.h"
+#include "messaging/config_serializer.h"
+#include "messaging/json_serializer.h"
+#include "profile/store/profile_storage_disk.h"
+
+namespace Korvane::Lobby::Core::Profile::Update {
+
+using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::Modules;
+
+// [SECTION] Section copies
+
+template <class TSerializer>
+template <class TFrom, class TTo>
+void Updater<TSerializer>::SafeCopyJson(const TFrom& from, TTo& to) {
+  Lumora::AsyncApi::JsonSerializer writer;
+  writer.StartMessage();
+  from.Save(writer);
+  Lumora::AsyncApi::JsonSerializer reader;
+  reader.Read(writer.ToString(false));
+  to.Load(reader);
+}
+
+// [SECTION] Readers
+
+template <class TSerializer>
+V20270::PlayerProfile Updater<TSerializer>::ReadV20_270(std::uint64_t uid, std::uint32_t version,
+                                                        const std::string& file) {
+  V20270::PlayerProfile profile = V20270::PlayerProfile::CreateEmpty();
+  if (version < V20270::LayoutVersion) {
+    // Layouts 1 to 4 are read by stores this chain does not have yet.
+    throw Lumora::InvalidOperationException("Profile layout " + std::to_string(version) +
+                                            " cannot be updated: only layouts 20270 and later are converted");
+  }
+  V20270::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
+  return profile;
+}
+
+template <class TSerializer>
+V21110::PlayerProfile Updater<TSerializer>::ReadV21_110(std::uint64_t uid, std::uint32_t version,
+                                                        const std::string& file) {
+  V21110::PlayerProfile profile = V21110::PlayerProfile::CreateEmpty();
+  if (version < V21110::LayoutVersion) {
+    UpdateProfile(ReadV20_270(uid, version, file), profile);
+    return profile;
+  }
+  V21110::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
+  return profile;
+}
+
+template <class TSerializer>
+CurrentProfile Updater<TSerializer>::ReadV21_120(std::uint64_t uid, std::uint32_t version,
+                                                 const std::string& file) {
+  CurrentProfile profile = CurrentProfile::CreateEmpty();
+  // The current store never reads here: versions of the current layout never start the chain.
+  UpdateProfile(ReadV21_110(uid, version, file), profile);
+  return profile;
+}
+
+// [SECTION] Conversions
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateProfile(const V20270::PlayerProfile& from, V21110::PlayerProfile& to) {
+  SafeCopyJson(from.Info(), to.InfoMut());
+  // Layout 21110 reads the login ids under new keys; carried by hand, or a bound login would be lost.
+  V21110::InfoStore& info = to.InfoMut();
+  info.FacebookId = from.Info().FacebookId;
+  info.VkontakteId = from.Info().VkontakteId;
+  info.AppleId = from.Info().AppleId;
+  info.GameCenterId = from.Info().GameCenterId;
+  info.PlayServiceId = from.Info().PlayServiceId;
+  SafeCopyJson(from.Stats(), to.StatsMut());
+  SafeCopyJson(from.Resources(), to.ResourcesMut());
+  SafeCopyJson(from.Sync(), to.SyncMut());
+  SafeCopyJson(from.Loot(), to.LootMut());
+  SafeCopyJson(from.Matches(), to.MatchesMut());
+
+  const V20270::ArsenalStore& oldArsenal = from.Arsenal();
+  V20270::ArsenalStore arsenal = oldArsenal;  // BodyArmor and Glove hand out references
+  V21110::ArsenalStore& newArsenal = to.ArsenalMut();
+  for (std::int32_t i = 1; i <= V20270::ArsenalStore::StoredWeapons; ++i)
+    newArsenal.SetWeapon(i, oldArsenal.Weapon(i));
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    newArsenal.BodyArmor(i) = arsenal.BodyArmor(i);
+    newArsenal.Glove(i) = arsenal.Glove(i);
+  }
+  for (std::int32_t index = 250; index <= 252; ++index) {
+    const V20270::ArsenalStore::TempWeapon& temp = oldArsenal.GetTempWeapon(index);
+    if (temp.Weapon.Type() == GDI::EntityType::None) continue;
+    newArsenal.SetTempWeapon(index, V21110::ArsenalStore::TempWeapon(temp.Weapon, temp.UseCount()));
+  }
+
+  SafeCopyJson(from.Characters(), to.CharactersMut());
+  SafeCopyJson(from.Quests(), to.QuestsMut());
+}
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateProfile(const V21110::PlayerProfile& from, CurrentProfile& to) {
+  SafeCopyJson(from.Info(), to.InfoMut());
+  SafeCopyJson(from.Stats(), to.StatsMut());
+  SafeCopyJson(from.Resources(), to.ResourcesMut());
+  SafeCopyJson(from.Sync(), to.SyncMut());
+  SafeCopyJson(from.Loot(), to.LootMut());
+  auto& matches = to.MatchesMut();
+  matches.UpdateFrom(from.Matches().DumpData());
+  for (std::uint8_t element = 0; element < V21110::MatchStore::MatchesPerGroup; ++element) {
+    for (std::uint8_t group = 0; group < 3; ++group) {
+      const GDI::EntityType id(static_cast<std::uint16_t>(0xC000 | group << 8 | element));
+      const V21110::MatchData old = from.Matches().Get(id);
+      Lobby::Core::Profile::Store::MatchData data;
+      data.MatchId = old.MatchId;
+      data._conditionDoneCountersHi = old._conditionDoneCountersHi;
+      data._conditionDoneCounters = old._conditionDoneCounters;
+      matches.Set(id, data);
+    }
+  }
+  SafeCopyJson(from.Arsenal(), to.ArsenalMut());
+  SafeCopyJson(from.Characters(), to.CharactersMut());
+  SafeCopyJson(from.Quests(), to.QuestsMut());
+}
+
+// [SECTION] Update
+
+template <class TSerializer>
+Platform::Task<void> Updater<TSerializer>::Update(std::uint64_t uid, std::int32_t fromVersion,
+                                                  std::string file) {
+  if (fromVersion > LastOldVersion) co_return;
+  // Taken as unsigned, a negative version would read as the current layout and start another update.
+  if (fromVersion < 1)
+    throw Lumora::ArgumentOutOfRangeException(
+        "fromVersion", "Stored profile version " + std::to_string(fromVersion) + " is not an old layout");
+  Debug::Log(Modules::Profile, "Profile of user " + std::to_string(uid) + " updating from " +
+                                   std::to_string(fromVersion) + " to " +
+                                   std::to_string(::Korvane::Profile::Store::ProfileLayoutVersion));
+  CurrentProfile profile = ReadVLast(uid, static_cast<std::uint32_t>(fromVersion), file);
+  // Saved under the requested uid: the store names the file by it and reads that file back.
+  profile.InfoMut().Uid = uid;
+  ::Korvane::Profile::Store::ProfileStorageDisk<TSerializer> store;
+  co_await store.SaveAll(profile);
+}
+
+template class Updater<Lumora::AsyncApi::ConfigSerializer>;
+
+void InstallProfileUpdater() {
+  ::Korvane::Profile::Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::SetUpdater(
+      [](std::uint64_t uid, std::int32_t version, const std::string& file) {
+        return Updater<Lumora::AsyncApi::ConfigSerializer>::Update(uid, version, file);
+      });
+}
+
+}  // namespace Korvane::Lobby::Core::Profile::Update

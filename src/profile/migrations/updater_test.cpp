@@ -1,0 +1,167 @@
+// Tests of the updater chain through the current profile store: old files of layouts 20270 and 21110
+// become current profiles under the requested uid with the values the conversions carry, the old file
+// stays, a failed update writes nothing and is tried again, and the version bounds of Update.
+#include "profile/migrations/updater.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/errors.h"
+#include "platform/frame_loop.h"
+#include "platform/log_output.h"
+#include "platform/task_scheduler.h"
+#include "profile/migrations/layout/old_layout_support.h"
+#include "profile/migrations/layout/old_profile_fixture_test.h"
+#include "profile/store/profile_storage_disk.h"
+
+namespace Korvane::Lobby::Core::Profile::Update {
+namespace {
+
+using namespace Testing;
+using CurrentStore = ::Korvane::Profile::Store::ProfileStorageDisk<ConfigSerializer>;
+using Chain = Updater<ConfigSerializer>;
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::Clock::ResetDefault();
+    Platform::TaskScheduler::Main().Reset();
+    Korvane::Profile::Store::Testing::SetUtcNow(2026, 4, 1, 12);
+    design.Use();
+    InstallProfileUpdater();
+  }
+  void TearDown() override {
+    CurrentStore::SetUpdater({});
+    Platform::TaskScheduler::Main().Reset();
+  }
+  static void Run(Platform::Task<void> task) {
+    for (int i = 0; i < 200 && !task.IsCompleted(); ++i) Platform::FrameLoop::Main().StepFrame(0.05);
+    ASSERT_TRUE(task.IsCompleted());
+    task.GetResult();
+  }
+  std::string Current() const { return folder.Path("cache.cfg"); }
+  // A legacy per-user file of user 9.
+  std::string Legacy() const { return CurrentStore::GetUserFilePath(true, 9, {}); }
+
+  MigrationDesignData design;
+  SaveFolder folder;
+};
+
+V20270::PlayerProfile Layout20270() {
+  V20270::PlayerProfile p = V20270::PlayerProfile::CreateEmpty();
+  V20270::InfoStore& info = p.InfoMut();
+  info.Uid = 7;  // another uid than the one the device loads
+  info.Name = "Old";
+  info.FacebookId = "fb-1";
+  info.AppleId = "ap-1";
+  info.AdvertisingId = "ad-1";
+  info.DeviceId = "dev-1";
+  p.StatsMut().Kills = 42;
+  p.ResourcesMut()._softMoney = 1234;
+  p.LootMut().TimerBoxes[2] = {TimerBox, 2, 5000};
+  p.MatchesMut()._multiplayerMatches[4].MatchId = 0xC004;
+  p.MatchesMut()._regularEventsMatches[1].SetCounter(3, 9);
+  p.ArsenalMut()._weapons[3] = GDI::WeaponData::FromRaw(0x05000021);
+  p.ArsenalMut()._bodyArmors[2] = 6;
+  p.ArsenalMut().SetTempWeapon(
+      251, V20270::ArsenalStore::TempWeapon(
+               GDI::WeaponItem(GDI::EntityType(0x1104), GDI::WeaponData::FromRaw(1), true), 3, true));
+  p.CharactersMut()._equippedHatSkin = 2;
+  p.QuestsMut().ContractsHotel.Score = 17;
+  return p;
+}
+
+TEST_F(UpdaterTest, Layout20270FileBecomesACurrentProfileUnderTheRequestedUid) {
+  WriteLayoutFile<V20270::ProfileStorageDisk<ConfigSerializer>>(Legacy(), Layout20270());
+  const std::string oldBytes = FileBytes(Legacy());
+  Platform::LogCapture log;
+  ::Korvane::Profile::Store::PlayerProfile p;
+  CurrentStore store;
+  Run(store.Load(p, 9));
+
+  EXPECT_TRUE(log.Contains("Profile of user 9 updating from 20270 to 21120"));
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Profile updated succesfully"));
+  EXPECT_EQ(p.Uid(), 9u);
+  EXPECT_EQ(p.Info().Name, "Old");
+  // The login ids survive although layout 21110 reads them under other keys.
+  EXPECT_EQ(p.Info().FacebookId, "fb-1");
+  EXPECT_EQ(p.Info().AppleId, "ap-1");
+  EXPECT_EQ(p.Info().AdvertisingId, "ad-1");
+  EXPECT_EQ(p.Info().DeviceId, "dev-1");
+  EXPECT_EQ(p.Info().PublicId, std::nullopt);
+  EXPECT_EQ(p.Stats().Kills, 42u);
+  EXPECT_EQ(p.Stats().CurrentLoseSeries, 0);
+  EXPECT_EQ(p.Resources().SoftMoney(), 1234u);
+  EXPECT_EQ(p.Loot().GetTimerBox(2).Type, TimerBox);
+  EXPECT_EQ(p.Loot().GetTimerBox(2).TargetTimeDelta(), 5000u);
+  EXPECT_EQ(p.Matches().Get(GDI::EntityType(0xC004)).MatchId, 0xC004);
+  EXPECT_EQ(p.Matches().Get(GDI::EntityType(0xC101)).GetCounter(3), 9);
+  EXPECT_EQ(p.Arsenal().GetWeaponItem(3).Data().Raw(), 0x05000021u);
+  const auto temp = p.Arsenal().GetWeaponItem(251);
+  EXPECT_EQ(temp.Type(), GDI::EntityType(0x1104));
+  EXPECT_TRUE(temp.IsTemp());
+  EXPECT_EQ(p.Quests().ContractsHotel.Score, 17);
+  // Stored as the uid's current file; the old one is kept as it was.
+  EXPECT_TRUE(fs::exists(Current()));
+  EXPECT_EQ(FileBytes(Legacy()), oldBytes);
+
+  ::Korvane::Profile::Store::PlayerProfile again;
+  Run(CurrentStore().Load(again, 9));
+  EXPECT_EQ(again, p);
+}
+
+TEST_F(UpdaterTest, ConversionOf20270KeepsUsesAndDatesTheLoanNow) {
+  V21110::PlayerProfile to = V21110::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(Layout20270(), to);
+  const V21110::ArsenalStore::TempWeapon& temp = to.Arsenal().GetTempWeapon(251);
+  EXPECT_EQ(temp._useCount, 3);
+  EXPECT_EQ(temp.ProlongCount, 0);
+  V21110::ArsenalStore::TempWeapon now;
+  now.SetGetDate(Layout::NowSeconds());
+  EXPECT_EQ(temp._getTime, now._getTime);
+  EXPECT_EQ(to.Arsenal().GetTempWeapon(250).Weapon.Type(), GDI::EntityType::None);
+  EXPECT_EQ(to.Arsenal()._bodyArmors[2], 6);
+  EXPECT_EQ(to.Characters()._equippedHatSkin, 2);
+  EXPECT_EQ(to.Info().Version, 20270);  // the JSON copy keeps the source's number until saved
+}
+
+TEST_F(UpdaterTest, VersionsBetween21110And21119ReadWithLayout21110) {
+  V21110::PlayerProfile old = V21110::PlayerProfile::CreateEmpty();
+  old.InfoMut().Uid = 9;
+  old.StatsMut().Wins = 5;
+  old.MatchesMut()._specialEventsMatches[15].SetCounter(0, 1);
+  std::vector<std::uint8_t> text = V21110::ProfileStorageDisk<ConfigSerializer>::SaveToText(old);
+  std::string config(text.begin(), text.end());
+  config.replace(config.find("Version : 21110us"), 17, "Version : 21119us");
+  WriteProfileFile(Current(), config);
+  ::Korvane::Profile::Store::PlayerProfile p;
+  Run(CurrentStore().Load(p, 9));
+  EXPECT_EQ(p.Stats().Wins, 5u);
+  EXPECT_EQ(p.Matches().Get(GDI::EntityType(0xC20F)).GetCounter(0), 1);
+}
+
+TEST_F(UpdaterTest, AFailedUpdateWritesNothingAndIsTriedAgain) {
+  // Layout 4 is not converted yet: the update fails, and the file stays byte for byte.
+  WriteProfileFile(Legacy(), ConfigText("Info : {\nUid : 9ul,\nVersion : 4us,\n},\n"));
+  const std::string before = FileBytes(Legacy());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Platform::LogCapture log;
+    ::Korvane::Profile::Store::PlayerProfile p;
+    CurrentStore store;
+    EXPECT_ANY_THROW(Run(store.Load(p, 9)));
+    EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: "));
+    EXPECT_TRUE(store.LastLoadFailed());
+    EXPECT_FALSE(fs::exists(Current()));
+    EXPECT_EQ(FileBytes(Legacy()), before);
+  }
+}
+
+TEST_F(UpdaterTest, UpdateVersionBounds) {
+  Run(Chain::Update(9, 21120, Current()));  // nothing to do
+  Run(Chain::Update(9, 40000, Current()));
+  EXPECT_FALSE(fs::exists(Current()));
+  for (std::int32_t bad : {0, -1})
+    EXPECT_THROW(Run(Chain::Update(9, bad, Current())), Lumora::ArgumentOutOfRangeException);
+}
+
+}  // namespace
+}  // namespace Korvane::Lobby::Core::Profile::Update
