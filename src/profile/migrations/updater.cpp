@@ -4,6 +4,10 @@
 
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "gamedata/equipment_info.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/small_settings.h"
+#include "gamedata/weapon_info.h"
 #include "messaging/config_serializer.h"
 #include "messaging/json_serializer.h"
 #include "profile/store/profile_storage_disk.h"
@@ -29,13 +33,25 @@ void Updater<TSerializer>::SafeCopyJson(const TFrom& from, TTo& to) {
 // [SECTION] Readers
 
 template <class TSerializer>
+V4::PlayerProfile Updater<TSerializer>::ReadV4(std::uint64_t uid, std::uint32_t version,
+                                               const std::string& file) {
+  V4::PlayerProfile profile = V4::PlayerProfile::CreateEmpty();
+  if (version < V4::LayoutVersion) {
+    // Layouts 1 to 3 are read by stores this chain does not have yet.
+    throw Lumora::InvalidOperationException("Profile layout " + std::to_string(version) +
+                                            " cannot be updated: only layouts 4 and later are converted");
+  }
+  V4::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
+  return profile;
+}
+
+template <class TSerializer>
 V20270::PlayerProfile Updater<TSerializer>::ReadV20_270(std::uint64_t uid, std::uint32_t version,
                                                         const std::string& file) {
   V20270::PlayerProfile profile = V20270::PlayerProfile::CreateEmpty();
   if (version < V20270::LayoutVersion) {
-    // Layouts 1 to 4 are read by stores this chain does not have yet.
-    throw Lumora::InvalidOperationException("Profile layout " + std::to_string(version) +
-                                            " cannot be updated: only layouts 20270 and later are converted");
+    UpdateProfile(ReadV4(uid, version, file), profile);
+    return profile;
   }
   V20270::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
   return profile;
@@ -63,6 +79,90 @@ CurrentProfile Updater<TSerializer>::ReadV21_120(std::uint64_t uid, std::uint32_
 }
 
 // [SECTION] Conversions
+
+template <class TSerializer>
+std::uint8_t Updater<TSerializer>::MaxAvailableLevel(GDI::EWear wear, std::uint8_t element,
+                                                     std::uint8_t level, std::uint8_t rank) {
+  const GDI::EntityType type = GDI::EntityTypes::GetArmorType(wear, element);
+  const GDI::EquipmentInfo* info = ::Korvane::Profile::Store::CurrentInfoOrNull() != nullptr
+                                       ? type.TypedInfo<GDI::EquipmentInfo>()
+                                       : nullptr;
+  if (info == nullptr)
+    throw Lumora::InvalidOperationException("The design data has no armour item " + type.ToString());
+  const std::int32_t value = info->IsRanks() ? rank : level;
+  const auto& upgrades = info->Upgrades();
+  for (std::size_t i = 0; i < upgrades.size(); ++i) {
+    if (upgrades[i].AccessLock > value)
+      return i == 0 ? 0 : static_cast<std::uint8_t>(upgrades[i - 1].UpgradeLevel);
+  }
+  return upgrades.empty() ? 0 : static_cast<std::uint8_t>(upgrades.back().UpgradeLevel);
+}
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateProfile(const V4::PlayerProfile& from, V20270::PlayerProfile& to) {
+  SafeCopyJson(from.Info(), to.InfoMut());
+  SafeCopyBinary(from.Stats(), to.StatsMut());
+  SafeCopyBinary(from.Resources(), to.ResourcesMut());
+  SafeCopyBinary(from.Sync(), to.SyncMut());
+  SafeCopyBinary(from.Matches(), to.MatchesMut());
+  SafeCopyBinary<Layout::QuestsStoreT>(from.Quests(), to.QuestsMut());
+
+  // The equipment is granted anew for the player's level and rank.
+  V20270::ArsenalStore& arsenal = to.ArsenalMut();
+  arsenal.BodyArmor(2) = 0;
+  arsenal.Glove(2) = 0;
+  const std::uint8_t level = to.Stats().Level();
+  const std::uint8_t rank = to.Stats().Rank();
+  arsenal.BodyArmor(1) = MaxAvailableLevel(GDI::EWear::ArmorChest, 1, level, rank);
+  arsenal.BodyArmor(3) = MaxAvailableLevel(GDI::EWear::ArmorChest, 3, level, rank);
+  arsenal.Glove(1) = MaxAvailableLevel(GDI::EWear::ArmorGlove, 1, level, rank);
+  arsenal.Glove(3) = MaxAvailableLevel(GDI::EWear::ArmorGlove, 3, level, rank);
+  for (std::int32_t index = 250; index <= 252; ++index) arsenal.SetTempWeapon(index, {});
+  for (std::int32_t index = 1; index <= V20270::ArsenalStore::StoredWeapons; ++index)
+    arsenal.WeaponMut(index) = {};
+
+  GDI::WeaponData owned;
+  owned.SetBodyLevel(1);
+  std::uint8_t equipped = 0;
+  for (std::uint8_t index = 1; index <= V20270::ArsenalStore::StoredWeapons; ++index) {
+    if (index == 5) continue;  // never granted
+    const GDI::EntityType type = GDI::EntityTypes::GetRangedWeaponType(index);
+    if (!type.Exists()) continue;
+    const auto* info = type.TypedInfo<GDI::ShootTypeInfo>();
+    if (info == nullptr) continue;
+    if (info->Price().Curr() == GDI::ECurrency::MoneyHard) continue;
+    if ((info->AccessByRank ? rank : level) < info->AccessLock()) continue;
+    arsenal.WeaponMut(index) = owned;
+    equipped = index;
+  }
+  if (equipped == 0) {
+    // With no grant the player would own nothing and equip a weapon it lacks: the fresh-profile weapon.
+    const GDI::ProfleFreshData* fresh = ::Korvane::Profile::Store::CurrentInfo().ProfileFreshData();
+    if (fresh == nullptr)
+      throw Lumora::InvalidOperationException("The design data has no fresh-profile data");
+    equipped = fresh->Weapon.Element();
+    arsenal.WeaponMut(equipped) = owned;
+  }
+
+  V20270::CharactersStore& characters = to.CharactersMut();
+  characters = {};
+  characters.SetupFreshProfileState();
+  characters.EquippedWeaponIndex = equipped;
+  characters.EquippedWearData = from.Characters().Agent.EquippedWearData;
+
+  V20270::LootStore& loot = to.LootMut();
+  V20270::LootStore::Internal::SetData(loot, from.Loot().RewardBox, from.Loot()._boughtTimerSlots);
+  auto box = [&from](V4::ELootBoxType group, std::uint8_t i) {
+    const V4::LootStore::BoxStore old = from.Loot().GetBox(group, i);
+    return V20270::LootStore::BoxStore{old.Type, old.Count, old.OpenValue};
+  };
+  for (std::uint8_t i = 0; i < V20270::LootStore::TimerBoxCount; ++i)
+    loot.SetTimerBox(i, box(V4::ELootBoxType::Timer, i));
+  for (std::uint8_t i = 0; i < V20270::LootStore::PayBoxesCount; ++i)
+    loot.SetPayBox(i, box(V4::ELootBoxType::Pay, i));
+  for (std::uint8_t i = 0; i < V20270::LootStore::ImmediatelyBoxesCount; ++i)
+    loot.SetImmediatelyBox(i, box(V4::ELootBoxType::Immediately, i));
+}
 
 template <class TSerializer>
 void Updater<TSerializer>::UpdateProfile(const V20270::PlayerProfile& from, V21110::PlayerProfile& to) {

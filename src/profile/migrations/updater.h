@@ -2,16 +2,19 @@
 // wrote it, converts it one layout at a time to the current layout and saves it as the current file.
 // Stateless; runs on the thread of the profile load that calls it (through the store's updater hook).
 //
-// Built so far: layouts 20270 and 21110 (versions 20270 to 21119). Older versions fail the update with a
+// Built so far: layouts 4, 20270 and 21110 (versions 4 to 21119). Versions 1 to 3 fail the update with a
 // clear error, which leaves the file as it is and makes the current store refuse saves.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/task.h"
 #include "profile/migrations/v20270/profile_layout.h"
 #include "profile/migrations/v21110/profile_layout.h"
+#include "profile/migrations/v4/profile_layout.h"
 #include "profile/store/player_profile.h"
 
 namespace Korvane::Lobby::Core::Profile::Update {
@@ -31,10 +34,14 @@ class Updater {
   static CurrentProfile ReadVLast(std::uint64_t uid, std::uint32_t version, const std::string& file) {
     return ReadV21_120(uid, version, file);
   }
+  static V4::PlayerProfile ReadV4(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V20270::PlayerProfile ReadV20_270(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V21110::PlayerProfile ReadV21_110(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static CurrentProfile ReadV21_120(std::uint64_t uid, std::uint32_t version, const std::string& file);
 
+  // Throws Lumora::InvalidOperationException when the design data lacks the rank table, an armour piece
+  // or the fresh-profile data it reads.
+  static void UpdateProfile(const V4::PlayerProfile& from, V20270::PlayerProfile& to);
   static void UpdateProfile(const V20270::PlayerProfile& from, V21110::PlayerProfile& to);
   static void UpdateProfile(const V21110::PlayerProfile& from, CurrentProfile& to);
 
@@ -42,6 +49,20 @@ class Updater {
   // target alone reads come out 0 or empty (one warning each), keys the source alone writes are dropped.
   template <class TFrom, class TTo>
   static void SafeCopyJson(const TFrom& from, TTo& to);
+  // The section's fields laid onto the target position for position. Only for records of one shared
+  // template (the same members in the same order, whatever layout number they write) that hold no
+  // texts; anything else is copied member by member by its conversion.
+  template <template <std::uint16_t> class TSection, std::uint16_t From, std::uint16_t To>
+  static void SafeCopyBinary(const TSection<From>& from, TSection<To>& to) {
+    static_assert(
+        std::is_trivially_copyable_v<TSection<From>> && sizeof(TSection<From>) == sizeof(TSection<To>),
+        "a byte copy needs plain records of the same layout");
+    std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(TSection<From>));
+  }
+  // The highest upgrade level of the armour piece that the player's level (or rank, for a rank piece)
+  // unlocks; 0 when the first upgrade is locked.
+  static std::uint8_t MaxAvailableLevel(GDI::EWear wear, std::uint8_t element, std::uint8_t level,
+                                        std::uint8_t rank);
 };
 
 // Installs the chain as the updater of the config-text profile store; the app calls it at start-up,

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/errors.h"
+#include "gamedata/equipment_info.h"
+#include "gamedata/weapon_info.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
 #include "platform/task_scheduler.h"
@@ -140,8 +144,8 @@ TEST_F(UpdaterTest, VersionsBetween21110And21119ReadWithLayout21110) {
 }
 
 TEST_F(UpdaterTest, AFailedUpdateWritesNothingAndIsTriedAgain) {
-  // Layout 4 is not converted yet: the update fails, and the file stays byte for byte.
-  WriteProfileFile(Legacy(), ConfigText("Info : {\nUid : 9ul,\nVersion : 4us,\n},\n"));
+  // Layout 3 is not converted yet: the update fails, and the file stays byte for byte.
+  WriteProfileFile(Legacy(), ConfigText("Info : {\nUid : 9ul,\nVersion : 3us,\n},\n"));
   const std::string before = FileBytes(Legacy());
   for (int attempt = 0; attempt < 2; ++attempt) {
     Platform::LogCapture log;
@@ -161,6 +165,136 @@ TEST_F(UpdaterTest, UpdateVersionBounds) {
   EXPECT_FALSE(fs::exists(Current()));
   for (std::int32_t bad : {0, -1})
     EXPECT_THROW(Run(Chain::Update(9, bad, Current())), Lumora::ArgumentOutOfRangeException);
+}
+
+// [SECTION] Layout 4
+
+class Updater4Test : public UpdaterTest {
+ protected:
+  void SetUp() override {
+    auto& tree = design.design.tree;
+    auto weapon = [&tree](std::uint16_t id) -> GDI::ShootTypeInfo& {
+      for (auto& item : tree.root->_weapons->_types)
+        if (item->_id.RawUid() == id) return dynamic_cast<GDI::ShootTypeInfo&>(*item);
+      throw std::logic_error("no weapon");
+    };
+    weapon(0x1102).BodyLevels[1].Price = GDI::Loot::Price(GDI::ECurrency::MoneyHard, 5);  // never granted
+    weapon(0x1103).AccessByRank = true;
+    weapon(0x1103).BodyLevels[1].AccessLock = 200;  // a rank out of reach
+    weapon(0x1104).BodyLevels[1].AccessLock = 60;   // above the player's level
+    weapon(0x1106).BodyLevels[1].AccessLock = 2;    // the player's level: granted and equipped
+    for (auto& item : tree.root->_equipment->_types) {
+      auto& piece = dynamic_cast<GDI::EquipmentInfo&>(*item);
+      if (piece._id == GDI::EntityTypes::GetArmorType(GDI::EWear::ArmorChest, 3))
+        for (int i = 0; i < 5; ++i) piece._upgrades[i].AccessLock = std::array{0, 1, 5, 9, 9}[i];
+      if (piece._id == GDI::EntityTypes::GetArmorType(GDI::EWear::ArmorGlove, 3))
+        piece._upgrades[0].AccessLock = 10;
+    }
+    UpdaterTest::SetUp();
+  }
+  static V4::PlayerProfile Layout4() {
+    V4::PlayerProfile p = V4::PlayerProfile::CreateEmpty();
+    p.InfoMut().Uid = 9;
+    p.InfoMut().Name = "Four";
+    p.StatsMut()._level = 2;
+    p.ArsenalMut()._weapons[7].SetIsBought(true);  // the old arsenal is not carried
+    p.CharactersMut().Agent.EquippedWearData = 0x21;
+    p.CharactersMut().Agent.SetPerkLevel(2, 5);
+    p.LootMut().TimerBoxes[7] = {TimerBox, 2, 500000};
+    p.LootMut().LeagueBoxes[0] = {TimerBox, 1, 1};
+    p.LootMut()._boughtTimerSlots = 3;
+    return p;
+  }
+};
+
+TEST_F(Updater4Test, EquipmentIsGrantedAnewForLevelAndRankAndBoxesMove) {
+  V20270::PlayerProfile to = V20270::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(Layout4(), to);
+  const V20270::ArsenalStore& a = to.Arsenal();
+  std::vector<int> owned;
+  for (int i = 1; i <= 59; ++i)
+    if (a.Weapon(i).IsBought()) owned.push_back(i);
+  EXPECT_EQ(owned, (std::vector<int>{1, 6}));  // 2 hard money, 3 rank, 4 level, 5 never
+  EXPECT_EQ(a.Weapon(6).Raw(), 1u);            // body level 1, nothing else
+  EXPECT_EQ(to.Characters().EquippedWeaponIndex, 6);
+  EXPECT_EQ(to.Characters().EquippedWearData, 0x21);
+  EXPECT_EQ(to.Characters()._bodySkins[0]._availables, 1);
+  EXPECT_EQ(a._bodyArmors, (std::array<std::uint8_t, 4>{0, 4, 0, 1}));  // piece 3: row 1 is the last unlocked
+  EXPECT_EQ(a._gloves, (std::array<std::uint8_t, 4>{0, 4, 0, 0}));      // glove 3: its first row is locked
+  EXPECT_EQ(to.Loot().TimerBoxes[7], (V20270::LootStore::BoxStore{TimerBox, 2, 500000}));
+  EXPECT_EQ(to.Loot()._boughtTimerSlots, 3);
+  EXPECT_EQ(to.Info().Name, "Four");
+  EXPECT_EQ(to.Info().DeviceId, "");  // no such key in layout 4: read as the empty text
+
+  design.design.toggles->Arsenal_2_0 = true;
+  V20270::PlayerProfile single = V20270::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(Layout4(), single);
+  EXPECT_EQ(single.Arsenal()._armors[0], 1);  // the third pieces' maxima
+  EXPECT_EQ(single.Arsenal()._armors[1], 0);
+}
+
+TEST_F(Updater4Test, WithoutAnyGrantTheFreshProfileWeaponIsOwnedAndEquipped) {
+  V4::PlayerProfile old = Layout4();
+  old.StatsMut()._level = 0;
+  design.design.tree.root->_weapons->_types.clear();
+  design.Use();
+  V20270::PlayerProfile to = V20270::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(old, to);
+  EXPECT_EQ(to.Characters().EquippedWeaponIndex, 3);  // element of the fresh weapon 0x1103
+  EXPECT_TRUE(to.Arsenal().Weapon(3).IsBought());
+}
+
+TEST_F(Updater4Test, SharedSectionsAreCopiedFieldForField) {
+  V4::PlayerProfile old = V4::PlayerProfile::CreateEmpty();
+  Counter a;
+  FillStats(old.StatsMut(), a, 4);
+  FillResources(old.ResourcesMut(), a, 4);
+  FillSync(old.SyncMut(), a, 4);
+  FillMatches(old.MatchesMut(), a, 4);
+  FillQuests(old.QuestsMut(), a, 4);
+  V20270::PlayerProfile expected = V20270::PlayerProfile::CreateEmpty();
+  Counter b;
+  FillStats(expected.StatsMut(), b, 4);
+  FillResources(expected.ResourcesMut(), b, 4);
+  FillSync(expected.SyncMut(), b, 4);
+  FillMatches(expected.MatchesMut(), b, 4);
+  FillQuests(expected.QuestsMut(), b, 4);
+  V20270::PlayerProfile to = V20270::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(old, to);
+  EXPECT_EQ(to.Stats(), expected.Stats());
+  EXPECT_EQ(to.Resources(), expected.Resources());
+  EXPECT_EQ(to.Sync(), expected.Sync());
+  EXPECT_EQ(to.Matches(), expected.Matches());
+  EXPECT_EQ(to.Quests(), expected.Quests());
+}
+
+TEST_F(Updater4Test, Layout4FileUpdatesEndToEndAndAMissingArmourItemWritesNothing) {
+  WriteLayoutFile<V4::ProfileStorageDisk<ConfigSerializer>>(Legacy(), Layout4());
+  const std::string before = FileBytes(Legacy());
+  auto& equipment = design.design.tree.root->_equipment->_types;
+  auto glove3 = std::find_if(equipment.begin(), equipment.end(), [](const auto& item) {
+    return item->_id == GDI::EntityTypes::GetArmorType(GDI::EWear::ArmorGlove, 3);
+  });
+  auto removed = std::move(*glove3);
+  equipment.erase(glove3);
+  design.Use();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Platform::LogCapture log;
+    ::Korvane::Profile::Store::PlayerProfile p;
+    EXPECT_ANY_THROW(Run(CurrentStore().Load(p, 9)));
+    EXPECT_TRUE(log.Contains("The design data has no armour item"));
+    EXPECT_FALSE(fs::exists(Current()));
+    EXPECT_EQ(FileBytes(Legacy()), before);
+  }
+
+  equipment.push_back(std::move(removed));
+  design.Use();
+  ::Korvane::Profile::Store::PlayerProfile p;
+  Run(CurrentStore().Load(p, 9));
+  EXPECT_EQ(p.Info().Name, "Four");
+  EXPECT_EQ(p.Characters().EquippedWeaponIndex, 6);
+  EXPECT_EQ(p.Loot().GetTimerBox(7).Type, TimerBox);
+  EXPECT_EQ(FileBytes(Legacy()), before);
 }
 
 }  // namespace
