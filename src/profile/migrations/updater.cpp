@@ -33,13 +33,37 @@ void Updater<TSerializer>::SafeCopyJson(const TFrom& from, TTo& to) {
 // [SECTION] Readers
 
 template <class TSerializer>
+V2::PlayerProfile Updater<TSerializer>::ReadV2(std::uint64_t uid, std::uint32_t version,
+                                               const std::string& file) {
+  V2::PlayerProfile profile = V2::PlayerProfile::CreateEmpty();
+  if (version < V2::LayoutVersion) {
+    // Layout 1 is read by a store this chain does not have yet.
+    throw Lumora::InvalidOperationException("Profile layout " + std::to_string(version) +
+                                            " cannot be updated: only layouts 2 and later are converted");
+  }
+  V2::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
+  return profile;
+}
+
+template <class TSerializer>
+V3::PlayerProfile Updater<TSerializer>::ReadV3(std::uint64_t uid, std::uint32_t version,
+                                               const std::string& file) {
+  V3::PlayerProfile profile = V3::PlayerProfile::CreateEmpty();
+  if (version < V3::LayoutVersion) {
+    UpdateProfile(ReadV2(uid, version, file), profile);
+    return profile;
+  }
+  V3::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
+  return profile;
+}
+
+template <class TSerializer>
 V4::PlayerProfile Updater<TSerializer>::ReadV4(std::uint64_t uid, std::uint32_t version,
                                                const std::string& file) {
   V4::PlayerProfile profile = V4::PlayerProfile::CreateEmpty();
   if (version < V4::LayoutVersion) {
-    // Layouts 1 to 3 are read by stores this chain does not have yet.
-    throw Lumora::InvalidOperationException("Profile layout " + std::to_string(version) +
-                                            " cannot be updated: only layouts 4 and later are converted");
+    UpdateProfile(ReadV3(uid, version, file), profile);
+    return profile;
   }
   V4::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
   return profile;
@@ -79,6 +103,153 @@ CurrentProfile Updater<TSerializer>::ReadV21_120(std::uint64_t uid, std::uint32_
 }
 
 // [SECTION] Conversions
+
+namespace {
+
+// Member by member: the stats of layouts 2 to 4 share these fields (layout 2 has no launch time).
+template <class TFrom, class TTo>
+void CopyStats(const TFrom& from, TTo& to) {
+  to.InternalGlory = from.InternalGlory;
+  to._level = from._level;
+  to._xpOnCurrentLevel = from._xpOnCurrentLevel;
+  to.Kills = from.Kills;
+  to.Deaths = from.Deaths;
+  to.Wins = from.Wins;
+  to.Looses = from.Looses;
+  to.Shoots = from.Shoots;
+  to.Hits = from.Hits;
+  to.HeadShots = from.HeadShots;
+  to.TimeInGame = from.TimeInGame;
+  to.Version = from.Version;
+  to.LaunchGame = from.LaunchGame;
+  to.MaxVictorySeries = from.MaxVictorySeries;
+  to.CurrentVictorySeries = from.CurrentVictorySeries;
+  to.MaxScoreInBattle = from.MaxScoreInBattle;
+  to.MaxFragCount = from.MaxFragCount;
+  to.MaxKillSeries = from.MaxKillSeries;
+  to.Flags = from.Flags;
+}
+
+template <class TFrom, class TTo>
+void CopyMatchGroups(const TFrom& from, TTo& to) {
+  to._multiplayerMatches = from._multiplayerMatches;
+  to._regularEventsMatches = from._regularEventsMatches;
+  to._specialEventsMatches = from._specialEventsMatches;
+}
+
+}  // namespace
+
+template <class TSerializer>
+GDI::EntityType Updater<TSerializer>::ConvertIndexLootToEntityType(std::uint8_t index) {
+  GDI::EntityType type = GDI::EntityType::None;
+  auto loot = [](std::uint8_t sub, std::uint8_t element) {
+    return GDI::EntityType(static_cast<std::uint16_t>(0xB000 | sub << 8 | element));
+  };
+  if (index >= 1 && index <= 7) type = loot(1, 10);
+  if (index >= 20 && index <= 23) type = loot(3, static_cast<std::uint8_t>(index - 19));
+  if (index >= 101 && index <= 109) type = loot(2, static_cast<std::uint8_t>(index - 100));
+  if (index >= 111 && index <= 119) type = loot(2, static_cast<std::uint8_t>(index - 101));
+  return Layout::Exists(type) ? type : GDI::EntityType::None;
+}
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateProfile(const V2::PlayerProfile& from, V3::PlayerProfile& to) {
+  SafeCopyJson(from.Info(), to.InfoMut());
+  CopyStats(from.Stats(), to.StatsMut());
+
+  const V2::ResourcesStore& oldResources = from.Resources();
+  V3::ResourcesStore& resources = to.ResourcesMut();
+  resources.Version = oldResources.Version;
+  resources._hardMoney = oldResources._hardMoney;
+  resources._softMoney = oldResources._softMoney;
+  resources._wexel = oldResources._wexel;
+  resources._qualityPoints = oldResources._qualityPoints;
+  resources._perkPoints = oldResources._perkPoints;
+  resources._techPoints = oldResources._techPoints;
+  resources._skinSchemesWeapon = oldResources._skinSchemesWeapon;
+  resources._skinSchemesCharacter = oldResources._skinSchemesCharacter;
+  resources._consumableMedKit = oldResources._consumableMedKit;
+  resources._consumableAmmoKit = oldResources._consumableAmmoKit;  // repair kits have no place in layout 3
+
+  V3::SyncStore& sync = to.SyncMut();
+  sync.Version = from.Sync().Version;
+  sync.OfflineModeXpPool = from.Sync().OfflineModeXpPool;
+  sync.LastResetDate_Hours = from.Sync().LastResetDate_Hours;
+  sync._resetTimeOffset = from.Sync()._resetTimeOffset;
+  sync._resetTimePeriod = from.Sync()._resetTimePeriod;
+
+  const V2::ArsenalStore& oldArsenal = from.Arsenal();
+  V3::ArsenalStore& arsenal = to.ArsenalMut();
+  arsenal.Version = oldArsenal.Version;
+  for (std::size_t i = 0; i < oldArsenal._weapons.size(); ++i)
+    arsenal._weapons[i]._rawData = oldArsenal._weapons[i];
+  arsenal._bodyArmors = oldArsenal._bodyArmors;
+  arsenal._gloves = oldArsenal._gloves;
+  for (std::size_t j = 0; j < oldArsenal._tempWeapons.size(); ++j) {
+    const V2::ArsenalStore::TempWeapon& old = oldArsenal._tempWeapons[j];
+    V3::ArsenalStore::TempWeapon& temp = arsenal._tempWeapons[j];
+    temp.Weapon.Type = old.Weapon.Type;
+    temp.Weapon.Value = old.Weapon.Value;
+    temp.Weapon.Data._rawData = old.Weapon.Data;
+    temp.GetDate = old.GetDate;
+    temp.WasSeen = old.WasSeen;
+    temp._useCount = old._useCount;
+  }
+
+  V3::CharactersStore& characters = to.CharactersMut();
+  characters.Version = from.Characters().Version;
+  characters.Agent.PerksData = from.Characters().Agent.PerksData;
+  characters.Agent.EquippedWeaponIndex = from.Characters().Agent.EquippedWeaponIndex;
+  characters.Agent.EquippedWearData = from.Characters().Agent.EquippedWearData;
+
+  const V2::QuestsStore& oldQuests = from.Quests();
+  V3::QuestsStore& quests = to.QuestsMut();
+  for (std::size_t i = 0; i < 3; ++i) {
+    quests.DailyQuests[i]._questData = oldQuests.DailyQuests[i]._questData;
+    quests.DailyQuests[i].Conditions = oldQuests.DailyQuests[i].Conditions;
+    quests.SpecialQuests[i]._questData = oldQuests.SpecialQuests[i]._questData;
+    quests.SpecialQuests[i].Conditions = oldQuests.SpecialQuests[i].Conditions;
+  }
+  quests.TimeResetDailyQuests = oldQuests.TimeResetDailyQuests;
+  quests.TimeNextSpecialQuest = oldQuests.TimeNextSpecialQuest;
+  quests.CurrentSpecialQuestsDay = oldQuests.CurrentSpecialQuestsDay;
+  quests.Version = oldQuests.Version;
+  to.StatsMut()._lastLaunchTimeInGame = 0;
+
+  V3::LootStore& loot = to.LootMut();
+  loot.RewardBox = from.Loot().RewardBox;
+  loot._boughtTimerSlots =
+      static_cast<std::uint8_t>(from.Loot().AvailableSlots > 4 ? from.Loot().AvailableSlots - 4 : 0);
+  for (std::size_t i = 0; i < from.Loot().Boxes.size(); ++i) {
+    const V2::LootStore::BoxStore& old = from.Loot().Boxes[i];
+    loot.TimerBoxes[i] = {ConvertIndexLootToEntityType(old.Type), 0, old.OpenValue};
+  }
+  for (std::size_t i = 0; i < from.Loot().LeagueBoxes.size(); ++i) {
+    const V2::LootStore::BoxStore& old = from.Loot().LeagueBoxes[i];
+    loot.LeagueBoxes[i] = {ConvertIndexLootToEntityType(old.Type), 0, old.OpenValue};
+  }
+  // The last-battle record of layout 2 has no counterpart: the match store stays empty.
+}
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateProfile(const V3::PlayerProfile& from, V4::PlayerProfile& to) {
+  SafeCopyJson(from.Info(), to.InfoMut());
+  CopyStats(from.Stats(), to.StatsMut());
+  to.StatsMut()._lastLaunchTimeInGame = from.Stats()._lastLaunchTimeInGame;
+  SafeCopyBinary(from.Resources(), to.ResourcesMut());
+  SafeCopyBinary(from.Sync(), to.SyncMut());
+  SafeCopyBinary<Layout::CharactersStoreT>(from.Characters(), to.CharactersMut());
+  SafeCopyBinary<Layout::LootStoreT>(from.Loot(), to.LootMut());
+  V4::MatchStore& matches = to.MatchesMut();
+  matches.Version = from.Matches().Version;
+  matches._unused = from.Matches()._currentMultiplayerMatchGroup;
+  matches._timeToNearConditionReset = from.Matches()._timeToNearConditionReset;
+  matches._lastResetTime = from.Matches()._lastResetTime;
+  CopyMatchGroups(from.Matches(), matches);
+  SafeCopyBinary<Layout::ArsenalStoreT>(from.Arsenal(), to.ArsenalMut());
+  to.QuestsMut() = {};
+  to.QuestsMut().SetupFreshProfileState();
+}
 
 template <class TSerializer>
 std::uint8_t Updater<TSerializer>::MaxAvailableLevel(GDI::EWear wear, std::uint8_t element,

@@ -2,8 +2,8 @@
 // wrote it, converts it one layout at a time to the current layout and saves it as the current file.
 // Stateless; runs on the thread of the profile load that calls it (through the store's updater hook).
 //
-// Built so far: layouts 4, 20270 and 21110 (versions 4 to 21119). Versions 1 to 3 fail the update with a
-// clear error, which leaves the file as it is and makes the current store refuse saves.
+// Built so far: layouts 2 to 21110 (versions 2 to 21119). Version 1 fails the update with a clear
+// error, which leaves the file as it is and makes the current store refuse saves.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,10 @@
 #include <type_traits>
 
 #include "platform/task.h"
+#include "profile/migrations/v2/profile_layout.h"
 #include "profile/migrations/v20270/profile_layout.h"
 #include "profile/migrations/v21110/profile_layout.h"
+#include "profile/migrations/v3/profile_layout.h"
 #include "profile/migrations/v4/profile_layout.h"
 #include "profile/store/player_profile.h"
 
@@ -34,11 +36,16 @@ class Updater {
   static CurrentProfile ReadVLast(std::uint64_t uid, std::uint32_t version, const std::string& file) {
     return ReadV21_120(uid, version, file);
   }
+  static V2::PlayerProfile ReadV2(std::uint64_t uid, std::uint32_t version, const std::string& file);
+  static V3::PlayerProfile ReadV3(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V4::PlayerProfile ReadV4(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V20270::PlayerProfile ReadV20_270(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V21110::PlayerProfile ReadV21_110(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static CurrentProfile ReadV21_120(std::uint64_t uid, std::uint32_t version, const std::string& file);
 
+  static void UpdateProfile(const V2::PlayerProfile& from, V3::PlayerProfile& to);
+  // The contracts are drawn anew (the design data's contract packs are read).
+  static void UpdateProfile(const V3::PlayerProfile& from, V4::PlayerProfile& to);
   // Throws Lumora::InvalidOperationException when the design data lacks the rank table, an armour piece
   // or the fresh-profile data it reads.
   static void UpdateProfile(const V4::PlayerProfile& from, V20270::PlayerProfile& to);
@@ -59,6 +66,8 @@ class Updater {
         "a byte copy needs plain records of the same layout");
     std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(TSection<From>));
   }
+  // The typed loot box of a layout-2 loot index; None for other indexes and ids the design data lacks.
+  static GDI::EntityType ConvertIndexLootToEntityType(std::uint8_t index);
   // The highest upgrade level of the armour piece that the player's level (or rank, for a rank piece)
   // unlocks; 0 when the first upgrade is locked.
   static std::uint8_t MaxAvailableLevel(GDI::EWear wear, std::uint8_t element, std::uint8_t level,

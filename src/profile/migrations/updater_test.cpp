@@ -144,8 +144,8 @@ TEST_F(UpdaterTest, VersionsBetween21110And21119ReadWithLayout21110) {
 }
 
 TEST_F(UpdaterTest, AFailedUpdateWritesNothingAndIsTriedAgain) {
-  // Layout 3 is not converted yet: the update fails, and the file stays byte for byte.
-  WriteProfileFile(Legacy(), ConfigText("Info : {\nUid : 9ul,\nVersion : 3us,\n},\n"));
+  // Layout 1 is not converted yet: the update fails, and the file stays byte for byte.
+  WriteProfileFile(Legacy(), ConfigText("Info : {\nUid : 9ul,\nVersion : 1us,\n},\n"));
   const std::string before = FileBytes(Legacy());
   for (int attempt = 0; attempt < 2; ++attempt) {
     Platform::LogCapture log;
@@ -294,6 +294,136 @@ TEST_F(Updater4Test, Layout4FileUpdatesEndToEndAndAMissingArmourItemWritesNothin
   EXPECT_EQ(p.Info().Name, "Four");
   EXPECT_EQ(p.Characters().EquippedWeaponIndex, 6);
   EXPECT_EQ(p.Loot().GetTimerBox(7).Type, TimerBox);
+  EXPECT_EQ(FileBytes(Legacy()), before);
+}
+
+// [SECTION] Layouts 2 and 3
+
+class Updater23Test : public UpdaterTest {
+ protected:
+  void SetUp() override {
+    auto& loot = *design.design.tree.root->_loot;
+    for (std::uint16_t id : {0xB10A, 0xB301, 0xB209, 0xB20A})
+      design.design.tree.Add<GDI::Loot::LootBoxInfo>(loot, id).LootboxType = GDI::Loot::ELootboxType::Pay;
+    UpdaterTest::SetUp();
+  }
+  static V2::PlayerProfile Layout2() {
+    V2::PlayerProfile p = V2::PlayerProfile::CreateEmpty();
+    p.InfoMut().Uid = 9;
+    p.InfoMut().Name = "Two";
+    p.InfoMut().GameCenterId = "gc-2";
+    p.StatsMut().Wins = 11;
+    p.StatsMut()._level = 3;
+    p.ResourcesMut()._consumableRepairKit = 5;
+    p.ResourcesMut()._consumableAmmoKit = 3;
+    p.SyncMut().OfflineModeXpPool = 300;
+    p.SyncMut().OfflineModeSoftMoneyPool = 40;
+    p.SyncMut().LastResetDate_Hours = 12000;
+    p.ArsenalMut()._weapons[4] = 0x4005;  // bought, body 1, trigger 1
+    p.ArsenalMut().AddTempWeapon(GDI::EntityType(0x1102), 6, true);
+    p.CharactersMut().Agent.EquippedWeaponIndex = 250;
+    p.CharactersMut().Agent.EquippedWearData = 0x21;
+    p.CharactersMut().Spy.EquippedWeaponIndex = 9;
+    p.CharactersMut().Agent.SetPerkLevel(10, 4);
+    p.QuestsMut().DailyQuests[1]._questData = 0x80;
+    p.LootMut().AvailableSlots = 6;
+    p.LootMut().Boxes[0] = {700, 7, 0x80};
+    p.LootMut().Boxes[1] = {0, 110, 0};
+    p.LootMut().LeagueBoxes[1] = {800, 111, 0};
+    p.MatchDataMut().PlayerId = 17;
+    return p;
+  }
+};
+
+TEST_F(Updater23Test, Layout2ToLayout3) {
+  V3::PlayerProfile to = V3::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(Layout2(), to);
+  EXPECT_EQ(to.Info().Name, "Two");
+  EXPECT_EQ(to.Info().GameCenterId, "gc-2");
+  EXPECT_EQ(to.Stats().Wins, 11u);
+  EXPECT_EQ(to.Stats()._lastLaunchTimeInGame, 0u);
+  EXPECT_EQ(to.Resources()._consumableAmmoKit, 3);
+  EXPECT_EQ(to.Resources()._consumableDrone, 0);
+  EXPECT_EQ(to.Sync().OfflineModeXpPool, 300u);
+  EXPECT_EQ(to.Sync().LastResetDate_Hours, 12000u);
+  EXPECT_EQ(to.Arsenal()._weapons[4]._rawData, 0x4005u);
+  EXPECT_TRUE(to.Arsenal().Weapon(4).IsBought());
+  EXPECT_EQ(to.Arsenal().GetTempWeapon(250).Weapon.Type, GDI::EntityType(0x1102));
+  EXPECT_EQ(to.Arsenal().GetTempWeapon(250).UseCount(), 6);
+  EXPECT_EQ(to.Characters().Agent.EquippedWeaponIndex, 250);
+  EXPECT_EQ(to.Characters().Agent.EquippedWearData, 0x21);
+  EXPECT_EQ(to.Characters().Agent.GetPerkLevel(10), 4);
+  EXPECT_EQ(to.Quests().DailyQuests[1]._questData, 0x80);
+  EXPECT_EQ(to.Loot()._boughtTimerSlots, 2);  // 6 slots, 4 of them free
+  EXPECT_EQ(to.Loot().TimerBoxes[0], (V3::LootStore::BoxStore{GDI::EntityType(0xB10A), 0, 700}));
+  EXPECT_EQ(to.Loot().TimerBoxes[1].Type, GDI::EntityType::None);  // index 110 has no box
+  EXPECT_EQ(to.Loot().LeagueBoxes[1], (V3::LootStore::BoxStore{GDI::EntityType(0xB20A), 0, 800}));
+  EXPECT_EQ(to.Loot().TimerBoxes[5], V3::LootStore::BoxStore());
+  EXPECT_EQ(to.Matches(), V3::MatchStore());
+
+  V2::PlayerProfile few = Layout2();
+  few.LootMut().AvailableSlots = 3;
+  V3::PlayerProfile none = V3::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(few, none);
+  EXPECT_EQ(none.Loot()._boughtTimerSlots, 0);
+}
+
+TEST_F(Updater23Test, OldLootIndexes) {
+  struct Case {
+    std::uint8_t index;
+    std::uint16_t type;
+  };
+  for (const Case& c :
+       {Case{1, 0xB10A}, Case{7, 0xB10A}, Case{20, 0xB301}, Case{109, 0xB209}, Case{111, 0xB20A},
+        Case{110, 0}, Case{24, 0}, Case{0, 0}, Case{21, 0}})  // 21: (Loot, 3, 2) is not in the design
+    EXPECT_EQ(Chain::ConvertIndexLootToEntityType(c.index).RawUid(), c.type) << int(c.index);
+}
+
+TEST_F(Updater23Test, Layout3ToLayout4DrawsFreshContracts) {
+  V3::PlayerProfile old = V3::PlayerProfile::CreateEmpty();
+  old.StatsMut()._lastLaunchTimeInGame = 99;
+  old.MatchesMut()._currentMultiplayerMatchGroup = 2;
+  old.MatchesMut()._lastResetTime = -5;
+  old.MatchesMut()._regularEventsMatches[3].SetCounter(1, 7);
+  old.ArsenalMut()._armors = {1, 2, 3, 4};
+  old.CharactersMut().Skin = 6;
+  old.CharactersMut().AvailableSkins = 0xF0;
+  old.LootMut().PayBoxes[4] = {PayBox, 3, 9};
+  old.QuestsMut().DailyQuests[0]._questData = 0x40;
+  V4::PlayerProfile to = V4::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(old, to);
+  EXPECT_EQ(to.Info().ProfileIconIndex, 0);  // not in layout 3
+  EXPECT_EQ(to.Stats()._lastLaunchTimeInGame, 99u);
+  EXPECT_EQ(to.Matches()._unused, 2);
+  EXPECT_EQ(to.Matches()._lastResetTime, -5);
+  EXPECT_EQ(to.Matches()._regularEventsMatches[3].GetCounter(1), 7);
+  EXPECT_EQ(to.Matches()._multiplayerLeaderboardsReadyRewards, 0u);
+  EXPECT_EQ(to.Arsenal()._armors, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(to.Characters().Skin, 6);
+  EXPECT_EQ(to.Characters().AvailableSkins, 0xF0u);
+  EXPECT_EQ(to.Loot().PayBoxes[4], (V4::LootStore::BoxStore{PayBox, 3, 9}));
+  EXPECT_NE(to.Quests().ContractsCuba.Items[0].Uid(), 0);  // fresh contracts
+  EXPECT_GT(to.Quests().TimeResetContracts, 0u);
+}
+
+TEST_F(Updater23Test, Layout2FilesUpdateEndToEnd) {
+  const std::string matchFile = CurrentStore::GetUserFilePath(true, 9, "_m");
+  WriteLayoutFile<V2::ProfileStorageDisk<ConfigSerializer>>(Legacy(), Layout2());
+  const std::vector<std::uint8_t> match =
+      V2::ProfileStorageDisk<ConfigSerializer>::SaveMatchDataToText(Layout2());
+  WriteProfileFile(matchFile, std::string_view(reinterpret_cast<const char*>(match.data()), match.size()));
+  const std::string before = FileBytes(Legacy());
+  Platform::LogCapture log;
+  ::Korvane::Profile::Store::PlayerProfile p;
+  Run(CurrentStore().Load(p, 9));
+  EXPECT_TRUE(log.Contains("Profile of user 9 updating from 2 to 21120"));
+  EXPECT_EQ(p.Uid(), 9u);
+  EXPECT_EQ(p.Info().Name, "Two");
+  EXPECT_EQ(p.Info().GameCenterId, "gc-2");
+  EXPECT_EQ(p.Stats().Wins, 11u);
+  EXPECT_EQ(p.Resources().ConsumableAmmoKit(), 3);
+  EXPECT_EQ(p.Loot().GetTimerBox(0).Type, GDI::EntityType(0xB10A));
+  EXPECT_TRUE(fs::exists(Current()));
   EXPECT_EQ(FileBytes(Legacy()), before);
 }
 
