@@ -33,13 +33,19 @@ void Updater<TSerializer>::SafeCopyJson(const TFrom& from, TTo& to) {
 // [SECTION] Readers
 
 template <class TSerializer>
+V1::PlayerProfile Updater<TSerializer>::ReadV1(std::uint64_t uid, std::uint32_t, const std::string& file) {
+  V1::PlayerProfile profile = V1::PlayerProfile::CreateEmpty();
+  V1::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
+  return profile;
+}
+
+template <class TSerializer>
 V2::PlayerProfile Updater<TSerializer>::ReadV2(std::uint64_t uid, std::uint32_t version,
                                                const std::string& file) {
   V2::PlayerProfile profile = V2::PlayerProfile::CreateEmpty();
   if (version < V2::LayoutVersion) {
-    // Layout 1 is read by a store this chain does not have yet.
-    throw Lumora::InvalidOperationException("Profile layout " + std::to_string(version) +
-                                            " cannot be updated: only layouts 2 and later are converted");
+    UpdateProfile(ReadV1(uid, version, file), profile);
+    return profile;
   }
   V2::ProfileStorageDisk<TSerializer>(file).Load(profile, uid);
   return profile;
@@ -150,6 +156,59 @@ GDI::EntityType Updater<TSerializer>::ConvertIndexLootToEntityType(std::uint8_t 
   if (index >= 101 && index <= 109) type = loot(2, static_cast<std::uint8_t>(index - 100));
   if (index >= 111 && index <= 119) type = loot(2, static_cast<std::uint8_t>(index - 101));
   return Layout::Exists(type) ? type : GDI::EntityType::None;
+}
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateProfile(const V1::PlayerProfile& from, V2::PlayerProfile& to) {
+  SafeCopyJson(from.Info(), to.InfoMut());
+  // The records layout 1 kept from layout 2 are the same types: copied whole.
+  to.ResourcesMut() = from.Resources();
+  to.LootMut() = from.Loot();
+  V2::SyncStore& sync = to.SyncMut();
+  sync.Version = from.Sync().Version;
+  sync.OfflineModeXpPool = from.Sync().OfflineModeXpPool;
+  sync.LastResetDate_Hours = from.Sync().LastResetDate_Hours;
+  sync._resetTimeOffset = from.Sync()._resetTimeOffset;
+  sync._resetTimePeriod = from.Sync()._resetTimePeriod;
+  to.CharactersMut() = from.Characters();
+  to.QuestsMut() = from.Quests();
+  to.MatchDataMut() = from.MatchData();
+
+  const V1::StatsStore& oldStats = from.Stats();
+  V2::StatsStore& stats = to.StatsMut();
+  stats.InternalGlory = oldStats.InternalGlory;
+  stats.Kills = oldStats.Kills;
+  stats.Deaths = oldStats.Deaths;
+  stats.Wins = oldStats.Wins;
+  stats.Looses = oldStats.Looses;
+  stats.Shoots = oldStats.Shoots;
+  stats.Hits = oldStats.Hits;
+  stats.HeadShots = oldStats.HeadShots;
+  stats.TimeInGame = oldStats.TimeInGame;
+  stats.LaunchGame = oldStats.LaunchGame;
+  stats.MaxVictorySeries = oldStats.MaxVictorySeries;
+  stats.CurrentVictorySeries = oldStats.CurrentVictorySeries;
+  stats.MaxScoreInBattle = oldStats.MaxScoreInBattle;
+  stats.MaxFragCount = oldStats.MaxFragCount;
+  stats.MaxKillSeries = oldStats.MaxKillSeries;
+  stats.Flags = oldStats.Flags;
+  stats.SetXp(oldStats.InternalXp);
+
+  const V1::ArsenalStore& oldArsenal = from.Arsenal();
+  V2::ArsenalStore& arsenal = to.ArsenalMut();
+  if (oldArsenal.TempWeaponElement() != 0)
+    arsenal.AddTempWeapon(oldArsenal.TempWeaponType(), oldArsenal.TempWeaponUses(),
+                          oldArsenal.TempWeaponSeen());
+  for (std::int32_t i = 1; i < V1::ArsenalStore::WeaponsCount; ++i)
+    arsenal.SetWeapon(i, oldArsenal.Weapon(i));
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    arsenal.BodyArmor(i) = oldArsenal.BodyArmor(i);
+    arsenal.Glove(i) = oldArsenal.Glove(i);
+  }
+  if (from.Characters().Agent.EquippedWeaponIndex == 0) {
+    for (auto* who : {&to.CharactersMut().Agent, &to.CharactersMut().Commando, &to.CharactersMut().Spy})
+      who->EquippedWeaponIndex = V2::ArsenalStore::FirstTempIndex;
+  }
 }
 
 template <class TSerializer>

@@ -2,8 +2,7 @@
 // wrote it, converts it one layout at a time to the current layout and saves it as the current file.
 // Stateless; runs on the thread of the profile load that calls it (through the store's updater hook).
 //
-// Built so far: layouts 2 to 21110 (versions 2 to 21119). Version 1 fails the update with a clear
-// error, which leaves the file as it is and makes the current store refuse saves.
+// A failed update writes nothing: the file keeps its layout and the current store refuses saves.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/task.h"
+#include "profile/migrations/v1/profile_layout.h"
 #include "profile/migrations/v2/profile_layout.h"
 #include "profile/migrations/v20270/profile_layout.h"
 #include "profile/migrations/v21110/profile_layout.h"
@@ -36,6 +36,7 @@ class Updater {
   static CurrentProfile ReadVLast(std::uint64_t uid, std::uint32_t version, const std::string& file) {
     return ReadV21_120(uid, version, file);
   }
+  static V1::PlayerProfile ReadV1(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V2::PlayerProfile ReadV2(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V3::PlayerProfile ReadV3(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static V4::PlayerProfile ReadV4(std::uint64_t uid, std::uint32_t version, const std::string& file);
@@ -43,6 +44,7 @@ class Updater {
   static V21110::PlayerProfile ReadV21_110(std::uint64_t uid, std::uint32_t version, const std::string& file);
   static CurrentProfile ReadV21_120(std::uint64_t uid, std::uint32_t version, const std::string& file);
 
+  static void UpdateProfile(const V1::PlayerProfile& from, V2::PlayerProfile& to);
   static void UpdateProfile(const V2::PlayerProfile& from, V3::PlayerProfile& to);
   // The contracts are drawn anew (the design data's contract packs are read).
   static void UpdateProfile(const V3::PlayerProfile& from, V4::PlayerProfile& to);

@@ -143,20 +143,137 @@ TEST_F(UpdaterTest, VersionsBetween21110And21119ReadWithLayout21110) {
   EXPECT_EQ(p.Matches().Get(GDI::EntityType(0xC20F)).GetCounter(0), 1);
 }
 
-TEST_F(UpdaterTest, AFailedUpdateWritesNothingAndIsTriedAgain) {
-  // Layout 1 is not converted yet: the update fails, and the file stays byte for byte.
-  WriteProfileFile(Legacy(), ConfigText("Info : {\nUid : 9ul,\nVersion : 1us,\n},\n"));
+// A layout-1 per-user file and its match file, keys typed from the layout's tables; six steps follow.
+TEST_F(UpdaterTest, Layout1FilesBecomeACurrentProfile) {
+  WriteProfileFile(Legacy(), ConfigText(R"(
+    Info : {
+      Uid : 9ul,
+      Version : 1us,
+      Name : "First",
+      PlayService : "ps-1",
+    },
+    Stats : {
+      xp : 11005u,
+      glory : 3u,
+      wins : 4u,
+      version : 1us,
+      flags : {
+        tutorialCompleted : true,
+      },
+    },
+    Resources : {
+      Version : 1us,
+      HardMoney : 9000005u,
+      ConsumableRepairKit : 2us,
+    },
+    Loot : {
+      Version : 1us,
+      AvailableSlots : 5b,
+      Box_2 : {
+        Type : 20b,
+        LootItem : 128b,
+        OpenValue : 66u,
+      },
+    },
+    Characters : {
+      Version : 1us,
+      AgentEquippedWeapon : 0b,
+      SpyEquippedWeapon : 8b,
+      AgentEquippedArmor : 2b,
+      AgentPerks : {
+        10 : 3b,
+      },
+    },
+    Arsenal : {
+      Version : 1us,
+      tempWeapon : {
+        id : 4359us,
+        isSeen : true,
+        usesLeft : 12b,
+      },
+      weapons : {
+        1 : {
+          isBought : true,
+          bodyLevel : 2b,
+        },
+      },
+      armors : {
+        2 : 3b,
+      },
+    },
+    Quests : {
+      Version : 1us,
+      dailyQuestsCount : 4b,
+      DailyQuest2 : {
+        QuestIsActive : true,
+      },
+    },
+    Sync : {
+      Version : 1us,
+      OfflineModeXp : 300u,
+      LastResetDate : 12000u,
+    },
+  )"));
+  WriteProfileFile(CurrentStore::GetUserFilePath(true, 9, "_m"),
+                   ConfigText("MatchData : {\nId : 5us,\nBattleScore : 70us,\n},\n"));
   const std::string before = FileBytes(Legacy());
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Platform::LogCapture log;
-    ::Korvane::Profile::Store::PlayerProfile p;
-    CurrentStore store;
-    EXPECT_ANY_THROW(Run(store.Load(p, 9)));
-    EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: "));
-    EXPECT_TRUE(store.LastLoadFailed());
-    EXPECT_FALSE(fs::exists(Current()));
-    EXPECT_EQ(FileBytes(Legacy()), before);
+  Platform::LogCapture log;
+  ::Korvane::Profile::Store::PlayerProfile p;
+  Run(CurrentStore().Load(p, 9));
+  EXPECT_TRUE(log.Contains("Profile of user 9 updating from 1 to 21120"));
+  EXPECT_EQ(p.Info().Name, "First");
+  EXPECT_EQ(p.Info().PlayServiceId, "ps-1");
+  EXPECT_EQ(p.Stats().Level(), 2);  // 11,005 = level 2 (11,000) and 5
+  EXPECT_EQ(p.Stats().Wins, 4u);
+  EXPECT_EQ(p.Resources().HardMoney(), 9000000u);
+  EXPECT_EQ(p.Loot().GetTimerBox(2).Type, GDI::EntityType::None);  // (Loot, 3, 1) is not in this design
+  EXPECT_EQ(p.Sync().OfflineModeXpPool, 300u);
+  EXPECT_EQ(p.Quests().ContractsCuba.Items[0].Uid() != 0, true);  // contracts drawn anew on the way
+  EXPECT_TRUE(fs::exists(Current()));
+  EXPECT_EQ(FileBytes(Legacy()), before);
+
+  V1::PlayerProfile one = V1::PlayerProfile::CreateEmpty();
+  V1::ProfileStorageDisk<ConfigSerializer>(Legacy()).Load(one, 9);
+  EXPECT_EQ(one.MatchData().BattleScore, 70);
+  EXPECT_EQ(one.Quests().DailyQuests[2]._questData, 0x80);
+  EXPECT_TRUE(log.Contains("dailyQuestsCount 4, quests past the third ignored"));
+  V2::PlayerProfile two = V2::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(one, two);
+  EXPECT_EQ(two.Stats()._level, 2);
+  EXPECT_EQ(two.Stats()._xpOnCurrentLevel, 5u);
+  EXPECT_EQ(two.Stats().Version, 0);
+  EXPECT_EQ(two.Stats().Flags, 1 << 3);
+  EXPECT_EQ(two.Resources()._consumableRepairKit, 2);
+  EXPECT_EQ(two.Loot().Boxes[2], (V2::LootStore::BoxStore{66, 20, 128}));
+  const V2::ArsenalStore::TempWeapon& temp = two.Arsenal().GetTempWeapon(250);
+  EXPECT_EQ(temp.Weapon.Type, GDI::EntityType(0x1107));
+  EXPECT_EQ(temp.UseCount(), 12);
+  EXPECT_TRUE(temp.WasSeen);
+  EXPECT_TRUE(temp.Weapon.IsTemp());
+  EXPECT_TRUE(two.Arsenal().Weapon(1).IsBought());
+  EXPECT_EQ(two.Arsenal().Weapon(1).Level(0), 2);
+  EXPECT_EQ(two.Arsenal()._bodyArmors[2], 3);
+  EXPECT_EQ(two.Characters().Agent.EquippedWeaponIndex, 250);  // Agent had none: all three take slot 250
+  EXPECT_EQ(two.Characters().Spy.EquippedWeaponIndex, 250);
+  EXPECT_EQ(two.Characters().Agent.GetPerkLevel(10), 3);
+  EXPECT_EQ(two.MatchData().BattleScore, 70);
+  EXPECT_EQ(two.Sync().LastResetDate_Hours, 12000u);
+  EXPECT_EQ(two.Sync().OfflineModeSoftMoneyPool, 0u);
+}
+
+TEST_F(UpdaterTest, Layout1ArsenalIndexes) {
+  V1::ArsenalStore a;
+  a.SetTempWeapon(GDI::EntityType(0x1100), 5, false);
+  EXPECT_EQ(a.TempWeaponType(), GDI::EntityType(0x1100));
+  EXPECT_EQ(a.TempWeaponElement(), 0);
+  for (std::int32_t bad : {0, 4}) {
+    EXPECT_THROW((void)a.BodyArmor(bad), Lumora::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)a.Glove(bad), Lumora::ArgumentOutOfRangeException);
   }
+  for (std::int32_t bad : {-1, 60}) EXPECT_THROW((void)a.Weapon(bad), Lumora::ArgumentOutOfRangeException);
+  V2::PlayerProfile two = V2::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(V1::PlayerProfile::CreateEmpty(), two);
+  EXPECT_EQ(two.Arsenal().GetTempWeapon(250).Weapon.Type, GDI::EntityType::None);  // element 0 adds nothing
 }
 
 TEST_F(UpdaterTest, UpdateVersionBounds) {

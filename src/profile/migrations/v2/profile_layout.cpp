@@ -16,14 +16,14 @@ namespace L = Layout;
 
 // [SECTION] Info
 
-void InfoStore::Save(ISerializer& s) const {
+void InfoStore::Save(ISerializer& s, std::uint16_t version) const {
   auto orEmpty = [](const std::optional<std::string>& text) {
     return text ? text : std::optional<std::string>("");
   };
   L::KeyedWriter io(s);
   io.Align8();
   io.U64("Uid", Uid);
-  io.U16("Version", LayoutVersion);
+  io.U16("Version", version);
   io.U16("LastSliceDays", LastSliceDays);
   io.U16("LastSliceSeconds", LastSliceSeconds);
   io.Align8();
@@ -144,9 +144,9 @@ void StatsStore::Load(ISerializer& s) {
 namespace {
 
 template <class Io, class Self>
-void ResourcesKeys(Io& io, Self& r) {
+void ResourcesKeys(Io& io, Self& r, std::uint16_t version) {
   io.Align4();
-  io.Version("Version", r.Version, LayoutVersion);
+  io.Version("Version", r.Version, version);
   io.U16("Wexel", r._wexel);
   io.U32("HardMoney", r._hardMoney);
   io.U32("SoftMoney", r._softMoney);
@@ -162,14 +162,14 @@ void ResourcesKeys(Io& io, Self& r) {
 
 }  // namespace
 
-void ResourcesStore::Save(ISerializer& s) const {
+void ResourcesStore::Save(ISerializer& s, std::uint16_t version) const {
   L::KeyedWriter io(s);
-  ResourcesKeys(io, *this);
+  ResourcesKeys(io, *this, version);
 }
 
 void ResourcesStore::Load(ISerializer& s) {
   L::KeyedReader io(s);
-  ResourcesKeys(io, *this);
+  ResourcesKeys(io, *this, LayoutVersion);
   SetWexel(_wexel);
   SetHardMoney(_hardMoney);
   SetSoftMoney(_softMoney);
@@ -201,9 +201,9 @@ void LootStore::BoxStore::Load(std::string_view name, ISerializer& s, bool isTim
   s.EndObject();
 }
 
-void LootStore::Save(ISerializer& s, bool isTimeRelative) const {
+void LootStore::Save(ISerializer& s, bool isTimeRelative, std::uint16_t version) const {
   s.Align2();
-  s.SetUInt16("Version", LayoutVersion);
+  s.SetUInt16("Version", version);
   RewardBox.Save(s, "RewardBox");
   s.SetByte("AvailableSlots", AvailableSlots);
   for (int i = 0; i < 5; ++i) Boxes[i].Save(L::PatternKey("Box_", i), s, isTimeRelative);
@@ -432,9 +432,9 @@ auto Characters(Self& c) {
 
 }  // namespace
 
-void CharactersStore::Save(ISerializer& s) const {
+void CharactersStore::Save(ISerializer& s, std::uint16_t version) const {
   s.Align2();
-  s.SetUInt16("Version", LayoutVersion);
+  s.SetUInt16("Version", version);
   const auto all = Characters(*this);
   for (const auto& [name, who] : all)
     s.SetByte(std::string(name) + "EquippedWeapon", who->EquippedWeaponIndex);
@@ -449,13 +449,13 @@ void CharactersStore::Save(ISerializer& s) const {
   }
 }
 
-void CharactersStore::Load(ISerializer& s) {
+void CharactersStore::Load(ISerializer& s, bool equipTempWhenNone) {
   s.Align2();
   Version = s.GetUInt16("Version");
   const auto all = Characters(*this);
   for (const auto& [name, who] : all)
     who->EquippedWeaponIndex = s.GetByte(std::string(name) + "EquippedWeapon");
-  if (Version < 2) {
+  if (equipTempWhenNone && Version < 2) {
     for (const auto& [name, who] : all)
       if (who->EquippedWeaponIndex == 0) who->EquippedWeaponIndex = ArsenalStore::FirstTempIndex;
   }
@@ -487,9 +487,9 @@ void QuestsStore::QuestData::Load(ISerializer& s) {
   Conditions.Load(s);
 }
 
-void QuestsStore::Save(ISerializer& s) const {
+void QuestsStore::Save(ISerializer& s, std::uint16_t version) const {
   s.Align2();
-  s.SetUInt16("Version", LayoutVersion);
+  s.SetUInt16("Version", version);
   L::SaveQuestList(s, DailyQuests, "dailyQuestsCount", "DailyQuest");
   L::SaveQuestList(s, SpecialQuests, "specialQuestsCount", "SpecialQuest");
   s.Align4();
@@ -514,9 +514,9 @@ void QuestsStore::Load(ISerializer& s) {
 namespace {
 
 template <class Io, class Self>
-void MatchDataKeys(Io& io, Self& m) {
+void MatchDataKeys(Io& io, Self& m, std::uint16_t version) {
   io.Align4();
-  io.Version("Version", m.Version, LayoutVersion);
+  io.Version("Version", m.Version, version);
   io.U16("Id", m.PlayerId);
   io.U32("PlayingSessionId", m.PlayingSessionId);
   if (m.PlayerId == 0) return;  // no match recorded
@@ -554,14 +554,14 @@ void MatchDataKeys(Io& io, Self& m) {
 
 }  // namespace
 
-void MatchDataStore::Save(ISerializer& s) const {
+void MatchDataStore::Save(ISerializer& s, std::uint16_t version) const {
   L::KeyedWriter io(s);
-  MatchDataKeys(io, *this);
+  MatchDataKeys(io, *this, version);
 }
 
 void MatchDataStore::Load(ISerializer& s) {
   L::KeyedReader io(s);
-  MatchDataKeys(io, *this);
+  MatchDataKeys(io, *this, LayoutVersion);
 }
 
 // [SECTION] Profile

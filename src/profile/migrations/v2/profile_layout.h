@@ -35,7 +35,9 @@ struct InfoStore {
   std::optional<std::string> AdvertisingId;
 
   // Absent login and advertising ids are written as empty texts; texts are read as stored.
-  void Save(ISerializer& serializer) const;
+  void Save(ISerializer& serializer) const { Save(serializer, LayoutVersion); }
+  // The stored form with another layout number (layout 1 keeps this record).
+  void Save(ISerializer& serializer, std::uint16_t version) const;
   void Load(ISerializer& serializer);
   friend bool operator==(const InfoStore&, const InfoStore&) = default;
 };
@@ -120,7 +122,9 @@ struct ResourcesStore {
   void SetHardMoney(std::uint32_t v) { _hardMoney = v > MaxMoney ? MaxMoney : v; }
   void SetWexel(std::uint16_t v) { _wexel = v > MaxWexel ? MaxWexel : v; }
 
-  void Save(ISerializer& serializer) const;
+  void Save(ISerializer& serializer) const { Save(serializer, LayoutVersion); }
+  // The stored form with another layout number (layout 1 keeps this record).
+  void Save(ISerializer& serializer, std::uint16_t version) const;
   void Load(ISerializer& serializer);
   friend bool operator==(const ResourcesStore&, const ResourcesStore&) = default;
 };
@@ -145,7 +149,11 @@ struct LootStore {
 
   void Save(ISerializer& serializer) const { Save(serializer, false); }
   void Load(ISerializer& serializer) { Load(serializer, false); }
-  void Save(ISerializer& serializer, bool isTimeRelative) const;
+  void Save(ISerializer& serializer, bool isTimeRelative) const {
+    Save(serializer, isTimeRelative, LayoutVersion);
+  }
+  // The stored form with another layout number (layout 1 keeps this record).
+  void Save(ISerializer& serializer, bool isTimeRelative, std::uint16_t version) const;
   void Load(ISerializer& serializer, bool isTimeRelative);
   friend bool operator==(const LootStore&, const LootStore&) = default;
 };
@@ -272,9 +280,12 @@ struct CharactersStore {
   UniversalStore Spy;
   UniversalStore Commando;
 
-  void Save(ISerializer& serializer) const;
-  // Version below 2: each character without a weapon equips slot 250.
-  void Load(ISerializer& serializer);
+  void Save(ISerializer& serializer) const { Save(serializer, LayoutVersion); }
+  // The stored form with another layout number (layout 1 keeps this record).
+  void Save(ISerializer& serializer, std::uint16_t version) const;
+  // Version below 2: each character without a weapon equips slot 250 (the rule this layout added).
+  void Load(ISerializer& serializer) { Load(serializer, true); }
+  void Load(ISerializer& serializer, bool equipTempWhenNone);
   friend bool operator==(const CharactersStore&, const CharactersStore&) = default;
 };
 
@@ -304,7 +315,9 @@ struct QuestsStore {
   std::uint8_t CurrentSpecialQuestsDay = 0;
   std::uint16_t Version = 0;
 
-  void Save(ISerializer& serializer) const;
+  void Save(ISerializer& serializer) const { Save(serializer, LayoutVersion); }
+  // The stored form with another layout number (layout 1 keeps this record).
+  void Save(ISerializer& serializer, std::uint16_t version) const;
   // A stored count above 3 reads the first three quest objects and logs the rest as ignored.
   void Load(ISerializer& serializer);
   friend bool operator==(const QuestsStore&, const QuestsStore&) = default;
@@ -353,7 +366,9 @@ struct MatchDataStore {
   std::uint16_t EventId = 0;
   std::array<std::uint16_t, 10> EventCounters{};
 
-  void Save(ISerializer& serializer) const;
+  void Save(ISerializer& serializer) const { Save(serializer, LayoutVersion); }
+  // The stored form with another layout number (layout 1 keeps this record).
+  void Save(ISerializer& serializer, std::uint16_t version) const;
   void Load(ISerializer& serializer);
   friend bool operator==(const MatchDataStore&, const MatchDataStore&) = default;
 };
