@@ -170,28 +170,4 @@ void ArsenalStore::Load(ISerializer& s) {
   ArmourKeys(io, *this);
 }
 
-// [SECTION] Profile
-
-void PlayerProfile::SaveSection(ISerializer& s, const PlayerProfile& p, std::string_view name) {
-  if (name == "Info") p._info.Save(s);
-  if (name == "Stats") p._stats.Save(s);
-  if (name == "Resources") p._resources.Save(s);
-  if (name == "Loot") p._loot.Save(s);
-  if (name == "Characters") p._characters.Save(s);
-  if (name == "Arsenal") p._arsenal.Save(s);
-  if (name == "Quests") p._quests.Save(s);
-  if (name == "Sync") p._sync.Save(s);
-}
-
-void PlayerProfile::LoadSection(ISerializer& s, PlayerProfile& p, std::string_view name) {
-  if (name == "Info") p._info.Load(s);
-  if (name == "Stats") p._stats.Load(s);
-  if (name == "Resources") p._resources.Load(s);
-  if (name == "Loot") p._loot.Load(s);
-  if (name == "Characters") p._characters.Load(s);
-  if (name == "Arsenal") p._arsenal.Load(s);
-  if (name == "Quests") p._quests.Load(s);
-  if (name == "Sync") p._sync.Load(s);
-}
-
 }  // namespace Korvane::Lobby::Core::Profile::Update::V1

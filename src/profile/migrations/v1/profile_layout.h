@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "profile/migrations/layout/eight_section_profile.h"
 #include "profile/migrations/v2/profile_layout.h"
 
 namespace Korvane::Lobby::Core::Profile::Update::V1 {
@@ -111,57 +112,9 @@ struct ArsenalStore {
   friend bool operator==(const ArsenalStore&, const ArsenalStore&) = default;
 };
 
-class PlayerProfile {
- public:
-  static constexpr std::uint16_t LayoutVersion = V1::LayoutVersion;
-  static constexpr bool TestsVersion = false;
-  static constexpr bool HasMatchFile = true;
-  static constexpr const char* SectionNames[8] = {"Info",       "Stats",   "Resources", "Loot",
-                                                  "Characters", "Arsenal", "Quests",    "Sync"};
-
-  static PlayerProfile CreateEmpty() { return PlayerProfile(); }
-
-  const InfoStore& Info() const { return _info; }
-  const StatsStore& Stats() const { return _stats; }
-  const ResourcesStore& Resources() const { return _resources; }
-  const LootStore& Loot() const { return _loot; }
-  const SyncStore& Sync() const { return _sync; }
-  const ArsenalStore& Arsenal() const { return _arsenal; }
-  const CharactersStore& Characters() const { return _characters; }
-  const QuestsStore& Quests() const { return _quests; }
-  const MatchDataStore& MatchData() const { return _matchData; }
-  InfoStore& InfoMut() { return _info; }
-  StatsStore& StatsMut() { return _stats; }
-  ResourcesStore& ResourcesMut() { return _resources; }
-  LootStore& LootMut() { return _loot; }
-  SyncStore& SyncMut() { return _sync; }
-  ArsenalStore& ArsenalMut() { return _arsenal; }
-  CharactersStore& CharactersMut() { return _characters; }
-  QuestsStore& QuestsMut() { return _quests; }
-  MatchDataStore& MatchDataMut() { return _matchData; }
-
-  static void SaveSection(ISerializer& serializer, const PlayerProfile& profile, std::string_view name);
-  static void LoadSection(ISerializer& serializer, PlayerProfile& profile, std::string_view name);
-  static void SaveMatchData(ISerializer& serializer, const PlayerProfile& profile) {
-    profile._matchData.Save(serializer);
-  }
-  static void LoadMatchData(ISerializer& serializer, PlayerProfile& profile) {
-    profile._matchData.Load(serializer);
-  }
-
-  friend bool operator==(const PlayerProfile&, const PlayerProfile&) = default;
-
- private:
-  InfoStore _info;
-  StatsStore _stats;
-  ResourcesStore _resources;
-  LootStore _loot;
-  SyncStore _sync;
-  ArsenalStore _arsenal;
-  CharactersStore _characters;
-  QuestsStore _quests;
-  MatchDataStore _matchData;
-};
+using PlayerProfile =
+    Layout::EightSectionProfile<LayoutVersion, InfoStore, StatsStore, ResourcesStore, LootStore, SyncStore,
+                                ArsenalStore, CharactersStore, QuestsStore, MatchDataStore>;
 
 template <class TSerializer>
 using ProfileStorageDisk = Layout::OldProfileStorageDisk<PlayerProfile, TSerializer>;
