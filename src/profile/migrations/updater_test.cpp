@@ -544,5 +544,54 @@ TEST_F(Updater23Test, Layout2FilesUpdateEndToEnd) {
   EXPECT_EQ(FileBytes(Legacy()), before);
 }
 
+TEST_F(Updater23Test, Layout3ToLayout4ByteCopiesCarryEveryField) {
+  V3::PlayerProfile old = V3::PlayerProfile::CreateEmpty();
+  V4::PlayerProfile expected = V4::PlayerProfile::CreateEmpty();
+  for (int side = 0; side < 2; ++side) {
+    Counter next;
+    auto fill = [&next](auto& profile) {
+      FillResources(profile.ResourcesMut(), next, 3);
+      FillSync(profile.SyncMut(), next, 3);
+      auto& loot = profile.LootMut();
+      loot.Version = 3;
+      FillRewardBox(loot.RewardBox, next);
+      loot._boughtTimerSlots = next.Byte();
+      FillBoxes(loot.TimerBoxes, TimerBox, next);
+      FillBoxes(loot.LeagueBoxes, PayBox, next);
+      FillBoxes(loot.PayBoxes, PayBox, next);
+      FillBoxes(loot.ImmediatelyBoxes, TimerBox, next);
+      auto& c = profile.CharactersMut();
+      c.Version = 3;
+      c.Skin = next.Byte();
+      c.AvailableSkins = next();
+      c.Agent.PerksData = 0x0123456789ABCDEFu;
+      c.Agent.EquippedWeaponIndex = next.Byte();
+      c.Agent.EquippedWearData = next.Byte();
+      auto& a = profile.ArsenalMut();
+      a.Version = 3;
+      for (auto& w : a._weapons) w._rawData = next() * 0x00010003u;
+      for (auto* bytes : {&a._bodyArmors, &a._gloves, &a._armors})
+        for (auto& b : *bytes) b = next.Byte();
+      for (auto& t : a._tempWeapons) {
+        t.Weapon = {GDI::EntityType(next.Short()), Layout::WeaponData{next()}, false};
+        t.GetDate = next();
+        t.WasSeen = true;
+        t._useCount = next.Byte();
+      }
+    };
+    if (side == 0)
+      fill(old);
+    else
+      fill(expected);
+  }
+  V4::PlayerProfile to = V4::PlayerProfile::CreateEmpty();
+  Chain::UpdateProfile(old, to);
+  EXPECT_EQ(to.Resources(), expected.Resources());
+  EXPECT_EQ(to.Sync(), expected.Sync());
+  EXPECT_EQ(to.Loot(), expected.Loot());
+  EXPECT_EQ(to.Characters(), expected.Characters());
+  EXPECT_EQ(to.Arsenal(), expected.Arsenal());
+}
+
 }  // namespace
 }  // namespace Korvane::Lobby::Core::Profile::Update
