@@ -1,0 +1,196 @@
+// Battle protocol costs for one session's frame: the host's SyncMobs of 16 moving pawns and SyncGameMode of
+// 16 players through the transcoder into a NullSender against writing the same fields with the serializer
+// straight into a buffer (goal within 1.3x); the client's decode of the same two datagrams into a receiver
+// against reading them with the serializer directly (goal within 1.3x); allocations of steady frames
+// (expected 0). Ratios are measured with both sides in one loop.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include "battle/world/battle_client_api_transcoder.h"
+#include "messaging/binary_serializer.h"
+#include "testing/alloc_counter.h"
+
+namespace {
+
+using namespace Korvane::Battle;
+using namespace Korvane::Battle::Api;
+using Lumora::AsyncApi::BinarySerializer;
+using Lumora::AsyncApi::MessageHeader;
+using HostToClient = BattleClientApiTranscoder<BinarySerializer>;
+
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Frame {
+  std::vector<NetMobData> mobs;
+  NetGameModeData mode;
+  Frame() {
+    for (int i = 0; i < 16; ++i) {
+      NetMobData m;
+      m.Id = PlayerId(3, i);
+      m.SetServerMoving(true);
+      m.Position = {100.0f + static_cast<float>(i), 2, -50};
+      m.HP = 150;
+      mobs.push_back(m);
+    }
+    mode.Score.Reset(3);
+    mode._playersCount = 16;
+  }
+};
+
+// The same field sequence as the transcoder, straight into a buffer.
+void WriteDirect(BinarySerializer& s, std::uint8_t* body, const Frame& f) {
+  s.StartMessage(body, 65528);
+  s.Align4();
+  s.SetSingle("ModePlayTime", 1.0f);
+  s.SetByte("length", 16);
+  for (const auto& m : f.mobs) m.Save(s);
+  benchmark::DoNotOptimize(s.WriteEnd(body, true));
+  s.StartMessage(body, 65528);
+  f.mode.Save(s);
+  benchmark::DoNotOptimize(s.WriteEnd(body, true));
+}
+
+class CountingReceiver final : public IBattleClientApi {
+ public:
+  void StatusMessage(EBattleApiMessage, EMessageStatus) override {}
+  void Welcome(std::uint32_t, std::uint16_t, std::uint8_t, const Lumora::Guid&, std::uint8_t, std::uint8_t,
+               const GameModes::BattleMatchSetting&, glm::vec3, std::span<const NetPlayerData>) override {}
+  void MobDeathEvent(const Entities::MobDeathEvent&, std::uint16_t) override {}
+  void TakeRewards(std::span<const std::uint8_t>, std::uint16_t, std::uint16_t) override {}
+  void TakeResults(const Korvane::Common::Core::BattleResults&, std::uint16_t,
+                   std::optional<std::string_view>) override {}
+  void TakeKillStreaks(PlayerId, Lumora::Utils::Int16Flags, std::uint16_t, std::uint8_t,
+                       std::uint16_t) override {}
+  void TakeContractCounters(PlayerId, const ContractCounters&, std::uint16_t) override {}
+  void TakeEventCounters(PlayerId, const EventCounters&, std::uint16_t) override {}
+  void SyncPlayer(const NetPlayerData&, std::uint16_t) override {}
+  void PingInfo() override {}
+  void SyncMobs(std::span<const NetMobData> mobs, float, std::uint16_t) override { n += mobs.size(); }
+  void SyncTargets(std::span<const NetTargetData>, float, std::uint16_t) override {}
+  void SyncGameMode(const NetGameModeData& mode, std::uint16_t) override { n += mode.Score.Table[0].Score; }
+  void SyncShot(const NetShotData&, float, std::uint16_t) override {}
+  void InputNetLatencySync(PlayerId, float, std::uint16_t) override {}
+  void Log(const InlineText62&, std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint16_t,
+           std::uint16_t, std::span<const BotLog>, std::uint16_t) override {}
+  std::size_t n = 0;
+};
+
+class Capture final : public Lumora::AsyncApi::ISender {
+ public:
+  Lumora::AsyncApi::ApiTask Send(Lumora::AsyncApi::EChannel, MessageHeader, std::span<std::uint8_t> buffer,
+                                 std::int32_t count) override {
+    datagrams.emplace_back(buffer.begin(), buffer.begin() + count);
+    return Lumora::AsyncApi::CompletedApiTask();
+  }
+  void SetReceiver(Lumora::AsyncApi::IReceiver*) override {}
+  std::vector<std::vector<std::uint8_t>> datagrams;
+};
+
+void Deliver(Lumora::AsyncApi::IReceiver& r, const std::vector<std::uint8_t>& d) {
+  r.Receive(MessageHeader::FromBuffer(d, 0), d, MessageHeader::SizeHeader);
+}
+
+// The same fields read with the serializer alone.
+void ReadDirect(BinarySerializer& s, const std::vector<std::uint8_t>& mobs,
+                const std::vector<std::uint8_t>& mode) {
+  s.Read(mobs.data() + 8, static_cast<std::int32_t>(mobs.size() - 8));
+  s.Align4();
+  benchmark::DoNotOptimize(s.GetSingle("ModePlayTime"));
+  const int n = s.GetByte("length");
+  for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(NetMobData::Load(s, 0));
+  s.Read(mode.data() + 8, static_cast<std::int32_t>(mode.size() - 8));
+  benchmark::DoNotOptimize(NetGameModeData::Load(s, 0));
+}
+
+struct Setup {
+  Frame frame;
+  HostToClient host{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
+  BinarySerializer direct;
+  std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(65536);
+  Capture capture;
+  CountingReceiver receiver;
+  HostToClient client{&receiver};
+  Setup() {
+    HostToClient capturing{&capture, nullptr};
+    capturing.SyncMobs(frame.mobs, 1.0f, 3);
+    capturing.SyncGameMode(frame.mode, 3);
+  }
+  void HostFrame() {
+    host.SyncMobs(frame.mobs, 1.0f, 3);
+    host.SyncGameMode(frame.mode, 3);
+  }
+  void ClientFrame() {
+    Deliver(client, capture.datagrams[0]);
+    Deliver(client, capture.datagrams[1]);
+  }
+};
+
+void BM_ProtocolHostFrame(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) s.HostFrame();
+}
+BENCHMARK(BM_ProtocolHostFrame);
+
+void BM_ProtocolHostFrameRatio(benchmark::State& state) {
+  Setup s;
+  double transcoder = 0, direct = 0;
+  for (auto _ : state) {
+    transcoder += Seconds([&] {
+      for (int i = 0; i < 100; ++i) s.HostFrame();
+    });
+    direct += Seconds([&] {
+      for (int i = 0; i < 100; ++i) WriteDirect(s.direct, s.buffer.data() + 8, s.frame);
+    });
+  }
+  state.counters["ratio"] = transcoder / direct;
+}
+BENCHMARK(BM_ProtocolHostFrameRatio);
+
+void BM_ProtocolClientDecode(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) s.ClientFrame();
+}
+BENCHMARK(BM_ProtocolClientDecode);
+
+void BM_ProtocolClientDecodeRatio(benchmark::State& state) {
+  Setup s;
+  double transcoder = 0, direct = 0;
+  for (auto _ : state) {
+    transcoder += Seconds([&] {
+      for (int i = 0; i < 100; ++i) s.ClientFrame();
+    });
+    direct += Seconds([&] {
+      for (int i = 0; i < 100; ++i) ReadDirect(s.direct, s.capture.datagrams[0], s.capture.datagrams[1]);
+    });
+  }
+  state.counters["ratio"] = transcoder / direct;
+}
+BENCHMARK(BM_ProtocolClientDecodeRatio);
+
+void BM_ProtocolSteadyAllocations(benchmark::State& state) {
+  Setup s;
+  s.HostFrame();
+  s.ClientFrame();
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    Testing::AllocationCounter counter;
+    for (int i = 0; i < 1000; ++i) {
+      s.HostFrame();
+      s.ClientFrame();
+    }
+    allocations += counter.Stop();
+  }
+  state.counters["allocations_per_1000_frames"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ProtocolSteadyAllocations);
+
+}  // namespace

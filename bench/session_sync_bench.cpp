@@ -1,0 +1,146 @@
+// The host's steady load: a server world of N sessions, each with 16 players and pawns in the game loop,
+// synced every frame through the host-to-client transcoder into a NullSender. Per-session frame cost at
+// 1,000 sessions against 100 (goal within 1.2), per-session sync against writing the same two bodies with
+// the serializer alone (goal within 1.5x), and allocations of steady frames (expected 0).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "battle/host/battle_host_context.h"
+#include "battle/host/session_sync_system.h"
+#include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/entities_world.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "messaging/binary_serializer.h"
+#include "platform/clock.h"
+#include "testing/alloc_counter.h"
+
+namespace {
+
+using namespace Korvane::Battle;
+using HostToClient = Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
+
+class NullHost final : public IBattleHostContext {
+ public:
+  bool ReadyToConnection() const override { return true; }
+  bool IsMapLoaded() const override { return true; }
+  Api::IBattleClientApi* ClientApi() override { return &api; }
+  HostToClient api{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
+};
+
+struct Server {
+  NullHost host;
+  std::shared_ptr<Platform::World> world;
+  explicit Server(int sessions) {
+    EntitiesWorld::Internal::Reset();
+    RegisterBattleHostSystems();
+    world = EntitiesWorld::CreateBattleWorld(false);
+    BattleHostContext::Set(&host);
+    auto& manager = world->GetEntityManager();
+    for (int s = 1; s <= sessions; ++s) {
+      GameModeData record;
+      record.IsHost = true;
+      record._sessionId = static_cast<std::uint16_t>(s);
+      record._state = GameModes::GameMode::EState::GameLoop;
+      record._matchSetting._mode = Korvane::GDI::EGameMode::DeathMatch;
+      record._matchSetting._players = Korvane::GDI::EPlayerCount::_8x8;  // 16 players
+      record.Score.Reset(s);
+      EntitiesWorld::CreateSession(manager, record);
+      for (int p = 0; p < 16; ++p) {
+        EntitiesWorld::CreatePlayer(manager, static_cast<std::uint16_t>(s), [](Entities::PlayerId id) {
+          PlayerData data;
+          data.Id = id;
+          data.Uid = 1;
+          return data;
+        });
+        const Entity mob = EntitiesWorld::CreateMob(manager, Entities::PlayerId(s, p));
+        Entities::MobData data;
+        data._id = Entities::PlayerId(s, p);
+        manager.SetComponentData(mob, data);
+        Movement::MoveData move;
+        move.SetIsMoving(true);
+        manager.SetComponentData(mob, move);
+      }
+    }
+  }
+  ~Server() {
+    BattleHostContext::Set(nullptr);
+    world->Dispose();
+    EntitiesWorld::Internal::Reset();
+  }
+  void Frame() {
+    Platform::Clock::Default().StepFrame(1.0 / 15);
+    world->Update(1.0f / 15);
+  }
+};
+
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double PerSessionFrame(int sessions, int frames) {
+  Server server(sessions);
+  server.Frame();
+  return Seconds([&] {
+           for (int i = 0; i < frames; ++i) server.Frame();
+         }) /
+         (frames * sessions);
+}
+
+void BM_SessionSyncScaling(benchmark::State& state) {
+  double ratio = 0;
+  for (auto _ : state) ratio = PerSessionFrame(1000, 5) / PerSessionFrame(100, 50);
+  state.counters["per_session_1000_over_100"] = ratio;
+}
+BENCHMARK(BM_SessionSyncScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SessionSyncAgainstSerializer(benchmark::State& state) {
+  Server server(100);
+  std::vector<Api::NetMobData> mobs(16);
+  for (auto& m : mobs) m.SetServerMoving(true);
+  Api::NetGameModeData mode;
+  mode._playersCount = 16;
+  Lumora::AsyncApi::BinarySerializer s;
+  std::vector<std::uint8_t> buffer(65536);
+  double sync = 0, direct = 0;
+  for (auto _ : state) {
+    sync += Seconds([&] { server.Frame(); }) / 100;
+    direct += Seconds([&] {
+                for (int i = 0; i < 100; ++i) {
+                  s.StartMessage(buffer.data() + 8, 65528);
+                  s.SetSingle("ModePlayTime", 1.0f);
+                  s.SetByte("length", 16);
+                  for (const auto& m : mobs) m.Save(s);
+                  benchmark::DoNotOptimize(s.WriteEnd(buffer.data() + 8, true));
+                  s.StartMessage(buffer.data() + 8, 65528);
+                  mode.Save(s);
+                  benchmark::DoNotOptimize(s.WriteEnd(buffer.data() + 8, true));
+                }
+              }) /
+              100;
+  }
+  state.counters["ratio"] = sync / direct;
+}
+BENCHMARK(BM_SessionSyncAgainstSerializer);
+
+void BM_SessionSyncSteadyAllocations(benchmark::State& state) {
+  Server server(100);
+  server.Frame();
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    Testing::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) server.Frame();
+    allocations += counter.Stop();
+  }
+  state.counters["allocations_per_100_frames"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SessionSyncSteadyAllocations);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The battle host's side of the client requests: admits players into their match's sessions (seating
+// each in a bot's slot and binding the seat to the delivering peer), applies their checked input to
+// their pawns, and handles respawns, purchases and leaving, answering through the client API. Requests
+// naming a seat of another peer are dropped; loopback deliveries (no peer) are trusted. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+#include "battle/world/battle_api.h"
+#include "battle/world/buff_records.h"
+#include "battle/world/match_results.h"
+#include "core/battle_data.h"
+#include "framework/event.h"
+#include "messaging/peer.h"
+
+namespace Korvane::Common::Core {
+class IBattleStorage;
+}
+namespace Korvane::Battle::Api {
+class BattlePeersSessionManager;
+}
+
+namespace Korvane::Battle {
+
+// What admitting a player needs of the battle world root: a new host session for a match.
+class IServerSessionSpawner {
+ public:
+  virtual ~IServerSessionSpawner() = default;
+  // False (and nothing made) when the session cannot be spawned.
+  virtual bool SpawnServerSession(std::uint32_t matchSession, std::uint16_t sessionId,
+                                  GDI::EntityType matchId, std::uint8_t level, std::uint8_t tier,
+                                  const GameModes::BattleMatchSetting& setting, const Lumora::Guid& battleKey,
+                                  const Lumora::Guid& autoTestKey) = 0;
+};
+
+class BattleApiReceiver final : public Api::IBattleApi {
+ public:
+  using EMessageStatus = Api::EMessageStatus;
+  // Seconds a shot may be rewound behind the session's play time (lag compensation bound).
+  static constexpr float MaxInputRewindSeconds = 1.0f;
+  // Look pitch range of a pawn, degrees.
+  static constexpr float MaxPitchDegrees = 60.0f;
+  // Test match records kept at most (each dropped once its match ended).
+  static constexpr std::size_t MaxTestMatches = 256;
+
+  // All borrowed; peers may be null (offline: every delivery is trusted).
+  BattleApiReceiver(MatchResultManager& results, Common::Core::IBattleStorage* storage,
+                    IServerSessionSpawner* spawner, Api::BattlePeersSessionManager* peers = nullptr);
+
+  Api::IBattleClientApi* ClientApi = nullptr;
+
+  void StartPlay(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) override;
+  void RequestBattleExit(PlayerId mob) override;
+  void SendInput(const Api::NetInputData& netInput) override;
+  void ForceRespawn(PlayerId roomId) override;
+  void ReadyRespawn(PlayerId roomId) override;
+  void BuyMedKit(PlayerId roomId) override;
+  void BuyAmmo(PlayerId roomId) override;
+  void ResultsReceived() override;
+  void RunCheat(PlayerId, std::optional<std::string_view>, std::int32_t, std::int32_t) override {}
+
+  // The three battle components of a player from hand-over values (host join and client mirror).
+  static std::tuple<PlayerData, Buffs::ActivePerksData, Buffs::ConsumablesData> PreparePlayer(
+      std::uint64_t uid, PlayerId id, std::uint8_t team, std::string_view name, std::uint16_t health,
+      std::uint32_t hardMoney, std::uint32_t softMoney, GDI::Entities::MobViewSkinData skin,
+      Common::Core::BattleCharacterData characterData, Common::Core::Consumables consumables,
+      std::uint8_t level, float distanceModifier);
+
+  std::uint16_t GetSessionForMatchSession(std::uint64_t uid, const Common::Core::BattleData& match);
+  bool GetTestMatchData(std::uint64_t uid, std::uint32_t matchSession, Common::Core::BattleData& match);
+
+ private:
+  void Answer(Api::EBattleApiMessage msg, EMessageStatus status);
+  // The request's player entity in the server world, or null when unknown or seated on another peer.
+  Entity CheckedPlayer(PlayerId id, const char* operation);
+  bool SeatedOnOtherLivePeer(PlayerId id) const;
+  void BindSeat(PlayerId id);
+  void Buy(PlayerId id, bool medkit, Api::EBattleApiMessage msg);
+  void SendWelcome(Entity player, std::uint32_t matchSession, std::uint16_t battleSession,
+                   const Common::Core::BattleData& match);
+
+  MatchResultManager& _matchResults;
+  Common::Core::IBattleStorage* _storage;
+  IServerSessionSpawner* _spawner;
+  Api::BattlePeersSessionManager* _peers;
+  bool _allowTestConnections = false;
+  std::unordered_map<std::uint32_t, Common::Core::BattleData> _testMatchDatas;
+  std::unordered_map<std::uint32_t, Common::Core::BattleData> _matchRecords;  // kept from the first request
+  std::unordered_map<std::uint32_t, std::uint16_t> _battleSessions;  // match session -> battle session
+  std::unordered_map<std::uint16_t, std::weak_ptr<Lumora::Network::Peer>> _seats;  // raw player id -> peer
+  double _lastRefusalLog = -1e9;  // real seconds; refusals are logged at most once a second
+  Lumora::EventSubscription<std::uint16_t> _sessionDestroyed;
+};
+
+}  // namespace Korvane::Battle

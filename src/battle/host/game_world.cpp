@@ -1,0 +1,275 @@
+// Battle world root, server side. Main thread only.
+#include "battle/host/game_world.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "battle/world/battle_map.h"
+#include "battle/world/entities_world.h"
+#include "core/async_receive.h"
+#include "core/battle_storage_ram.h"
+#include "core/battle_storage_redis.h"
+#include "core/common_game.h"
+#include "core/content_loader.h"
+#include "core/game_storage_settings.h"
+#include "core/state_manager.h"
+#include "framework/errors.h"
+#include "framework/logger.h"
+#include "framework/string_format.h"
+#include "gamedata/match_info.h"
+#include "platform/game_object.h"
+
+namespace Korvane::Battle {
+
+using Common::Engine::StateManager;
+using Lumora::Utils::Logger::Debug;
+
+GameWorld::GameWorld() = default;
+
+GameWorld::~GameWorld() {
+  if (_current == this) _current = nullptr;
+  if (BattleHostContext::Current() == this) BattleHostContext::Set(nullptr);
+}
+
+void GameWorld::Awake() {
+  _current = this;
+  BattleHostContext::Set(this);
+  _lastSessionEnd = std::chrono::system_clock::now();
+  _timeline = std::make_unique<Lumora::Utils::ActionTimeline>(TimelineCapacity);
+  _battleProfileApi = OfflineApiSource;
+  _matchResultManager.SetProfileApi(_battleProfileApi);
+  if (StorageOverride != nullptr) {
+    _battleStorage = StorageOverride;
+  } else {
+    const auto type = Common::Core::GameStorageSettings::BattleStorage().Type;
+    switch (type) {
+      case Common::Core::EStorageType::Disk:
+        Debug::LogError(
+            "[GameWorld] - Awake: EStorageType.Disk is unsupported for battle. Using ram instead");
+        [[fallthrough]];
+      case Common::Core::EStorageType::Ram:
+        _ownedStorage = std::make_unique<Common::Core::BattleStorageRam>();
+        break;
+      case Common::Core::EStorageType::DB:
+        _ownedStorage = std::make_unique<Common::Core::BattleStorageRedis>();
+        break;
+      default:
+        throw Lumora::ArgumentOutOfRangeException(
+            "type", Lumora::StringFormat("{0} unsupported", static_cast<int>(type)));
+    }
+    _battleStorage = _ownedStorage.get();
+  }
+  Platform::DontDestroyOnLoad(*gameObject());  // the map scene loads in single mode
+  AwakeCore();
+}
+
+void GameWorld::InitWorld(InitType type) {
+  if (type == InitType::ServerOnly || type == InitType::ServerAndClient)
+    _battleServerWorld = EntitiesWorld::CreateBattleWorld(false);
+}
+
+void GameWorld::Start() {
+  _startTask = StartSequence();
+}
+
+Platform::Task<void> GameWorld::StartSequence() {
+  try {
+    _pools = std::make_unique<Pooling::Pools>(this);
+    co_await LoadMap();
+    co_await InitBattleApi();
+  } catch (const std::exception& error) {
+    Debug::LogException(error);
+    co_return;  // the world never becomes ready
+  }
+  _readyToConnection = true;
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle, "[GameWorld] - World Ready, initializing world view");
+  // Only a client view reports the last stage; a server-only root reports it itself, so the loader is idle
+  // again (the load-test ramp waits for that).
+  if (auto* state = Common::Engine::Game::StateManager(); state != nullptr && _clientApi == nullptr)
+    state->SetProgress(StateManager::GameLoadingStageKind::Finish, 1.0f);
+  try {
+    GameWorldReadyAction.Raise();
+  } catch (const std::exception& error) {
+    Debug::LogError(std::string("Exception in game world view initialization") + error.what());
+  }
+}
+
+Platform::Task<void> GameWorld::LoadMap() {
+  const auto* state = Common::Engine::Game::StateManager();
+  const std::string mapName = state != nullptr ? state->WorldData().MapName : std::string();
+  Debug::LogBoot("GameWorld - LoadMap: loading " + mapName);
+  auto* progress = Common::Engine::Game::StateManager();
+  auto report = [progress](float value) {
+    if (progress != nullptr) progress->SetProgress(StateManager::GameLoadingStageKind::LoadingMap, value);
+  };
+  report(0.1f);
+  if (mapName.empty()) co_return;  // no map named: nothing to load (a bare host in tests and tools)
+  auto& loader = Common::Core::ContentLoader::Current();
+  co_await loader.DownloadDependencies(mapName, [&](float p) { report(std::min(0.4f, 0.1f + 0.3f * p)); });
+  co_await loader.LoadScene(mapName, true, Platform::LoadSceneMode::Single,
+                            [&](float p) { report(std::min(0.5f, 0.4f + 0.1f * p)); });
+  const bool night =
+      state != nullptr && state->WorldData().Appearance == GDI::Matches::MatchInfo::EMapAppearance::Night;
+  const std::string env = mapName + ".Env." + (night ? "Night" : "Day");
+  co_await loader.LoadScene(env, true, Platform::LoadSceneMode::Additive,
+                            [&](float p) { report(std::min(0.8f, 0.5f + 0.3f * p)); });
+  co_await loader.UnloadUnusedAssets();
+}
+
+Platform::Task<void> GameWorld::InitBattleApi() {
+  const auto* state = Common::Engine::Game::StateManager();
+  const bool startsAsServer = state == nullptr || state->WorldData().StartData.SessionId == 0;
+  Api::IBattleClientApi* clientApi = InitBattleClientApi();
+  if (_battleServerWorld) {
+    auto* pump = _battleServerWorld->GetExistingSystem<ECS::AsyncReceive>();
+    _receiver = std::make_unique<BattleApiReceiver>(_matchResultManager, _battleStorage, this);
+    _localBattleApi = std::make_unique<BattleApiTranscoderType>(_receiver.get());
+    _compression = std::make_unique<Lumora::AsyncApi::Lz4MessageCompressionTransceiver>();
+    _loopBack = std::make_unique<Lumora::AsyncApi::BinaryLoopBack>(1);
+    _localBattleApi->SetSender(_compression.get());
+    _compression->SetSender(_loopBack.get());
+    _loopBack->SetReceiver(_compression.get());
+    _compression->SetReceiver(_localBattleApi.get());
+    _receiver->ClientApi = clientApi;
+    if (pump != nullptr) pump->Receivers().Add([this] { _loopBack->ReadMessages(); }, this);
+    _clientApi = clientApi;
+    _battleApi = _localBattleApi.get();
+  }
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle, "[GameWorld] - InitBattleApi");
+  if (AdditionalApiInit) co_await AdditionalApiInit();
+  if (startsAsServer)
+    Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+               "[GameWorld] - GetSession_OnGameWorldReady: Started without session id so we SERVER waiting "
+               "connections...");
+}
+
+void GameWorld::SetClientApi(Api::IBattleClientApi* api) {
+  _clientApi = api;
+  if (_receiver) _receiver->ClientApi = api;
+}
+
+bool GameWorld::IsMapLoaded() const {
+  return CurrentMap() != nullptr;
+}
+
+Map* GameWorld::CurrentMap() const {
+  return Map::Current();
+}
+
+Platform::EntityManager* GameWorld::ServerEntityManager() const {
+  return _battleServerWorld && _battleServerWorld->IsCreated() ? &_battleServerWorld->GetEntityManager()
+                                                               : nullptr;
+}
+
+bool GameWorld::SpawnServerSession(std::uint32_t matchSession, std::uint16_t sessionId,
+                                   GDI::EntityType matchId, std::uint8_t level, std::uint8_t tier,
+                                   const GameModes::BattleMatchSetting& setting,
+                                   const Lumora::Guid& battleKey, const Lumora::Guid& autoTestKey) {
+  auto* manager = ServerEntityManager();
+  if (manager == nullptr) return false;
+  Debug::Log(
+      Lumora::Utils::Logger::Modules::Battle,
+      Lumora::StringFormat("[{0}] - SpawnServerSession: match session: {1}  battle session: {2}, world {3}",
+                           "GameWorld", matchSession, sessionId, _battleServerWorld->Name()));
+  const auto* match = dynamic_cast<const GDI::Matches::MatchInfo*>(matchId.Info());
+  const auto mode = setting.Mode();
+  const bool needsExtension = mode == GDI::EGameMode::DeathMatchLastStand ||
+                              mode == GDI::EGameMode::PveMobWaves || mode == GDI::EGameMode::PveShootTargets;
+  // Refused before anything is made: a mode built from a match extension needs that match.
+  if (needsExtension && (match == nullptr || match->Ext() == nullptr)) {
+    Debug::LogError(Lumora::StringFormat(
+        "[GameWorld] - SpawnServerSession: match {0} has no extension for its mode", matchId.ToString()));
+    return false;
+  }
+  GameModes::GameModeData record(setting, matchSession, true, sessionId, level, tier, battleKey, autoTestKey);
+  record.SetState(GameModes::GameMode::EState::Init);
+  const Entity session = EntitiesWorld::CreateSession(*manager, record);
+  switch (mode) {
+    case GDI::EGameMode::DeathMatch:
+    case GDI::EGameMode::ScoredDeathMatch:
+      manager->AddComponent<GameModes::DMGameModeData>(session);
+      break;
+    case GDI::EGameMode::TeamDeathMatch:
+    case GDI::EGameMode::ScoredTeamDeathMatch:
+      manager->AddComponent<GameModes::TDMGameModeData>(session);
+      break;
+    case GDI::EGameMode::Duel:
+      manager->AddComponent<GameModes::DuelGameModeData>(session);
+      break;
+    case GDI::EGameMode::DeathMatchLastStand: {
+      const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(match->Ext());
+      manager->AddComponentData(session,
+                                GameModes::LastStandGameModeData{ext != nullptr ? ext->LifesCount : 0});
+      break;
+    }
+    case GDI::EGameMode::PveMobWaves:
+      manager->AddComponent<GameModes::PveMobWavesGameModeData>(session);
+      break;
+    case GDI::EGameMode::PveShootTargets: {
+      GameModes::PveShootTargetsGameModeData data;
+      data.SessionId = sessionId;
+      if (const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtPvE*>(match->Ext())) {
+        data.ScoreToWin = ext->ScoreToWin;
+        data.TotalTargetsToFinish = ext->TotalTargetsToFinish;
+      }
+      manager->AddComponentData(session, data);
+      break;
+    }
+    case GDI::EGameMode::RoyalSandbox:
+      manager->AddComponent<GameModes::RoyalSandboxGameModeData>(session);
+      break;
+    default:
+      break;
+  }
+  _lastSessionEnd = std::max(
+      _lastSessionEnd, std::chrono::system_clock::now() + std::chrono::seconds(setting.Duration() + 60));
+  return true;
+}
+
+void GameWorld::AddTimelineAction(std::function<void()> action, float delaySeconds) {
+  _timeline->AddAction(Lumora::Action::Keyed(this, nullptr, std::move(action)), delaySeconds);
+}
+
+void GameWorld::Update() {
+  if (_timeline) _timeline->Update();
+  UpdateCore();
+}
+
+void GameWorld::HardQuit() {
+  if (_isQuiting) return;
+  _isQuiting = true;
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle, "[GameWorld] - HardQuit: Immediate quit");
+  if (_pools) Pooling::Pools::Internal::ClearPools(*_pools);
+  OnQuit();
+}
+
+void GameWorld::Restart() {
+  if (_pools) Pooling::Pools::Internal::ClearPools(*_pools);
+  OnRestart();
+}
+
+void GameWorld::OnQuit() {
+  for (const auto& [entity, record] : EntitiesWorld::EnumerateSessions(false))
+    EntitiesWorld::DestroySession(record._sessionId);
+  EntitiesWorld::DestroyBattleWorld(_battleServerWorld);
+  if (auto* state = Common::Engine::Game::StateManager()) (void)state->LoadLobby();
+}
+
+void GameWorld::OnRestart() {
+  EntitiesWorld::DestroyBattleWorld(_battleServerWorld);
+  if (auto* state = Common::Engine::Game::StateManager()) state->ReloadBattle();
+}
+
+void GameWorld::OnDestroy() {
+  if (_battleServerWorld) {
+    if (auto* pump = _battleServerWorld->IsCreated()
+                         ? _battleServerWorld->GetExistingSystem<ECS::AsyncReceive>()
+                         : nullptr)
+      pump->Receivers().RemoveByKey(this);
+  }
+  EntitiesWorld::DestroyBattleWorld(_battleServerWorld);
+  if (_battleApi == _localBattleApi.get()) _battleApi = nullptr;
+  if (BattleHostContext::Current() == this) BattleHostContext::Set(nullptr);
+}
+
+}  // namespace Korvane::Battle

@@ -1,0 +1,125 @@
+// The root of one battle in a process: creates the server battle world, picks the battle storage, owns the
+// match results, the world's timeline and pools, loads the map, wires the in-process channel between a
+// local client and the local host, and spawns server sessions for matches. This is the server side; the
+// client's battle world view derives from it. Main thread only; its start sequence runs on the frame loop.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "battle/host/battle_api_receiver.h"
+#include "battle/host/battle_host_context.h"
+#include "battle/world/battle_api_transcoder.h"
+#include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/match_results.h"
+#include "battle/world/object_pools.h"
+#include "framework/action_timeline.h"
+#include "framework/event.h"
+#include "messaging/binary_loop_back.h"
+#include "messaging/binary_serializer.h"
+#include "platform/component.h"
+#include "platform/ecs_world.h"
+#include "platform/task.h"
+
+namespace Korvane::Common::Core {
+class IBattleStorage;
+}
+
+namespace Korvane::Battle {
+
+class Map;
+
+class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, public IServerSessionSpawner {
+ public:
+  enum class InitType : std::int32_t { ServerOnly = 0, ClientOnly = 1, ServerAndClient = 2 };
+  using BattleApiTranscoderType = Api::BattleApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
+
+  static constexpr int TimelineCapacity = 20;
+
+  GameWorld();
+  ~GameWorld() override;
+
+  // [SECTION] Set by other parts before a world starts
+  static inline std::function<Platform::Task<void>()> AdditionalApiInit;
+  static inline IBattleProfileApi* OfflineApiSource = nullptr;
+  // Replaces the battle storage the setting selects (tests, custom starts); borrowed.
+  static inline Common::Core::IBattleStorage* StorageOverride = nullptr;
+
+  // The current world (the one created last), or null.
+  static GameWorld* Current() { return _current; }
+  // The current client-to-host battle API.
+  static Api::IBattleApi* BattleApi() { return _battleApi; }
+  static void SetBattleApi(Api::IBattleApi* api) { _battleApi = api; }
+
+  Api::IBattleClientApi* ClientApiOrNull() const { return _clientApi; }
+  void SetClientApi(Api::IBattleClientApi* api);
+  Lumora::Event<> GameWorldReadyAction;
+
+  // [SECTION] IBattleHostContext
+  bool ReadyToConnection() const override { return _readyToConnection; }
+  bool IsMapLoaded() const override;
+  Api::IBattleClientApi* ClientApi() override { return _clientApi; }
+
+  // [SECTION] IServerSessionSpawner
+  bool SpawnServerSession(std::uint32_t matchSession, std::uint16_t sessionId, GDI::EntityType matchId,
+                          std::uint8_t level, std::uint8_t tier, const GameModes::BattleMatchSetting& setting,
+                          const Lumora::Guid& battleKey, const Lumora::Guid& autoTestKey) override;
+
+  Common::Core::IBattleStorage* BattleStorage() const { return _battleStorage; }
+  MatchResultManager& MatchResults() { return _matchResultManager; }
+  BattleApiReceiver* Receiver() const { return _receiver.get(); }
+  Platform::World* ServerWorld() const { return _battleServerWorld.get(); }
+  Platform::EntityManager* ServerEntityManager() const;
+  Map* CurrentMap() const;
+  std::chrono::system_clock::time_point LastSessionEnd() const { return _lastSessionEnd; }
+  Pooling::Pools* Pools() const { return _pools.get(); }
+  // The in-process loopback toward the host, read in the server world's receive group.
+  Lumora::AsyncApi::BinaryLoopBack* LocalLoopBack() const { return _loopBack.get(); }
+  void AddTimelineAction(std::function<void()> action, float delaySeconds);
+
+  void HardQuit();
+  void Restart();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  virtual void InitWorld(InitType type);
+  virtual void AwakeCore() { InitWorld(InitType::ServerOnly); }
+  virtual void UpdateCore() {}
+  virtual void OnQuit();
+  virtual void OnRestart();
+  virtual Platform::Task<void> InitBattleApi();
+  // The client half of the in-process channel; none on a server-only root.
+  virtual Api::IBattleClientApi* InitBattleClientApi() { return nullptr; }
+  // Map loading through the content loader (the map scene, then its day or night environment).
+  virtual Platform::Task<void> LoadMap();
+
+ private:
+  Platform::Task<void> StartSequence();
+
+  std::unique_ptr<Common::Core::IBattleStorage> _ownedStorage;
+  Common::Core::IBattleStorage* _battleStorage = nullptr;
+  IBattleProfileApi* _battleProfileApi = nullptr;
+  MatchResultManager _matchResultManager;
+  std::unique_ptr<Lumora::Utils::ActionTimeline> _timeline;
+  std::unique_ptr<Pooling::Pools> _pools;
+  std::shared_ptr<Platform::World> _battleServerWorld;
+  std::unique_ptr<BattleApiReceiver> _receiver;
+  std::unique_ptr<BattleApiTranscoderType> _localBattleApi;
+  std::unique_ptr<Lumora::AsyncApi::Lz4MessageCompressionTransceiver> _compression;
+  std::unique_ptr<Lumora::AsyncApi::BinaryLoopBack> _loopBack;
+  Api::IBattleClientApi* _clientApi = nullptr;
+  bool _readyToConnection = false;
+  bool _isQuiting = false;
+  std::chrono::system_clock::time_point _lastSessionEnd;
+  Platform::Task<void> _startTask;
+  static inline GameWorld* _current = nullptr;
+  static inline Api::IBattleApi* _battleApi = nullptr;
+};
+
+}  // namespace Korvane::Battle

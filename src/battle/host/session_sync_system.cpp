@@ -1,0 +1,142 @@
+// Server session sync. Main thread only.
+#include "battle/host/session_sync_system.h"
+
+#include "battle/host/battle_host_context.h"
+#include "battle/world/battle_api.h"
+#include "battle/world/entities_world.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "battle/world/projectile_data.h"
+#include "core/lumora_system_registry.h"
+#include "framework/logger.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+
+namespace Korvane::Battle {
+
+using GameModes::GameModeData;
+using Lumora::Utils::Logger::Debug;
+
+void SessionSyncSystem::OnUpdateProfiled() {
+  auto& manager = GetEntityManager();
+  GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
+      [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
+  auto* context = BattleHostContext::Current();
+  GetEntityQuery<Shooting::ProjectileSpawnEvent>().ForEach<Shooting::ProjectileSpawnEvent>(
+      [&manager, context](Shooting::ProjectileSpawnEvent& shot) {
+        // Shots go out in every session state, without the readiness checks of the state messages.
+        const auto* record = manager.GetComponentPtr<GameModeData>(shot.Session);
+        if (record == nullptr || !record->IsHost || context == nullptr || context->ClientApi() == nullptr)
+          return;
+        context->ClientApi()->SyncShot(Api::NetShotData(shot), record->_playTimeSynced, record->SessionId());
+      });
+}
+
+void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record) {
+  auto* context = BattleHostContext::Current();
+  if (!record.IsHost || context == nullptr || !context->ReadyToConnection() || !context->IsMapLoaded() ||
+      context->ClientApi() == nullptr)
+    return;
+  const std::uint16_t sender = record.SessionId();
+  if (record.State() == GameModes::GameMode::EState::GameLoop) {
+    try {
+      SendAchievements(record, sender);
+    } catch (const std::exception& error) {
+      Debug::LogException(error);
+    }
+    try {
+      SendMobs(record, sender);
+      if (record.Mode() == GDI::EGameMode::PveShootTargets) SendTargets(session, record, sender);
+    } catch (const std::exception& error) {
+      Debug::LogException(error);
+    }
+  }
+  try {
+    SendSession(record, sender);
+  } catch (const std::exception& error) {
+    Debug::LogException(error);
+  }
+}
+
+bool SessionSyncSystem::IsAchievementFrame() const {
+  const Platform::FrameLoop& loop = _loop != nullptr ? *_loop : Platform::FrameLoop::Main();
+  const int rate = loop.TargetFrameRate();
+  // An unlimited (or unset) rate sends every frame.
+  if (rate <= 0) return true;
+  return Platform::Clock::Default().FrameCount() % rate == 0;
+}
+
+void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
+  if (!IsAchievementFrame()) return;
+  auto& manager = GetEntityManager();
+  auto* api = BattleHostContext::Current()->ClientApi();
+  for (Platform::Entity player : EntitiesWorld::EnumeratePlayers(record.SessionId())) {
+    auto* data = manager.GetComponentPtr<PlayerData>(player);
+    if (data == nullptr) continue;
+    if (data->KillStreaks() != 0) {
+      api->TakeKillStreaks(data->Id, data->_killStreaks, data->_lastDamageScore, data->_currentKillSeries,
+                           sender);
+      data->ClearKillStreaks();
+    }
+    if (data->IsMadeQuestCondition()) {
+      api->TakeContractCounters(data->Id, data->ConditionsCounters, sender);
+      data->SetIsMadeQuestCondition(false);
+    }
+    if (data->IsMadeEventCondition() && data->IsRealGamer()) {
+      api->TakeEventCounters(data->Id, data->MatchCounters, sender);
+      data->SetIsMadeEventCondition(false);
+    }
+  }
+}
+
+void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sender) {
+  auto& manager = GetEntityManager();
+  std::size_t count = 0;
+  for (Platform::Entity mob : EntitiesWorld::EnumerateMobs(record.SessionId())) {
+    if (count == ListCapacity) break;
+    const auto* data = manager.GetComponentPtr<Entities::MobData>(mob);
+    const auto* move = manager.GetComponentPtr<Movement::MoveData>(mob);
+    if (data == nullptr || move == nullptr) continue;
+    _mobs[count++] = Api::NetMobData(*data, *move);
+  }
+  BattleHostContext::Current()->ClientApi()->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
+                                                      sender);
+}
+
+void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData& record,
+                                    std::uint16_t sender) {
+  auto& manager = GetEntityManager();
+  const auto* mode = manager.GetComponentPtr<GameModes::PveShootTargetsGameModeData>(session);
+  std::size_t count = 0;
+  if (mode != nullptr) {
+    for (Platform::Entity target : mode->Targets) {
+      const auto* data = manager.GetComponentPtr<Entities::TargetData>(target);
+      if (data == nullptr || count == ListCapacity) continue;
+      Api::NetTargetData& t = _targets[count++];
+      t = Api::NetTargetData();
+      t.Id = data->Id;
+      t.Point = data->Point;
+      t.Health = data->Health;
+      t.Lifetime = data->LifeTime;
+      t.Flags.Value = data->Flags;
+      if (const auto* type = manager.GetComponentPtr<GDI::EntityType>(target)) t.Type = *type;
+      if (const auto* transform = manager.GetComponentPtr<Entities::TransformData>(target);
+          transform != nullptr && data->IsMovable()) {
+        t.Position = transform->Position;
+        t.Rotation = transform->BodyRotation;
+      }
+    }
+  }
+  BattleHostContext::Current()->ClientApi()->SyncTargets(std::span(_targets.data(), count),
+                                                         record._playTimeSynced, sender);
+}
+
+void SessionSyncSystem::SendSession(const GameModeData& record, std::uint16_t sender) {
+  BattleHostContext::Current()->ClientApi()->SyncGameMode(Api::NetGameModeData(record), sender);
+}
+
+void RegisterBattleHostSystems() {
+  ECS::LumoraSystemRegistry::Default().RegisterClass<SessionSyncSystem>("SessionSyncSystem");
+}
+
+}  // namespace Korvane::Battle

@@ -1,0 +1,150 @@
+// Tests of the host's session sync: which messages each session state sends, the once-a-second
+// achievement pass and what it clears, shots in every state, nothing without a ready world root, and no
+// allocation per steady frame.
+#include "battle/host/session_sync_system.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/host/battle_host_context.h"
+#include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/battle_world_fixture_test.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "battle/world/projectile_data.h"
+#include "battle/world/protocol_test_support_test.h"
+#include "messaging/binary_serializer.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "testing/alloc_counter.h"
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+using HostToClient = Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
+using S = GameModes::GameMode::EState;
+
+class HostDouble final : public IBattleHostContext {
+ public:
+  bool ReadyToConnection() const override { return ready; }
+  bool IsMapLoaded() const override { return map; }
+  Api::IBattleClientApi* ClientApi() override { return api; }
+  bool ready = true, map = true;
+  Api::IBattleClientApi* api = nullptr;
+};
+
+class SessionSyncTest : public BattleWorldTest {
+ protected:
+  static void SetUpTestSuite() { RegisterBattleHostSystems(); }
+  void SetUp() override {
+    BattleWorldTest::SetUp();
+    host.api = &transcoder;
+    BattleHostContext::Set(&host);
+  }
+  void TearDown() override {
+    BattleHostContext::Set(nullptr);
+    Platform::FrameLoop::Main().SetTargetFrameRate(-1);
+    BattleWorldTest::TearDown();
+  }
+  void SetState(std::uint16_t id, S state, GDI::EGameMode mode = GDI::EGameMode::DeathMatch) {
+    GameModeData record = EntitiesWorld::GetGameSession(id);
+    record._state = state;
+    record._matchSetting._mode = mode;
+    EntitiesWorld::SetGameSession(record);
+  }
+  // The message ids sent in one host frame.
+  std::vector<int> Frame() {
+    sender.Sent.clear();
+    Platform::Clock::Default().StepFrame(1.0 / 15);
+    server->Update(1.0f / 15);
+    std::vector<int> ids;
+    for (const auto& d : sender.Sent) ids.push_back(d.Bytes[5]);
+    return ids;
+  }
+  CapturingSender sender;
+  HostToClient transcoder{&sender, nullptr};
+  HostDouble host;
+};
+
+TEST_F(SessionSyncTest, EachStateSendsItsMessagesEveryFrame) {
+  MakeSession(4);
+  SetState(4, S::Starting);
+  EXPECT_EQ(Frame(), (std::vector<int>{202}));
+  EXPECT_EQ(Frame(), (std::vector<int>{202}));
+  SetState(4, S::GameLoop);
+  EXPECT_EQ(Frame(), (std::vector<int>{201, 202}));
+  SetState(4, S::GameLoop, GDI::EGameMode::PveShootTargets);
+  EXPECT_EQ(Frame(), (std::vector<int>{201, 203, 202}));
+  host.map = false;
+  EXPECT_TRUE(Frame().empty()) << "no map: not even the game-mode record";
+  host.map = true;
+  host.ready = false;
+  EXPECT_TRUE(Frame().empty());
+}
+
+TEST_F(SessionSyncTest, AchievementsGoOutOnceASecondAndClearWhatWasSent) {
+  Platform::FrameLoop::Main().SetTargetFrameRate(15);
+  MakeSession(4);
+  SetState(4, S::GameLoop);
+  const Entity human = MakePlayer(4, 1001);
+  const Entity bot = MakePlayer(4, 0);
+  while (Platform::Clock::Default().FrameCount() % 15 != 14) Frame();  // the next frame is a multiple of 15
+  auto set = [&](Entity e, auto change) {
+    PlayerData p = Server().GetComponentData<PlayerData>(e);
+    change(p);
+    Server().SetComponentData(e, p);
+  };
+  set(human, [](PlayerData& p) {
+    p.SetKillStreaks(1);
+    p.SetIsMadeQuestCondition(true);
+    p.SetIsMadeEventCondition(true);
+  });
+  set(bot, [](PlayerData& p) {
+    p.SetKillStreaks(2);
+    p.SetIsMadeEventCondition(true);
+  });
+  std::vector<int> ids = Frame();
+  EXPECT_EQ(ids, (std::vector<int>{111, 112, 113, 111, 201, 202})) << "a bot's event counters are never sent";
+  EXPECT_EQ(Server().GetComponentData<PlayerData>(human).KillStreaks(), 0);
+  EXPECT_FALSE(Server().GetComponentData<PlayerData>(human).IsMadeQuestCondition());
+  EXPECT_TRUE(Server().GetComponentData<PlayerData>(bot).IsMadeEventCondition());
+
+  set(human, [](PlayerData& p) { p.SetKillStreaks(4); });  // earned between passes
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(Frame(), (std::vector<int>{201, 202}));
+  EXPECT_EQ(Frame(), (std::vector<int>{111, 201, 202}));
+}
+
+TEST_F(SessionSyncTest, ShotsAreSentInEveryState) {
+  const Entity session = MakeSession(4);
+  SetState(4, S::Ending);
+  Shooting::ProjectileSpawnEvent shot;
+  shot.Session = session;
+  shot.Source = PlayerId(4, 1);
+  const Entity e = Server().CreateEntity(EntitiesWorld::ProjectileSpawnEventArchetype(Server()));
+  Server().SetComponentData(e, shot);
+  host.ready = false;  // shots skip the readiness checks
+  EXPECT_EQ(Frame(), (std::vector<int>{206}));
+}
+
+TEST_F(SessionSyncTest, ASteadyFrameOfAFullSessionAllocatesNothing) {
+  OnePointMap map;
+  HostToClient nullApi{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
+  host.api = &nullApi;
+  MakeSession(4);
+  SetState(4, S::GameLoop);
+  for (int i = 0; i < 16; ++i) {
+    MakePlayer(4, 1000 + i);
+    EntitiesWorld::CreateMob(Server(), PlayerId(4, i));
+  }
+  for (int i = 0; i < 5; ++i) Frame();
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 100; ++i) {
+    Platform::Clock::Default().StepFrame(1.0 / 15);
+    server->Update(1.0f / 15);
+  }
+  EXPECT_EQ(counter.Stop(), 0u);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

@@ -1,0 +1,119 @@
+// Tests of the battle map over the authored Map_Cuba scene: lookups by id, team points by lines and mode
+// (cached per mask and team-less flag), shoot-point poses for the protocol, duplicate groups, and the map
+// waiting for a live game root.
+#include "battle/world/battle_map.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "battle/world/battle_world_classes.h"
+#include "battle/world/battle_world_fixture_test.h"
+#include "framework/errors.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+using Movement::ShootGroupId;
+using Movement::ShootPointId;
+
+class AliveMap final : public Map {
+ public:
+  static void Describe(Platform::ClassBuilder<AliveMap>& c) { c.Name("Tests.AliveMap").Base<Map>(); }
+
+ protected:
+  bool IsGameAlive() const override { return true; }
+};
+
+std::string MapScene() {
+  std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "scenes" / "Map_Cuba.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class BattleMapTest : public BattleWorldTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterBattleWorldClasses();
+    Platform::ComponentCatalogue().Add<AliveMap>();
+  }
+  Map& Load(std::string json) {
+    json.replace(json.find("Korvane.Battle.Map"), 18, "Tests.AliveMap");
+    Platform::Scene& scene = scenes.LoadSceneFromJson("Map_Cuba", json);
+    scenes.Update();  // Start
+    return *scene.GetRootGameObjects()[0]->GetComponent<AliveMap>();
+  }
+  void TearDown() override {
+    BattleMapAccess::SetCurrent(nullptr);
+    BattleWorldTest::TearDown();
+  }
+  Platform::SceneManager scenes;
+};
+
+TEST_F(BattleMapTest, LooksUpGroupsAndPointsOfTheAuthoredScene) {
+  Map& map = Load(MapScene());
+  ASSERT_TRUE(map.IsStarted());
+  EXPECT_EQ(Map::Current(), &map);
+  EXPECT_EQ(BattleMapAccess::Current(), &map);
+  ASSERT_NE(map.GetShootGroup(ShootGroupId(3)), nullptr);
+  EXPECT_EQ(map.GetShootGroup(ShootGroupId(3))->PositionsCount(), 4);
+  EXPECT_EQ(map.GetShootGroup(ShootGroupId::Undefined()), nullptr);
+  EXPECT_THROW(map.GetShootGroup(ShootGroupId(40)), Lumora::KeyNotFoundException);
+
+  const auto pose = map.GetShootPoint(ShootPointId(ShootGroupId(1), 2));
+  ASSERT_TRUE(pose.has_value());
+  EXPECT_EQ(pose->Position, glm::vec3(0, 0, -30));
+  EXPECT_EQ(pose->Type, Movement::ShootPoint::EType::CoverLow);
+  EXPECT_NEAR(map.GetShootPoint(ShootPointId(ShootGroupId(3), 0))->YRotation, 180.0f, 1e-3f);
+  // Ids from the wire that name nothing here are absent, not errors.
+  EXPECT_FALSE(map.GetShootPoint(ShootPointId::FromRawData(3)).has_value());
+  EXPECT_FALSE(map.GetShootPoint(ShootPointId(ShootGroupId(2), 3)).has_value());
+  EXPECT_FALSE(map.GetShootPoint(ShootPointId(ShootGroupId(50), 0)).has_value());
+}
+
+TEST_F(BattleMapTest, TeamPointsFollowTheLinesAndTheModeAndAreCachedPerFlag) {
+  Map& map = Load(MapScene());
+  const auto R = GDI::EShootingLine::R00, B = GDI::EShootingLine::B00;
+  EXPECT_EQ(map.GetTeamPoints(0, false, R, B).size(), 2u) << "team 0: red";
+  EXPECT_EQ(map.GetTeamPoints(1, false, R, B)[0]->Number, 3) << "team 1: blue";
+  EXPECT_EQ(&map.GetTeamPoints(2, false, R, B), &map.GetTeamPoints(1, false, R, B));
+  const auto& teamLess = map.GetTeamPoints(0, true, R, B);
+  EXPECT_EQ(teamLess.size(), 3u) << "group 4 has only excluded points";
+  const auto& all = map.GetTeamPoints(GDI::EShootingLine::All, false);
+  EXPECT_EQ(all.size(), 4u) << "the same mask without the flag keeps every group";
+  EXPECT_NE(&all, &map.GetTeamPoints(GDI::EShootingLine::All, true));
+
+  GameModeData record = HostSession(5);
+  record._matchSetting._mode = GDI::EGameMode::TeamDeathMatch;
+  record._matchSetting._linesTeamR = R;
+  record._matchSetting._linesTeamB = B;
+  EntitiesWorld::CreateSession(Server(), record);
+  EXPECT_EQ(map.GetTeamPoints(1, 5).size(), 2u);
+}
+
+TEST_F(BattleMapTest, DuplicateGroupsAreReportedAndTheMapIsNotHandedOver) {
+  std::string json = MapScene();
+  const auto at = json.find("\"Number\": 4");
+  ASSERT_NE(at, std::string::npos);
+  json.replace(at, 11, "\"Number\": 3");
+  Map& map = Load(json);
+  EXPECT_EQ(CountLog("There is duplicate shoot group id 3 at game objects Group3 and Group4"), 1u);
+  EXPECT_FALSE(map.IsStarted());
+  EXPECT_EQ(BattleMapAccess::Current(), nullptr);
+}
+
+TEST_F(BattleMapTest, WithoutALiveGameRootTheMapOnlyWarns) {
+  RegisterBattleWorldClasses();
+  scenes.LoadSceneFromJson("Map_Cuba", MapScene());
+  scenes.Update();
+  EXPECT_EQ(CountLog("[Map] - Awake Game is not started yet"), 1u);
+  EXPECT_EQ(Map::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

@@ -1,0 +1,543 @@
+// Tests of the battle protocol: the exact datagrams of each message id in both directions and their
+// decoding back into the same call, quantisation and half precision, bounds on every count and id from
+// the wire, metrics, and allocation-free sending and receiving after warm-up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "battle/world/battle_api_transcoder.h"
+#include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/battle_world_fixture_test.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "battle/world/projectile_data.h"
+#include "battle/world/protocol_test_support_test.h"
+#include "core/shipped_design_data_test.h"
+#include "framework/errors.h"
+#include "messaging/binary_serializer.h"
+#include "testing/alloc_counter.h"
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+using Lumora::AsyncApi::BinarySerializer;
+using ClientToHost = BattleApiTranscoder<BinarySerializer>;
+using HostToClient = BattleClientApiTranscoder<BinarySerializer>;
+
+// [SECTION] Quantisation and half precision
+
+TEST(NetMobDataQuantisation, AnglesAndTimerInSinglePrecision) {
+  struct AngleCase {
+    float in;
+    std::uint8_t out;
+  };
+  for (const AngleCase c : {AngleCase{90, 62}, AngleCase{400, 255}, AngleCase{-180, 131}, AngleCase{-30, 236},
+                            AngleCase{std::numeric_limits<float>::quiet_NaN(), 0}})
+    EXPECT_EQ(NetMobData::SerializeAngle(c.in), c.out) << c.in;
+  EXPECT_FLOAT_EQ(NetMobData::DeserializeAngle(255), 365.0f);
+  struct Angle16Case {
+    float in;
+    std::int16_t out;
+  };
+  for (const Angle16Case c : {Angle16Case{180, 32318}, Angle16Case{-180, -32318}, Angle16Case{200, 32767},
+                              Angle16Case{-1e30f, -32768}})
+    EXPECT_EQ(NetMobData::SerializeAngle16(c.in), c.out) << c.in;
+  EXPECT_NEAR(NetMobData::DeserializeAngle16(32767), 182.497f, 1e-3f);
+  struct TimerCase {
+    float in;
+    std::uint8_t out;
+  };
+  for (const TimerCase c :
+       {TimerCase{0.1f, 0}, TimerCase{1, 8}, TimerCase{29.99f, 254}, TimerCase{30, 255}, TimerCase{45, 255}})
+    EXPECT_EQ(NetMobData::SerializeMoveCooldownTimer(c.in), c.out) << c.in;
+  // The same division in double precision truncates to 254: the field is computed in float.
+  EXPECT_EQ(static_cast<int>(30.0 / (30.0 / 255.0) - 1e-9), 254);
+}
+
+TEST(HalfPrecision, TiesAwayFromZeroSaturatesAndReadsBackExactly) {
+  struct Case {
+    float in;
+    std::uint16_t bits;
+    float back;
+  };
+  for (const Case c :
+       {Case{1000.3f, 0x63D1, 1000.5f}, Case{1000.25f, 0x63D1, 1000.5f}, Case{1000.75f, 0x63D2, 1001.0f},
+        Case{100.0f, 0x5640, 100.0f}, Case{-1000.25f, 0xE3D1, -1000.5f}, Case{0, 0, 0},
+        Case{1e6f, 0x7BFF, 65504.0f}, Case{-1e6f, 0xFBFF, -65504.0f},
+        Case{std::ldexp(3.0f, -26), 0x0001, std::ldexp(1.0f, -24)},  // subnormal tie: away
+        Case{std::ldexp(1.0f, -24), 0x0001, std::ldexp(1.0f, -24)},
+        Case{std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
+    EXPECT_EQ(FloatToHalfAwayFromZero(c.in), c.bits) << c.in;
+    EXPECT_EQ(HalfToFloat(c.bits), c.back) << c.in;
+  }
+}
+
+// [SECTION] Client to host
+
+class ClientToHostTest : public BattleWorldTest {
+ protected:
+  void SetUp() override {
+    BattleWorldTest::SetUp();
+    GameModeData clientCopy;
+    clientCopy._sessionId = 7;  // the host's session, kept in the client's record
+    EntitiesWorld::CreateSession(Client(), clientCopy);
+  }
+  CapturingSender sender;
+  ClientToHost client{&sender, nullptr};
+  RecordingBattleApi host;
+  ClientToHost hostSide{&host};
+};
+
+TEST_F(ClientToHostTest, GoldenDatagramsDecodeIntoTheSameCall) {
+  NetInputData input;
+  input.FireDirection = {0, 0, 1};
+  input.RotYaw = 90;
+  input.RotPitch = -10;
+  input.ClientTime = 12.5f;
+  input.RealTimeOfInput = 3;
+  input.PlayerRoomId = PlayerId(0, 3);
+  input.FlagSet1 = 1;
+  input.FlagSet2.Value = 2;
+  input.FlagSet3 = 3;
+  input.InputTick = 9;
+  input.GoToGroup = 4;
+
+  struct Case {
+    std::function<void()> call;
+    EChannel channel;
+    const char* bytes;
+    const char* decoded;
+  };
+  const PlayerId me(0, 3);  // host id (7:3), raw 0x83
+  const std::vector<Case> cases = {
+      {[&] { client.StartPlay(0x0102030405060708, 0x0A0B0C0D, false); }, EChannel::Reliable,
+       "00 00 00 00 01 64 10 00 08 07 06 05 04 03 02 01 0D 0C 0B 0A 00 00 00 00",
+       "StartPlay 72623859790382856 168496141 0"},
+      {[&] { client.RequestBattleExit(me); }, EChannel::Reliable,
+       "00 00 00 00 01 65 08 00 83 00 00 00 00 00 00 00", "RequestBattleExit (7:3)"},
+      {[&] { client.SendInput(input); }, EChannel::Unreliable,
+       "00 00 00 00 01 68 28 00 00 00 00 00 00 00 00 00 00 00 80 3F 00 00 B4 42 00 00 20 C1 00 00 48 41 "
+       "00 00 40 40 83 00 01 02 03 09 04 00 00 00 00 00",
+       "SendInput (7:3)"},
+      {[&] { client.BuyMedKit(me); }, EChannel::Reliable, "00 00 00 00 01 6F 08 00 83 00 00 00 00 00 00 00",
+       "BuyMedKit (7:3)"},
+      {[&] { client.BuyAmmo(me); }, EChannel::Reliable, "00 00 00 00 01 71 08 00 83 00 00 00 00 00 00 00",
+       "BuyAmmo (7:3)"},
+      {[&] { client.ForceRespawn(me); }, EChannel::Reliable,
+       "00 00 00 00 01 72 08 00 83 00 00 00 00 00 00 00", "ForceRespawn (7:3)"},
+      {[&] { client.ReadyRespawn(me); }, EChannel::Reliable,
+       "00 00 00 00 01 74 08 00 83 00 00 00 00 00 00 00", "ReadyRespawn (7:3)"},
+      {[&] { client.ResultsReceived(); }, EChannel::Reliable, "00 00 00 00 01 F1 00 00", "ResultsReceived"},
+      {[&] { client.RunCheat(me, "god", 5, -1); }, EChannel::Reliable,
+       "00 00 00 00 01 FF 10 00 05 00 00 00 FF FF FF FF 83 00 03 67 6F 64 00 00",
+       "RunCheat (7:3) 'god' 5 -1"},
+      {[&] { client.RunCheat(me, std::nullopt, 0, 0); }, EChannel::Reliable,
+       "00 00 00 00 01 FF 10 00 00 00 00 00 00 00 00 00 83 00 FF 00 00 00 00 00", "RunCheat (7:3) none 0 0"},
+  };
+  for (const Case& c : cases) {
+    sender.Sent.clear();
+    host.Calls.clear();
+    c.call();
+    ASSERT_EQ(sender.Sent.size(), 1u) << c.decoded;
+    EXPECT_EQ(ToHex(sender.Sent[0].Bytes), c.bytes) << c.decoded;
+    EXPECT_EQ(sender.Sent[0].Channel, c.channel) << c.decoded;
+    Deliver(hostSide, sender.Sent[0].Bytes);
+    EXPECT_EQ(host.Calls, std::vector<std::string>{c.decoded});
+  }
+  EXPECT_EQ(host.LastInput.FireDirection, glm::vec3(0, 0, 1));
+  EXPECT_EQ(host.LastInput.GoToGroup, 4);
+  EXPECT_TRUE(host.LastInput.UseState());
+}
+
+TEST_F(ClientToHostTest, PingIsAcceptedUnknownIdsAndBadPlayerIdsAreDropped) {
+  CountingMetrics metrics;
+  Deliver(hostSide, Hex("00 00 00 00 01 00 00 00"));
+  EXPECT_TRUE(host.Calls.empty());
+  EXPECT_EQ(metrics.Counters["RecvMsgSize.Ping"], 8);
+  EXPECT_EQ(metrics.Timers["MsgExecTime.Ping"], 1);
+
+  try {
+    Deliver(hostSide, Hex("00 00 00 00 01 32 00 00"));
+    ADD_FAILURE();
+  } catch (const Lumora::ArgumentOutOfRangeException& e) {
+    EXPECT_NE(std::string(e.what()).find("MessageId: 50"), std::string::npos) << e.what();
+  }
+  for (const char* raw : {"00 00", "0F 00", "E0 FF", "FF FF"}) {  // 0, 15, 65504, 65535
+    const auto bytes = Hex(std::string("00 00 00 00 01 6F 08 00 ") + raw + " 00 00 00 00 00 00");
+    EXPECT_THROW(Deliver(hostSide, bytes), Lumora::FormatException) << raw;
+  }
+  EXPECT_TRUE(host.Calls.empty());
+  EXPECT_EQ(metrics.Counters["RecvMsgSize"], 8) << "refused messages are not counted";
+
+  // A boolean byte other than 1 reads as false.
+  Deliver(hostSide, Hex("00 00 00 00 01 64 10 00 01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00"));
+  EXPECT_EQ(host.Calls.back(), "StartPlay 1 2 0");
+  EXPECT_EQ(metrics.Counters["RecvMsgSize.StartPlay"], 24);
+}
+
+// [SECTION] Host to client
+
+class HostToClientTest : public BattleWorldTest {
+ protected:
+  Datagram Only() {
+    EXPECT_EQ(sender.Sent.size(), 1u);
+    return sender.Sent.empty() ? Datagram{} : sender.Sent.back();
+  }
+  OnePointMap map;
+  CapturingSender sender;
+  HostToClient host{&sender, nullptr};
+  RecordingClientApi client;
+  HostToClient clientSide{&client};
+};
+
+NetMobData MovingMob() {
+  NetMobData m;
+  m.Id = PlayerId(3, 2);
+  m.ShootPointIndex = OnePointMap::PointRaw;
+  m.Position = {1000.25f, 100.0f, -1000.25f};
+  m.SetVisibility(true);
+  m.SetServerMoving(true);
+  m.State = 0x0403;
+  m.HP = 150;
+  m.DroneTargets = 5;
+  m.SetRotation({-30, 90});
+  m.Ammo = 30;
+  m.ActivePerk = GDI::Perks::BuffKind::Active_Concentration;
+  m.ActiveDefenceConsumable = GDI::Perks::BuffKind::Medkit;
+  m.SetMoveCooldownTimer(30);
+  m.InputTick = 7;
+  return m;
+}
+
+NetMobData StandingMob() {
+  NetMobData m;
+  m.Id = PlayerId(3, 5);
+  m.ShootPointIndex = OnePointMap::PointRaw;
+  m.Position = {99, 99, 99};  // not sent: the reader takes the shoot point's
+  m.SetVisibility(true);
+  m.State = 0x0400;
+  m.HP = 100;
+  m.SetRotation({0, -180});
+  m.Ammo = 5;
+  m.SetMoveCooldownTimer(1);
+  return m;
+}
+
+TEST_F(HostToClientTest, GoldenDatagramsDecodeIntoTheSameCall) {
+  const NetMobData mobs[] = {MovingMob(), StandingMob()};
+  NetGameModeData mode;
+  mode.PlayTime = 12.5f;
+  mode.PlayerStates[0] = GameModes::GameMode::EState::GameLoop;
+  mode.PlayerStates[1] = GameModes::GameMode::EState::Ending;
+  mode.Score.Reset(3);
+  mode.Score._teamScores[0] = 5;
+  mode.Score._teamScores[1] = 9;
+  mode.Score.Table._scores[0].Time = 1;
+  mode.Score.Table._scores[0].Score = 10;
+  mode.Score.Table._scores[0].Kills = 1;
+  mode.Score.Table._scores[0].Death = 2;
+  mode._playersCount = 2;
+  NetTargetData target;
+  target.Id = 4;
+  target.Point = Movement::ShootPointId::FromRawData(OnePointMap::PointRaw);
+  target.Lifetime = 10;
+  target.Health = 100;
+  target.Type = GDI::EntityType(0x6801);
+  NetShotData shot;
+  shot.Source = PlayerId(3, 1);
+  shot.Position = {1, 2, 3};
+  shot.Direction = {0, 0, 1};
+  shot.SetIsPiercingBullet(true);
+  Entities::MobDeathEvent death;
+  death.HitPoint = {1, 2, 3};
+  death.HitDirection = {0, 0, 1};
+  death.Killer = PlayerId(3, 4);
+  death.Victim = PlayerId(3, 5);
+  death.Weapon = GDI::Item(GDI::EntityType(0x1234), 5);
+  ContractCounters contract{};
+  for (int i = 0; i < 18; ++i) contract[i] = static_cast<std::uint16_t>(i + 1);
+  EventCounters events{};
+  for (int i = 0; i < 10; ++i) events[i] = static_cast<std::uint16_t>(i + 1);
+  const BotLog logs[] = {{BotLog::EEvent::SearchTarget, 1.0f},
+                         {BotLog::EEvent::LastTragetShots, 7},
+                         {BotLog::EEvent::AimTarget, 1.6f},
+                         {BotLog::EEvent::Shoot, 62.0f}};
+
+  struct Case {
+    std::function<void()> call;
+    EChannel channel;
+    const char* bytes;
+    const char* decoded;
+  };
+  const std::vector<Case> cases = {
+      {[&] { host.StatusMessage(EBattleApiMessage::StartPlay, EMessageStatus::SessionNotReadyYet); },
+       EChannel::Reliable, "00 00 00 00 01 01 08 00 64 02 00 00 00 00 00 00", "StatusMessage 100 2"},
+      {[&] { host.PingInfo(); }, EChannel::Reliable, "00 00 00 00 01 66 00 00", "PingInfo"},
+      {[&] { host.MobDeathEvent(death, 3); }, EChannel::Reliable,
+       "03 00 00 00 01 6E 20 00 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 00 00 00 00 00 00 00 00 80 3F "
+       "03 00 04 00 05 00 00 00",
+       "MobDeath (0:5) (0:4) 0 3"},
+      {[&] { host.TakeKillStreaks(PlayerId(3, 2), Lumora::Utils::Int16Flags(0x0105), 40, 3, 3); },
+       EChannel::Reliable, "03 00 00 00 01 6F 08 00 03 00 05 01 28 00 02 03",
+       "TakeKillStreaks (0:2) 261 40 3 3"},
+      {[&] { host.TakeContractCounters(PlayerId(3, 2), contract, 3); }, EChannel::Reliable,
+       "03 00 00 00 01 70 28 00 03 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A 00 0B 00 0C "
+       "00 "
+       "0D 00 0E 00 0F 00 10 00 11 00 12 00 32 00",
+       "TakeContractCounters (0:2) 18 3"},
+      {[&] { host.TakeEventCounters(PlayerId(3, 2), events, 3); }, EChannel::Reliable,
+       "03 00 00 00 01 71 18 00 03 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A 00 32 00",
+       "TakeEventCounters (0:2) 10 3"},
+      {[&] { host.SyncMobs(mobs, 12.5f, 3); }, EChannel::Unreliable,
+       "03 00 00 00 01 C9 30 00 00 00 48 41 02 41 0D 00 D1 63 40 56 D1 E3 03 04 96 00 05 00 1F 3F EC 1E 03 "
+       "08 FF "
+       "02 07 01 0D 00 00 04 64 00 00 00 C2 81 00 05 00 00 08 05 00 00",
+       "SyncMobs 2 12.500000 0"},
+      {[&] { host.SyncGameMode(mode, 3); }, EChannel::Unreliable,
+       "03 00 00 00 01 CA 28 00 00 00 48 41 02 14 1E 00 05 00 09 00 02 00 00 00 00 00 80 3F 0A 00 01 00 02 "
+       "00 00 "
+       "00 00 00 00 00 00 00 00 00 00 00 00 00",
+       "SyncGameMode 12.500000"},
+      {[&] { host.SyncTargets(std::span(&target, 1), 2.0f, 3); }, EChannel::Unreliable,
+       "03 00 00 00 01 CB 10 00 00 00 00 40 01 00 0D 04 00 00 20 41 64 00 01 68", "SyncTargets 1 2.000000"},
+      {[&] { host.InputNetLatencySync(PlayerId(3, 5), 2.0f, 3); }, EChannel::Unreliable,
+       "03 00 00 00 01 CD 08 00 00 00 00 40 35 00 03 00", "InputNetLatencySync (0:5) 2.000000 3"},
+      {[&] { host.SyncShot(shot, 2.0f, 3); }, EChannel::Unreliable,
+       "03 00 00 00 01 CE 20 00 00 00 00 40 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 00 00 00 00 00 00 00 "
+       "00 80 3F "
+       "01 02 00 00",
+       "SyncShot (0:1) 1 2.000000"},
+      {[&] { host.TakeRewards({}, 128, 7); }, EChannel::Reliable,
+       "07 00 00 00 01 F2 08 00 07 00 80 00 00 00 00 00", "TakeRewards 0 128 7"},
+      {[&] { host.Log(InlineText62("bot"), 5, 1, 2, 10, 4, 1, logs, 3); }, EChannel::Unreliable,
+       "03 00 00 00 01 F1 20 00 00 00 80 3F 0A 00 04 00 01 00 01 02 05 03 62 6F 74 00 01 00 01 07 03 00 00 "
+       "01 03 "
+       "02 FF 04 00 00",
+       "Log bot 5 4"},
+  };
+  for (const Case& c : cases) {
+    sender.Sent.clear();
+    client.Calls.clear();
+    c.call();
+    const Datagram d = Only();
+    EXPECT_EQ(ToHex(d.Bytes), c.bytes) << c.decoded;
+    EXPECT_EQ(d.Channel, c.channel) << c.decoded;
+    Deliver(clientSide, d.Bytes);
+    EXPECT_EQ(client.Calls, std::vector<std::string>{c.decoded});
+  }
+
+  ASSERT_EQ(client.Mobs.size(), 2u);
+  EXPECT_EQ(client.Mobs[0].Position, glm::vec3(1000.5f, 100.0f, -1000.5f));
+  EXPECT_EQ(client.Mobs[0].Id, PlayerId(0, 2));
+  EXPECT_EQ(client.Mobs[1].Position, glm::vec3(10, 1, -4)) << "a standing pawn reads back on its shoot point";
+  EXPECT_EQ(client.LastMode.PlayerStates[1], GameModes::GameMode::EState::Ending);
+  EXPECT_EQ(client.LastMode.PlayerStates[2], GameModes::GameMode::EState::None);
+  EXPECT_EQ(client.LastMode.Score.Table[0].Id, PlayerId(0, 0));
+  ASSERT_EQ(client.Logs.size(), 4u);
+  EXPECT_EQ(client.Logs[1].Event, BotLog::EEvent::LastTragetShots);
+  EXPECT_EQ(client.Logs[1].Data, 7.0f);
+  EXPECT_FLOAT_EQ(client.Logs[2].Data, 0.6f);
+  EXPECT_FLOAT_EQ(client.Logs[3].Data, 51.6f) << "a gap past 51 s is written as 255 steps";
+}
+
+TEST_F(HostToClientTest, WelcomeAndPlayerRecordsCarryTheSessionAndClientIds) {
+  Common::Core::Testing::UseShippedDesignData();
+  const GameModes::BattleMatchSetting setting(GDI::EntityType(0xC003), 0,
+                                              GDI::Matches::MatchInfo::EMapAppearance::Day);
+  NetPlayerData players[2];
+  players[0].Id = PlayerId(9, 0);
+  players[0].Uid = 1001;
+  players[0].Name = InlineText62("Ann");
+  players[1].Id = PlayerId(9, 1);
+  players[1].Name = InlineText62("Bob");
+  host.Welcome(77, 9, 1, Lumora::Guid(), 12, 3, setting, {2, 5, -1}, players);
+  const Datagram d = Only();
+  const auto header = MessageHeader::FromBuffer(d.Bytes, 0);
+  EXPECT_EQ(header.ApiData, 9) << "the battle session travels in ApiData";
+  EXPECT_EQ(header.MessageType, 116);
+  EXPECT_EQ(d.Bytes[8 + 20], 9) << "BattleSession at body offset 20";
+  EXPECT_EQ(d.Bytes[8 + 22], 1) << "RoomId";
+  EXPECT_EQ(d.Bytes[8 + 38], 2) << "player count";
+  Deliver(clientSide, d.Bytes);
+  EXPECT_EQ(client.Calls.back(), "Welcome 77 9 1 12 3 49155 2");
+  EXPECT_EQ(client.WelcomeWind, glm::vec3(2, 0, -1));
+  ASSERT_EQ(client.WelcomePlayers.size(), 2u);
+  EXPECT_EQ(client.WelcomePlayers[1].Id, PlayerId(0, 1));
+  EXPECT_EQ(client.WelcomePlayers[0].Name.ToString(), "Ann");
+
+  sender.Sent.clear();
+  host.SyncPlayer(players[0], 9);
+  Deliver(clientSide, Only().Bytes);
+  EXPECT_EQ(client.Calls.back(), "SyncPlayer (0:0) Ann 9");
+  EXPECT_EQ(client.LastPlayer.Uid, 1001u);
+
+  sender.Sent.clear();
+  Common::Core::BattleResults results;
+  results.PlayerId = PlayerId(9, 1).Raw();
+  host.TakeResults(results, 9, "key");
+  Deliver(clientSide, Only().Bytes);
+  EXPECT_EQ(client.Calls.back(), "TakeResults " + std::to_string(PlayerId(0, 1).Raw()) + " 9 key");
+
+  sender.Sent.clear();
+  const std::uint8_t rewards[] = {1, 2, 3};
+  host.TakeRewards(rewards, 128, 9);
+  Deliver(clientSide, Only().Bytes);
+  EXPECT_EQ(client.Rewards, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(HostToClientTest, EmptyListsAndEmptyLog) {
+  host.SyncTargets({}, 1.0f, 3);
+  Deliver(clientSide, Only().Bytes);
+  EXPECT_TRUE(client.Calls.empty()) << "no targets: no call";
+  sender.Sent.clear();
+  host.SyncMobs({}, 1.0f, 3);
+  Deliver(clientSide, Only().Bytes);
+  EXPECT_EQ(client.Calls, std::vector<std::string>{"SyncMobs 0 1.000000 0"});
+  sender.Sent.clear();
+  host.Log(InlineText62(), 1, 0, 0, 0, 0, 0, {}, 3);
+  const Datagram d = Only();
+  EXPECT_EQ(d.Bytes[8], 0);       // time 0 …
+  EXPECT_EQ(d.Bytes[8 + 18], 0);  // … no target shots
+  Deliver(clientSide, d.Bytes);
+  EXPECT_TRUE(client.Logs.empty());
+}
+
+// Every count and id is checked before anything is read or stored; the message is dropped whole.
+TEST_F(HostToClientTest, HostileCountsAndIdsAreFormatErrors) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"SyncMobs of 17", "03 00 00 00 01 C9 08 00 00 00 00 00 11 00 00 00"},
+      {"SyncTargets of 21", "03 00 00 00 01 CB 08 00 00 00 00 00 15 00 00 00"},
+      {"game mode players 17", "03 00 00 00 01 CA 08 00 00 00 00 00 11 00 00 00"},
+      {"TakeRewards past the body", "03 00 00 00 01 F2 08 00 03 00 80 00 09 00 00 00"},
+      {"slot 16 in MobDeath",
+       "03 00 00 00 01 6E 20 00 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 00 00 00 00 00 00 00 00 80 3F "
+       "03 00 10 00 05 00 00 00"},
+      {"table index 65488", "03 00 00 00 01 CD 08 00 00 00 00 40 D0 FF 03 00"},
+      {"Log delta past the log",
+       "03 00 00 00 01 F1 18 00 00 00 80 3F 00 00 00 00 00 00 00 00 00 00 01 00 05 01 00 00 00 00 00 00"},
+      {"Log count past the body", "03 00 00 00 01 F1 10 00 00 00 80 3F 00 00 00 00 00 00 00 00 00 00 00 00"},
+  };
+  for (const auto& [what, bytes] : cases) {
+    EXPECT_THROW(Deliver(clientSide, Hex(bytes)), Lumora::Exception) << what;
+  }
+  EXPECT_TRUE(client.Calls.empty()) << ::testing::PrintToString(client.Calls);
+
+  // A standing record whose shoot point is not on this map is left out; the others arrive.
+  NetMobData lost = StandingMob();
+  lost.ShootPointIndex = 0x21;
+  const NetMobData two[] = {lost, MovingMob()};
+  host.SyncMobs(two, 1.0f, 3);
+  Deliver(clientSide, Only().Bytes);
+  ASSERT_EQ(client.Mobs.size(), 1u);
+  EXPECT_EQ(client.Mobs[0].Id, PlayerId(0, 2));
+
+  // A half that is not finite drops the message.
+  auto bytes = Only().Bytes;
+  sender.Sent.clear();
+  host.SyncMobs(std::span(&two[1], 1), 1.0f, 3);
+  bytes = Only().Bytes;
+  bytes[8 + 8] = 0x00;
+  bytes[8 + 9] = 0x7C;  // +infinity
+  EXPECT_THROW(Deliver(clientSide, bytes), Lumora::FormatException);
+}
+
+TEST(NetShotData, PiercingFollowsTheBulletTypeAndItsBoosts) {
+  using Shooting::EBullet;
+  struct Case {
+    EBullet type;
+    GDI::Perks::BuffKind consumable;
+    bool piercing;
+  };
+  for (const Case c : {Case{EBullet::Bullet, GDI::Perks::BuffKind::ExplosiveAmmo, true},
+                       Case{EBullet::GrenadeFrag, GDI::Perks::BuffKind::ExplosiveAmmo, false},
+                       Case{EBullet::Bullet, GDI::Perks::BuffKind::None, false},
+                       Case{EBullet::KillerShotBullet, GDI::Perks::BuffKind::None, true},
+                       Case{EBullet::CoverPiercedBullet, GDI::Perks::BuffKind::None, false}}) {
+    Shooting::ProjectileSpawnEvent event;
+    event.MobStats._bulletType = c.type;
+    event.MobStats.SetActiveAttackConsumable(c.consumable);
+    EXPECT_EQ(NetShotData(event).IsPiercingBullet(), c.piercing) << static_cast<int>(c.type);
+  }
+}
+
+TEST_F(HostToClientTest, SendCountersAreCachedPerMessage) {
+  CountingMetrics metrics;
+  host.SyncMobs({}, 1.0f, 3);
+  host.PingInfo();
+  EXPECT_EQ(metrics.Counters["SendMsgSize.SyncMobs"], 16);
+  EXPECT_EQ(metrics.Counters["SendMsgSize"], 16) << "PingInfo is not counted";
+}
+
+// [SECTION] Allocations
+
+class CountingClientApi final : public RecordingClientApi {
+ public:
+  void SyncMobs(std::span<const NetMobData> mobs, float, std::uint16_t) override { count += mobs.size(); }
+  void SyncGameMode(const NetGameModeData& mode, std::uint16_t) override { count += mode._playersCount + 1; }
+  std::size_t count = 0;
+};
+
+class NullBattleApi final : public IBattleApi {
+ public:
+  void StartPlay(std::uint64_t, std::uint32_t, bool) override {}
+  void RequestBattleExit(PlayerId) override {}
+  void SendInput(const NetInputData& in) override { ticks += in.InputTick; }
+  void ForceRespawn(PlayerId) override {}
+  void ReadyRespawn(PlayerId) override {}
+  void BuyMedKit(PlayerId) override {}
+  void BuyAmmo(PlayerId) override {}
+  void ResultsReceived() override {}
+  void RunCheat(PlayerId, std::optional<std::string_view>, std::int32_t, std::int32_t) override {}
+  int ticks = 0;
+};
+
+TEST_F(ClientToHostTest, NoAllocationPerMessageAfterWarmUpOnEitherEnd) {
+  OnePointMap map;
+  CountingMetrics metrics;  // names are cached: counting adds no allocation once warm
+  std::vector<NetMobData> mobs(16, MovingMob());
+  for (int i = 0; i < 16; ++i) mobs[static_cast<std::size_t>(i)].Id = PlayerId(3, i);
+  mobs[3] = StandingMob();
+  NetGameModeData mode;
+  mode.Score.Reset(3);
+  mode._playersCount = 16;
+
+  CapturingSender capture;
+  HostToClient hostSend{&capture, nullptr};
+  hostSend.SyncMobs(mobs, 1.0f, 3);
+  hostSend.SyncGameMode(mode, 3);
+  CountingClientApi receiver;
+  HostToClient clientReceive{&receiver};
+  HostToClient hostNull{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
+  NetInputData input;
+  input.PlayerRoomId = PlayerId(0, 3);
+  NullBattleApi hostApi;
+  ClientToHost inputReceive{&hostApi};
+  CapturingSender inputCapture;
+  ClientToHost inputSend{&inputCapture, nullptr};
+  inputSend.SendInput(input);
+  const auto inputBytes = inputCapture.Sent[0].Bytes;
+  ClientToHost inputNull{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
+  for (int i = 0; i < 3; ++i) {  // warm-up
+    hostNull.SyncMobs(mobs, 1.0f, 3);
+    hostNull.SyncGameMode(mode, 3);
+    Deliver(clientReceive, capture.Sent[0].Bytes);
+    Deliver(clientReceive, capture.Sent[1].Bytes);
+    inputNull.SendInput(input);
+    Deliver(inputReceive, inputBytes);
+  }
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 200; ++i) {
+    hostNull.SyncMobs(mobs, 1.0f, 3);
+    hostNull.SyncGameMode(mode, 3);
+    Deliver(clientReceive, capture.Sent[0].Bytes);
+    Deliver(clientReceive, capture.Sent[1].Bytes);
+    inputNull.SendInput(input);
+    Deliver(inputReceive, inputBytes);
+  }
+  EXPECT_EQ(counter.Stop(), 0u);
+  EXPECT_EQ(receiver.count, 203u * (16 + 1)) << "a read game-mode record has count 0";
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

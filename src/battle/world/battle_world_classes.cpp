@@ -1,0 +1,33 @@
+// Registration of the battle-world scene components. Main thread.
+#include "battle/world/battle_world_classes.h"
+
+#include "battle/world/battle_map.h"
+#include "battle/world/object_pools.h"
+#include "battle/world/projectile_data.h"
+#include "platform/type_catalogue.h"
+
+namespace Korvane::Battle {
+
+void RegisterBattleWorldClasses() {
+  static const bool done = [] {
+    auto& catalogue = Platform::ComponentCatalogue();
+    catalogue.Add<SceneDetalizationManager>();
+    catalogue.Add<Shooting::MobPart>();
+    catalogue.Add<ShootPoint>();
+    catalogue.Add<ShootPointGroup>();
+    catalogue.Add<ShootingLine>();
+    catalogue.Add<Map>();
+    return true;
+  }();
+  (void)done;
+}
+
+void SceneDetalizationManager::Describe(Platform::ClassBuilder<SceneDetalizationManager>& c) {
+  c.Name("Korvane.Battle.SceneDetalizationManager");
+}
+
+void Shooting::MobPart::Describe(Platform::ClassBuilder<Shooting::MobPart>& c) {
+  c.Name("Korvane.Battle.Shooting.MobPart");
+}
+
+}  // namespace Korvane::Battle

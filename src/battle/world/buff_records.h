@@ -1,0 +1,206 @@
+// Per-player records of timed effects that the battle world holds and the combat systems run: timed
+// buffs, the three active-perk slots, consumables, drones, the backpack slot request and the bot record.
+// Fixed-size values copied whole; main thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "battle/world/player_id.h"
+#include "battle/world/shoot_point_id.h"
+#include "core/battle_data.h"
+#include "framework/small_types.h"
+#include "framework/struct_list.h"
+#include "gamedata/perk_settings.h"
+#include "gamedata/selected_buff.h"
+
+namespace Korvane::GDI::Perks::Consumables {
+class AmmoConsumableSettings;
+class DefenceRestoreConsumable;
+class DroneConsumableSettings;
+}  // namespace Korvane::GDI::Perks::Consumables
+
+namespace Korvane::Battle::Buffs {
+
+using Entities::PlayerId;
+using GDI::Perks::BuffKind;
+using GDI::Perks::Conditional::BuffState;
+
+// [SECTION] Timed buff
+
+struct TemporaryBuff {
+  float ActiveTime = 0, RollbackTime = 0, CooldownTime = 0;  // seconds
+  float Progress = 0;                                        // of the current timed phase
+  BuffState State = BuffState::Ready;
+
+  constexpr TemporaryBuff() = default;
+  constexpr TemporaryBuff(float active, float rollback, float cooldown)
+      : ActiveTime(active), RollbackTime(rollback), CooldownTime(cooldown) {}
+  constexpr TemporaryBuff(float active, float cooldown) : ActiveTime(active), CooldownTime(cooldown) {}
+  constexpr bool IsCooldown() const {
+    return State == BuffState::Cooldowning || State == BuffState::Cooldown;
+  }
+  friend constexpr bool operator==(const TemporaryBuff& b, BuffState s) { return b.State == s; }
+};
+
+// [SECTION] Active perks
+
+struct ActivePerkData {
+  TemporaryBuff Buff;
+  std::uint32_t Params = 0;  // kind-specific bytes
+  BuffKind Kind = BuffKind::None;
+
+  constexpr ActivePerkData() = default;
+  constexpr ActivePerkData(BuffKind kind, std::uint32_t params) : Params(params), Kind(kind) {}
+  std::int8_t GetHoldBreathMult() const { return static_cast<std::int8_t>(Params & 0xFF); }
+  std::int8_t GetHoldBreathRollbackMult() const { return static_cast<std::int8_t>((Params >> 8) & 0xFF); }
+  std::int8_t GetHoldBreathWeaponMult() const { return static_cast<std::int8_t>((Params >> 16) & 0xFF); }
+  std::int8_t GetHoldBreathWeaponRollbackMult() const {
+    return static_cast<std::int8_t>((Params >> 24) & 0xFF);
+  }
+  float GetSlowTimeMult() const {
+    return static_cast<float>(Lumora::Utils::ByteMult(static_cast<std::uint8_t>(Params)));
+  }
+  float GetKillerShotDamageMult() const { return GetSlowTimeMult(); }
+};
+
+struct ActivePerksData {
+  ActivePerkData Perk1;  // hold breath
+  ActivePerkData Perk2;  // concentration
+  ActivePerkData Perk3;  // deadly shot, battle rage or chameleon
+  bool IsOnGlobalCooldown = false;
+  float GlobalCooldownProgress = 0;
+
+  // Builds the record from the design settings at the level and stores it in its slot; a slot already
+  // taken by another kind is replaced, a kind without a slot logs and is skipped.
+  void AddPerk(const GDI::Perks::BuffSettings& settings, GDI::Perks::BuffLevel level, bool startOnCooldown);
+  bool AssignPerk(const ActivePerkData& perk);
+  // The first perk neither Ready nor Cooldown; else a copy of Perk1 and false.
+  bool TryGetActivePerk(ActivePerkData& perk) const;
+};
+
+// [SECTION] Consumables and drones
+
+struct ConsumablesData {
+  TemporaryBuff CoverPiercingState;
+  std::uint16_t CoverPiercingCount = 0;
+  TemporaryBuff MedikitState;
+  std::uint8_t MedikitValue = 0;  // percent of the maximum hit points one medkit restores
+  std::uint16_t MedikitCount = 0;
+  float DefenceValueAccum = 0;
+  TemporaryBuff DroneState;
+  std::uint16_t DroneCount = 0;
+
+  ConsumablesData() = default;
+  // Null settings give zero timers.
+  ConsumablesData(std::uint16_t coverPiercingCount,
+                  const GDI::Perks::Consumables::AmmoConsumableSettings* ammo, std::uint16_t medkitCount,
+                  const GDI::Perks::Consumables::DefenceRestoreConsumable* medkit, std::uint16_t droneCount,
+                  const GDI::Perks::Consumables::DroneConsumableSettings* drone);
+
+  bool IsCoverPiercingAvailable() const {
+    return CoverPiercingState == BuffState::Ready && CoverPiercingCount != 0;
+  }
+  bool IsMedikitAvailable() const { return MedikitState == BuffState::Ready && MedikitCount != 0; }
+  bool IsDroneAvailable() const { return DroneState == BuffState::Ready && DroneCount != 0; }
+  Common::Core::Consumables ToConsumables() const { return {CoverPiercingCount, MedikitCount, DroneCount}; }
+  void SetFromConsumables(const Common::Core::Consumables& c) {
+    CoverPiercingCount = c.CoverPiercingCount;
+    MedikitCount = c.MediKitCount;
+    DroneCount = c.DroneCount;
+  }
+};
+
+struct DroneData {
+  PlayerId Owner;
+  std::uint8_t MaxTargets = 0;
+  Lumora::Utils::ByteMult MinSearchTime, MaxSearchTime;  // seconds in tenths
+  Lumora::Utils::StructBuffer::StructList6<PlayerId> Targets;
+  float TotalWorkTimer = 0;   // seconds
+  float NextSearchTimer = 0;  // seconds
+
+  DroneData() = default;
+  // The next search is drawn between the two search times (bounds included).
+  DroneData(PlayerId owner, std::uint8_t maxTargets, Lumora::Utils::ByteMult minSearchTime,
+            Lumora::Utils::ByteMult maxSearchTime, float workTime);
+};
+
+}  // namespace Korvane::Battle::Buffs
+
+namespace Korvane::Battle::Backpack {
+
+struct SelectBackpackSlot {
+  static constexpr std::uint16_t NextSlot = 65535;
+  std::uint16_t Slot = 0;
+};
+
+}  // namespace Korvane::Battle::Backpack
+
+namespace Korvane::Battle::AI {
+
+using Entities::PlayerId;
+
+struct BotData {
+  enum class EState : std::uint8_t {
+    Dead = 0,
+    SearchTarget = 1,
+    AimTarget = 2,
+    Aimed = 3,
+    Shoot = 4,
+    Run = 5,
+    Off = 6
+  };
+  enum class Action : std::uint8_t {
+    GotoCover = 0,
+    ChangePosition = 1,
+    UseMedikit = 2,
+    SetTarget = 3,
+    Idle = 4,
+    Attack = 5
+  };
+  enum class ShootStage : std::uint8_t { Prepare = 0, Recoil = 1 };
+
+  struct ActionState {
+    float CooldownEndTime = 0;
+    float Weight = 0;
+    bool IsReady(float now) const { return CooldownEndTime <= now; }
+  };
+
+  // The state-specific bytes at offset 16 are shared by the search, aim and shoot states.
+  struct AIState {
+    float StateEndTime = 0;  // NaN: the state has not started its timing
+    std::uint16_t _setTargetTime = 0;
+    PlayerId _targetRoomId;
+    EState _state = EState::Dead;
+    std::uint8_t BotIndex = 0;
+    std::uint8_t _pad0[2] = {};
+    std::uint16_t LastShotsCount = 0;
+    std::uint8_t _pad1[2] = {};
+    std::uint8_t _stateBytes[12] = {};
+
+    static AIState ForIndex(std::uint8_t botIndex);
+    EState State() const { return _state; }
+  };
+  static_assert(offsetof(AIState, _state) == 8 && offsetof(AIState, BotIndex) == 9);
+  static_assert(offsetof(AIState, LastShotsCount) == 12 && offsetof(AIState, _stateBytes) == 16);
+
+  PlayerId Owner;
+  AIState AI;
+  std::uint8_t Level = 1;
+  float DebugSeeEnemy = 0;
+  float DebugHpRatio = 0;
+  bool DebugHasTarget = false;
+  float DebugTargetRunTime = 0;
+  bool DebugTargetInCover = false;
+  float DebugSeeAttacker = 0;
+  bool DebugInReload = false;
+  float DebugNoTargetTime = 0;
+  float DebugTimeSinceAttack = 0;
+  ActionState GotoCover, ChangePosition, UseMedikit, SetTarget, Attack, Idle;
+  Action DebugMostImportantAction = Action::GotoCover;
+
+  // Zeroed, state Dead with its timing not started, level clamped to 1 … 100.
+  static BotData CreateNew(std::uint8_t botIndex, PlayerId owner, std::uint8_t level);
+};
+
+}  // namespace Korvane::Battle::AI

@@ -1,0 +1,199 @@
+// The record of one battle session (state, per-player states, match setting, score, synced play time,
+// flags), its score table and the mode components that pick the game-mode system. One component on each
+// session entity; the game-mode systems run it from above. Fixed-size values; main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "battle/world/player_id.h"
+#include "battle/world/shoot_point_id.h"
+#include "framework/config/guid.h"
+#include "framework/small_types.h"
+#include "framework/store_ptr.h"
+#include "framework/struct_array.h"
+#include "framework/struct_list.h"
+#include "framework/time_span.h"
+#include "gamedata/battle_match_setting.h"
+#include "gamedata/game_modes.h"
+#include "platform/ecs_entity_manager.h"
+
+namespace Lumora::AsyncApi {
+class ISerializer;
+}
+
+namespace Korvane::Battle {
+struct PlayerData;
+}
+
+namespace Korvane::Battle::GameModes {
+
+using Entities::PlayerId;
+using GameSpecific::GDI::Matches::BattleMatchSetting;
+
+struct GameMode {
+  enum class EState : std::uint8_t {
+    None = 0,
+    Init = 1,
+    Starting = 10,
+    GameLoop = 20,
+    Ending = 30,
+    Done = 100
+  };
+  struct SpawnPoint {
+    glm::vec3 Position{0};
+    float yRotation = 0;
+    Movement::ShootPointId Id;
+  };
+};
+const char* ToString(GameMode::EState state);
+
+// [SECTION] Score
+
+struct ScoreRecord {
+  std::uint16_t Score = 0;
+  PlayerId Id;
+  std::uint8_t Kills = 0;
+  std::uint8_t HeadShots = 0;
+  std::uint8_t Death = 0;
+  std::uint8_t _spare = 0;
+  float Time = 0;  // play time of the last change: earlier achievers rank first
+
+  // Higher scores first under a default sort; no other key.
+  int CompareTo(const ScoreRecord& other) const {
+    return other.Score < Score ? -1 : (other.Score > Score ? 1 : 0);
+  }
+};
+
+struct ScoreTable {
+  static constexpr int Capacity = 16;
+  Lumora::Utils::StructBuffer::StructArray16<ScoreRecord> _scores;
+  std::int32_t _sessionId = 0;
+
+  ScoreTable() = default;
+  explicit ScoreTable(std::int32_t sessionId);
+
+  // A player outside the table's id space is ignored.
+  void AddScore(PlayerId id, std::uint16_t score, float time, std::uint8_t kills, std::uint8_t headShots,
+                std::uint8_t deaths);
+  void ChangeScore(PlayerId id, std::int16_t delta, float time);
+  std::uint16_t GetMaxScore() const;
+  using PlayerFilter = std::function<bool(const PlayerData&)>;
+  std::vector<ScoreRecord> GetScores(std::int32_t teamId, const PlayerFilter& filter = {}) const;
+  std::vector<ScoreRecord> GetSortedScores(GDI::ScoresSortingOrder order, std::int32_t teamId,
+                                           const PlayerFilter& filter = {}) const;
+  // (score, zero-based place).
+  std::pair<std::uint16_t, std::uint8_t> GetScore(const PlayerData& player, bool teamLess,
+                                                  GDI::ScoresSortingOrder order,
+                                                  const std::function<bool(PlayerId)>& skip = {}) const;
+  const ScoreRecord& operator[](int slot) const { return _scores[slot]; }
+};
+
+struct GameScore {
+  ScoreTable Table;
+  bool _teamScoresDirty = false;
+  Lumora::Utils::StructBuffer::StructArray2<std::uint16_t> _teamScores;
+
+  void Reset(std::int32_t sessionId);
+  void AddTeamScore(std::uint8_t teamId, std::uint16_t score);
+  Lumora::Utils::StructBuffer::StructArray2<std::uint16_t> TeamScores() const { return _teamScores; }
+  std::uint16_t GetMaxTeamScore() const { return std::max(_teamScores[0], _teamScores[1]); }
+  std::uint8_t GetBestTeam() const { return _teamScores[1] > _teamScores[0] ? 1 : 0; }
+  std::uint8_t GetWorstTeam() const { return static_cast<std::uint8_t>(1 - GetBestTeam()); }
+
+  // A players count above 16 is written as 16. Load throws Lumora::FormatException for a "score_size"
+  // above 16 before reading any row (the message is dropped whole).
+  void Save(Lumora::AsyncApi::ISerializer& serializer, std::uint8_t playersCount) const;
+  void Load(Lumora::AsyncApi::ISerializer& serializer);
+};
+
+// [SECTION] Session record
+
+struct GameModeData {
+  bool IsHost = false;
+  GameMode::EState _state = GameMode::EState::None;
+  Lumora::Utils::StructBuffer::StructArray16<GameMode::EState> _statePerPlayer;
+  Lumora::Guid BattleKey;
+  Lumora::Guid AutoTestKey;
+  std::uint32_t _matchMakerSession = 0;
+  std::uint16_t _sessionId = 0;
+  std::uint8_t _tier = 0;
+  std::uint8_t _level = 0;
+  float _playTimeSynced = 0;
+  glm::vec3 _wind{0};
+  BattleMatchSetting _matchSetting;
+  GameScore Score;
+  std::uint8_t ReceivedGamers = 0;
+  std::uint8_t PerModeData1 = 0, PerModeData2 = 0, PerModeData3 = 0, PerModeData4 = 0;
+  std::uint8_t BotRebalanceLevel = 0;
+  Lumora::Utils::ByteFlags Flags;  // 0 BotsRebalanced, 1 DisallowMobHit
+  Lumora::DateTime StartTime;
+  bool StateFirstEnter = false;
+
+  GameModeData() = default;
+  // Without a wind: the current map's random wind direction × a whole draw from the variant's wind range
+  // (zero when no map is loaded).
+  GameModeData(const BattleMatchSetting& setting, std::uint32_t matchMakerSession, bool isHost,
+               std::uint16_t sessionId, std::uint8_t level, std::uint8_t tier, Lumora::Guid battleKey,
+               Lumora::Guid autoTestKey, std::optional<glm::vec3> wind = std::nullopt);
+
+  GDI::EntityType MatchId() const { return _matchSetting.MatchId(); }
+  GDI::EGameMode Mode() const { return _matchSetting.Mode(); }
+  BattleMatchSetting::EMapAppearance Appearance() const { return _matchSetting.Appearance(); }
+  std::uint32_t MatchMakerSession() const { return _matchMakerSession; }
+  std::uint8_t Tier() const { return _tier; }
+  std::uint8_t Level() const { return _level; }
+  float PlayTimeSynced() const { return _playTimeSynced; }
+  const BattleMatchSetting& Settings() const { return _matchSetting; }
+  glm::vec3 CurrentWind() const { return _wind; }
+  Lumora::Utils::StructBuffer::StructArray16<GameMode::EState> GetPlayerStates() const {
+    return _statePerPlayer;
+  }
+  bool BotsRebalanced() const { return Flags[0]; }
+  void SetBotsRebalanced(bool v) { Flags[0] = v; }
+  bool DisallowMobHit() const { return Flags[1]; }
+  void SetDisallowMobHit(bool v) { Flags[1] = v; }
+
+  // The session id on a host copy, 0 on a client copy.
+  std::uint16_t SessionId() const { return IsHost ? _sessionId : 0; }
+  // The host's id kept in a client copy; Lumora::InvalidOperationException on a host copy.
+  std::uint16_t ServerSessionId() const;
+
+  GameMode::EState State() const { return _state; }
+  void SetState(GameMode::EState state);
+  void SetState(GameMode::EState state, PlayerId player);
+  void UpdatePlayTime(float delta) { _playTimeSynced += delta; }
+  Lumora::TimeSpan MatchTimeLeft() const;
+  float GetRespawnDelay(float diedPlayTime) const;
+};
+
+// [SECTION] Mode components
+
+struct DMGameModeData {};
+struct TDMGameModeData {};
+struct DuelGameModeData {};
+struct RoyalSandboxGameModeData {};
+struct LastStandGameModeData {
+  std::int32_t LivesCount = 0;
+};
+struct PveMobWavesGameModeData {
+  std::int32_t LiveMobs = 0, WaveIndex = 0, SpawnedMobs = 0;
+};
+struct PveShootTargetsGameModeData {
+  std::uint16_t SessionId = 0;
+  std::uint16_t ScoreToWin = 0;
+  std::uint8_t TotalTargetsToFinish = 0;
+  float LastSpawnTime = 0;
+  Lumora::Utils::StructBuffer::StructList20<Platform::Entity> Targets;
+  std::uint8_t TargetCounter = 0;
+  std::uint8_t _idCounter = 0;
+
+  Platform::Entity FindTarget(std::uint8_t id) const;
+  void Clean(Platform::EntityManager& manager) const;
+};
+
+}  // namespace Korvane::Battle::GameModes

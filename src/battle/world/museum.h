@@ -1,0 +1,58 @@
+// Pose history for lag compensation: up to 300 pose records per player slot, newest first, so the host
+// tests a shot against each pawn as it stood at the shot's time. One per battle map; main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "battle/world/battle_components.h"
+#include "battle/world/battle_map_access.h"
+#include "battle/world/move_data.h"
+#include "framework/circular_buffer.h"
+#include "framework/event.h"
+
+namespace Korvane::Battle::Entities {
+
+struct MobData;
+
+// The pawn's hit-test actor as the hit-detection world poses it now (that world lives above).
+class IHitTestActorWorld {
+ public:
+  struct ActorPose {
+    Entities::Bounds Bounds;
+    Movement::ShootPoint::EType Pose = Movement::ShootPoint::EType::Stand;
+  };
+  virtual ~IHitTestActorWorld() = default;
+  // Refreshes the actor of the pawn and returns its bounds and pose; none when the pawn has no actor.
+  virtual std::optional<ActorPose> UpdateActor(PlayerId id) = 0;
+};
+
+class Museum {
+ public:
+  static constexpr int HistoryCapacity = 300;
+
+  // Both collaborators are borrowed and must outlive the museum.
+  Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors);
+  Museum(const Museum&) = delete;
+  Museum& operator=(const Museum&) = delete;
+
+  // Lumora::InvalidOperationException when the pawn has no hit-test actor (ends the caller's loop).
+  void StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime);
+  // The newest record not newer than time, else the oldest. Lumora::ArgumentException "There is no records
+  // for mob {0}" for a slot with no records.
+  ActorHistory GetHistory(PlayerId id, float time) const;
+  std::optional<Battle::ShootPointPose> GetCurrentShootPoint(const Movement::MoveData& move) const;
+  // Forgets the records of a session's slots (its buffers keep their storage), so a new session on the
+  // same ids never rewinds into the previous match.
+  void ClearSession(std::uint16_t sessionId);
+
+ private:
+  const Battle::IBattleMapQueries& _map;
+  IHitTestActorWorld& _actors;
+  std::vector<std::unique_ptr<Lumora::Utils::CircularBuffer<ActorHistory>>> _history;  // by raw index
+  Lumora::EventSubscription<std::uint16_t> _sessionDestroyed;
+};
+
+}  // namespace Korvane::Battle::Entities

@@ -1,0 +1,107 @@
+// Tests of the pose history: rewinds between, at, after and before the records, ring overflow, cover
+// poses from the map, and a session's records cleared when the session goes.
+#include "battle/world/museum.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "battle/world/battle_world_fixture_test.h"
+#include "battle/world/mob_data.h"
+#include "framework/errors.h"
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+using namespace Entities;
+
+class OnePointMap : public IBattleMapQueries {
+ public:
+  std::optional<ShootPointPose> GetShootPoint(Movement::ShootPointId id) const override {
+    if (id != Point) return std::nullopt;
+    ShootPointPose pose;
+    pose.Position = {5, 0, 7};
+    pose.YRotation = 90;
+    return pose;
+  }
+  glm::vec3 GetRandomWindDirection() const override { return {1, 0, 0}; }
+  Movement::ShootPointId Point{Movement::ShootGroupId(3), 1};
+};
+
+class AllActors : public IHitTestActorWorld {
+ public:
+  std::optional<ActorPose> UpdateActor(PlayerId id) override {
+    if (id == Missing) return std::nullopt;
+    ActorPose pose;
+    pose.Pose = Movement::ShootPoint::EType::Knee;
+    return pose;
+  }
+  PlayerId Missing;
+};
+
+class MuseumTest : public BattleWorldTest {
+ protected:
+  MobData Mob(PlayerId id, float x) {
+    MobData mob;
+    mob._id = id;
+    mob.Position = {x, 0, 0};
+    mob.BodyAngle = 10;
+    return mob;
+  }
+  OnePointMap map;
+  AllActors actors;
+  Museum museum{map, actors};
+  Movement::MoveData move;
+};
+
+TEST_F(MuseumTest, ReturnsTheNewestRecordNotNewerThanTheTime) {
+  const PlayerId id(2, 3);
+  for (float t : {1.0f, 2.0f, 3.0f}) museum.StoreMob(Mob(id, t), move, t);
+  struct Case {
+    float time, expected;
+  };
+  for (const Case c : {Case{2.5f, 2.0f}, Case{3.0f, 3.0f}, Case{9.0f, 3.0f}, Case{0.5f, 1.0f}})
+    EXPECT_EQ(museum.GetHistory(id, c.time).Time, c.expected) << c.time;
+  EXPECT_EQ(museum.GetHistory(id, 2.0f).Pose, Movement::ShootPoint::EType::Knee);
+}
+
+TEST_F(MuseumTest, KeepsTheLast300Records) {
+  const PlayerId id(1, 0);
+  for (int i = 0; i < 301; ++i) museum.StoreMob(Mob(id, 0), move, static_cast<float>(i));
+  EXPECT_EQ(museum.GetHistory(id, -1.0f).Time, 1.0f);
+}
+
+TEST_F(MuseumTest, APawnInCoverIsRecordedOnItsShootPoint) {
+  MobData mob = Mob(PlayerId(1, 0), 99);
+  mob.States.SetIsInCover(true);
+  move.ShootPointId = map.Point;
+  museum.StoreMob(mob, move, 1.0f);
+  const ActorHistory record = museum.GetHistory(PlayerId(1, 0), 1.0f);
+  EXPECT_EQ(record.Position, glm::vec3(5, 0, 7));
+  EXPECT_EQ(record.Rotation, 90.0f);
+}
+
+TEST_F(MuseumTest, UnknownSlotsAndMissingActorsAreErrors) {
+  try {
+    museum.GetHistory(PlayerId(4, 4), 0);
+    ADD_FAILURE();
+  } catch (const Lumora::ArgumentException& e) {
+    EXPECT_STREQ(e.what(), "There is no records for mob (4:4)");
+  }
+  actors.Missing = PlayerId(1, 1);
+  EXPECT_THROW(museum.StoreMob(Mob(PlayerId(1, 1), 0), move, 0), Lumora::InvalidOperationException);
+}
+
+// Regression: a session reusing the ids of a finished one rewound into the previous match.
+TEST_F(MuseumTest, ADestroyedSessionLeavesNoPosesForTheNextOne) {
+  MakeSession(6);
+  const PlayerId id(6, 0);
+  museum.StoreMob(Mob(id, 1), move, 50.0f);
+  EntitiesWorld::DestroySession(6);
+  EXPECT_THROW(museum.GetHistory(id, 1.0f), Lumora::ArgumentException);
+  museum.StoreMob(Mob(id, 2), move, 3.0f);
+  EXPECT_EQ(museum.GetHistory(id, 1.0f).Position.x, 2.0f);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

@@ -1,0 +1,61 @@
+// One way the program loads scenes and assets of its content: an interface whose built-in form reads the
+// registry under content/ (scenes and prefabs as JSON) and finishes downloads at once; the bundle manager
+// installs its own later. Process-wide; main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/scene.h"
+#include "platform/task.h"
+
+namespace Platform {
+class GameObject;
+}
+
+namespace Korvane::Common::Core {
+
+using ProgressCallback = std::function<void(float)>;  // 0 … 1; may be empty
+
+class IContentLoader {
+ public:
+  virtual ~IContentLoader() = default;
+  virtual Platform::Task<void> DownloadDependencies(std::string_view sceneName,
+                                                    ProgressCallback progress) = 0;
+  virtual Platform::Task<void> LoadScene(std::string_view sceneName, bool allowActivation,
+                                         Platform::LoadSceneMode mode, ProgressCallback progress) = 0;
+  // The template of an asset (a prefab); the caller instantiates it.
+  virtual Platform::Task<const Platform::GameObject*> LoadAsset(std::string_view assetName,
+                                                                ProgressCallback progress) = 0;
+  virtual Platform::Task<void> UnloadUnusedAssets() = 0;
+};
+
+// Scenes from <content>/scenes, prefabs from <content>/prefabs, through the given scene manager.
+class BuiltInContentLoader final : public IContentLoader {
+ public:
+  explicit BuiltInContentLoader(Platform::SceneManager& scenes) : _scenes(scenes) {}
+  Platform::Task<void> DownloadDependencies(std::string_view sceneName, ProgressCallback progress) override;
+  Platform::Task<void> LoadScene(std::string_view sceneName, bool allowActivation,
+                                 Platform::LoadSceneMode mode, ProgressCallback progress) override;
+  Platform::Task<const Platform::GameObject*> LoadAsset(std::string_view assetName,
+                                                        ProgressCallback progress) override;
+  Platform::Task<void> UnloadUnusedAssets() override { return Platform::Task<void>::CompletedTask(); }
+
+ private:
+  Platform::SceneManager& _scenes;
+};
+
+class ContentLoader {
+ public:
+  ContentLoader() = delete;
+  // The installed loader, or the built-in one over the main scene manager.
+  static IContentLoader& Current();
+  // Borrowed; null restores the built-in loader.
+  static void Install(IContentLoader* loader) { _installed = loader; }
+
+ private:
+  static inline IContentLoader* _installed = nullptr;
+};
+
+}  // namespace Korvane::Common::Core

@@ -1,0 +1,41 @@
+// Stand-in for the engine's immediate-mode on-screen interface: each draw pass records the labels, toggles
+// and buttons it was given; tests read them and press buttons or flip toggles by label for the next pass.
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+class DebugPanel {
+ public:
+  struct Control {
+    enum class EKind { Label, Toggle, Button } Kind = EKind::Label;
+    std::string Text;
+    float Width = 0;  // units; 0 for automatic
+    bool Value = false;
+  };
+
+  // Starts a draw pass: the controls of the previous pass are forgotten.
+  void Begin();
+  void Label(std::string_view text);
+  // The toggle's value after this pass (flipped when a test asked for it).
+  bool Toggle(std::string_view label, bool value);
+  // True when a test pressed the button since the last pass.
+  bool Button(std::string_view label, float width = 0);
+
+  const std::vector<Control>& Controls() const { return _controls; }
+  bool HasLabel(std::string_view text) const;
+  void Press(std::string_view label) { _pressed.emplace_back(label); }
+  void Flip(std::string_view label) { _flipped.emplace_back(label); }
+
+ private:
+  bool Take(std::vector<std::string>& list, std::string_view label);
+  std::vector<Control> _controls;
+  std::vector<std::string> _pressed;
+  std::vector<std::string> _flipped;
+};
+
+}  // namespace Platform
