@@ -1,6 +1,8 @@
 // Battle map and its shoot-point scene components. Main thread only.
 #include "battle/world/battle_map.h"
 
+#include <string>
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -28,6 +30,12 @@ float ShootPoint::YRotation() const {
   float yaw = glm::degrees(std::atan2(forward.x, forward.z));
   if (yaw < 0) yaw += 360.0f;
   return yaw;
+}
+
+std::string ShootPoint::ToString() const {
+  static constexpr const char* Names[] = {"Stand", "Knee", "Lay", "CoverLeft", "CoverRight", "CoverLow"};
+  const std::string type = _type >= 0 && _type < 6 ? Names[_type] : std::to_string(_type);
+  return "(" + name() + ", type " + type + ")";
 }
 
 void ShootPointGroup::Collect() {
@@ -171,6 +179,7 @@ glm::vec3 Map::GetRandomWindDirection() const {
 
 void ShootPoint::Describe(Platform::ClassBuilder<ShootPoint>& c) {
   c.Name("Korvane.Battle.ShootPoint")
+      .Base<WayPoint>()
       .Field("_type", &ShootPoint::_type)
       .Field("_maxLeftAngle", &ShootPoint::_maxLeftAngle)
       .Field("_maxRightAngle", &ShootPoint::_maxRightAngle)
@@ -181,7 +190,7 @@ void ShootPoint::Describe(Platform::ClassBuilder<ShootPoint>& c) {
 }
 
 void ShootPointGroup::Describe(Platform::ClassBuilder<ShootPointGroup>& c) {
-  c.Name("Korvane.Battle.ShootPointGroup").Field("Number", &ShootPointGroup::Number);
+  c.Name("Korvane.Battle.ShootPointGroup").Base<WayPoint>().Field("Number", &ShootPointGroup::Number);
 }
 
 void ShootingLine::Describe(Platform::ClassBuilder<ShootingLine>& c) {
