@@ -6,6 +6,7 @@
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_test_support_test.h"
 #include "battle/world/physics_move_data.h"
+#include "platform/physics.h"
 
 namespace Korvane::Battle::Testing {
 namespace {
@@ -70,6 +71,47 @@ TEST_F(MovementTest, MoverOfAnEntityWithoutTheComponentFailsItsStep) {
   EXPECT_EQ(MobPhysicsMover::GetByEntity(Server(), entity), mover);  // the failed one never registered
   Platform::DestroyImmediate(mover->gameObject());
   EXPECT_EQ(MobPhysicsMover::GetByEntity(Server(), entity), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+TEST_F(MovementTest, CoverPointsCarryTheirCoverColliderOnTheCoverLayer) {
+  auto* left = Find<ShootPoint>("P1_0");  // CoverLeft
+  auto* box = left->gameObject()->GetComponent<Platform::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->center, glm::vec3(-1.5f, 0.95f, 0.65f));
+  EXPECT_EQ(box->size, glm::vec3(1, 1.9f, 0.3f));
+  EXPECT_EQ(left->gameObject()->layer(), 14);
+  EXPECT_EQ(Find<ShootPoint>("P2_0")->gameObject()->GetComponent<Platform::BoxCollider>()->size,
+            glm::vec3(1, 1.25f, 0.3f));
+  EXPECT_EQ(Find<ShootPoint>("P1_1")->gameObject()->GetComponent<Platform::BoxCollider>(), nullptr)
+      << "Stand";
+
+  // A ray from behind the point's cover towards the enemy hits the cover on layer 14 only.
+  Platform::RaycastHit hit;
+  EXPECT_TRUE(Platform::Physics::Raycast(glm::vec3(-1.5f, 1, 0), glm::vec3(0, 0, 1), hit, 5, 1 << 14));
+  EXPECT_FALSE(Platform::Physics::Raycast(glm::vec3(-1.5f, 1, 0), glm::vec3(0, 0, 1), hit, 5, 1 << 0));
+
+  auto* noCollider = Platform::GameObject::Create("NoCollider");
+  noCollider->SetActive(false);
+  auto* point = noCollider->AddComponent<ShootPoint>();
+  point->_type = 3;
+  point->_isCreateCollider = false;
+  noCollider->SetActive(true);
+  EXPECT_EQ(noCollider->GetComponent<Platform::BoxCollider>(), nullptr);
+  EXPECT_EQ(noCollider->layer(), 0);
+
+  auto* bad = Platform::GameObject::Create("Bad");
+  bad->SetActive(false);
+  bad->AddComponent<ShootPoint>()->_type = 9;
+  bad->SetActive(true);
+  EXPECT_EQ(CountLog("value was: 9"), 1u);
+  Platform::DestroyImmediate(noCollider);
+  Platform::DestroyImmediate(bad);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "framework/random_manager.h"
 #include "framework/string_format.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"
 
 namespace Korvane::Battle {
 
@@ -30,6 +31,35 @@ float ShootPoint::YRotation() const {
   float yaw = glm::degrees(std::atan2(forward.x, forward.z));
   if (yaw < 0) yaw += 360.0f;
   return yaw;
+}
+
+void ShootPoint::Awake() {
+  glm::vec3 centre, size;
+  switch (Type()) {
+    case EType::Stand:
+    case EType::Knee:
+    case EType::Lay:
+      return;
+    case EType::CoverLeft:
+      centre = {-1.5f, 0.95f, 0.65f};
+      size = {1, 1.9f, 0.3f};
+      break;
+    case EType::CoverRight:
+      centre = {1.5f, 0.95f, 0.65f};
+      size = {1, 1.9f, 0.3f};
+      break;
+    case EType::CoverLow:
+      centre = {0, 0.625f, 0.65f};
+      size = {1, 1.25f, 0.3f};
+      break;
+    default:
+      throw Lumora::ArgumentOutOfRangeException("_type", Lumora::StringFormat("value was: {0}", _type));
+  }
+  if (!_isCreateCollider) return;
+  auto* box = gameObject()->AddComponent<Platform::BoxCollider>();
+  box->center = centre;
+  box->size = size;
+  gameObject()->SetLayer(CoverLayer);
 }
 
 std::string ShootPoint::ToString() const {

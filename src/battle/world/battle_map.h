@@ -47,7 +47,12 @@ class ShootPoint final : public WayPoint {
   glm::vec3 ShootPosition() const;
   float YRotation() const;       // degrees about the vertical axis
   std::string ToString() const;  // "({name}, type {type})"
+  static constexpr int CoverLayer = 14;
   static void Describe(Platform::ClassBuilder<ShootPoint>& c);
+
+ protected:
+  // Adds the cover collider of a cover point (on layer 14) unless _isCreateCollider is off.
+  void Awake() override;
 };
 
 // Up to four shoot points: the group's child points in order.
