@@ -91,6 +91,17 @@ bool IsTeamLessSession(std::uint16_t sessionId) {
   }
 }
 
+// The group of the current map with that id; null for no map, the undefined id or a group not on the map.
+const ShootPointGroup* GroupOnMap(ShootGroupId id) {
+  const Map* map = Map::Current();
+  if (map == nullptr) return nullptr;
+  try {
+    return map->GetShootGroup(id);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 // [SECTION] System
@@ -120,6 +131,58 @@ void Movement_PathSystem::OnUpdateProfiled() {
       });
 }
 
+namespace {
+
+// Ends a move at its destination: standing, shown, at the point's position and yaw (when it exists).
+void Arrive(MoveData& move, const Battle::ShootPoint* point, glm::vec3& position, float& yaw) {
+  move.SegmentLerp = 0;
+  move.SegmentIndex = 0;
+  move.SetIsVisible(true);
+  move.SetIsMoving(false);
+  if (point != nullptr) {
+    position = point->ShootPosition();
+    yaw = point->YRotation();
+  }
+}
+
+// The destination of a move whose path is gone (cleared, or a failed request while moving).
+const Battle::ShootPoint* Destination(const MoveData& move) {
+  const Map* map = Map::Current();
+  return map != nullptr ? map->GetShootPointComponent(move.ShootPointId) : nullptr;
+}
+
+enum class EStep : std::uint8_t { Moving, Arrived };
+
+// One frame along the path: a hidden run in one go, a visible segment by `distance`; then the next segment
+// or arrival. `arrivedAt` is the end point on arrival.
+EStep StepAlong(const std::vector<PathSegment>& path, MoveData& move, glm::vec3& position, float& yaw,
+                float distance, const Battle::ShootPoint*& arrivedAt) {
+  PathSegment step = path[move.SegmentIndex];
+  if (step.Segment->Visibility() == WaySegment::EVisibility::Hidden) {
+    step = SkipHiddenRun(path, move);
+    move.SegmentLerp = 1;
+    position = step.Segment->GetSegmentPoint(1, step.Reversed);
+  } else {
+    const glm::vec3 old = position;
+    position = step.Segment->GetSegmentPointAtConstantSpeed(move.SegmentLerp, distance, step.Reversed);
+    yaw = YawAlong(position - old, yaw);
+  }
+  move.SetIsVisible(step.Segment->Visibility() == WaySegment::EVisibility::Visible);
+  if (move.SegmentLerp < 1) return EStep::Moving;
+  if (move.SegmentIndex + 1u == path.size()) {
+    arrivedAt = PathCache::GetShootPoint(step);
+    Arrive(move, arrivedAt, position, yaw);
+    return EStep::Arrived;
+  }
+  move.SegmentLerp = 0;
+  ++move.SegmentIndex;
+  const PathSegment& next = path[move.SegmentIndex];
+  if (next.Segment->Visibility() != WaySegment::EVisibility::Hidden) yaw = FaceAlong(next, yaw);
+  return EStep::Moving;
+}
+
+}  // namespace
+
 void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& mob,
                                     Entities::InputData& input, MoveData& move, Entities::UseClassData& use,
                                     float dt) {
@@ -138,26 +201,16 @@ void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& 
 
   const std::vector<PathSegment>* path = _cache->Find(move.PathIndex);
   if (path == nullptr || move.SegmentIndex >= path->size()) {
-    // The path is gone (cleared, or a failed request while moving): end the move at its destination.
-    const Map* map = Map::Current();
-    const Battle::ShootPoint* point =
-        map != nullptr ? map->GetShootPointComponent(move.ShootPointId) : nullptr;
+    const Battle::ShootPoint* point = Destination(move);
     Debug::LogError(fmt::format("[{0}] - {1}: Mob {2} has no path {3}, placed at {4}", SystemName,
                                 "OnExecute", mob.Id().ToString(), move.PathIndex, PointText(point)));
-    if (point != nullptr) {
-      mob.Position = point->ShootPosition();
-      mob.BodyAngle = point->YRotation();
-    }
-    move.SegmentLerp = 0;
-    move.SegmentIndex = 0;
-    move.SetIsVisible(true);
-    move.SetIsMoving(false);
+    Arrive(move, point, mob.Position, mob.BodyAngle);
     mob.States.SetMobState(Mob::EState::Idle);
     return;
   }
-  PathSegment step = (*path)[move.SegmentIndex];
 
   if (move.MoveTime == 0) {
+    const PathSegment& first = (*path)[move.SegmentIndex];
     Debug::Log(
         fmt::format("[{0}] - {1}: Start moving mob {2}", SystemName, "OnExecute", mob.Id().ToString()));
     mob.States.SetUseState(Mob::EUseState::None);
@@ -169,7 +222,7 @@ void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& 
     if (move.IsStartMoveFromCover() && from != nullptr) {
       mob.BodyAngle = SignedAngleFromForward(-(from->transform()->rotation() * glm::vec3(0, 0, 1)));
     } else {
-      mob.BodyAngle = SignedAngleFromForward(step.Segment->GetSegmentPointExitDirection(step.Reversed));
+      mob.BodyAngle = SignedAngleFromForward(first.Segment->GetSegmentPointExitDirection(first.Reversed));
     }
     auto& manager = GetEntityManager();
     const Platform::Entity player = EntitiesWorld::GetPlayerFromId(mob.Id());
@@ -185,40 +238,12 @@ void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& 
 
   move.MoveTime += dt;
   if (move.MoveTime < (move.IsStartMoveFromCover() ? MoveFromCoverDelay : MoveStartDelay)) return;
-
-  if (step.Segment->Visibility() == WaySegment::EVisibility::Hidden) {
-    step = SkipHiddenRun(*path, move);
-    move.SegmentLerp = 1;
-    mob.Position = step.Segment->GetSegmentPoint(1, step.Reversed);
-  } else {
-    const glm::vec3 old = mob.Position;
-    mob.Position =
-        step.Segment->GetSegmentPointAtConstantSpeed(move.SegmentLerp, dt * MobSpeed(), step.Reversed);
-    mob.BodyAngle = YawAlong(mob.Position - old, mob.BodyAngle);
-  }
-  move.SetIsVisible(step.Segment->Visibility() == WaySegment::EVisibility::Visible);
-  if (move.SegmentLerp < 1) return;
-
-  if (move.SegmentIndex + 1u == path->size()) {
-    move.SegmentLerp = 0;
-    move.SetIsVisible(true);
+  const Battle::ShootPoint* point = nullptr;
+  if (StepAlong(*path, move, mob.Position, mob.BodyAngle, dt * MobSpeed(), point) == EStep::Arrived) {
     mob.States.SetMobState(Mob::EState::Idle);
-    move.SetIsMoving(false);
-    const Battle::ShootPoint* point = PathCache::GetShootPoint(step);
-    if (point != nullptr) {
-      mob.Position = point->ShootPosition();
-      mob.BodyAngle = point->YRotation();
-    }
-    move.SegmentIndex = 0;
     Debug::Log(fmt::format("[{0}] - {1}: Mob {2} finished movement at {3}", SystemName, "OnExecute",
                            mob.Id().ToString(), PointText(point)));
-    return;
   }
-  move.SegmentLerp = 0;
-  ++move.SegmentIndex;
-  const PathSegment& next = (*path)[move.SegmentIndex];
-  if (next.Segment->Visibility() == WaySegment::EVisibility::Hidden) return;
-  mob.BodyAngle = FaceAlong(next, mob.BodyAngle);
 }
 
 void Movement_PathSystem::UpdateTarget(MoveData& move, Entities::TransformData& transform, float dt) {
@@ -226,53 +251,18 @@ void Movement_PathSystem::UpdateTarget(MoveData& move, Entities::TransformData& 
   move.MoveTime += dt;
   const std::vector<PathSegment>* path = _cache->Find(move.PathIndex);
   if (path == nullptr || move.SegmentIndex >= path->size()) {
-    const Map* map = Map::Current();
-    const Battle::ShootPoint* point =
-        map != nullptr ? map->GetShootPointComponent(move.ShootPointId) : nullptr;
+    const Battle::ShootPoint* point = Destination(move);
     Debug::LogError(fmt::format("[{0}] - {1}: Target has no path {2}, placed at {3}", SystemName, "OnExecute",
                                 move.PathIndex, PointText(point)));
-    if (point != nullptr) {
-      transform.Position = point->ShootPosition();
-      transform.BodyRotation = point->YRotation();
-    }
-    move.SegmentLerp = 0;
-    move.SegmentIndex = 0;
-    move.SetIsVisible(true);
-    move.SetIsMoving(false);
+    Arrive(move, point, transform.Position, transform.BodyRotation);
     return;
   }
-  PathSegment step = (*path)[move.SegmentIndex];
-  if (step.Segment->Visibility() == WaySegment::EVisibility::Hidden) {
-    step = SkipHiddenRun(*path, move);
-    move.SegmentLerp = 1;
-    transform.Position = step.Segment->GetSegmentPoint(1, step.Reversed);
-  } else {
-    const glm::vec3 old = transform.Position;
-    transform.Position =
-        step.Segment->GetSegmentPointAtConstantSpeed(move.SegmentLerp, dt * move.Speed, step.Reversed);
-    transform.BodyRotation = YawAlong(transform.Position - old, transform.BodyRotation);
-  }
-  move.SetIsVisible(step.Segment->Visibility() == WaySegment::EVisibility::Visible);
-  if (move.SegmentLerp < 1) return;
-  if (move.SegmentIndex + 1u == path->size()) {
-    move.SegmentLerp = 0;
-    move.SetIsVisible(true);
-    move.SetIsMoving(false);
-    const Battle::ShootPoint* point = PathCache::GetShootPoint(step);
-    if (point != nullptr) {
-      transform.Position = point->ShootPosition();
-      transform.BodyRotation = point->YRotation();
-    }
-    move.SegmentIndex = 0;
+  const Battle::ShootPoint* point = nullptr;
+  if (StepAlong(*path, move, transform.Position, transform.BodyRotation, dt * move.Speed, point) ==
+      EStep::Arrived) {
     Debug::Log(fmt::format("[{0}] - {1}: Target {2} finished movement at {3}", SystemName, "OnExecute", "",
                            PointText(point)));
-    return;
   }
-  move.SegmentLerp = 0;
-  ++move.SegmentIndex;
-  const PathSegment& next = (*path)[move.SegmentIndex];
-  if (next.Segment->Visibility() == WaySegment::EVisibility::Hidden) return;
-  transform.BodyRotation = FaceAlong(next, transform.BodyRotation);
 }
 
 void Movement_PathSystem::TrySwitchPosition(Platform::Entity entity, Entities::MobData& mob,
@@ -308,19 +298,12 @@ void Movement_PathSystem::GetOccupiedPoints(std::uint8_t team, std::uint16_t ses
   Platform::EntityManager* manager = EntitiesWorld::GetEntityManager(sessionId);
   if (manager == nullptr) return;
   const bool teamLess = IsTeamLessSession(sessionId);
-  const Map* map = Map::Current();
   for (Platform::Entity mob : EntitiesWorld::EnumerateMobs(sessionId)) {
     const auto* move = manager->GetComponentPtr<MoveData>(mob);
     if (move == nullptr) continue;
     if (teamLess) {
-      if (move->ShootPointId.IsUndefined() || map == nullptr) continue;
-      const ShootPointGroup* group = nullptr;
-      try {
-        group = map->GetShootGroup(move->ShootPointId.Group());
-      } catch (const std::exception&) {
-        group = nullptr;  // a point of no group on this map occupies nothing
-      }
-      if (group == nullptr) continue;
+      const ShootPointGroup* group = GroupOnMap(move->ShootPointId.Group());
+      if (group == nullptr) continue;  // undefined, or no group of this map: occupies nothing
       for (int i = 0; i < group->PositionsCount(); ++i) {
         if (fillShootGroup || (*group)[i]->ExcludeFromTeamlessMode()) result.push_back(group->GetPointId(i));
       }
@@ -356,14 +339,7 @@ ShootPointId Movement_PathSystem::GetRandomShootPoint(const std::vector<ShootPoi
 
 ShootPointId Movement_PathSystem::GetFreePoint(ShootGroupId groupId, std::uint16_t sessionId,
                                                std::uint8_t team) {
-  const Map* map = Map::Current();
-  if (map == nullptr) return ShootPointId::Undefined();
-  const ShootPointGroup* group = nullptr;
-  try {
-    group = map->GetShootGroup(groupId);
-  } catch (const std::exception&) {
-    return ShootPointId::Undefined();
-  }
+  const ShootPointGroup* group = GroupOnMap(groupId);
   if (group == nullptr) return ShootPointId::Undefined();
   std::vector<ShootPointId>& occupied = OccupiedScratch();
   GetOccupiedPoints(team, sessionId, false, occupied);
@@ -372,16 +348,10 @@ ShootPointId Movement_PathSystem::GetFreePoint(ShootGroupId groupId, std::uint16
 
 ShootPointId Movement_PathSystem::GetFreePointRight(ShootPointId point, std::uint16_t sessionId,
                                                     std::uint8_t team) {
-  const Map* map = Map::Current();
-  if (map == nullptr || point.IsUndefined()) return ShootPointId::Undefined();
+  if (point.IsUndefined()) return ShootPointId::Undefined();
   const int i = point.Index();
   if (i == ShootPointId::MaxIndex) return ShootPointId::Undefined();
-  const ShootPointGroup* group = nullptr;
-  try {
-    group = map->GetShootGroup(point.Group());
-  } catch (const std::exception&) {
-    return ShootPointId::Undefined();
-  }
+  const ShootPointGroup* group = GroupOnMap(point.Group());
   if (group == nullptr || i >= group->PositionsCount() - 1) return ShootPointId::Undefined();
   std::vector<ShootPointId>& occupied = OccupiedScratch();
   GetOccupiedPoints(team, sessionId, false, occupied);
@@ -394,16 +364,10 @@ ShootPointId Movement_PathSystem::GetFreePointRight(ShootPointId point, std::uin
 
 ShootPointId Movement_PathSystem::GetFreePointLeft(ShootPointId point, std::uint16_t sessionId,
                                                    std::uint8_t team) {
-  const Map* map = Map::Current();
-  if (map == nullptr || point.IsUndefined()) return ShootPointId::Undefined();
+  if (point.IsUndefined()) return ShootPointId::Undefined();
   const int i = point.Index();
   if (i == 0) return ShootPointId::Undefined();
-  const ShootPointGroup* group = nullptr;
-  try {
-    group = map->GetShootGroup(point.Group());
-  } catch (const std::exception&) {
-    return ShootPointId::Undefined();
-  }
+  const ShootPointGroup* group = GroupOnMap(point.Group());
   if (group == nullptr) return ShootPointId::Undefined();
   std::vector<ShootPointId>& occupied = OccupiedScratch();
   GetOccupiedPoints(team, sessionId, false, occupied);
