@@ -1,15 +1,20 @@
 // Scenario of a match without combat on a server-only battle world root over the in-memory loopbacks:
 // the first StartPlay spawns the session and is answered "not ready"; a stand-in for the game mode seats
 // bots and starts the loop; the retry is welcomed; state flows every frame; the stand-in ends the match
-// and the player's results reach the profile side and the client. Also session spawning by mode.
+// and the player's results reach the profile side and the client. The same match played offline into a
+// client world: welcome, mirror and snapshots applied in the frame they arrive. Also session spawning by
+// mode.
 #include "battle/host/game_world.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/client_update_system.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/world/battle_map.h"
+#include "battle/world/battle_map_access.h"
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -44,7 +49,10 @@ class RecordingProfile final : public IBattleProfileApi {
 
 class GameWorldTest : public BattleWorldTest {
  protected:
-  static void SetUpTestSuite() { RegisterBattleHostSystems(); }
+  static void SetUpTestSuite() {
+    RegisterBattleHostSystems();
+    RegisterBattleClientSystems();
+  }
   void SetUp() override {
     BattleWorldTest::SetUp();
     EntitiesWorld::DestroyBattleWorld(server);  // the root makes its own
@@ -167,6 +175,150 @@ TEST_F(GameWorldTest, AMatchWithoutCombatFromStartPlayToResults) {
   EntitiesWorld::SetGameSession(record);
   root.HardQuit();
   EXPECT_FALSE(EntitiesWorld::SessionExists(1));
+}
+
+// Every defined point stands at x = its raw value.
+class EveryPointMap final : public IBattleMapQueries {
+ public:
+  std::optional<ShootPointPose> GetShootPoint(Movement::ShootPointId id) const override {
+    if (id.IsUndefined()) return std::nullopt;
+    ShootPointPose pose;
+    pose.Position = {static_cast<float>(id.RawData()), 0, 0};
+    return pose;
+  }
+  glm::vec3 GetRandomWindDirection() const override { return {}; }
+};
+
+TEST_F(GameWorldTest, AnOfflineMatchIsMirroredIntoTheClientWorld) {
+  GameWorld& root = MakeRoot();
+  EveryPointMap points;
+  BattleMapAccess::SetCurrent(&points);
+  BattleClientDistributor distributor;
+  HostToClient toDistributor{&distributor};
+  clientLoop.SetReceiver(&toDistributor);
+  auto* state = BattleWorldTest::client->GetExistingSystem<ClientUpdateSystem>();
+  ASSERT_NE(state, nullptr);
+  distributor.LocalSessionSystem = [state]() -> ILocalSessionSystem* { return state; };
+  int quits = 0;
+  distributor.QuitBattle = [&quits] { ++quits; };
+  std::vector<Api::EMessageStatus> startPlay;
+  auto subscribe = [&] {
+    distributor.SubscribeOnce(
+        Api::EBattleApiMessage::StartPlay, [&](Api::EMessageStatus s) { startPlay.push_back(s); }, true);
+  };
+  // The game-mode stand-in advances the host's play time; then the host frame, the client's receive step
+  // and its behaviour step: what arrives in a frame is applied in it.
+  auto frame = [&] {
+    if (EntitiesWorld::SessionExists(1)) {
+      GameModeData host = EntitiesWorld::GetGameSession(1);
+      host.UpdatePlayTime(1.0f / 15);
+      EntitiesWorld::SetGameSession(host);
+    }
+    Frame(root);
+    BattleWorldTest::client->Update(1.0f / 15);
+  };
+
+  subscribe();
+  GameWorld::BattleApi()->StartPlay(1001, 700, false);
+  frame();
+  frame();
+  EXPECT_EQ(startPlay, std::vector<Api::EMessageStatus>{Api::EMessageStatus::SessionNotReadyYet});
+
+  auto& manager = *root.ServerEntityManager();
+  for (int i = 0; i < 3; ++i) {
+    const Entity bot = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
+      PlayerData p;
+      p.Id = id;
+      return p;
+    });
+    PlayerData p = manager.GetComponentData<PlayerData>(bot);
+    EntitiesWorld::CreateBot(manager, 0, p);
+    manager.SetComponentData(bot, p);
+    const Entity mob = EntitiesWorld::CreateMob(manager, p.Id);
+    Entities::MobData pawn;
+    pawn._id = p.Id;
+    pawn.Stats._stats.Health = 100;
+    pawn.SetHitPoints(100);
+    pawn.Position = {static_cast<float>(8 + i), 0, 0};
+    manager.SetComponentData(mob, pawn);
+    Movement::MoveData move(Movement::ShootPointId::FromRawData(static_cast<std::uint8_t>(8 + i)), 5);
+    move.SetIsMoving(true);
+    manager.SetComponentData(mob, move);
+  }
+  // One more bot seat for the player, as the game mode fills a match.
+  const Entity seat = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
+    PlayerData p;
+    p.Id = id;
+    return p;
+  });
+  PlayerData seatData = manager.GetComponentData<PlayerData>(seat);
+  EntitiesWorld::CreateBot(manager, 1, seatData);
+  manager.SetComponentData(seat, seatData);
+  GameModeData record = EntitiesWorld::GetGameSession(1);
+  record.SetState(S::GameLoop);
+  EntitiesWorld::SetGameSession(record);
+
+  subscribe();
+  GameWorld::BattleApi()->StartPlay(1001, 700, false);
+  frame();  // the request crosses to the host
+  frame();  // Welcome, the status and the first snapshot cross back and are applied
+  EXPECT_EQ(startPlay.size(), 2u);
+  EXPECT_EQ(startPlay.back(), Api::EMessageStatus::Ok);
+  ASSERT_TRUE(EntitiesWorld::SessionExists(0));
+  EXPECT_EQ(state->GetLocalGame().State(), S::GameLoop);
+  ASSERT_FALSE(state->Player().IsNull());
+  EXPECT_EQ(Client().GetComponentData<PlayerData>(state->Player()).Uid, 1001u);
+  EXPECT_TRUE(state->LocalPlayerId().IsClientId());
+  for (std::uint8_t slot = 0; slot < 4; ++slot)
+    EXPECT_FALSE(EntitiesWorld::GetPlayerFromId(PlayerId(0, slot)).IsNull()) << "slot " << int(slot);
+  const int spawns = Client().CreateEntityQuery<GameModes::MobSpawnEvent>().CalculateEntityCount();
+  EXPECT_EQ(spawns, 2) << "the bots' pawns (the player took the first seat), asked for in the frame their "
+                          "snapshot came";
+
+  // The spawn system's part: make the pawns it was asked for.
+  std::vector<GameModes::MobSpawnEvent> asked;
+  Client().CreateEntityQuery<GameModes::MobSpawnEvent>().ForEach<GameModes::MobSpawnEvent>(
+      [&](GameModes::MobSpawnEvent& e) { asked.push_back(e); });
+  for (const auto& e : asked) {
+    const Entity mob = EntitiesWorld::CreateMob(Client(), e.PlayerId);
+    Entities::MobData pawn;
+    pawn._id = e.PlayerId;
+    pawn.Stats._stats.Health = 100;
+    pawn.SetHitPoints(100);
+    Client().SetComponentData(mob, pawn);
+    Client().SetComponentData(mob, Movement::MoveData(Movement::ShootPointId::FromRawData(4), 5));
+  }
+  const Entity hostPawn = EntitiesWorld::GetMobFromId(PlayerId(1, 1));
+  auto moved = manager.GetComponentData<Movement::MoveData>(hostPawn);
+  moved.ShootPointId = Movement::ShootPointId::FromRawData(12);  // the bot went on to another point
+  moved.SetIsMoving(false);
+  manager.SetComponentData(hostPawn, moved);
+  frame();  // sent
+  frame();  // delivered by the one-frame loopback, decoded and applied
+  const Entity clientPawn = EntitiesWorld::GetMobFromId(PlayerId(0, 1));
+  ASSERT_FALSE(clientPawn.IsNull());
+  EXPECT_EQ(Client().GetComponentData<Movement::MoveData>(clientPawn).ShootPointId,
+            Movement::ShootPointId::FromRawData(12));
+  EXPECT_EQ(Client().GetComponentData<Entities::MobData>(clientPawn).Position.x, 12.0f);
+  EXPECT_EQ(startPlay.size(), 2u) << "each callback runs once";
+
+  // Results: another session's and another slot's are dropped; the first with Leave quits, once.
+  const std::uint8_t mySlot = state->LocalPlayerId().Player();
+  Common::Core::BattleResults results;
+  results.PlayerId = PlayerId(1, mySlot).Raw();
+  results.WinState = Common::Core::BattleResults::EWinState::Leave;
+  hostSide.TakeResults(results, 2, std::nullopt);
+  Common::Core::BattleResults other = results;
+  other.PlayerId = PlayerId(1, static_cast<std::uint8_t>((mySlot + 1) % 4)).Raw();
+  hostSide.TakeResults(other, 1, std::nullopt);
+  frame();
+  EXPECT_FALSE(distributor.BattleResults().has_value());
+  hostSide.TakeResults(results, 1, std::nullopt);
+  hostSide.TakeResults(results, 1, std::nullopt);
+  frame();
+  ASSERT_TRUE(distributor.BattleResults().has_value());
+  EXPECT_EQ(quits, 1);
+  BattleMapAccess::SetCurrent(nullptr);
 }
 
 TEST_F(GameWorldTest, SessionsGetTheirModeComponentAndMoveTheLastSessionEnd) {
