@@ -19,7 +19,11 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/protocol_test_support_test.h"
+#include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
+#include "core/battle_storage_redis.h"
+#include "core/game_storage_settings.h"
+#include "core/redis_fixture_test.h"
 #include "core/shipped_design_data_test.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -319,6 +323,39 @@ TEST_F(GameWorldTest, AnOfflineMatchIsMirroredIntoTheClientWorld) {
   ASSERT_TRUE(distributor.BattleResults().has_value());
   EXPECT_EQ(quits, 1);
   BattleMapAccess::SetCurrent(nullptr);
+}
+
+// The battle storage chosen by the setting: the match record is read from a real Redis server.
+TEST_F(GameWorldTest, AMatchRecordInRedisAdmitsItsPlayer) {
+  Common::Core::Testing::RedisTestServer redis;
+  ASSERT_TRUE(redis.Start());
+  using Environment = Common::Core::Environment;
+  Environment::BattleStorageType = Common::Core::EStorageType::DB;
+  Environment::BattleStorageLocation = redis.Location();
+  Common::Core::GameStorageSettings::Init();
+  GameWorld::StorageOverride = nullptr;
+  {
+    Common::Core::BattleStorageRedis seed(Common::Core::GameStorageSettings::BattleStorage(), std::nullopt);
+    Common::Core::BattleData match;
+    ASSERT_TRUE(storage.GetMatchData(700, match));
+    seed.SetMatchData(match);
+  }
+  GameWorld& root = MakeRoot();
+  EXPECT_NE(dynamic_cast<Common::Core::BattleStorageRedis*>(root.BattleStorage()), nullptr);
+  GameWorld::BattleApi()->StartPlay(1001, 700, false);
+  Frame(root);
+  Frame(root);
+  EXPECT_EQ(Only(client.Calls, "StatusMessage"), std::vector<std::string>{"StatusMessage 100 2"})
+      << "the record was found: the session is spawned";
+  EXPECT_TRUE(EntitiesWorld::SessionExists(1));
+  GameWorld::BattleApi()->StartPlay(1002, 700, false);  // not in the match
+  Frame(root);
+  Frame(root);
+  EXPECT_EQ(Only(client.Calls, "StatusMessage").size(), 2u);
+  root.HardQuit();
+  Environment::BattleStorageType.reset();
+  Environment::BattleStorageLocation.reset();
+  Common::Core::GameStorageSettings::ResetForTests();
 }
 
 TEST_F(GameWorldTest, SessionsGetTheirModeComponentAndMoveTheLastSessionEnd) {
