@@ -325,6 +325,47 @@ TEST_F(GameWorldTest, AnOfflineMatchIsMirroredIntoTheClientWorld) {
   BattleMapAccess::SetCurrent(nullptr);
 }
 
+TEST_F(GameWorldTest, StartPlayRepeatsWhileTheSessionIsNotReadyAndAFailureQuits) {
+  GameWorld& root = MakeRoot();
+  BattleClientDistributor distributor;
+  HostToClient toDistributor{&distributor};
+  clientLoop.SetReceiver(&toDistributor);
+  GameWorld::ClientDistributor = &distributor;
+  // The host frame and the root's own update, which runs its timeline.
+  auto frame = [&] {
+    Frame(root);
+    scenes->Update();
+  };
+  const std::string request = "[GameWorld] - SendStartPlay: uid 1001 : match session id 700";
+  root.SendStartPlay(1001, 700);
+  for (int i = 0; i < 12; ++i) frame();  // 0.8 s: answered "not ready", asked again
+  EXPECT_GE(CountLog(request), 3u);
+  EXPECT_GE(CountLog("[GameWorld] - StartPlay_Response: SessionNotReadyYet"), 2u);
+  GameModeData record = EntitiesWorld::GetGameSession(1);
+  auto& manager = *root.ServerEntityManager();
+  const Entity seat = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
+    PlayerData p;
+    p.Id = id;
+    return p;
+  });
+  PlayerData seatData = manager.GetComponentData<PlayerData>(seat);
+  EntitiesWorld::CreateBot(manager, 0, seatData);
+  manager.SetComponentData(seat, seatData);
+  record.SetState(S::GameLoop);
+  EntitiesWorld::SetGameSession(record);
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(CountLog("[GameWorld] - StartPlay_Response: Ok"), 1u);
+  const std::size_t asked = CountLog(request);
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(CountLog(request), asked) << "no request after the player is in";
+
+  root.SendStartPlay(1001, 999);  // no such match: the host refuses and the client quits
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(CountLog("[GameWorld] - HardQuit: Immediate quit"), 1u);
+  EXPECT_EQ(root.ServerEntityManager(), nullptr);
+  GameWorld::ClientDistributor = nullptr;
+}
+
 // The battle storage chosen by the setting: the match record is read from a real Redis server.
 TEST_F(GameWorldTest, AMatchRecordInRedisAdmitsItsPlayer) {
   Common::Core::Testing::RedisTestServer redis;
