@@ -5,10 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "battle/host/battle_client_distributor.h"
@@ -19,9 +16,7 @@
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
-#include "gamedata/gd_classes.h"
-#include "gamedata/gd_info.h"
-#include "gamedata/server_settings.h"
+#include "bench_support.h"
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
@@ -30,7 +25,8 @@
 namespace {
 
 using namespace Korvane::Battle;
-using Lumora::AsyncApi::MessageHeader;
+using Korvane::Bench::Capture;
+using Korvane::Bench::Deliver;
 using HostToClient = Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
 
 constexpr int Batch = 100;  // frames per timed batch; the datagrams of the next batch are made untimed
@@ -43,20 +39,6 @@ double Seconds(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-const Korvane::GDI::GDInfo& DesignData() {
-  static const std::unique_ptr<Korvane::GDI::GDInfo> root = [] {
-    std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Platform::Object*> created;
-    auto object = Korvane::GDI::ServerSettings::ServerSettingsImporter::Load(
-        text.str(), Korvane::GDI::DesignDataCatalogue(), created);
-    return std::unique_ptr<Korvane::GDI::GDInfo>(dynamic_cast<Korvane::GDI::GDInfo*>(object.release()));
-  }();
-  root->Init();
-  return *root;
-}
-
 class EveryPointMap final : public IBattleMapQueries {
  public:
   std::optional<ShootPointPose> GetShootPoint(Movement::ShootPointId id) const override {
@@ -65,21 +47,6 @@ class EveryPointMap final : public IBattleMapQueries {
   }
   glm::vec3 GetRandomWindDirection() const override { return {}; }
 };
-
-class Capture final : public Lumora::AsyncApi::ISender {
- public:
-  Lumora::AsyncApi::ApiTask Send(Lumora::AsyncApi::EChannel, MessageHeader, std::span<std::uint8_t> buffer,
-                                 std::int32_t count) override {
-    datagrams.emplace_back(buffer.begin(), buffer.begin() + count);
-    return Lumora::AsyncApi::CompletedApiTask();
-  }
-  void SetReceiver(Lumora::AsyncApi::IReceiver*) override {}
-  std::vector<std::vector<std::uint8_t>> datagrams;
-};
-
-void Deliver(Lumora::AsyncApi::IReceiver& r, const std::vector<std::uint8_t>& d) {
-  r.Receive(MessageHeader::FromBuffer(d, 0), d, MessageHeader::SizeHeader);
-}
 
 struct Client {
   EveryPointMap map;
@@ -93,7 +60,7 @@ struct Client {
   float hostTime = 1;
 
   Client() {
-    (void)DesignData();
+    (void)Korvane::Bench::ShippedDesignData();
     EntitiesWorld::Internal::Reset();
     RegisterBattleClientSystems();
     world = EntitiesWorld::CreateBattleWorld(true);

@@ -89,6 +89,28 @@ class GameWorldTest : public BattleWorldTest {
     root.SetClientApi(&hostSide);
     return root;
   }
+  // A bot seat of session 1 as the game mode fills a match; with a pawn on its way to the given point.
+  static Entity SeatBot(Platform::EntityManager& manager, std::optional<std::uint8_t> point = std::nullopt) {
+    const Entity bot = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
+      PlayerData p;
+      p.Id = id;
+      return p;
+    });
+    PlayerData p = manager.GetComponentData<PlayerData>(bot);
+    EntitiesWorld::CreateBot(manager, 0, p);
+    manager.SetComponentData(bot, p);
+    if (!point) return bot;
+    const Entity mob = EntitiesWorld::CreateMob(manager, p.Id);
+    Entities::MobData pawn;
+    pawn._id = p.Id;
+    pawn.Stats._stats.Health = 100;
+    pawn.SetHitPoints(100);
+    manager.SetComponentData(mob, pawn);
+    Movement::MoveData move(Movement::ShootPointId::FromRawData(*point), 5);
+    move.SetIsMoving(true);  // on its way: the position travels with the record
+    manager.SetComponentData(mob, move);
+    return bot;
+  }
   // One frame: the host world, then the client's receive step.
   void Frame(GameWorld& root) {
     Platform::Clock::Default().StepFrame(1.0 / 15);
@@ -127,23 +149,7 @@ TEST_F(GameWorldTest, AMatchWithoutCombatFromStartPlayToResults) {
 
   // Stand-in for the game mode: seat bots (uid 0) and start the loop.
   auto& manager = *root.ServerEntityManager();
-  for (int i = 0; i < 4; ++i) {
-    const Entity bot = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
-      PlayerData p;
-      p.Id = id;
-      return p;
-    });
-    PlayerData p = manager.GetComponentData<PlayerData>(bot);
-    EntitiesWorld::CreateBot(manager, 0, p);
-    manager.SetComponentData(bot, p);
-    const Entity mob = EntitiesWorld::CreateMob(manager, p.Id);
-    Entities::MobData pawn;
-    pawn._id = p.Id;
-    manager.SetComponentData(mob, pawn);
-    Movement::MoveData move;
-    move.SetIsMoving(true);  // on its way: the position travels with the record
-    manager.SetComponentData(mob, move);
-  }
+  for (std::uint8_t i = 0; i < 4; ++i) SeatBot(manager, static_cast<std::uint8_t>(8 + i));
   GameModeData record = EntitiesWorld::GetGameSession(1);
   record.SetState(S::GameLoop);
   EntitiesWorld::SetGameSession(record);
@@ -229,35 +235,8 @@ TEST_F(GameWorldTest, AnOfflineMatchIsMirroredIntoTheClientWorld) {
   EXPECT_EQ(startPlay, std::vector<Api::EMessageStatus>{Api::EMessageStatus::SessionNotReadyYet});
 
   auto& manager = *root.ServerEntityManager();
-  for (int i = 0; i < 3; ++i) {
-    const Entity bot = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
-      PlayerData p;
-      p.Id = id;
-      return p;
-    });
-    PlayerData p = manager.GetComponentData<PlayerData>(bot);
-    EntitiesWorld::CreateBot(manager, 0, p);
-    manager.SetComponentData(bot, p);
-    const Entity mob = EntitiesWorld::CreateMob(manager, p.Id);
-    Entities::MobData pawn;
-    pawn._id = p.Id;
-    pawn.Stats._stats.Health = 100;
-    pawn.SetHitPoints(100);
-    pawn.Position = {static_cast<float>(8 + i), 0, 0};
-    manager.SetComponentData(mob, pawn);
-    Movement::MoveData move(Movement::ShootPointId::FromRawData(static_cast<std::uint8_t>(8 + i)), 5);
-    move.SetIsMoving(true);
-    manager.SetComponentData(mob, move);
-  }
-  // One more bot seat for the player, as the game mode fills a match.
-  const Entity seat = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
-    PlayerData p;
-    p.Id = id;
-    return p;
-  });
-  PlayerData seatData = manager.GetComponentData<PlayerData>(seat);
-  EntitiesWorld::CreateBot(manager, 1, seatData);
-  manager.SetComponentData(seat, seatData);
+  for (std::uint8_t i = 0; i < 3; ++i) SeatBot(manager, static_cast<std::uint8_t>(8 + i));
+  SeatBot(manager);  // one more seat for the player
   GameModeData record = EntitiesWorld::GetGameSession(1);
   record.SetState(S::GameLoop);
   EntitiesWorld::SetGameSession(record);
@@ -343,14 +322,7 @@ TEST_F(GameWorldTest, StartPlayRepeatsWhileTheSessionIsNotReadyAndAFailureQuits)
   EXPECT_GE(CountLog("[GameWorld] - StartPlay_Response: SessionNotReadyYet"), 2u);
   GameModeData record = EntitiesWorld::GetGameSession(1);
   auto& manager = *root.ServerEntityManager();
-  const Entity seat = EntitiesWorld::CreatePlayer(manager, 1, [](PlayerId id) {
-    PlayerData p;
-    p.Id = id;
-    return p;
-  });
-  PlayerData seatData = manager.GetComponentData<PlayerData>(seat);
-  EntitiesWorld::CreateBot(manager, 0, seatData);
-  manager.SetComponentData(seat, seatData);
+  SeatBot(manager);
   record.SetState(S::GameLoop);
   EntitiesWorld::SetGameSession(record);
   for (int i = 0; i < 6; ++i) frame();
