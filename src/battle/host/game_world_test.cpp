@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/client_update_system.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/battle_map_access.h"
+#include "battle/world/battle_peers_session_manager.h"
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -25,6 +28,7 @@
 #include "core/game_storage_settings.h"
 #include "core/redis_fixture_test.h"
 #include "core/shipped_design_data_test.h"
+#include "messaging/udp/udp_loopback_test.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -336,6 +340,88 @@ TEST_F(GameWorldTest, StartPlayRepeatsWhileTheSessionIsNotReadyAndAFailureQuits)
   EXPECT_EQ(CountLog("[GameWorld] - HardQuit: Immediate quit"), 1u);
   EXPECT_EQ(root.ServerEntityManager(), nullptr);
   GameWorld::ClientDistributor = nullptr;
+}
+
+// The host chain as the network manager builds it, over ENet on 127.0.0.1: peers deliver through the
+// session peers into the host's decoder and receiver; answers go out through the session peers.
+TEST_F(GameWorldTest, AMatchOverEnetOnTheLoopbackAddress) {
+  using Network::Stack::UdpProtocol;
+  using Network::Stack::Testing::RecordingHandler;
+  GameWorld& root = MakeRoot();
+  Api::BattlePeersSessionManager peers;
+  HostToClient hostOut{&peers, nullptr};
+  root.SetClientApi(&hostOut);
+  GameWorld::BattleApiTranscoderType hostIn{root.Receiver()};
+  peers.SetReceiver(&hostIn);
+  Network::Stack::UdpProtocolSettings settings;
+  settings.BattlePort = 0;
+  settings.BindAddress = "127.0.0.1";
+  RecordingHandler hostHandler, clientHandler;
+  hostHandler.ReceiverForNewPeers = &peers;
+  UdpProtocol host(hostHandler, settings);
+  host.Start(true);
+  UdpProtocol player(clientHandler, settings);
+  player.Start(false);
+  const auto peer = player.CreatePeer([] { return std::string("127.0.0.1"); }, host.LocalPort());
+  ASSERT_NE(peer, nullptr);
+  HostToClient playerIn{&client};
+  peer->SetReceiver(&playerIn);
+  GameWorld::BattleApiTranscoderType playerOut{peer.get(), nullptr};
+  std::size_t registered = 0;
+  auto frame = [&] {
+    host.ProcessIncomingEvents(false);
+    for (; registered < hostHandler.NewPeers.size(); ++registered)
+      peers.RegisterPeer(hostHandler.NewPeers[registered]);
+    Platform::Clock::Default().StepFrame(1.0 / 15);
+    root.ServerWorld()->Update(1.0f / 15);
+    host.ProcessOutgoingEvents();
+    player.ProcessIncomingEvents(false);
+    player.ProcessOutgoingEvents();
+  };
+  auto until = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) frame();
+    return done();
+  };
+  auto status = [&](const std::string& text) {
+    const auto calls = Only(client.Calls, "StatusMessage");
+    return std::find(calls.begin(), calls.end(), text) != calls.end();
+  };
+  ASSERT_TRUE(until([&] { return !clientHandler.Established.empty() && registered == 1; }));
+
+  playerOut.StartPlay(1001, 700, false);
+  ASSERT_TRUE(until([&] { return status("StatusMessage 100 2"); }));
+  auto& manager = *root.ServerEntityManager();
+  for (std::uint8_t i = 0; i < 3; ++i) SeatBot(manager, static_cast<std::uint8_t>(8 + i));
+  GameModeData record = EntitiesWorld::GetGameSession(1);
+  record.SetState(S::GameLoop);
+  EntitiesWorld::SetGameSession(record);
+  playerOut.StartPlay(1001, 700, false);
+  ASSERT_TRUE(until([&] { return status("StatusMessage 100 0"); }));
+  EXPECT_EQ(Only(client.Calls, "Welcome").size(), 1u);
+  ASSERT_NE(peers.Find(1), nullptr);
+  EXPECT_EQ(peers.Find(1)->Peers.size(), 1u) << "the welcomed peer joined the session";
+  client.Calls.clear();
+  ASSERT_TRUE(until([&] { return !Only(client.Calls, "SyncMobs").empty(); })) << "state reaches the peer";
+
+  // Another client naming the seated player's id changes nothing of that player.
+  const auto intruder = player.CreatePeer([] { return std::string("127.0.0.1"); }, host.LocalPort());
+  ASSERT_NE(intruder, nullptr);
+  GameWorld::BattleApiTranscoderType intruderOut{intruder.get(), nullptr};
+  ASSERT_TRUE(until([&] { return registered == 2; }));
+  const Entity seated = EntitiesWorld::GetPlayerFromId(PlayerId(1, 0));
+  ASSERT_EQ(manager.GetComponentData<PlayerData>(seated).Uid, 1001u);
+  GameModeData shown;  // the intruder's client copy of session 1: its ids convert to the host's
+  shown._sessionId = 1;
+  EntitiesWorld::CreateSession(Client(), shown);
+  intruderOut.RequestBattleExit(PlayerId(0, 0));
+  ASSERT_TRUE(until([&] {
+    return CountLog("[BattleApiReceiver] - RequestBattleExit: (1:0) is not seated on this peer, dropped") ==
+           1;
+  }));
+  EXPECT_FALSE(manager.GetComponentData<PlayerData>(seated).IsLeaver());
+  root.HardQuit();
+  host.Shutdown();
+  player.Shutdown();
 }
 
 // The battle storage chosen by the setting: the match record is read from a real Redis server.
