@@ -185,7 +185,14 @@ void GameWorld::OnStartPlayResponse(Api::EMessageStatus status) {
 Platform::Task<void> GameWorld::RequestOnlineQuit() {
   Debug::Log(Lumora::Utils::Logger::Modules::Battle, "[GameWorld] - RequestOnlineQuit from client");
   OnRequestQuit();
-  if (_battleApi != nullptr) _battleApi->RequestBattleExit(LocalPlayerId());
+  // Without a seated local player there is nothing to ask; the time-out still ends the battle.
+  if (const PlayerId me = LocalPlayerId(); _battleApi != nullptr && me.IsValid()) {
+    try {
+      _battleApi->RequestBattleExit(me);
+    } catch (const std::exception& error) {
+      Debug::LogException(error);
+    }
+  }
   std::weak_ptr<int> alive = _aliveToken;
   co_await Platform::Delay(OnlineQuitTimeout, Platform::EDelayType::Realtime);
   // Normally the host's answer has ended the battle and the world is gone.

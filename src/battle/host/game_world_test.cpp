@@ -29,6 +29,7 @@
 #include "core/redis_fixture_test.h"
 #include "core/shipped_design_data_test.h"
 #include "messaging/udp/udp_loopback_test.h"
+#include "platform/frame_loop.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -422,6 +423,27 @@ TEST_F(GameWorldTest, AMatchOverEnetOnTheLoopbackAddress) {
   root.HardQuit();
   host.Shutdown();
   player.Shutdown();
+}
+
+TEST_F(GameWorldTest, AnOnlineQuitWithoutAnAnswerQuitsAfterTenSecondsUnlessTheWorldIsGone) {
+  const std::string quit = "[GameWorld] - HardQuit: Immediate quit";
+  auto& loop = Platform::FrameLoop::Main();
+  {
+    GameWorld& root = MakeRoot();
+    auto task = root.RequestOnlineQuit();
+    EXPECT_EQ(CountLog("[GameWorld] - RequestOnlineQuit from client"), 1u);
+    for (int i = 0; i < 9; ++i) loop.StepFrame(1.0);
+    EXPECT_EQ(CountLog(quit), 0u);
+    for (int i = 0; i < 3; ++i) loop.StepFrame(1.0);
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_EQ(CountLog(quit), 1u);
+  }
+  GameWorld& second = MakeRoot();
+  auto task = second.RequestOnlineQuit();
+  Platform::DestroyImmediate(second.gameObject());  // the host's answer ended the battle
+  for (int i = 0; i < 12; ++i) loop.StepFrame(1.0);
+  EXPECT_TRUE(task.IsCompleted());
+  EXPECT_EQ(CountLog(quit), 1u) << "no quit on a destroyed world";
 }
 
 // The battle storage chosen by the setting: the match record is read from a real Redis server.
