@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/world/battle_client_api_transcoder.h"
+#include "bench_support.h"
 #include "messaging/binary_serializer.h"
 #include "testing/alloc_counter.h"
 
@@ -20,6 +21,8 @@ using namespace Korvane::Battle::Api;
 using Lumora::AsyncApi::BinarySerializer;
 using Lumora::AsyncApi::MessageHeader;
 using HostToClient = BattleClientApiTranscoder<BinarySerializer>;
+using Korvane::Bench::Capture;
+using Korvane::Bench::Deliver;
 
 template <class F>
 double Seconds(F&& f) {
@@ -82,21 +85,6 @@ class CountingReceiver final : public IBattleClientApi {
            std::uint16_t, std::span<const BotLog>, std::uint16_t) override {}
   std::size_t n = 0;
 };
-
-class Capture final : public Lumora::AsyncApi::ISender {
- public:
-  Lumora::AsyncApi::ApiTask Send(Lumora::AsyncApi::EChannel, MessageHeader, std::span<std::uint8_t> buffer,
-                                 std::int32_t count) override {
-    datagrams.emplace_back(buffer.begin(), buffer.begin() + count);
-    return Lumora::AsyncApi::CompletedApiTask();
-  }
-  void SetReceiver(Lumora::AsyncApi::IReceiver*) override {}
-  std::vector<std::vector<std::uint8_t>> datagrams;
-};
-
-void Deliver(Lumora::AsyncApi::IReceiver& r, const std::vector<std::uint8_t>& d) {
-  r.Receive(MessageHeader::FromBuffer(d, 0), d, MessageHeader::SizeHeader);
-}
 
 // The same fields read with the serializer alone.
 void ReadDirect(BinarySerializer& s, const std::vector<std::uint8_t>& mobs,

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/stored_data.h"
 #include "gamedata/gd_classes.h"
 #include "gamedata/gd_info.h"
@@ -33,24 +34,9 @@ namespace {
 namespace Store = Korvane::Profile::Store;
 using Storage = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>;
 
-const Korvane::GDI::GDInfo& DesignData() {
-  static const std::unique_ptr<Korvane::GDI::GDInfo> root = [] {
-    std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Platform::Object*> created;
-    auto object = Korvane::GDI::ServerSettings::ServerSettingsImporter::Load(
-        text.str(), Korvane::GDI::DesignDataCatalogue(), created);
-    auto* info = dynamic_cast<Korvane::GDI::GDInfo*>(object.release());
-    info->Init();
-    return std::unique_ptr<Korvane::GDI::GDInfo>(info);
-  }();
-  return *root;
-}
-
 // Every stored array filled with distinct values.
 Store::PlayerProfile FullProfile() {
-  const auto& info = DesignData();
+  const auto& info = Korvane::Bench::ShippedDesignData();
   Store::PlayerProfile p;
   p.InfoMut().Uid = 123456789;
   p.SetupFreshProfile();

@@ -5,17 +5,32 @@
 #include <cmath>
 
 #include "battle/host/battle_api_receiver.h"
+#include "battle/world/battle_map_access.h"
+#include "battle/world/buff_records.h"
 #include "battle/world/entities_world.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "battle/world/projectile_data.h"
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "gamedata/weapon_info.h"
 #include "platform/clock.h"
+#include "platform/ecs_world.h"
 
 namespace Korvane::Battle {
 
+using GameModes::GameMode;
 using Lumora::Utils::Logger::Debug;
 
-ClientUpdateSystem::ClientUpdateSystem() = default;
+namespace {
+// A client world holds its local session; a few more leave room for a session being replaced.
+constexpr std::size_t SessionScratch = 8;
+}  // namespace
+
+ClientUpdateSystem::ClientUpdateSystem() {
+  _sessions.reserve(SessionScratch);
+}
 
 Platform::EntityManager& ClientUpdateSystem::Store() const {
   return GetEntityManager();
@@ -185,13 +200,20 @@ void ClientUpdateSystem::SyncInputNetLatency(PlayerId player, float timeOfInput,
 void ClientUpdateSystem::SyncMobs(std::span<const Api::NetMobData> mobs, float time) {
   // A time that is not finite would make every later "newer than" test false and freeze the battle.
   if (!_playerId.IsValid() || !std::isfinite(time)) return;
+  // The ring keeps its 300 arrays; a full ring hands its oldest back, which is overwritten whole here.
   MobSnapshot snapshot;
   snapshot.Time = time;
+  for (std::size_t i = 0; i < snapshot.Mobs.size(); ++i)
+    snapshot.Mobs[i].Id = PlayerId(0, static_cast<std::uint8_t>(i));
   for (const auto& m : mobs) {
-    if (!m.Id.IsValid() || snapshot.Count == snapshot.Mobs.size()) continue;
-    snapshot.Mobs[snapshot.Count++] = m;
+    // Placed by slot, and only a client-space slot below 16.
+    if (!m.Id.IsValid() || !m.Id.IsClientId() || m.Id.Player() >= snapshot.Mobs.size()) continue;
+    snapshot.Mobs[m.Id.Player()] = m;
   }
   _history.PushFront(snapshot);
+  const double now = ElapsedTime();
+  if (now - _lastSyncMobsTime > DisconnectGap) _wasDisconnect = true;
+  _lastSyncMobsTime = now;
 }
 
 void ClientUpdateSystem::SyncTargets(std::span<const Api::NetTargetData> targets, float time) {
@@ -199,7 +221,7 @@ void ClientUpdateSystem::SyncTargets(std::span<const Api::NetTargetData> targets
   TargetSnapshot snapshot;
   snapshot.Time = time;
   for (const auto& t : targets) {
-    if (snapshot.Count == MaxTargets) break;
+    if (snapshot.Count == MaxTargets) break;  // a session has at most 20 targets
     snapshot.Targets[snapshot.Count++] = t;
   }
   _history2.PushFront(snapshot);
@@ -216,14 +238,292 @@ void ClientUpdateSystem::SyncGameMode(const Api::NetGameModeData& mode) {
   _serverGameModeFrame = Platform::Clock::Default().FrameCount();
 }
 
-void ClientUpdateSystem::SyncMobDeathEvent(const Entities::MobDeathEvent&, std::uint16_t) {
-  // Applied by the per-frame step of the snapshot buffers (not part of this system yet).
+void ClientUpdateSystem::SyncMobDeathEvent(const Entities::MobDeathEvent& deathEvent, std::uint16_t) {
+  if (!_playerId.IsValid() || EntitiesWorld::GetMobFromId(deathEvent.Victim).IsNull()) return;
+  auto& store = Store();
+  const Entity e = store.CreateEntity(EntitiesWorld::MobDeathEventArchetype(store));
+  store.SetComponentData(e, deathEvent);
+  // No stored snapshot may bring the pawn back in a slowed replay.
+  const std::uint8_t slot = deathEvent.Victim.Player();
+  if (slot >= 16) return;
+  for (std::int32_t i = 0; i < _history.Size(); ++i) _history[i].Mobs[slot].HP = 0;
+}
+
+// [SECTION] Frame step
+
+void ClientUpdateSystem::OnUpdateProfiled() {
+  _sessions.clear();
+  GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>([this](Entity session, GameModeData&) {
+    if (_sessions.size() < _sessions.capacity()) _sessions.push_back(session);
+  });
+  // Applied outside the walk: the step creates event entities.
+  auto& store = Store();
+  for (const Entity session : _sessions) {
+    auto* stored = store.GetComponentPtr<GameModeData>(session);
+    if (stored == nullptr) continue;
+    GameModeData record = *stored;
+    UpdateClient(session, record);
+    if (auto* again = store.GetComponentPtr<GameModeData>(session)) *again = record;
+  }
+}
+
+bool ClientUpdateSystem::IsSlowReplay() const {
+  const auto* perks = _player.IsNull() ? nullptr : Store().GetComponentPtr<Buffs::ActivePerksData>(_player);
+  Buffs::ActivePerkData perk;
+  if (perks == nullptr || !perks->TryGetActivePerk(perk)) return false;
+  using GDI::Perks::Conditional::BuffState;
+  return perk.Kind == GDI::Perks::BuffKind::Active_Concentration &&
+         (perk.Buff.State == BuffState::Start || perk.Buff.State == BuffState::Active ||
+          perk.Buff.State == BuffState::Finish);
+}
+
+void ClientUpdateSystem::UpdateClient(Entity session, GameModeData& record) {
+  if (!_playerId.IsValid() || record.IsHost || (_history.IsEmpty() && _history2.IsEmpty())) return;
+  const bool slow = IsSlowReplay();
+  const float delta = GetWorld().Time().DeltaTime;
+  if (!slow && _serverGameModeFrame == Platform::Clock::Default().FrameCount()) {
+    record._playTimeSynced = _latestServerGameMode.PlayTime;
+    record.SetState(_latestServerGameMode.PlayerStates[_playerId.Player()]);
+    record.Score = _latestServerGameMode.Score;
+  } else {
+    record.UpdatePlayTime(delta);
+  }
+  const GameMode::EState localState = session == _localSession ? record.State() : GetLocalGame().State();
+  if (localState != GameMode::EState::GameLoop) return;
+
+  if (!slow) {
+    if (!_history.IsEmpty() && _history.Front().Time > _latestSnapshotTime)
+      for (const auto& mob : _history.Front().Mobs) UpdateMob(record, mob);
+    if (!_history2.IsEmpty() && _history2.Front().Time > _latestSnapshotTime)
+      UpdateTargets(session, _history2.Front());
+    while (!_shotsHistory.IsEmpty()) {
+      const ShotSnapshot shot = _shotsHistory.Back();
+      _shotsHistory.PopBack();
+      UpdateShot(record, shot);
+    }
+    if (!_history.IsEmpty()) _latestSnapshotTime = _history.Front().Time;
+  } else if (!_history.IsEmpty()) {
+    const float playTime = record.PlayTimeSynced();
+    for (const auto& snapshot : _history) {
+      if (snapshot.Time >= playTime) continue;
+      if (snapshot.Time > _latestSnapshotSlowTime)
+        for (const auto& mob : snapshot.Mobs)
+          if (mob.Id != _playerId) UpdateMob(record, mob);
+      _latestSnapshotSlowTime = snapshot.Time;
+      break;
+    }
+    const MobSnapshot& newest = _history.Front();
+    if (newest.Time > _latestSnapshotTime) UpdateMob(record, newest.Mobs[_playerId.Player()]);
+    _latestSnapshotTime = newest.Time;
+    // Later shots wait for the slowed play time to reach them.
+    while (!_shotsHistory.IsEmpty() && playTime > _shotsHistory.Back().Time) {
+      const ShotSnapshot shot = _shotsHistory.Back();
+      _shotsHistory.PopBack();
+      UpdateShot(record, shot);
+    }
+  }
+  _wasDisconnect = false;
+}
+
+void ClientUpdateSystem::UpdateMob(const GameModeData& record, const Api::NetMobData& net) {
+  if (static_cast<std::uint8_t>(record.State()) > static_cast<std::uint8_t>(GameMode::EState::GameLoop))
+    return;
+  auto& store = Store();
+  const Entity pawn = EntitiesWorld::GetMobFromId(net.Id);
+  const auto point = Movement::ShootPointId::FromRawData(net.ShootPointIndex);
+  const glm::vec2 rotation = net.Rotation();  // (pitch, yaw)
+  if (pawn.IsNull()) {
+    if (net.HP == 0) return;
+    const Entity player = EntitiesWorld::GetPlayerFromId(net.Id);
+    const auto* data = store.GetComponentPtr<PlayerData>(player);
+    // A pawn is placed on a point of this map only; the next snapshot tries again.
+    if (data == nullptr || !BattleMapAccess::GetShootPointPose(point)) return;
+    const auto stats = data->Stats.GetUpgradedStats();
+    Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+               Lumora::StringFormat("[{0}] - {1}: Spawn synced mob {2} at {3} for {4}, hp {5}/{6}",
+                                    "ClientUpdateSystem", "UpdateMob", net.Id.ToString(), point.ToString(),
+                                    data->Nickname(), net.HP, static_cast<int>(stats.Health) + stats.Armor));
+    EntitiesWorld::CreateMobSpawnEvent(store, net.Id, data->TeamId, data->Skin, data->CurrentWeapon(),
+                                       {net.Position, rotation.y, point}, stats, data->IsLocal(),
+                                       data->Uid == 0, false);
+    return;
+  }
+  auto* mob = store.GetComponentPtr<Entities::MobData>(pawn);
+  if (net.HP == 0) {
+    if (mob == nullptr || store.HasComponent<Entities::MobDeathEvent>(pawn)) return;
+    if (mob->DiedAt < 0.001f) {
+      mob->DiedAt = record.PlayTimeSynced();
+    } else if (record.PlayTimeSynced() - mob->DiedAt >= ClientDeathDelay) {
+      const Entity e = store.CreateEntity(EntitiesWorld::MobDeathEventArchetype(store));
+      Entities::MobDeathEvent death;
+      death.Victim = net.Id;
+      store.SetComponentData(e, death);
+    }
+    return;
+  }
+  auto* move = store.GetComponentPtr<Movement::MoveData>(pawn);
+  auto* input = store.GetComponentPtr<Entities::InputData>(pawn);
+  if (mob == nullptr || move == nullptr || input == nullptr) return;
+  if (net.Id == _playerId)
+    UpdateLocalMob(net, *mob, *move, *input, pawn);
+  else
+    UpdateRemoteMob(net, *mob, *move, pawn);
+  // The combat hooks may have restructured the store: read the pawn's records again.
+  mob = store.GetComponentPtr<Entities::MobData>(pawn);
+  move = store.GetComponentPtr<Movement::MoveData>(pawn);
+  if (mob == nullptr || move == nullptr) return;
+  mob->SetHitPoints(net.HP);
+  mob->SetIsMarkedByDrone(net.MarkedByDrone());
+  mob->DroneTargets.Value = net.DroneTargets;
+  move->MoveCooldownTimer = net.MoveCooldownTimer();
+}
+
+void ClientUpdateSystem::UpdateLocalMob(const Api::NetMobData& net, Entities::MobData& mob,
+                                        Movement::MoveData& move, Entities::InputData& input, Entity pawn) {
+  const auto point = Movement::ShootPointId::FromRawData(net.ShootPointIndex);
+  const auto pose = BattleMapAccess::GetShootPointPose(point);
+  input.SetServerReloading(((net.State >> 4) & 0xF) ==
+                           static_cast<unsigned>(Entities::Mob::EUseState::Reload));
+  if (mob.IsActual(net.InputTick)) {
+    mob.UpdateTick(net.InputTick);
+    mob.ItemInHand.SetValueByteLo(net.Ammo);
+  }
+  mob.States.SetIsWantsAim(net.ServerWantsAim());
+  mob.States.Internal_SetIsAim(net.ServerAim());
+  mob.States.SetIsSeekingCover(net.ServerSeekCover());
+  mob.States.Internal_SetIsInCover(net.ServerCover(), mob);
+  move.SetIsServerMoving(net.ServerMoving());
+  // A point this map lacks leaves the pawn where it stands.
+  if (!pose) return;
+  if (_wasDisconnect) {
+    const glm::vec2 rotation = net.Rotation();
+    move.ShootPointId = point;
+    mob.Position = pose->Position;
+    mob.BodyAngle = rotation.y;
+    mob.HeadAngle = rotation.x;
+  } else if (point != move.ShootPointId) {
+    Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+               Lumora::StringFormat("[{0}] - {1}: Moving client mob to {2}", "ClientUpdateSystem",
+                                    "UpdateMob", point.ToString()));
+    if (_combat != nullptr)
+      _combat->MoveTo(pawn, move, point, mob.States.IsInCover(),
+                      static_cast<float>(mob.Stats.MoveCooldown()));
+  }
+}
+
+void ClientUpdateSystem::UpdateRemoteMob(const Api::NetMobData& net, Entities::MobData& mob,
+                                         Movement::MoveData& move, Entity pawn) {
+  const auto point = Movement::ShootPointId::FromRawData(net.ShootPointIndex);
+  if (BattleMapAccess::GetShootPointPose(point)) {
+    const glm::vec2 rotation = net.Rotation();
+    mob.Position = net.Position;
+    mob.BodyAngle = rotation.y;
+    mob.HeadAngle = rotation.x;
+    move.ShootPointId = point;
+  }
+  mob.Stats.SetActivePerk(net.ActivePerk);
+  if (mob.Stats.ActiveDefenceConsumable() == GDI::Perks::BuffKind::None &&
+      net.ActiveDefenceConsumable != GDI::Perks::BuffKind::None &&
+      net.ActiveDefenceConsumable == GDI::Perks::BuffKind::Medkit) {
+    // The effect plays locally; the host owns the counts.
+    auto& store = Store();
+    if (auto* c = store.GetComponentPtr<Buffs::ConsumablesData>(EntitiesWorld::GetPlayerFromMob(pawn))) {
+      c->MedikitState.State = GDI::Perks::Conditional::BuffState::Start;
+      c->MedikitState.Progress = 0;
+    }
+  }
+  mob.Stats.SetActiveDefenceConsumable(net.ActiveDefenceConsumable);
+  const bool wasInCover = mob.States.IsInCover();
+  mob.States.SetValue(net.State);
+  if (mob.States.IsInCover() != wasInCover) mob.CoverCooldownTimer = mob.Stats.CoverCooldown();
+  move.SetIsVisible(net.Visibility());
+  mob.ItemInHand.SetValueByteLo(net.Ammo);
+  mob.UpdateTick(net.InputTick);
+}
+
+void ClientUpdateSystem::UpdateTargets(Entity session, const TargetSnapshot& snapshot) {
+  auto& store = Store();
+  auto* mode = store.GetComponentPtr<GameModes::PveShootTargetsGameModeData>(session);
+  if (mode == nullptr) return;
+  std::array<bool, 256> seen{};
+  for (std::uint8_t i = 0; i < snapshot.Count; ++i) {
+    const Api::NetTargetData& t = snapshot.Targets[i];
+    const Entity target = mode->FindTarget(t.Id);
+    if (target.IsNull()) {
+      EntitiesWorld::CreateTargetSpawnEvent(store, session, t.Point, t.Health, t.Lifetime, t.Type, false,
+                                            t.Id);
+      mode = store.GetComponentPtr<GameModes::PveShootTargetsGameModeData>(session);
+      if (mode == nullptr) return;
+      continue;
+    }
+    if (auto* data = store.GetComponentPtr<Entities::TargetData>(target)) {
+      data->Health = t.Health;
+      data->LifeTime = t.Lifetime;
+    }
+    if (t.IsMovable())
+      if (auto* transform = store.GetComponentPtr<Entities::TransformData>(target)) {
+        transform->Position = t.Position;
+        transform->BodyRotation = t.Rotation;
+      }
+    seen[t.Id] = true;
+  }
+  // Targets the host no longer reports die on the client; copied first, the loop creates entities.
+  const auto targets = mode->Targets;
+  for (const Entity target : targets) {
+    const auto* data = store.GetComponentPtr<Entities::TargetData>(target);
+    if (data == nullptr || seen[data->Id]) continue;
+    const Entity e = store.CreateEntity(EntitiesWorld::TargetDeathEventArchetype(store));
+    Entities::TargetDeathEvent death;
+    death.Victim = target;
+    store.SetComponentData(e, death);
+  }
+}
+
+void ClientUpdateSystem::UpdateShot(const GameModeData& record, const ShotSnapshot& shot) {
+  auto& store = Store();
+  const Entity pawn = EntitiesWorld::GetMobFromId(shot.Shot.Source);
+  if (pawn.IsNull()) return;
+  if (shot.Shot.Source == _playerId) {
+    // The local bullet was already made by the client's own weapon.
+    if (auto* input = store.GetComponentPtr<Entities::InputData>(pawn)) input->SetServerMakeShoot(true);
+    return;
+  }
+  if (const auto* mob = store.GetComponentPtr<Entities::MobData>(pawn))
+    MakeRemoteClientShoot(record, pawn, *mob, shot.Shot);
+}
+
+void ClientUpdateSystem::MakeRemoteClientShoot(const GameModeData& record, Entity pawn,
+                                               const Entities::MobData& shooter,
+                                               const Api::NetShotData& shot) {
+  Shooting::ProjectileSpawnEvent spawn(shooter);
+  spawn.SourceRay = {shot.Position, shot.Direction};
+  spawn.LerpDist = 10.0f;
+  spawn.Deviation = glm::vec2(0);
+  spawn.SourceEntity = pawn;
+  spawn.ShootNumber = 0;
+  if (const auto* weapon = dynamic_cast<const GDI::ShootTypeInfo*>(shooter.ItemInHand.Info())) {
+    spawn.PowerDecreasePerMeter = weapon->K_DamageDecrease;
+    spawn.KWindSail = weapon->K_WindSail;
+  }
+  spawn.Wind = record.CurrentWind();
+  spawn.IsBot = true;
+  spawn.IsFakeShot = shot.IsFakeShot();
+  spawn.SpawnTime = record.PlayTimeSynced();
+  spawn.BulletType =
+      shot.IsPiercingBullet() ? Entities::EBullet::CoverPiercingBullet : Entities::EBullet::Bullet;
+  spawn.Session = _localSession;
+  if ((Debug::EnabledModules() & Lumora::Utils::Logger::Modules::Combat) != Lumora::Utils::Logger::Modules{})
+    Debug::LogCombat(Lumora::StringFormat("[ShootUseClass] spawn bullet from {0}", shooter.Id().ToString()));
+  if (_combat != nullptr) _combat->CreateProjectile(spawn);
 }
 
 void ClientUpdateSystem::Reset() {
   _playerId = PlayerId::Null();
   _player = Entity::Null();
   _localSession = Entity::Null();
+  _latestSnapshotTime = 0;
+  _latestSnapshotSlowTime = 0;
+  _wasDisconnect = false;
   _history.Clear();
   _history2.Clear();
   _shotsHistory.Clear();

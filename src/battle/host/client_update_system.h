@@ -6,22 +6,44 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "battle/host/battle_client_distributor.h"
 #include "core/lumora_component_system.h"
 #include "framework/circular_buffer.h"
 
+namespace Korvane::Battle::Shooting {
+struct ProjectileSpawnEvent;
+}
+namespace Korvane::Battle::Movement {
+struct MoveData;
+}
+
 namespace Korvane::Battle {
+
+// The two combat operations the client's replay calls: the local pawn's path move and the creation of a
+// remote player's bullet. The combat systems install them; without them the move and the bullet are
+// skipped.
+class IClientCombat {
+ public:
+  virtual ~IClientCombat() = default;
+  virtual void MoveTo(Entity mob, Movement::MoveData& move, Movement::ShootPointId target, bool fromCover,
+                      float moveCooldown) = 0;
+  virtual void CreateProjectile(const Shooting::ProjectileSpawnEvent& shot) = 0;
+};
 
 class ClientUpdateSystem final : public ECS::LumoraComponentSystem, public ILocalSessionSystem {
  public:
   static constexpr int HistoryCapacity = 300;
   static constexpr int MaxTargets = 20;
 
+  static constexpr float DisconnectGap = 5.0f;     // seconds of world time without mob snapshots
+  static constexpr float ClientDeathDelay = 0.5f;  // play seconds a pawn shows dead before it goes
+
+  // Index = player slot; a slot without a pawn holds only its id, so its HP is 0.
   struct MobSnapshot {
     float Time = 0;
     std::array<Api::NetMobData, 16> Mobs{};
-    std::uint8_t Count = 0;
   };
   struct TargetSnapshot {
     float Time = 0;
@@ -44,6 +66,12 @@ class ClientUpdateSystem final : public ECS::LumoraComponentSystem, public ILoca
                             std::uint8_t tier, const GameModes::BattleMatchSetting& variant, glm::vec3 wind);
   const Lumora::Utils::CircularBuffer<MobSnapshot>& MobHistory() const { return _history; }
   const Lumora::Utils::CircularBuffer<ShotSnapshot>& ShotHistory() const { return _shotsHistory; }
+  float LatestSnapshotTime() const { return _latestSnapshotTime; }
+  // Borrowed; null: no combat installed.
+  static void SetCombat(IClientCombat* combat) { _combat = combat; }
+
+  // The per-frame application of the buffers to one session of the client world.
+  void UpdateClient(Entity session, GameModeData& record);
 
   // [SECTION] ILocalSessionSystem
   void Welcome(std::uint32_t matchSession, std::uint16_t serverSession, const Lumora::Guid& battleKey,
@@ -66,11 +94,22 @@ class ClientUpdateSystem final : public ECS::LumoraComponentSystem, public ILoca
   Entity MirrorPlayer(const Api::NetPlayerData& player);
 
  protected:
+  void OnUpdateProfiled() override;
   void OnDestroy() override;
 
  private:
   Platform::EntityManager& Store() const;
   void Reset();
+  bool IsSlowReplay() const;
+  void UpdateMob(const GameModeData& record, const Api::NetMobData& net);
+  void UpdateLocalMob(const Api::NetMobData& net, Entities::MobData& mob, Movement::MoveData& move,
+                      Entities::InputData& input, Entity pawn);
+  void UpdateRemoteMob(const Api::NetMobData& net, Entities::MobData& mob, Movement::MoveData& move,
+                       Entity pawn);
+  void UpdateTargets(Entity session, const TargetSnapshot& snapshot);
+  void UpdateShot(const GameModeData& record, const ShotSnapshot& shot);
+  void MakeRemoteClientShoot(const GameModeData& record, Entity pawn, const Entities::MobData& shooter,
+                             const Api::NetShotData& shot);
 
   Lumora::Utils::CircularBuffer<MobSnapshot> _history{HistoryCapacity};
   Lumora::Utils::CircularBuffer<TargetSnapshot> _history2{HistoryCapacity};
@@ -84,6 +123,12 @@ class ClientUpdateSystem final : public ECS::LumoraComponentSystem, public ILoca
   std::uint16_t _serverSession = 0;
   GameModes::BattleMatchSetting _matchSetting;
   float _netLatency = 0;
+  float _latestSnapshotTime = 0;
+  float _latestSnapshotSlowTime = 0;
+  double _lastSyncMobsTime = 0;
+  bool _wasDisconnect = false;
+  std::vector<Entity> _sessions;  // scratch of the frame step, reserved at creation
+  static inline IClientCombat* _combat = nullptr;
 };
 
 void RegisterBattleClientSystems();

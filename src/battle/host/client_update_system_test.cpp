@@ -1,16 +1,21 @@
 // Tests of the client state application: the local session and mirrored players at Welcome, a second
-// Welcome, the player mirror, counters only from this session, the latency measure, and snapshot intake
-// that drops non-finite times and allocates nothing.
+// Welcome, the player mirror, counters only from this session, the latency measure, snapshot intake that
+// drops non-finite times, and the per-frame application of the buffers in normal and slowed replay.
 #include "battle/host/client_update_system.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "battle/world/battle_map_access.h"
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/buff_records.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "battle/world/projectile_data.h"
 #include "core/shipped_design_data_test.h"
 #include "platform/clock.h"
+#include "platform/preferences.h"
 #include "testing/alloc_counter.h"
 
 namespace Korvane::Battle::Testing {
@@ -112,7 +117,300 @@ TEST_F(ClientUpdateTest, SnapshotIntakeDropsNonFiniteTimesAndAllocatesNothing) {
   }
   EXPECT_EQ(counter.Stop(), 0u);
   EXPECT_EQ(system->MobHistory().Size(), ClientUpdateSystem::HistoryCapacity);
-  EXPECT_EQ(system->MobHistory().Front().Count, 16);
+  EXPECT_EQ(system->MobHistory().Front().Mobs[15].Id, PlayerId(0, 15));
+}
+
+// [SECTION] Frame step
+
+using Movement::ShootPointId;
+
+// Every defined point of groups 1 … 7 is on the map except raw 7; a point stands at x = its raw value.
+class TestMap final : public IBattleMapQueries {
+ public:
+  std::optional<ShootPointPose> GetShootPoint(ShootPointId id) const override {
+    if (id.IsUndefined() || id.RawData() >= 32 || id.RawData() == 7) return std::nullopt;
+    ShootPointPose pose;
+    pose.Position = {static_cast<float>(id.RawData()), 0, 0};
+    return pose;
+  }
+  glm::vec3 GetRandomWindDirection() const override { return {}; }
+};
+
+class RecordingCombat final : public IClientCombat {
+ public:
+  void MoveTo(Entity, Movement::MoveData& move, ShootPointId target, bool, float) override {
+    moves.push_back(target);
+    move.PrevShootPointId = move.ShootPointId;
+    move.ShootPointId = target;
+    move.SetIsMoving(true);
+  }
+  void CreateProjectile(const Shooting::ProjectileSpawnEvent& shot) override { shots.push_back(shot); }
+  std::vector<ShootPointId> moves;
+  std::vector<Shooting::ProjectileSpawnEvent> shots;
+};
+
+class ClientReplayTest : public ClientUpdateTest {
+ protected:
+  void SetUp() override {
+    ClientUpdateTest::SetUp();
+    BattleMapAccess::SetCurrent(&map);
+    ClientUpdateSystem::SetCombat(&combat);
+    combat.moves.reserve(64);
+    combat.shots.reserve(64);
+    Welcome(1);
+  }
+  void TearDown() override {
+    ClientUpdateSystem::SetCombat(nullptr);
+    BattleMapAccess::SetCurrent(nullptr);
+    ClientUpdateTest::TearDown();
+  }
+  // A pawn as the spawn system makes it, standing on a point.
+  Entity Pawn(std::uint8_t slot, std::uint8_t point = 4) {
+    const PlayerId id(0, slot);
+    const Entity mob = EntitiesWorld::CreateMob(Client(), id);
+    Entities::MobData data;
+    data._id = id;
+    data.Stats._stats.Health = 100;
+    data.Stats._stats.Armor = 50;
+    data.SetHitPoints(150);
+    Client().SetComponentData(mob, data);
+    Client().SetComponentData(mob, Movement::MoveData(ShootPointId::FromRawData(point), 5));
+    return mob;
+  }
+  static Api::NetMobData Mob(std::uint8_t slot, std::uint8_t point, std::uint16_t hp = 150) {
+    Api::NetMobData m;
+    m.Id = PlayerId(0, slot);
+    m.ShootPointIndex = point;
+    m.Position = {static_cast<float>(point), 0, 0};
+    m.HP = hp;
+    return m;
+  }
+  // One client frame: intake (host play time and snapshots), then the behaviour step.
+  void Frame(float hostTime, std::initializer_list<Api::NetMobData> mobs, float dt = 1.0f / 30) {
+    Platform::Clock::Default().StepFrame(dt);
+    Api::NetGameModeData mode;
+    mode.PlayTime = hostTime;
+    mode.PlayerStates[1] = GameModes::GameMode::EState::GameLoop;
+    system->SyncGameMode(mode);
+    system->SyncMobs(std::span<const Api::NetMobData>(mobs.begin(), mobs.size()), hostTime);
+    client->Update(dt);
+  }
+  void StartConcentration() {
+    Buffs::ActivePerksData perks;
+    perks.Perk2 = Buffs::ActivePerkData(GDI::Perks::BuffKind::Active_Concentration, 0);
+    perks.Perk2.Buff.State = GDI::Perks::Conditional::BuffState::Active;
+    Client().SetComponentData(system->Player(), perks);
+  }
+  template <class T>
+  int Count() {
+    return Client().CreateEntityQuery<T>().CalculateEntityCount();
+  }
+  Entities::MobData MobOf(Entity pawn) { return Client().GetComponentData<Entities::MobData>(pawn); }
+  TestMap map;
+  RecordingCombat combat;
+};
+
+TEST_F(ClientReplayTest, OnlyTheNewestSnapshotOfAFrameIsAppliedAndOlderOnesNeverMovePawnsBack) {
+  const Entity remote = Pawn(2);
+  Platform::Clock::Default().StepFrame(1.0f / 30);
+  const Api::NetMobData older[] = {Mob(2, 8)};
+  const Api::NetMobData newer[] = {Mob(2, 9)};
+  system->SyncMobs(older, 1.0f);
+  system->SyncMobs(newer, 1.1f);
+  client->Update(1.0f / 30);
+  EXPECT_EQ(MobOf(remote).Position.x, 9.0f);
+  EXPECT_EQ(system->MobHistory().Size(), 2) << "the older one stays for slowed replay";
+
+  Frame(1.05f, {Mob(2, 10)});  // late delivery of an older snapshot
+  EXPECT_EQ(MobOf(remote).Position.x, 9.0f);
+  Frame(1.2f, {Mob(2, 7)});  // a point this map lacks: the pawn keeps its place
+  EXPECT_EQ(MobOf(remote).Position.x, 9.0f);
+  EXPECT_EQ(Client().GetComponentData<Movement::MoveData>(remote).ShootPointId, ShootPointId::FromRawData(9));
+  EXPECT_FLOAT_EQ(system->GetLocalGame().PlayTimeSynced(), 1.2f) << "play time taken from the host";
+}
+
+TEST_F(ClientReplayTest, UnknownPawnsGetASpawnEventAndDeadOnesADeathEventHalfASecondLater) {
+  Frame(1.0f, {Mob(2, 8)});
+  ASSERT_EQ(Count<GameModes::MobSpawnEvent>(), 1);
+  GameModes::MobSpawnEvent spawn;
+  Client().CreateEntityQuery<GameModes::MobSpawnEvent>().ForEach<GameModes::MobSpawnEvent>(
+      [&](GameModes::MobSpawnEvent& e) { spawn = e; });
+  EXPECT_EQ(spawn.PlayerId, PlayerId(0, 2));
+  EXPECT_EQ(spawn.PointId, ShootPointId::FromRawData(8));
+  EXPECT_FALSE(spawn.IsSpawn1stPersonView);
+  EXPECT_TRUE(spawn.IsBot) << "slot 2 is a bot";
+  EXPECT_EQ(CountLog("[ClientUpdateSystem] - UpdateMob: Spawn synced mob (0:2) at (2:0) for bot, hp 150/0"),
+            1u);
+
+  const Entity victim = Pawn(2);
+  const float times[] = {10.0f, 10.2f, 10.49f};
+  for (float t : times) Frame(t, {Mob(2, 8, 0)});
+  EXPECT_FLOAT_EQ(MobOf(victim).DiedAt, 10.0f);
+  EXPECT_EQ(Count<Entities::MobDeathEvent>(), 0);
+  Frame(10.5f, {Mob(2, 8, 0)});
+  EXPECT_EQ(Count<Entities::MobDeathEvent>(), 1);
+}
+
+TEST_F(ClientReplayTest, AHostDeathEventZeroesTheVictimInEveryStoredSnapshot) {
+  Pawn(2);
+  Frame(1.0f, {Mob(2, 4)});
+  Frame(1.1f, {Mob(2, 4)});
+  Entities::MobDeathEvent death;
+  death.Victim = PlayerId(0, 2);
+  system->SyncMobDeathEvent(death, 9);
+  EXPECT_EQ(Count<Entities::MobDeathEvent>(), 1);
+  for (const auto& snapshot : system->MobHistory()) EXPECT_EQ(snapshot.Mobs[2].HP, 0);
+  death.Victim = PlayerId(0, 7);  // no pawn on the client
+  system->SyncMobDeathEvent(death, 9);
+  EXPECT_EQ(Count<Entities::MobDeathEvent>(), 1);
+}
+
+TEST_F(ClientReplayTest, TheLocalPawnWalksToTheHostsPointOnceKeepsItsAmmoWhileBehindAndSnapsAfterAGap) {
+  const Entity local = Pawn(1, 1);
+  auto pawn = MobOf(local);
+  pawn.IncrementTick();
+  pawn.IncrementTick();  // two local changes the host has not echoed yet
+  pawn.ItemInHand.SetValueByteLo(7);
+  Client().SetComponentData(local, pawn);
+
+  Api::NetMobData host = Mob(1, 9);
+  host.InputTick = 1;
+  host.Ammo = 3;
+  Frame(1.0f, {host});
+  Frame(1.1f, {host});
+  EXPECT_EQ(combat.moves, std::vector<ShootPointId>{ShootPointId::FromRawData(9)}) << "started once";
+  EXPECT_EQ(CountLog("[ClientUpdateSystem] - UpdateMob: Moving client mob to (2:1)"), 1u);
+  EXPECT_EQ(MobOf(local).ItemInHand.ValueByteLo(), 7) << "the echoed tick is behind";
+  EXPECT_EQ(MobOf(local).Position.x, 0.0f) << "the client's own movement stands";
+  host.InputTick = 2;
+  Frame(1.2f, {host});
+  EXPECT_EQ(MobOf(local).ItemInHand.ValueByteLo(), 3);
+
+  Platform::Clock::Default().StepFrame(6.0);  // no snapshots for more than 5 s
+  client->Update(6.0f);
+  Frame(7.3f, {Mob(1, 10)});
+  EXPECT_EQ(MobOf(local).Position.x, 10.0f) << "snapped after the gap";
+  EXPECT_EQ(Client().GetComponentData<Movement::MoveData>(local).ShootPointId, ShootPointId::FromRawData(10));
+}
+
+TEST_F(ClientReplayTest, ARemoteMedkitStartsItsBuffOnceAndRemoteStateIsTakenWhole) {
+  const Entity remote = Pawn(2);
+  Api::NetMobData host = Mob(2, 8);
+  host.ActiveDefenceConsumable = GDI::Perks::BuffKind::Medkit;
+  host.State = 0x0400;  // in cover
+  Frame(1.0f, {host});
+  const Entity player = EntitiesWorld::GetPlayerFromId(PlayerId(0, 2));
+  auto consumables = Client().GetComponentData<Buffs::ConsumablesData>(player);
+  EXPECT_EQ(consumables.MedikitState.State, GDI::Perks::Conditional::BuffState::Start);
+  EXPECT_TRUE(MobOf(remote).States.IsInCover());
+  EXPECT_GT(MobOf(remote).CoverCooldownTimer, -1.0f);
+  consumables.MedikitState.State = GDI::Perks::Conditional::BuffState::Active;  // the buff runs on
+  Client().SetComponentData(player, consumables);
+  Frame(1.1f, {host});
+  EXPECT_EQ(Client().GetComponentData<Buffs::ConsumablesData>(player).MedikitState.State,
+            GDI::Perks::Conditional::BuffState::Active)
+      << "not restarted while the record still reports it";
+}
+
+TEST_F(ClientReplayTest, DuringConcentrationRemotePawnsAndShotsReplayAtTheSlowedPlayTime) {
+  const Entity remote = Pawn(2);
+  Pawn(1);
+  Frame(1.0f, {Mob(2, 8)});
+  StartConcentration();
+  // Snapshots keep coming at host pace; the client's play time now advances by its own slowed frames.
+  Api::NetShotData shot;
+  shot.Source = PlayerId(0, 2);
+  shot.Direction = {0, 0, 1};
+  shot.SetIsPiercingBullet(true);
+  system->SyncShot(shot, 1.35f);
+  Frame(1.5f, {Mob(2, 9)}, 0.1f);  // play 1.1
+  EXPECT_EQ(MobOf(remote).Position.x, 8.0f) << "1.5 lies ahead of the slowed play time";
+  EXPECT_TRUE(combat.shots.empty());
+  Frame(2.0f, {Mob(2, 10)}, 0.1f);  // play 1.2
+  Frame(2.5f, {Mob(2, 11)}, 0.1f);  // play 1.3: not at the shot yet
+  EXPECT_TRUE(combat.shots.empty());
+  Frame(3.0f, {Mob(2, 12)}, 0.1f);  // play 1.4
+  ASSERT_EQ(combat.shots.size(), 1u);
+  const auto& bullet = combat.shots[0];
+  EXPECT_EQ(bullet.SourceEntity, remote);
+  EXPECT_EQ(bullet.LerpDist, 10.0f);
+  EXPECT_TRUE(bullet.IsBot);
+  EXPECT_EQ(bullet.BulletType, Shooting::EBullet::CoverPiercingBullet);
+  EXPECT_NEAR(bullet.SpawnTime, 1.4f, 1e-4f);
+  EXPECT_EQ(bullet.SourceRay.Direction, glm::vec3(0, 0, 1));
+  Frame(3.5f, {Mob(2, 13)}, 0.2f);  // play 1.6: the snapshot of 1.5 is the newest behind it
+  EXPECT_EQ(MobOf(remote).Position.x, 9.0f);
+}
+
+TEST_F(ClientReplayTest, TargetsTheHostDropsDieAndNewIdsAreSpawned) {
+  const Entity session = EntitiesWorld::GetGameSessionEntity(0);
+  GameModes::PveShootTargetsGameModeData mode;
+  const Entity kept = Client().CreateEntity(EntitiesWorld::TargetArchetype(Client()));
+  const Entity dropped = Client().CreateEntity(EntitiesWorld::TargetArchetype(Client()));
+  Entities::TargetData data;
+  data.Id = 1;
+  Client().SetComponentData(kept, data);
+  data.Id = 2;
+  Client().SetComponentData(dropped, data);
+  mode.Targets.Add(kept);
+  mode.Targets.Add(dropped);
+  Client().AddComponentData(session, mode);
+
+  Api::NetTargetData targets[2];
+  targets[0].Id = 1;
+  targets[0].Health = 40;
+  targets[1].Id = 9;
+  Platform::Clock::Default().StepFrame(1.0f / 30);
+  system->SyncTargets(targets, 1.0f);
+  system->SyncMobs({}, 1.0f);
+  client->Update(1.0f / 30);
+  EXPECT_EQ(Client().GetComponentData<Entities::TargetData>(kept).Health, 40);
+  ASSERT_EQ(Count<Entities::TargetDeathEvent>(), 1);
+  Client().CreateEntityQuery<Entities::TargetDeathEvent>().ForEach<Entities::TargetDeathEvent>(
+      [&](Entities::TargetDeathEvent& e) { EXPECT_EQ(e.Victim, dropped); });
+  ASSERT_EQ(Count<GameModes::TargetSpawnEvent>(), 1);
+  Client().CreateEntityQuery<GameModes::TargetSpawnEvent>().ForEach<GameModes::TargetSpawnEvent>(
+      [&](GameModes::TargetSpawnEvent& e) { EXPECT_EQ(e.Id, 9); });
+}
+
+TEST_F(ClientReplayTest, SteadyFramesAllocateNothingInNormalAndSlowedReplay) {
+  for (std::uint8_t slot = 0; slot < 16; ++slot) {
+    if (EntitiesWorld::GetPlayerFromId(PlayerId(0, slot)).IsNull()) system->SyncPlayer(Net(slot, 0));
+    Pawn(slot);
+  }
+  std::array<Api::NetMobData, 16> mobs{};
+  for (std::uint8_t slot = 0; slot < 16; ++slot) mobs[slot] = Mob(slot, 4);
+  Api::NetShotData shot;
+  shot.Source = PlayerId(0, 2);
+  float t = 1;
+  auto frame = [&] {
+    t += 0.1f;
+    Platform::Clock::Default().StepFrame(0.1);
+    Api::NetGameModeData mode;
+    mode.PlayTime = t;
+    mode.PlayerStates[1] = GameModes::GameMode::EState::GameLoop;
+    system->SyncGameMode(mode);
+    system->SyncMobs(mobs, t);
+    system->SyncShot(shot, t);
+    client->Update(0.1f);
+  };
+  // As shipped, the combat channel is off; with it on, each bullet's log line is a text.
+  Platform::Preferences::SetInt("LogModules",
+                                ~static_cast<std::int32_t>(Lumora::Utils::Logger::Modules::Combat));
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+  Lumora::Utils::Logger::Debug::LoadSettings();
+  for (int i = 0; i < 310; ++i) frame();  // fill every ring
+  combat.shots.clear();
+  ::Testing::AllocationCounter normal;
+  for (int i = 0; i < 100; ++i) frame();
+  EXPECT_EQ(normal.Stop(), 0u);
+  EXPECT_EQ(combat.shots.size(), 100u);
+  StartConcentration();
+  for (int i = 0; i < 5; ++i) frame();
+  combat.shots.clear();
+  ::Testing::AllocationCounter slowed;
+  for (int i = 0; i < 100; ++i) frame();
+  EXPECT_EQ(slowed.Stop(), 0u);
 }
 
 }  // namespace

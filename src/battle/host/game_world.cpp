@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/host/battle_client_distributor.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/entities_world.h"
 #include "core/async_receive.h"
-#include "core/battle_storage_ram.h"
-#include "core/battle_storage_redis.h"
+#include "core/battle_storage_factory.h"
 #include "core/common_game.h"
 #include "core/content_loader.h"
 #include "core/game_storage_settings.h"
@@ -41,22 +41,7 @@ void GameWorld::Awake() {
   if (StorageOverride != nullptr) {
     _battleStorage = StorageOverride;
   } else {
-    const auto type = Common::Core::GameStorageSettings::BattleStorage().Type;
-    switch (type) {
-      case Common::Core::EStorageType::Disk:
-        Debug::LogError(
-            "[GameWorld] - Awake: EStorageType.Disk is unsupported for battle. Using ram instead");
-        [[fallthrough]];
-      case Common::Core::EStorageType::Ram:
-        _ownedStorage = std::make_unique<Common::Core::BattleStorageRam>();
-        break;
-      case Common::Core::EStorageType::DB:
-        _ownedStorage = std::make_unique<Common::Core::BattleStorageRedis>();
-        break;
-      default:
-        throw Lumora::ArgumentOutOfRangeException(
-            "type", Lumora::StringFormat("{0} unsupported", static_cast<int>(type)));
-    }
+    _ownedStorage = Common::Core::CreateBattleStorage();
     _battleStorage = _ownedStorage.get();
   }
   Platform::DontDestroyOnLoad(*gameObject());  // the map scene loads in single mode
@@ -123,6 +108,7 @@ Platform::Task<void> GameWorld::InitBattleApi() {
   if (_battleServerWorld) {
     auto* pump = _battleServerWorld->GetExistingSystem<ECS::AsyncReceive>();
     _receiver = std::make_unique<BattleApiReceiver>(_matchResultManager, _battleStorage, this);
+    BindGameModeSystems();
     _localBattleApi = std::make_unique<BattleApiTranscoderType>(_receiver.get());
     _compression = std::make_unique<Lumora::AsyncApi::Lz4MessageCompressionTransceiver>();
     _loopBack = std::make_unique<Lumora::AsyncApi::BinaryLoopBack>(1);
@@ -141,6 +127,76 @@ Platform::Task<void> GameWorld::InitBattleApi() {
     Debug::Log(Lumora::Utils::Logger::Modules::Battle,
                "[GameWorld] - GetSession_OnGameWorldReady: Started without session id so we SERVER waiting "
                "connections...");
+}
+
+void GameWorld::BindGameModeSystems() {
+  for (auto* system : _battleServerWorld->Systems())
+    if (auto* mode = dynamic_cast<IGameModeBinding*>(system)) mode->Init(*this);
+}
+
+// [SECTION] Client side
+
+void GameWorld::SendStartPlay(std::uint64_t uid, std::uint32_t matchSession) {
+  Debug::LogBoot(
+      Lumora::StringFormat("[GameWorld] - SendStartPlay: uid {0} : match session id {1}", uid, matchSession));
+  _clientStartPlayData = {uid, matchSession};
+  if (ClientDistributor != nullptr)
+    ClientDistributor->SubscribeOnce(
+        Api::EBattleApiMessage::StartPlay,
+        [this](Api::EMessageStatus status) { OnStartPlayResponse(status); }, true);
+  if (_battleApi != nullptr) _battleApi->StartPlay(uid, matchSession, false);
+}
+
+void GameWorld::OnStartPlayResponse(Api::EMessageStatus status) {
+  using Status = Api::EMessageStatus;
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+             "[GameWorld] - StartPlay_Response: " + Lumora::AsyncApi::Core::ToString(status));
+  switch (status) {
+    case Status::SessionNotReadyYet: {
+      std::weak_ptr<int> alive = _aliveToken;
+      auto retry = [this, alive] {
+        // The world may be gone by the time the retry is due.
+        if (alive.expired() || _isQuiting) return;
+        SendStartPlay(_clientStartPlayData.first, _clientStartPlayData.second);
+      };
+      if (Common::Engine::Game::IsAlive())
+        Common::Engine::Game::Timeline().AddAction(Lumora::Action::Keyed(this, nullptr, retry),
+                                                   StartPlayRetryDelay);
+      else
+        AddTimelineAction(retry, StartPlayRetryDelay);
+      break;
+    }
+    case Status::SessionEnded:
+    case Status::SessionAbsent:
+    case Status::SessionLeaved:
+    case Status::ServerFail:
+      Common::Engine::Game::LogInfo(status);
+      HardQuit();
+      break;
+    case Status::IncorrectArguments:
+      Common::Engine::Game::LogInfo("Common/Dict/PlayerWasNotFound");
+      HardQuit();
+      break;
+    default:
+      break;
+  }
+}
+
+Platform::Task<void> GameWorld::RequestOnlineQuit() {
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle, "[GameWorld] - RequestOnlineQuit from client");
+  OnRequestQuit();
+  // Without a seated local player there is nothing to ask; the time-out still ends the battle.
+  if (const PlayerId me = LocalPlayerId(); _battleApi != nullptr && me.IsValid()) {
+    try {
+      _battleApi->RequestBattleExit(me);
+    } catch (const std::exception& error) {
+      Debug::LogException(error);
+    }
+  }
+  std::weak_ptr<int> alive = _aliveToken;
+  co_await Platform::Delay(OnlineQuitTimeout, Platform::EDelayType::Realtime);
+  // Normally the host's answer has ended the battle and the world is gone.
+  if (!alive.expired()) HardQuit();
 }
 
 void GameWorld::SetClientApi(Api::IBattleClientApi* api) {

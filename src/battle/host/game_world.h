@@ -13,6 +13,7 @@
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api_transcoder.h"
 #include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/game_mode_binding.h"
 #include "battle/world/match_results.h"
 #include "battle/world/object_pools.h"
 #include "framework/action_timeline.h"
@@ -30,8 +31,12 @@ class IBattleStorage;
 namespace Korvane::Battle {
 
 class Map;
+class BattleClientDistributor;
 
-class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, public IServerSessionSpawner {
+class GameWorld : public Platform::MonoBehaviour,
+                  public IBattleHostContext,
+                  public IServerSessionSpawner,
+                  public IGameModeWorld {
  public:
   enum class InitType : std::int32_t { ServerOnly = 0, ClientOnly = 1, ServerAndClient = 2 };
   using BattleApiTranscoderType = Api::BattleApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
@@ -46,6 +51,10 @@ class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, pub
   static inline IBattleProfileApi* OfflineApiSource = nullptr;
   // Replaces the battle storage the setting selects (tests, custom starts); borrowed.
   static inline Common::Core::IBattleStorage* StorageOverride = nullptr;
+  // The client's distributor, owned by the battle game component; borrowed, null on a server-only host.
+  static inline BattleClientDistributor* ClientDistributor = nullptr;
+  static constexpr float StartPlayRetryDelay = 0.1f;  // game seconds between StartPlay requests
+  static constexpr double OnlineQuitTimeout = 10.0;   // real seconds an online quit waits for the host
 
   // The current world (the one created last), or null.
   static GameWorld* Current() { return _current; }
@@ -67,8 +76,19 @@ class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, pub
                           std::uint8_t level, std::uint8_t tier, const GameModes::BattleMatchSetting& setting,
                           const Lumora::Guid& battleKey, const Lumora::Guid& autoTestKey) override;
 
-  Common::Core::IBattleStorage* BattleStorage() const { return _battleStorage; }
-  MatchResultManager& MatchResults() { return _matchResultManager; }
+  // [SECTION] IGameModeWorld
+  Common::Core::IBattleStorage* BattleStorage() const override { return _battleStorage; }
+  MatchResultManager& MatchResults() override { return _matchResultManager; }
+
+  // [SECTION] Client side
+  // Asks the host to let the local player in; a "not ready" answer repeats the request after 0.1 s.
+  void SendStartPlay(std::uint64_t uid, std::uint32_t matchSession);
+  // Asks the host to end the local player's battle, and quits anyway after 10 s without an answer.
+  Platform::Task<void> RequestOnlineQuit();
+  // The client world's state system, set by the client subclass.
+  PlayerId LocalPlayerId() const { return _localPlayerId ? _localPlayerId() : PlayerId::Null(); }
+  void SetLocalPlayerIdSource(std::function<PlayerId()> source) { _localPlayerId = std::move(source); }
+
   BattleApiReceiver* Receiver() const { return _receiver.get(); }
   Platform::World* ServerWorld() const { return _battleServerWorld.get(); }
   Platform::EntityManager* ServerEntityManager() const;
@@ -91,6 +111,7 @@ class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, pub
   virtual void InitWorld(InitType type);
   virtual void AwakeCore() { InitWorld(InitType::ServerOnly); }
   virtual void UpdateCore() {}
+  virtual void OnRequestQuit() {}
   virtual void OnQuit();
   virtual void OnRestart();
   virtual Platform::Task<void> InitBattleApi();
@@ -101,6 +122,8 @@ class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, pub
 
  private:
   Platform::Task<void> StartSequence();
+  void OnStartPlayResponse(Api::EMessageStatus status);
+  void BindGameModeSystems();
 
   std::unique_ptr<Common::Core::IBattleStorage> _ownedStorage;
   Common::Core::IBattleStorage* _battleStorage = nullptr;
@@ -117,6 +140,10 @@ class GameWorld : public Platform::MonoBehaviour, public IBattleHostContext, pub
   bool _readyToConnection = false;
   bool _isQuiting = false;
   std::chrono::system_clock::time_point _lastSessionEnd;
+  std::pair<std::uint64_t, std::uint32_t> _clientStartPlayData{0, 0};
+  std::function<PlayerId()> _localPlayerId;
+  // Delayed actions hold a weak copy: they do nothing once the world is gone.
+  std::shared_ptr<int> _aliveToken = std::make_shared<int>(0);
   Platform::Task<void> _startTask;
   static inline GameWorld* _current = nullptr;
   static inline Api::IBattleApi* _battleApi = nullptr;
