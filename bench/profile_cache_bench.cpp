@@ -26,6 +26,7 @@
 #include "messaging/config_serializer.h"
 #include "messaging/json_serializer.h"
 #include "profile/store/profile_storage_disk.h"
+#include "shipped_design_data_bench.h"
 #include "testing/alloc_counter.h"
 
 namespace {
@@ -34,18 +35,7 @@ namespace Store = Korvane::Profile::Store;
 using Storage = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>;
 
 const Korvane::GDI::GDInfo& DesignData() {
-  static const std::unique_ptr<Korvane::GDI::GDInfo> root = [] {
-    std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Platform::Object*> created;
-    auto object = Korvane::GDI::ServerSettings::ServerSettingsImporter::Load(
-        text.str(), Korvane::GDI::DesignDataCatalogue(), created);
-    auto* info = dynamic_cast<Korvane::GDI::GDInfo*>(object.release());
-    info->Init();
-    return std::unique_ptr<Korvane::GDI::GDInfo>(info);
-  }();
-  return *root;
+  return Korvane::Bench::ShippedDesignData();
 }
 
 // Every stored array filled with distinct values.

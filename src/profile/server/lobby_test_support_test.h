@@ -20,7 +20,13 @@ namespace Korvane::Profile::Api::Testing {
 
 using Lumora::AsyncApi::ApiResponse;
 using Lumora::AsyncApi::BinarySerializer;
+using Lumora::AsyncApi::ENetworkEncoding;
 using Lumora::AsyncApi::JsonSerializer;
+using Lumora::AsyncApi::MessageHeader;
+using Lumora::AsyncApi::Testing::DeliverTo;
+using Lumora::AsyncApi::Testing::MakeMessage;
+using Lumora::AsyncApi::Testing::RecordingSender;
+using Lumora::AsyncApi::Testing::TextBytes;
 
 inline std::string Text(const std::optional<std::string_view>& value) {
   return value ? "'" + std::string(*value) + "'" : "none";

@@ -10,12 +10,6 @@
 namespace Korvane::Profile::Api {
 namespace {
 
-using Lumora::AsyncApi::ENetworkEncoding;
-using Lumora::AsyncApi::MessageHeader;
-using Lumora::AsyncApi::Testing::DeliverTo;
-using Lumora::AsyncApi::Testing::MakeMessage;
-using Lumora::AsyncApi::Testing::RecordingSender;
-using Lumora::AsyncApi::Testing::TextBytes;
 using namespace Testing;
 
 struct RequestCase {

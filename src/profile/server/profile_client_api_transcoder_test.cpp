@@ -11,12 +11,6 @@ namespace {
 
 using Lumora::DateTime;
 using Lumora::DateTimeKind;
-using Lumora::AsyncApi::ENetworkEncoding;
-using Lumora::AsyncApi::MessageHeader;
-using Lumora::AsyncApi::Testing::DeliverTo;
-using Lumora::AsyncApi::Testing::MakeMessage;
-using Lumora::AsyncApi::Testing::RecordingSender;
-using Lumora::AsyncApi::Testing::TextBytes;
 using namespace Testing;
 
 struct ReplyCase {
