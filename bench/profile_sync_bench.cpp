@@ -7,10 +7,12 @@
 #include <chrono>
 #include <vector>
 
+#include "framework/logger.h"
 #include "gamedata/gd_info.h"
 #include "messaging/binary_loop_back.h"
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
+#include "platform/preferences.h"
 #include "profile/server/profile_client_api_transcoder.h"
 #include "profile/store/player_profile.h"
 #include "shipped_design_data_bench.h"
@@ -102,9 +104,13 @@ void SerializerAlone(const Store::PlayerProfile& p, std::uint8_t* buffer, SinkAp
   SaveLoad(p.Sync(), buffer, sink);
 }
 
-// Ratio = transcoders over the loopback / serializer alone, both in the same run.
+// Ratio = transcoders over the loopback / serializer alone, both in the same run. Arg 0: the network
+// module's log lines off (the transcoding alone); 1: the default log settings, one line per message to
+// standard error.
 void BM_ProfileSync_LoopbackVsSerializer(benchmark::State& state) {
   const Store::PlayerProfile profile = SyncProfile();
+  if (state.range(0) == 0) Platform::Preferences::SetInt("LogModules", 0);
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
   Platform::Clock::ResetDefault();
   SinkApi sink;
   Lumora::AsyncApi::BinaryLoopBack loop(1);
@@ -132,7 +138,9 @@ void BM_ProfileSync_LoopbackVsSerializer(benchmark::State& state) {
       benchmark::Counter(aloneSeconds * 1e6 / static_cast<double>(state.iterations()));
   state.counters["ratio"] = benchmark::Counter(aloneSeconds > 0 ? loopSeconds / aloneSeconds : 0);
   Platform::Clock::ResetDefault();
+  Platform::Preferences::DeleteKey("LogModules");
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
 }
-BENCHMARK(BM_ProfileSync_LoopbackVsSerializer);
+BENCHMARK(BM_ProfileSync_LoopbackVsSerializer)->Arg(0)->Arg(1);
 
 }  // namespace

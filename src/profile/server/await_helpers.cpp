@@ -1,9 +1,12 @@
 // Log lines of the answering routines.
 #include "profile/server/await_helpers.h"
 
+#include "profile/server/lobby_wire.h"
+
 namespace Korvane::Profile::Detail {
 
 void LogMsid(std::uint32_t msid) {
+  if (!Api::Wire::TraceLogOn()) return;
   Lumora::Utils::Logger::Debug::Log("[ProfileAwaitHelper] - ReceiveAsync: msid " + std::to_string(msid));
 }
 

@@ -2,12 +2,25 @@
 #include "profile/server/lobby_wire.h"
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "profile/store/stats_store.h"
 
 namespace Korvane::Profile::Api::Wire {
 
 using Lumora::AsyncApi::ENetworkEncoding;
 using Lumora::AsyncApi::ISerializer;
+
+bool NetworkLogOn() {
+  using Lumora::Utils::Logger::Debug;
+  using Lumora::Utils::Logger::Modules;
+  return (Debug::EnabledModules() & Modules::Network) != Modules{};
+}
+
+bool TraceLogOn() {
+  using Lumora::Utils::Logger::Debug;
+  using Lumora::Utils::Logger::Modules;
+  return Debug::EnableTraceLog() && (Debug::EnabledModules() & Modules::Undefined) != Modules{};
+}
 
 std::string_view EncodingName(ENetworkEncoding encoding) {
   switch (encoding) {

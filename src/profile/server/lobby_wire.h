@@ -35,6 +35,11 @@ class MetricNames {
   std::array<std::string, 256> _names;
 };
 
+// Whether network-module lines are written at all (so per-message texts are built only then).
+bool NetworkLogOn();
+// Whether trace lines of the undefined module are written.
+bool TraceLogOn();
+
 std::string_view EncodingName(Lumora::AsyncApi::ENetworkEncoding encoding);
 
 // Longest text the binary form carries: a JSON server must not accept what it could not send back over

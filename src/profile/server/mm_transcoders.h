@@ -71,7 +71,7 @@ class MmClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerial
 
   void Send(Msg type, std::uint32_t msgSid, EChannel channel) {
     const auto id = static_cast<std::uint8_t>(type);
-    Detail::LogMm("[MmClientApiTranscoder] - Send: " + ToString(type));
+    if (Wire::TraceLogOn()) Detail::LogMm("[MmClientApiTranscoder] - Send: " + ToString(type));
     auto task = this->SendMessage(id, channel, static_cast<std::int32_t>(msgSid));
     (void)task;
     const std::int32_t size = Lumora::AsyncApi::MessageHeader::FromBuffer(this->Buffer(), 0).SizeWithHeader();
@@ -80,8 +80,9 @@ class MmClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerial
   }
 
   void Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) override {
-    Detail::LogMm("[MmClientApiTranscoder] - ReceiveAsync: " +
-                  ToString(static_cast<Msg>(header.MessageType)));
+    if (Wire::TraceLogOn())
+      Detail::LogMm("[MmClientApiTranscoder] - ReceiveAsync: " +
+                    ToString(static_cast<Msg>(header.MessageType)));
     Base::Receive(header, buffer, bodyOffset);
   }
   // A request that timed out is reported by the resend window's own result.
@@ -179,7 +180,7 @@ class MmApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerializer, 
   }
 
   ApiTask Send(Msg type, EChannel channel) {
-    Detail::LogMm("[MMApiTranscoder] - Send: " + ToString(type));
+    if (Wire::TraceLogOn()) Detail::LogMm("[MMApiTranscoder] - Send: " + ToString(type));
     return this->SendMessage(static_cast<std::uint8_t>(type), channel);
   }
 
@@ -198,8 +199,9 @@ class MmApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerializer, 
   ApiTask ReceiveAsync(MessageHeader header, std::string_view countryCode) {
     const std::uint8_t id = header.MessageType;
     const auto type = static_cast<Msg>(id);
-    Detail::LogMm("[MMApiTranscoder] - ReceiveAsync: " + ToString(type) +
-                  " BodySize: " + std::to_string(header.BodySize));
+    if (Wire::TraceLogOn())
+      Detail::LogMm("[MMApiTranscoder] - ReceiveAsync: " + ToString(type) +
+                    " BodySize: " + std::to_string(header.BodySize));
     const std::int32_t size = header.SizeWithHeader();
     Integrations::Tracegrid::Increment(_recvNames.Get(id, [type] { return ToString(type); }), size);
     Integrations::Tracegrid::Increment(_recvNames.Total(), size);

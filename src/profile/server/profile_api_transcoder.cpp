@@ -4,6 +4,7 @@
 namespace Korvane::Profile::Api::Detail {
 
 void LogSend(EProfileApiMessage type) {
+  if (!Wire::TraceLogOn()) return;
   Lumora::Utils::Logger::Debug::Log("[ProfileApiTranscoder] - Send: " + ToString(type));
 }
 

@@ -113,8 +113,10 @@ class ProfileClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TS
           std::to_string(header.MessageType));
       return;
     }
-    Lumora::Utils::Logger::Debug::LogNetwork("[ProfileClientApiTranscoder] - ReceiveAsync: " +
-                                             ToString(static_cast<Msg>(header.MessageType)));
+    if (Wire::NetworkLogOn()) {  // built only when written: the text costs more than the decoding
+      Lumora::Utils::Logger::Debug::LogNetwork("[ProfileClientApiTranscoder] - ReceiveAsync: " +
+                                               ToString(static_cast<Msg>(header.MessageType)));
+    }
     Base::Receive(header, buffer, bodyOffset);
   }
 
