@@ -30,7 +30,7 @@ class AliveMap final : public Map {
 };
 
 std::string MapScene() {
-  std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "scenes" / "Map_Cuba.json");
+  std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets" / "Bundles" / "map_cuba" / "scenes" / "Map_Cuba.json");
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
