@@ -173,6 +173,7 @@ float AssetBundleRequest::progress() const {
 
 AssetBundle::AssetBundle(std::string name, std::map<std::string, std::string> files)
     : name(std::move(name)), _files(std::move(files)) {
+  RegisterAudioComponents();  // engine components that templates and scenes of bundles may hold
   Loaded().push_back(this);
 }
 

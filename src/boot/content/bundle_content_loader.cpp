@@ -15,13 +15,16 @@ Platform::Task<void> BundleContentLoader::DownloadDependencies(
 Platform::Task<void> BundleContentLoader::LoadScene(std::string_view sceneName, bool allowActivation,
                                                     Platform::LoadSceneMode mode,
                                                     Korvane::Common::Core::ProgressCallback progress) {
-  co_await BundleManager::LoadSceneAsync(std::string(sceneName), allowActivation, mode, std::move(progress));
+  std::string name(sceneName);
+  co_await BundleManager::LoadSceneAsync(std::move(name), allowActivation, mode, std::move(progress));
 }
 
 Platform::Task<const Platform::GameObject*> BundleContentLoader::LoadAsset(
     std::string_view assetName, Korvane::Common::Core::ProgressCallback progress) {
   const std::string name(assetName);
-  Platform::EngineObject* loaded = co_await BundleManager::LoadAssetAsync(name, {}, std::move(progress));
+  std::string noSubObject;
+  Platform::EngineObject* loaded =
+      co_await BundleManager::LoadAssetAsync(name, std::move(noSubObject), std::move(progress));
   auto* object = dynamic_cast<Platform::GameObject*>(loaded);
   if (object == nullptr)
     throw InvalidOperationException("[BundleContentLoader] - LoadAsset: no template " + name +

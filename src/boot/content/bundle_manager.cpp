@@ -45,7 +45,10 @@ const char* Bool(bool value) {
 
 Platform::Task<void> BundleManager::AnswerAtlasRequest(std::string atlasName,
                                                        Platform::SpriteAtlasManager::Callback callback) {
-  Platform::EngineObject* loaded = co_await LoadAssetAsync(atlasName, {}, {});
+  std::string noSubObject;
+  ProgressCallback noProgress;
+  Platform::EngineObject* loaded =
+      co_await LoadAssetAsync(atlasName, std::move(noSubObject), std::move(noProgress));
   if (loaded == nullptr) {
     callback(nullptr);
     co_return;
@@ -144,8 +147,9 @@ Platform::Task<void> BundleManager::Init(bool useStreamingAssets) {
   // Named vectors: g++ 12 miscompiles braced lists of texts inside coroutines.
   std::vector<std::string> manifestBundle(1, std::string(BuildTarget));
   std::vector<std::string> catalogBundle(1, std::string("catalog"));
-  co_await DownloadBundles(std::move(manifestBundle), {}, true);
-  co_await DownloadBundles(std::move(catalogBundle), {}, true);
+  ProgressCallback none1, none2;
+  co_await DownloadBundles(std::move(manifestBundle), std::move(none1), true);
+  co_await DownloadBundles(std::move(catalogBundle), std::move(none2), true);
   ReadManifestAndCatalog();
   co_await MountAllBundles();
   Platform::SpriteAtlasManager::AddAtlasRequested(
@@ -235,8 +239,8 @@ Platform::Task<void> BundleManager::NetworkDeliveryDownloader(std::vector<std::s
   const float step = 1.0f / static_cast<float>(bundleNames.size());
   for (std::size_t i = 0; i < bundleNames.size(); ++i) {
     const float offset = step * static_cast<float>(i);
-    co_await DownloadBundle(bundleNames[i],
-                            [&progress, step, offset](float v) { Report(progress, step * v + offset); });
+    ProgressCallback local = [&progress, step, offset](float v) { Report(progress, step * v + offset); };
+    co_await DownloadBundle(bundleNames[i], std::move(local));
   }
 }
 
@@ -269,7 +273,9 @@ bool BundleManager::IsAllBundlesMounted() {
 }
 
 Platform::Task<void> BundleManager::MountAllBundles() {
-  co_await MountBundles(_manifest != nullptr ? _manifest->GetAllAssetBundles() : std::vector<std::string>{});
+  std::vector<std::string> all;
+  if (_manifest != nullptr) all = _manifest->GetAllAssetBundles();
+  co_await MountBundles(std::move(all));
 }
 
 Platform::Task<void> BundleManager::MountBundles(std::vector<std::string> bundleNames) {
@@ -345,8 +351,8 @@ Platform::Task<Platform::EngineObject*> BundleManager::LoadAssetAsync(std::strin
   float p = 0.0f;
   if (Mounted(bundleName) == nullptr) {
     std::vector<std::string> names(1, bundleName);
-    co_await DownloadBundles(
-        std::move(names), [&progress](float v) { Report(progress, 0.9f * v); }, true);
+    ProgressCallback inner = [&progress](float v) { Report(progress, 0.9f * v); };
+    co_await DownloadBundles(std::move(names), std::move(inner), true);
     p = 0.9f;
   }
   Platform::AssetBundle* bundle = Mounted(bundleName);
@@ -382,8 +388,8 @@ Platform::Task<std::shared_ptr<Platform::SceneLoadOperation>> BundleManager::Loa
   float p = 0.0f;
   if (Mounted(bundleName) == nullptr) {
     std::vector<std::string> names(1, bundleName);
-    co_await DownloadBundles(
-        std::move(names), [&progress](float v) { Report(progress, 0.9f * v); }, true);
+    ProgressCallback inner = [&progress](float v) { Report(progress, 0.9f * v); };
+    co_await DownloadBundles(std::move(names), std::move(inner), true);
     p = 0.9f;
   }
   // Refused to hand out an empty operation: the caller would wait for a scene that never comes.
