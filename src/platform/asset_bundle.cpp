@@ -323,6 +323,17 @@ AssetBundle* AssetBundle::FindWithScene(std::string_view sceneName) {
   return nullptr;
 }
 
+std::shared_ptr<EngineObject> AssetBundle::SharedOf(const EngineObject* asset) {
+  for (AssetBundle* bundle : Loaded()) {
+    for (const auto& [key, owned] : bundle->_owned) {
+      for (const auto& object : owned) {
+        if (object.get() == asset) return object;
+      }
+    }
+  }
+  return nullptr;
+}
+
 std::size_t AssetBundle::LoadedCount() {
   return Loaded().size();
 }

@@ -129,6 +129,8 @@ class AssetBundle final : public EngineObject {
   void Unload(bool unloadAllLoadedObjects);
   bool IsUnloaded() const { return _unloaded; }
 
+  // The owning handle of an asset a loaded bundle holds (null for templates and foreign objects).
+  static std::shared_ptr<EngineObject> SharedOf(const EngineObject* asset);
   // The loaded bundle that holds the scene, or null.
   static AssetBundle* FindWithScene(std::string_view sceneName);
   static std::size_t LoadedCount();

@@ -52,8 +52,8 @@ class AssetRef {
   }
 
   // T* for engine objects; for a script component type, the template's component (null when it has none).
-  // A texture loaded as a sprite becomes a centred sprite of the whole texture (the result then owns it:
-  // hold it through SpriteResult). A wrong kind fails with "asset {0} is {1}, can not cast to {2}".
+  // A texture loaded as a sprite becomes a centred sprite of the whole texture at 100 pixels per unit (one
+  // per texture, kept for the process). A wrong kind fails with "asset {0} is {1}, can not cast to {2}".
   template <class T>
   Platform::Task<T*> LoadAssetTyped(ProgressCallback progress) const;
 
@@ -82,10 +82,18 @@ bool AssetRef::TryTypedOf(Platform::EngineObject* loaded, T*& value) {
   } else {
     if constexpr (std::is_same_v<T, Platform::Sprite>) {
       if (auto* texture = dynamic_cast<Platform::Texture2D*>(loaded)) {
-        // Not owned by the texture: a non-owning alias keeps the texture the bundle holds.
-        std::shared_ptr<Platform::Texture2D> alias(std::shared_ptr<Platform::Texture2D>(), texture);
+        for (const auto& made : MadeSprites()) {
+          if (made->texture.get() == texture) {  // one sprite per texture, so repeated loads add nothing
+            value = made.get();
+            return true;
+          }
+        }
+        // The sprite shares the texture, so it stays valid after the bundle lets the texture go.
+        auto shared = std::static_pointer_cast<Platform::Texture2D>(Platform::AssetBundle::SharedOf(texture));
+        if (!shared)
+          shared = std::shared_ptr<Platform::Texture2D>(std::shared_ptr<Platform::Texture2D>(), texture);
         auto sprite = Platform::Sprite::Create(
-            alias, {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+            shared, {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
             {0.5f, 0.5f}, 100.0f);
         sprite->name = texture->name;
         MadeSprites().push_back(sprite);
@@ -135,6 +143,12 @@ Platform::Task<T*> AssetRef::LoadAssetTyped(ProgressCallback progress) const {
   }
   co_return value;
 }
+
+// Holds authored references to assets so they stay referenced while the component exists; nothing reads it.
+class ReferenceKeeper final : public Platform::MonoBehaviour {
+ public:
+  std::vector<Platform::ObjectRef<Platform::EngineObject>> Objects;
+};
 
 // The operations of a scene reference.
 struct AssetRefScenes {
