@@ -91,6 +91,14 @@ const Platform::AudioClip* AudioLibrary::operator[](std::int32_t key) const {
 void AudioLibrary::Init(AudioSource* source) {
   if (source == nullptr) throw Lumora::ArgumentNullException("source");
   _mainSource = source;
+  _mainSourceObject = source;
+  _mainSourceId = source->GetInstanceID();
+}
+
+AudioSource* AudioLibrary::MainSource() const {
+  if (_mainSource == nullptr) return nullptr;
+  const Platform::EngineObject* found = Platform::EngineObject::FindObjectFromInstanceID(_mainSourceId);
+  return found == _mainSourceObject && !found->IsDestroyRequested() ? _mainSource : nullptr;
 }
 
 std::uint32_t AudioLibrary::LeaseOf(const AudioSource* source) const {
@@ -102,7 +110,7 @@ std::uint32_t AudioLibrary::LeaseOf(const AudioSource* source) const {
 }
 
 AudioSource* AudioLibrary::GetLibraryFreeSourceWithTransform(const AudioSource* templateSource) {
-  AudioSource* main = _mainSource.Get();
+  AudioSource* main = MainSource();
   Pooled* chosen = nullptr;
   for (Pooled& pooled : _poolSources) {
     const AudioSource* source = pooled.Source.Get();
@@ -140,7 +148,7 @@ AudioSource* AudioLibrary::GetLibraryFreeSourceWithTransform(const AudioSource* 
 AudioSource* AudioLibrary::Play(std::int32_t key, float volume, AudioSource* source, bool looped) {
   const Platform::AudioClip* clip = (*this)[key];
   if (clip == nullptr) return nullptr;
-  AudioSource* chosen = GetLibraryFreeSourceWithTransform(source != nullptr ? source : _mainSource.Get());
+  AudioSource* chosen = GetLibraryFreeSourceWithTransform(source != nullptr ? source : MainSource());
   if (chosen == nullptr) return nullptr;
   chosen->clip = _clips[static_cast<std::size_t>(_keyToIndex[static_cast<std::size_t>(key)])]._clip;
   chosen->volume = volume;
@@ -160,7 +168,7 @@ AudioSource* AudioLibrary::PlayLooped(std::int32_t key, float volume, AudioSourc
 void AudioLibrary::PlayOneShot(std::int32_t key, float volume, AudioSource* source) {
   const Platform::AudioClip* clip = (*this)[key];
   if (clip == nullptr) return;
-  AudioSource* target = source != nullptr ? source : _mainSource.Get();
+  AudioSource* target = source != nullptr ? source : MainSource();
   if (target != nullptr) target->PlayOneShot(*clip, volume);
 }
 

@@ -43,7 +43,7 @@ class AudioLibrary final : public Platform::EngineObject {
   const Platform::AudioClip* operator[](std::int32_t key) const;
   // Argument-null error naming "source" when missing.
   void Init(Platform::AudioSource* source);
-  Platform::AudioSource* MainSource() const { return _mainSource.Get(); }
+  Platform::AudioSource* MainSource() const;
 
   // The source that plays, or null when the clip is missing or the pool is busy. Default source: the main
   // source.
@@ -68,7 +68,11 @@ class AudioLibrary final : public Platform::EngineObject {
   Platform::AudioSource* Play(std::int32_t key, float volume, Platform::AudioSource* source, bool looped);
 
   std::array<std::int16_t, 256> _keyToIndex;  // -1: no clip with that key
-  Platform::ObjectRef<Platform::AudioSource> _mainSource;
+  // The main source and its identity: liveness is one registry lookup and a pointer compare, no cast, as
+  // every one-shot asks for it.
+  Platform::AudioSource* _mainSource = nullptr;
+  const Platform::EngineObject* _mainSourceObject = nullptr;
+  int _mainSourceId = 0;
   std::vector<Pooled> _poolSources;
 };
 

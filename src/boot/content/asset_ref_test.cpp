@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "boot/content/asset_ref.h"
+#include "boot/content/content_test_support_test.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/task_scheduler.h"
@@ -20,18 +21,11 @@ class Badge final : public Platform::MonoBehaviour {
   static void Describe(Platform::ClassBuilder<Badge>& c) { c.Name("Tests.Badge"); }
 };
 
-class AssetRefTest : public ::testing::Test {
+class AssetRefTest : public Testing::ContentTest {
  protected:
   void SetUp() override {
-    Platform::Clock::ResetDefault();
-    Platform::TaskScheduler::Main().Reset();
-    Platform::SceneManager::ResetMainForTests();
-    BundleManager::ResetForTests();
+    ContentTest::SetUp();
     Platform::ComponentCatalogue().Add<Badge>();
-    _root = fs::path(KORVANE_TEST_TMP) /
-            ("asset_ref_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(_root);
-    Platform::Folders::SetStreamingAssetsPath(_root.string());
     Write("Android", "assets/AssetBundleManifest.json",
           R"({"type": "AssetBundleManifest", "bundles": {"catalog": [], "ui": [], "maps": []}})");
     Write("catalog", "assets/catalog.txt",
@@ -45,29 +39,6 @@ class AssetRefTest : public ::testing::Test {
     Write("maps", "scenes/Arena.json", R"({"objects": [{"name": "ArenaRoot"}]})");
     Run(BundleManager::Init(true));
   }
-  void TearDown() override {
-    BundleManager::ResetForTests();
-    Platform::TaskScheduler::Main().Reset();
-    Platform::SceneManager::ResetMainForTests();
-    Platform::Folders::ResetForTests();
-    fs::remove_all(_root);
-  }
-  void Write(const std::string& bundle, const std::string& file, const std::string& text) {
-    const fs::path path = _root / "Bundles" / bundle / file;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-  }
-  template <class T>
-  Platform::Task<T> Pump(Platform::Task<T> task, int frames = 600) {
-    for (int i = 0; i < frames && !task.IsCompleted(); ++i) Platform::FrameLoop::Main().StepFrame(1.0 / 60.0);
-    EXPECT_TRUE(task.IsCompleted());
-    return task;
-  }
-  template <class T>
-  T Run(Platform::Task<T> task) {
-    return Pump(std::move(task)).GetResult();
-  }
-  fs::path _root;
 };
 
 TEST_F(AssetRefTest, EmptyReferenceLoadsNothingWithoutErrorAndReportsOne) {

@@ -339,6 +339,14 @@ Platform::Task<std::int64_t> BundleManager::GetDownloadSize(std::string assetGui
   co_return request->Size;
 }
 
+Platform::Task<float> BundleManager::DownloadFirst(std::string bundleName, const ProgressCallback* progress) {
+  if (Mounted(bundleName) != nullptr) co_return 0.0f;
+  std::vector<std::string> names(1, bundleName);
+  ProgressCallback inner = [progress](float v) { Report(*progress, 0.9f * v); };
+  co_await DownloadBundles(std::move(names), std::move(inner), true);
+  co_return 0.9f;  // the share of the download in the caller's progress
+}
+
 Platform::Task<Platform::EngineObject*> BundleManager::LoadAssetAsync(std::string assetGuid,
                                                                       std::string subObjectName,
                                                                       ProgressCallback progress) {
@@ -348,13 +356,7 @@ Platform::Task<Platform::EngineObject*> BundleManager::LoadAssetAsync(std::strin
     co_return nullptr;
   }
   const std::string bundleName = *found;
-  float p = 0.0f;
-  if (Mounted(bundleName) == nullptr) {
-    std::vector<std::string> names(1, bundleName);
-    ProgressCallback inner = [&progress](float v) { Report(progress, 0.9f * v); };
-    co_await DownloadBundles(std::move(names), std::move(inner), true);
-    p = 0.9f;
-  }
+  const float p = co_await DownloadFirst(bundleName, &progress);
   Platform::AssetBundle* bundle = Mounted(bundleName);
   if (bundle == nullptr) co_return nullptr;
   auto request = bundle->LoadAssetWithSubAssetsAsync(assetGuid);
@@ -385,13 +387,7 @@ Platform::Task<std::shared_ptr<Platform::SceneLoadOperation>> BundleManager::Loa
   if (found == nullptr)
     throw KeyNotFoundException("The given key '" + sceneName + "' was not present in the dictionary.");
   const std::string bundleName = *found;
-  float p = 0.0f;
-  if (Mounted(bundleName) == nullptr) {
-    std::vector<std::string> names(1, bundleName);
-    ProgressCallback inner = [&progress](float v) { Report(progress, 0.9f * v); };
-    co_await DownloadBundles(std::move(names), std::move(inner), true);
-    p = 0.9f;
-  }
+  const float p = co_await DownloadFirst(bundleName, &progress);
   // Refused to hand out an empty operation: the caller would wait for a scene that never comes.
   if (Mounted(bundleName) == nullptr)
     throw InvalidOperationException("[BundleManager] - LoadSceneAsync: scene " + sceneName + " of bundle " +

@@ -60,6 +60,8 @@ class BundleManager {
   static void ResetForTests();
 
  private:
+  // Downloads and mounts the bundle unless mounted, reporting 0.9 × its progress; the share it took.
+  static Platform::Task<float> DownloadFirst(std::string bundleName, const ProgressCallback* progress);
   static Platform::Task<void> AnswerAtlasRequest(std::string atlasName,
                                                  Platform::SpriteAtlasManager::Callback callback);
   static Platform::Task<void> PlayAssetDeliveryDownloader(std::vector<std::string> bundleNames,

@@ -10,6 +10,7 @@
 #include "boot/content/asset_ref.h"
 #include "boot/content/bundle_content_loader.h"
 #include "boot/content/bundle_manager.h"
+#include "boot/content/content_test_support_test.h"
 #include "platform/asset_delivery.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
@@ -31,38 +32,13 @@ class Marker final : public Platform::MonoBehaviour {
   static void Describe(Platform::ClassBuilder<Marker>& c) { c.Name("Tests.Marker"); }
 };
 
-class BundleManagerTest : public ::testing::Test {
+class BundleManagerTest : public Testing::ContentTest {
  protected:
   void SetUp() override {
-    Platform::Clock::ResetDefault();
-    Platform::TaskScheduler::Main().Reset();
-    Platform::Preferences::ResetForTests();
-    Platform::SceneManager::ResetMainForTests();
-    Platform::SpriteAtlasManager::ResetForTests();
-    AssetDelivery::ResetForTests();
-    BundleManager::ResetForTests();
+    ContentTest::SetUp();
     Platform::ComponentCatalogue().Add<Marker>();
-    _root = fs::path(KORVANE_TEST_TMP) /
-            ("bundles_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(_root);
-    Platform::Folders::SetStreamingAssetsPath(_root.string());
-    Platform::Folders::SetPersistentDataPath((_root / "persistent").string());
-  }
-  void TearDown() override {
-    BundleManager::ResetForTests();
-    AssetDelivery::ResetForTests();
-    Platform::TaskScheduler::Main().Reset();
-    Platform::SceneManager::ResetMainForTests();
-    Platform::Folders::ResetForTests();
-    Platform::Preferences::ResetForTests();
-    fs::remove_all(_root);
   }
 
-  void Write(const std::string& bundle, const std::string& file, const std::string& text) {
-    const fs::path path = _root / "Bundles" / bundle / file;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-  }
   // Manifest and catalog of a small content set: a (→ b, c), b (→ d), c (→ d), d, each asset in its bundle.
   void WriteContent(const std::string& catalog = {}) {
     Write(
@@ -84,16 +60,6 @@ class BundleManagerTest : public ::testing::Test {
       AssetDelivery::Script(pack).Downloaded = true;
   }
 
-  // Steps frames (1/60 s each) until the task ends; fails the test past the bound.
-  template <class T>
-  T Run(Platform::Task<T> task, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i)
-      Platform::FrameLoop::Main().StepFrame(1.0 / 60.0);
-    EXPECT_TRUE(task.IsCompleted()) << "task did not end";
-    return task.GetResult();
-  }
-
-  fs::path _root;
 };
 
 // [SECTION] Init, dependencies, mounting
