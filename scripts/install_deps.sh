@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblz4-dev zlib1g-dev libcurl4-openssl-dev libenet-dev libhiredis-dev redis-server
   nlohmann-json3-dev libglm-dev libfmt-dev libcpp-httplib-dev libssl-dev openssl libicu-dev
+  libpng-dev libjpeg62-turbo-dev
   clang-14 libclang-rt-14-dev
 )
 

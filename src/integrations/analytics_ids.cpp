@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "framework/logger.h"
+#include "platform/web_request.h"
+
 namespace Korvane::Integrations {
 
 namespace {
@@ -14,8 +17,9 @@ struct Identity {
   std::string Idfv;
   std::string AdvertisingId;
   std::string InstallId;
-  std::string AnalyticsHost;
+  std::string AnalyticsHost = std::string(Analytics::DefaultAnalyticsHost);
   std::string DeviceUniqueIdentifier;
+  bool SendStartTutorialOnInit = true;
 };
 
 Identity& Values() {
@@ -63,10 +67,29 @@ void Analytics::SetInstallId(std::string value) {
 }
 
 void Analytics::SetPulsegridAnalyticsHost(std::string_view newHost) {
-  Values().AnalyticsHost = std::string(newHost);
+  // The address comes from the init data: refuse anything the web requests would not send to, and keep
+  // the old one, so events are never posted in the clear.
+  std::string host(newHost);
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  std::string reason;
+  const bool allowHttp = ::Platform::WebRequestManager::Default().Settings().AllowHttpOnLoopback;
+  if (!::Platform::IsSecureUrlAllowed(host + "/", allowHttp, &reason)) {
+    Lumora::Utils::Logger::Debug::LogError(
+        Lumora::Utils::Logger::Modules::Analytics,
+        "[Analytics] - SetPulsegridAnalyticsHost: refused collector address (" + reason + ")");
+    return;
+  }
+  Values().AnalyticsHost = std::move(host);
 }
 const std::string& Analytics::GetPulsegridAnalyticsHost() {
   return Values().AnalyticsHost;
+}
+
+bool Analytics::SendStartTutorialOnInit() {
+  return Values().SendStartTutorialOnInit;
+}
+void Analytics::SetSendStartTutorialOnInit(bool value) {
+  Values().SendStartTutorialOnInit = value;
 }
 
 void Analytics::Internal::ResetForTests() {

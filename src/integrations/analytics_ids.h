@@ -1,13 +1,34 @@
-// Analytics identity that lower layers read: every lobby request and the connect message carry it. The
-// analytics client (upper part of the integrations) and the boot fill these class-wide values; the
-// messaging layer only reads them. Main thread only.
+// The analytics facade. Its identity part lives here, below messaging: every lobby request and the connect
+// message carry it, the analytics client fills it. Its event operations and nested groups are declared here
+// and defined by the analytics library above the core (integrations/analytics/analytics.h); only code above
+// the core may call them, and a lower library that did would not link. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+namespace Lumora {
+struct Guid;
+}
+namespace Korvane::Common::Engine {
+struct OsNotificationPackage;
+}
+namespace Korvane::GDI {
+struct WeaponItem;
+struct WeaponData;
+class EquipmentInfo;
+}  // namespace Korvane::GDI
+namespace Korvane::Integrations::PulsegridDataModel {
+struct BattleTryGameModeStruct;
+}
+
 namespace Korvane::Integrations {
+
+class IGameDataProvider;
+struct LoginResult;
+enum class SocialNetwork : std::int32_t;
+enum class Platform : std::int32_t;
 
 class Analytics {
  public:
@@ -36,11 +57,48 @@ class Analytics {
   static void SetInstallId(std::string value);
 
   // Base address of the analytics collector (scheme included, no trailing "/"); the init data supplies it.
+  // An address that is not https is refused (logged) and the old one kept; plain http passes only to a
+  // loopback host while the web requests' test setting allows it.
+  static constexpr std::string_view DefaultAnalyticsHost = "https://pulsegrid.korvane.game";  // a setting
   static void SetPulsegridAnalyticsHost(std::string_view newHost);
   static const std::string& GetPulsegridAnalyticsHost();
 
+  // Read by the attribution integration, cleared by the battle view once the local player is ready.
+  static bool SendStartTutorialOnInit();
+  static void SetSendStartTutorialOnInit(bool value);
+
+  // [SECTION] Defined by the analytics library (integrations/analytics/)
+  static Lumora::Guid SessionKeyGuid();
+  static const std::string& ContractKey();
+  static void SetSendTimeout(std::int32_t seconds);
+  static bool Preload100Raised();
+  // The last dynamic link the application was opened with (the notification manager sets it).
+  static const std::string& DynamicLink();
+  static void SetDynamicLink(std::string_view link);
+
+  static void SetGameDataProvider(IGameDataProvider* dataProvider);
+  static void Preload(std::int32_t step);
+  static void UserProgressSlice();
+  static void LoginSocial(SocialNetwork network, const LoginResult& loginResult);
+  static void LoginPlatform(Platform platform, const LoginResult& loginResult);
+  static bool OsNotification(const Common::Engine::OsNotificationPackage& data);
+  static bool PushNotification(const Common::Engine::OsNotificationPackage& data);
+  static void WeaponUpdate(const GDI::WeaponItem& weapon, const GDI::WeaponData& oldWeaponData);
+  static void EquipmentUpdate(const GDI::EquipmentInfo& equipment, std::uint8_t equipLevel,
+                              std::string_view battleKey);
+  static void BattleTry(const PulsegridDataModel::BattleTryGameModeStruct& gameMode, std::string_view battleKind,
+                        std::uint32_t battleNum, std::string_view address, std::string_view battleKey);
+
+  struct UI;
+  struct FPS;
+  struct Contract;
+  struct Lootbox;
+  struct Ingame;
+  struct ServerOnly;
+  struct User;
+
   struct Internal {
-    // Every value back to empty.
+    // Every identity value back to empty.
     static void ResetForTests();
   };
 };

@@ -174,6 +174,10 @@ bool CopyValue(const ClassCatalogue& catalogue, const TypeDesc& type, const void
       return all;
     }
     case EValueKind::Record: {
+      if (type.RefOps != nullptr) {
+        type.RefOps->SetId(target, type.RefOps->GetId(source));
+        return true;
+      }
       const ClassInfo* info = catalogue.Resolve(type);
       if (info == nullptr) return false;
       return CopyObjectFields(catalogue, *info, source, target);
@@ -192,7 +196,34 @@ bool CopyValue(const ClassCatalogue& catalogue, const TypeDesc& type, const void
   return false;
 }
 
+void RemapValue(const ClassCatalogue& catalogue, const TypeDesc& type, void* slot,
+                const std::unordered_map<int, int>& idMap) {
+  if (type.Kind == EValueKind::Collection) {
+    const std::size_t size = type.CollectionOps->Size(slot);
+    for (std::size_t i = 0; i < size; ++i)
+      RemapValue(catalogue, *type.Element, type.CollectionOps->At(slot, i), idMap);
+  } else if (type.Kind == EValueKind::Record) {
+    if (type.RefOps != nullptr) {
+      if (auto it = idMap.find(type.RefOps->GetId(slot)); it != idMap.end())
+        type.RefOps->SetId(slot, it->second);
+      return;
+    }
+    if (const ClassInfo* info = catalogue.Resolve(type)) {
+      for (const FieldInfo* field : info->StoredFields())
+        RemapValue(catalogue, field->Type(), field->Address(slot), idMap);
+    }
+  }
+}
+
 }  // namespace
+
+void RemapReferences(const ClassCatalogue& catalogue, Component& component,
+                     const std::unordered_map<int, int>& idMap) {
+  const ClassInfo* info = catalogue.ClassOf(component);
+  if (info == nullptr) return;
+  for (const FieldInfo* field : info->StoredFields())
+    RemapValue(catalogue, field->Type(), field->Address(static_cast<Object*>(&component)), idMap);
+}
 
 bool CopyFieldValue(const ClassCatalogue& catalogue, const FieldInfo& field, const void* source,
                     void* target) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/type_catalogue.h"
 
@@ -75,9 +76,27 @@ class ObjectRef {
   bool IsAlive() const { return Get() != nullptr; }
   explicit operator bool() const { return IsAlive(); }
   int InstanceId() const { return _id; }
+  static ObjectRef FromInstanceId(int instanceId) {
+    ObjectRef ref;
+    ref._id = instanceId;
+    return ref;
+  }
+  bool operator==(const ObjectRef& other) const { return _id == other._id; }
 
  private:
   int _id = 0;
+};
+
+// ObjectRef fields are references in the catalogue: copied by id and remapped by Instantiate.
+template <class T>
+struct ReferenceTraits<ObjectRef<T>> {
+  static const ReferenceSlotOps* Ops() {
+    static const ReferenceSlotOps ops{
+        [](const void* s) { return static_cast<const ObjectRef<T>*>(s)->InstanceId(); },
+        [](void* s, int id) { *static_cast<ObjectRef<T>*>(s) = ObjectRef<T>::FromInstanceId(id); },
+        [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+    return &ops;
+  }
 };
 
 // [SECTION] Component
@@ -160,5 +179,10 @@ ClassCatalogue& ComponentCatalogue();
 // Returns false when the field's type cannot be copied.
 bool CopyFieldValue(const ClassCatalogue& catalogue, const FieldInfo& field, const void* source,
                     void* target);
+
+// Points every reference field of the component (also inside records and collections) whose id is a key
+// of idMap at the mapped id; Instantiate uses it so that a copy refers to its own subtree.
+void RemapReferences(const ClassCatalogue& catalogue, Component& component,
+                     const std::unordered_map<int, int>& idMap);
 
 }  // namespace Platform

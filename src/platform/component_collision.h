@@ -12,6 +12,7 @@ namespace Platform {
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  bool enabled = true;  // a disabled collider takes part in no query or contact
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Collider>(*this); }
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -35,6 +36,47 @@ void Transform::SetParent(Transform* parent) {
   const bool isActive = self->activeInHierarchy();
   if (!wasActive && isActive) manager.OnActivated(*self);
   if (wasActive && !isActive) manager.OnDeactivated(*self);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (!worldPositionStays) return SetParent(parent);
+  const glm::vec3 worldPosition = position();
+  const glm::quat worldRotation = rotation();
+  glm::vec3 lossy = localScale;
+  for (const Transform* t = _parent; t != nullptr; t = t->_parent) lossy *= t->localScale;
+  SetParent(parent);
+  SetPosition(worldPosition);
+  SetRotation(worldRotation);
+  glm::vec3 parentScale(1.0f);
+  for (const Transform* t = _parent; t != nullptr; t = t->_parent) parentScale *= t->localScale;
+  for (int i = 0; i < 3; ++i) localScale[i] = parentScale[i] != 0.0f ? lossy[i] / parentScale[i] : lossy[i];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (_parent == nullptr) return 0;
+  const auto& siblings = _parent->_children;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (_parent == nullptr) return;
+  auto& siblings = _parent->_children;
+  const int last = static_cast<int>(siblings.size()) - 1;
+  const int target = std::clamp(index, 0, last);
+  if (siblings[static_cast<std::size_t>(target)] == this) return;  // in place: no search
+  const int current = GetSiblingIndex();
+  if (current == target) return;
+  siblings.erase(siblings.begin() + current);
+  siblings.insert(siblings.begin() + target, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (_parent != nullptr) SetSiblingIndex(_parent->childCount() - 1);
+}
+
+void Transform::DetachChildren() {
+  const std::vector<Transform*> children = _children;
+  for (Transform* child : children) child->SetParent(nullptr, true);
 }
 
 Transform* Transform::root() {
@@ -148,7 +190,9 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 namespace {
 
-GameObject& CloneTree(const GameObject& original, Scene& scene, Transform* parent, bool isRoot) {
+// idMap: instance id of each original object and component to that of its copy.
+GameObject& CloneTree(const GameObject& original, Scene& scene, Transform* parent, bool isRoot,
+                      std::unordered_map<int, int>& idMap, std::vector<Component*>& copies) {
   GameObject* copy = GameObject::Create(isRoot ? original.name + "(Clone)" : original.name, &scene);
   copy->SetLayer(original.layer());
   copy->SetActive(original.activeSelf());
@@ -157,13 +201,17 @@ GameObject& CloneTree(const GameObject& original, Scene& scene, Transform* paren
   copy->transform().localRotation = source.localRotation;
   copy->transform().localScale = source.localScale;
   if (parent != nullptr) copy->transform().SetParent(parent);
+  idMap[original.GetInstanceID()] = copy->GetInstanceID();
+  idMap[source.GetInstanceID()] = copy->transform().GetInstanceID();
   for (const auto& component : original.Components()) {
     if (component.get() == &source || component->IsDestroyRequested()) continue;
-    copy->AddComponent(component->Clone());
+    Component* added = copy->AddComponent(component->Clone());
+    idMap[component->GetInstanceID()] = added->GetInstanceID();
+    copies.push_back(added);
   }
   for (const Transform* child : source.Children()) {
     if (!child->gameObject()->IsDestroyRequested())
-      CloneTree(*child->gameObject(), scene, &copy->transform(), false);
+      CloneTree(*child->gameObject(), scene, &copy->transform(), false, idMap, copies);
   }
   return *copy;
 }
@@ -177,7 +225,10 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
   GameObject* copy = nullptr;
   {
     SceneManager::BuildScope build(manager);
-    copy = &CloneTree(original, *scene, parent, true);
+    std::unordered_map<int, int> idMap;
+    std::vector<Component*> copies;
+    copy = &CloneTree(original, *scene, parent, true, idMap, copies);
+    for (Component* component : copies) RemapReferences(ComponentCatalogue(), *component, idMap);
   }
   if (copy->activeInHierarchy()) manager.OnActivated(*copy);
   return copy;

@@ -26,6 +26,15 @@ class Transform final : public Component {
   // Keeps the local values (the engine's SetParent with worldPositionStays false). nullptr makes a root.
   // Parenting under oneself or a descendant is refused with std::invalid_argument.
   void SetParent(Transform* parent);
+  // worldPositionStays: keeps the world position, rotation and (approximately) scale.
+  void SetParent(Transform* parent, bool worldPositionStays);
+  // Place among the parent's children (roots: 0). Set clamps to [0, count - 1].
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Makes every child a root, keeping its world placement.
+  void DetachChildren();
   Transform* root();
   int childCount() const { return static_cast<int>(_children.size()); }
   Transform* GetChild(int index) const;  // std::out_of_range outside [0, childCount)

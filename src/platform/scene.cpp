@@ -448,6 +448,38 @@ void StoreInteger(const Json& value, void* slot, const std::string& where) {
   }
 }
 
+// Reference fields name an object of the scene or prefab being built by path ("Root/Child"), or a
+// component on it ({"path": "Root/Child", "type": "<full class name>"}); resolved once all is built.
+struct PendingReference {
+  void* slot;
+  const ReferenceSlotOps* ops;
+  std::string path;
+  std::string type;
+  std::string where;
+};
+thread_local std::vector<PendingReference>* pendingReferences = nullptr;
+
+void StoreReference(const TypeDesc& type, void* slot, const Json& value, const std::string& where) {
+  if (value.is_null()) {
+    type.RefOps->SetId(slot, 0);
+    return;
+  }
+  PendingReference pending{slot, type.RefOps, {}, {}, where};
+  if (value.is_string()) {
+    pending.path = value.get<std::string>();
+  } else if (value.is_object() && value.contains("path") && value["path"].is_string()) {
+    pending.path = value["path"].get<std::string>();
+    if (auto t = value.find("type"); t != value.end()) {
+      if (!t->is_string()) Fail(where, "reference \"type\" must be a text");
+      pending.type = t->get<std::string>();
+    }
+  } else {
+    Fail(where, "expected a reference: a path, {\"path\", \"type\"} or null");
+  }
+  if (pendingReferences == nullptr) Fail(where, "references can only be set in scenes and prefabs");
+  pendingReferences->push_back(std::move(pending));
+}
+
 void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::string& where) {
   switch (type.Kind) {
     case EValueKind::Primitive:
@@ -512,6 +544,7 @@ void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::
       return;
     }
     case EValueKind::Record: {
+      if (type.RefOps != nullptr) return StoreReference(type, slot, value, where);
       if (!value.is_object()) Fail(where, "expected an object");
       const ClassInfo* record = ComponentCatalogue().Resolve(type);
       if (record == nullptr) Fail(where, "record type is not in the component catalogue");
@@ -538,6 +571,79 @@ glm::vec3 ReadVec3(const Json& value, const std::string& where) {
   }
   return v;
 }
+
+// Collects the references of one build and resolves them against its roots.
+class ReferenceScope {
+ public:
+  ReferenceScope() : _outer(pendingReferences) { pendingReferences = &_pending; }
+  ~ReferenceScope() { pendingReferences = _outer; }
+  ReferenceScope(const ReferenceScope&) = delete;
+  ReferenceScope& operator=(const ReferenceScope&) = delete;
+
+  void Resolve(const std::vector<GameObject*>& roots) {
+    for (const PendingReference& ref : _pending) {
+      GameObject* object = Find(roots, ref.path);
+      if (object == nullptr) Fail(ref.where, "no object at \"" + ref.path + "\"");
+      const EngineObject* target = nullptr;
+      if (!ref.type.empty()) {
+        const ClassInfo* info = ComponentCatalogue().Find(ref.type);
+        if (info == nullptr) Fail(ref.where, "unknown component type \"" + ref.type + "\"");
+        for (const auto& c : object->Components()) {
+          const ClassInfo* own = ComponentCatalogue().ClassOf(*c);
+          if (own != nullptr && own->IsSubclassOf(*info)) {
+            target = c.get();
+            break;
+          }
+        }
+      } else if (ref.ops->Accepts(object)) {
+        target = object;
+      } else {
+        for (const auto& c : object->Components()) {
+          if (ref.ops->Accepts(c.get())) {
+            target = c.get();
+            break;
+          }
+        }
+      }
+      if (target == nullptr || !ref.ops->Accepts(target))
+        Fail(ref.where, "nothing of the field's type at \"" + ref.path + "\"");
+      ref.ops->SetId(ref.slot, target->GetInstanceID());
+    }
+  }
+
+ private:
+  static GameObject* Find(const std::vector<GameObject*>& roots, const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+      const std::size_t slash = path.find('/', start);
+      parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    GameObject* current = nullptr;
+    for (GameObject* root : roots) {
+      if (root->name == parts[0]) {
+        current = root;
+        break;
+      }
+    }
+    for (std::size_t i = 1; current != nullptr && i < parts.size(); ++i) {
+      GameObject* next = nullptr;
+      for (Transform* child : current->transform().Children()) {
+        if (child->gameObject()->name == parts[i]) {
+          next = child->gameObject();
+          break;
+        }
+      }
+      current = next;
+    }
+    return current;
+  }
+
+  std::vector<PendingReference> _pending;
+  std::vector<PendingReference>* _outer;
+};
 
 }  // namespace
 
@@ -630,7 +736,9 @@ Scene& SceneManager::LoadSceneFromJson(std::string name, std::string_view text, 
   auto scene = std::make_unique<Scene>(*this, name, false);
   {
     BuildScope build(*this);
+    ReferenceScope references;
     for (const Json& object : document["objects"]) BuildFromJson(&object, *scene, nullptr, "Scene " + name);
+    references.Resolve(scene->GetRootGameObjects());
   }
   HookScope hooks(*this);
   if (mode == LoadSceneMode::Single) {
@@ -673,7 +781,9 @@ const GameObject& SceneManager::LoadPrefabFromJson(std::string name, std::string
   GameObject* root = nullptr;
   {
     BuildScope build(*this);
+    ReferenceScope references;
     root = &BuildFromJson(&document["object"], staging, nullptr, "Prefab " + name);
+    references.Resolve({root});
   }
   MoveSubtree(*root, *_prefabs);
   _prefabCache.emplace(std::move(name), root);

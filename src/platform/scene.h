@@ -10,6 +10,9 @@
 //            "children": [ <object>, ... ]}
 // Every key but "name" is optional. Component types come from ComponentCatalogue(); field values are
 // JSON numbers, booleans, strings (also enumerations by name), arrays (collections) and objects (records).
+// A reference field (ObjectRef) names an object of the same scene or prefab by path from its roots,
+// "Root/Child", or a component on it, {"path": "Root/Child", "type": "<full class name>"}; null is none.
+// A path with no object of the field's type there fails the load.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,10 @@ bool MethodInfo::HasMarker(std::string_view marker) const {
   return std::find(Markers.begin(), Markers.end(), marker) != Markers.end();
 }
 
+bool PropertyInfo::HasMarker(std::string_view marker) const {
+  return std::find(Markers.begin(), Markers.end(), marker) != Markers.end();
+}
+
 std::string_view ClassInfo::Name() const {
   std::string_view n = _fullName;
   const auto dot = n.rfind('.');

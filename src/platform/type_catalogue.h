@@ -137,6 +137,18 @@ struct CollectionSlotOps {
   const void* (*AtConst)(const void* slot, std::size_t index);
 };
 
+// Operations on a reference slot (an engine-object handle held by instance id; see ObjectRef).
+struct ReferenceSlotOps {
+  int (*GetId)(const void* slot);
+  void (*SetId)(void* slot, int instanceId);
+  bool (*Accepts)(const Object* object);  // the object is of the handle's type
+};
+// Specialised next to the handle type; a record type with Ops is a reference.
+template <class V>
+struct ReferenceTraits {
+  static const ReferenceSlotOps* Ops() { return nullptr; }
+};
+
 // Declared type of a field or a collection element. Descriptions are static and live for the process.
 struct TypeDesc {
   EValueKind Kind = EValueKind::Primitive;
@@ -149,6 +161,7 @@ struct TypeDesc {
   const ClassSlotOps* ClassOps = nullptr;  // Class
   const CollectionSlotOps* CollectionOps = nullptr;  // Collection
   void (*ResetRecord)(void* slot) = nullptr;         // Record: assigns a value-initialised record
+  const ReferenceSlotOps* RefOps = nullptr;          // Record that is an engine-object reference
   int EnumSize = 0;                                  // Enum: bytes of the C++ enumeration
   bool EnumSigned = false;
 };
@@ -203,21 +216,168 @@ class FieldInfo {
   const ClassInfo* _owner = nullptr;
 };
 
-// A named property for binding: getter (and optional setter) over std::any holding the C++ value type.
+// [SECTION] Typed callables
+//
+// Properties and methods also carry a typed entry point built at registration, so that a caller that
+// knows the C++ signature makes one indirect call per use (no boxing). Entry points take the "calling
+// form" of each type: enumerations pass as their underlying integer (8-bit unsigned, 16-bit signed,
+// otherwise 32-bit signed) and come back as a 64-bit integer; texts pass as const std::string& and come
+// back as std::string; other classes pass as const X& and come back by value; pointers stay pointers.
+
+// Marker names the UI binders look for.
+inline constexpr std::string_view BindableMarker = "Bindable";
+inline constexpr std::string_view CallableMarker = "Callable";
+
+// One parameter or result type as declared in C++.
+struct CallableType {
+  std::type_index Native = typeid(void);   // declared type without reference and const
+  std::type_index Calling = typeid(void);  // the calling form (see above), without reference
+  bool IsEnum = false;
+  int EnumSize = 0;  // bytes of the enumeration
+  bool EnumSigned = false;
+};
+
+namespace Detail {
+
+template <class A>
+struct CallingForm;
+template <>
+struct CallingForm<void> {
+  using Value = void;
+  using Param = void;
+  using Result = void;
+};
+
+template <class A>
+struct CallingForm {
+  using D = std::remove_cvref_t<A>;
+  static auto Pick() {
+    if constexpr (std::is_enum_v<D>) {
+      using U = std::underlying_type_t<D>;
+      if constexpr (std::is_same_v<U, std::uint8_t>)
+        return std::type_identity<std::uint8_t>{};
+      else if constexpr (std::is_same_v<U, std::int16_t>)
+        return std::type_identity<std::int16_t>{};
+      else
+        return std::type_identity<std::int32_t>{};
+    } else if constexpr (std::is_same_v<D, std::string_view>) {
+      return std::type_identity<std::string>{};
+    } else {
+      return std::type_identity<D>{};
+    }
+  }
+  using Value = typename decltype(Pick())::type;  // type compared and passed by value
+  using Param = std::conditional_t<std::is_scalar_v<Value>, Value, const Value&>;
+  // Results: enumerations come back as 64-bit integers.
+  using Result = std::conditional_t<std::is_enum_v<D>, std::int64_t, Value>;
+};
+
+template <class A>
+CallableType DescribeCallable() {
+  using D = std::remove_cvref_t<A>;
+  CallableType t;
+  t.Native = typeid(D);
+  if constexpr (std::is_void_v<D>) {
+    t.Calling = typeid(void);
+  } else {
+    t.Calling = typeid(typename CallingForm<A>::Value);
+  }
+  if constexpr (std::is_enum_v<D>) {
+    t.IsEnum = true;
+    t.EnumSize = sizeof(D);
+    t.EnumSigned = std::is_signed_v<std::underlying_type_t<D>>;
+  }
+  return t;
+}
+
+template <class A>
+using FromCallingType =
+    std::conditional_t<std::is_enum_v<std::remove_cvref_t<A>>, std::remove_cvref_t<A>,
+                       std::conditional_t<std::is_same_v<std::remove_cvref_t<A>, std::string_view>,
+                                          std::string_view, typename CallingForm<A>::Param>>;
+
+template <class A>
+FromCallingType<A> FromCalling(typename CallingForm<A>::Param value) {
+  return static_cast<FromCallingType<A>>(value);
+}
+
+template <class R, class V>
+auto ToCallingResult(V&& value) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_enum_v<D>)
+    return static_cast<std::int64_t>(value);
+  else
+    return static_cast<typename CallingForm<R>::Result>(std::forward<V>(value));
+}
+
+}  // namespace Detail
+
+// Typed entry point of a property getter, property setter or method. Call forms:
+//   getter:  Result (*)(const void* impl, Object& target)
+//   method:  Result (*)(const void* impl, Object& target, Param...)
+//   setter:  void   (*)(const void* impl, Object& target, Param)
+class CallableSig {
+ public:
+  using Erased = void (*)();
+
+  bool IsValid() const { return _entry != nullptr; }
+  const CallableType& Result() const { return _result; }
+  const std::vector<CallableType>& Params() const { return _params; }
+
+  // The entry point when R and A... are exactly the calling forms of the signature; else nullptr.
+  // V... name the parameters' calling forms by value (std::string for a text).
+  template <class R, class... V>
+  auto As() const -> R (*)(const void*, Object&, typename Detail::CallingForm<V>::Param...) {
+    using Fn = R (*)(const void*, Object&, typename Detail::CallingForm<V>::Param...);
+    if (_entry == nullptr || sizeof...(V) != _params.size()) return nullptr;
+    if (std::type_index(typeid(R)) != ResultCalling()) return nullptr;
+    std::size_t i = 0;
+    const bool same =
+        ((std::type_index(typeid(typename Detail::CallingForm<V>::Value)) == _params[i++].Calling) && ... &&
+         true);
+    (void)i;
+    if (!same) return nullptr;
+    return reinterpret_cast<Fn>(_entry);
+  }
+  const void* Impl() const { return _impl.get(); }
+
+  // Built by ClassBuilder.
+  CallableSig(CallableType result, std::vector<CallableType> params, std::shared_ptr<const void> impl,
+              Erased entry)
+      : _result(result), _params(std::move(params)), _impl(std::move(impl)), _entry(entry) {}
+  CallableSig() = default;
+
+ private:
+  std::type_index ResultCalling() const {
+    return _result.IsEnum ? std::type_index(typeid(std::int64_t)) : _result.Calling;
+  }
+  CallableType _result;
+  std::vector<CallableType> _params;
+  std::shared_ptr<const void> _impl;
+  Erased _entry = nullptr;
+};
+
+// A named property for binding: getter (and optional setter) over std::any holding the C++ value type,
+// and the typed getter and setter.
 struct PropertyInfo {
   std::string Name;
   std::type_index ValueType = typeid(void);
   std::vector<std::string> Markers;
   std::function<std::any(const Object&)> Get;
   std::function<void(Object&, const std::any&)> Set;  // empty for read-only properties
+  CallableSig TypedGet;
+  CallableSig TypedSet;  // invalid for read-only properties
   bool CanWrite() const { return static_cast<bool>(Set); }
+  bool HasMarker(std::string_view marker) const;
 };
 
-// A named callable method without arguments (UI actions).
+// A named method: with no parameters it can be invoked untyped; with up to two parameters and any result
+// it has a typed entry point. Several methods of one class may share a name (overloads).
 struct MethodInfo {
   std::string Name;
   std::vector<std::string> Markers;
-  std::function<void(Object&)> Invoke;
+  std::function<void(Object&)> Invoke;  // parameterless methods only; empty otherwise
+  CallableSig Typed;
   bool HasMarker(std::string_view marker) const;
 };
 
@@ -444,6 +604,7 @@ struct TypeOf {
       d.Kind = EValueKind::Record;
       d.Native = std::type_index(typeid(V));
       d.ResetRecord = [](void* s) { *static_cast<V*>(s) = V{}; };
+      d.RefOps = ReferenceTraits<V>::Ops();
     }
     return d;
   }
@@ -506,6 +667,8 @@ class ClassBuilder {
                    typeid(V),
                    markers,
                    [getter](const Object& o) { return std::any(V((static_cast<const T&>(o).*getter)())); },
+                   {},
+                   MakeSig<R (T::*)() const, R>(getter),
                    {}};
     _info._properties.push_back(std::move(p));
     return *this;
@@ -518,16 +681,61 @@ class ClassBuilder {
     _info._properties.back().Set = [setter](Object& o, const std::any& v) {
       (static_cast<T&>(o).*setter)(std::any_cast<const V&>(v));
     };
+    _info._properties.back().TypedSet = MakeSig<void (T::*)(A), void, A>(setter);
     return *this;
   }
-  template <class R>
-  ClassBuilder& Method(std::string name, R (T::*method)(), std::initializer_list<std::string> markers = {}) {
-    _info._methods.push_back(
-        MethodInfo{std::move(name), markers, [method](Object& o) { (static_cast<T&>(o).*method)(); }});
-    return *this;
+  // A method with up to two parameters (const or not). Overloads need the signature spelled out:
+  //   c.Method<bool, const std::string&>("GetBoolean", &Store::GetBoolean, {"Bindable"}).
+  template <class R, class... A>
+  ClassBuilder& Method(std::string name, R (T::*method)(A...),
+                       std::initializer_list<std::string> markers = {}) {
+    return AddMethod<R (T::*)(A...), R, A...>(std::move(name), method, markers);
+  }
+  template <class R, class... A>
+  ClassBuilder& Method(std::string name, R (T::*method)(A...) const,
+                       std::initializer_list<std::string> markers = {}) {
+    return AddMethod<R (T::*)(A...) const, R, A...>(std::move(name), method, markers);
   }
 
  private:
+  template <class M, class R, class... A>
+  struct Thunk {
+    M member;
+    static typename Detail::CallingForm<R>::Result CallResult(const void* self, Object& o,
+                                                              typename Detail::CallingForm<A>::Param... a) {
+      T& target = static_cast<T&>(o);
+      return Detail::ToCallingResult<R>(
+          (target.*(static_cast<const Thunk*>(self)->member))(Detail::FromCalling<A>(a)...));
+    }
+    static void CallVoid(const void* self, Object& o, typename Detail::CallingForm<A>::Param... a) {
+      T& target = static_cast<T&>(o);
+      (target.*(static_cast<const Thunk*>(self)->member))(Detail::FromCalling<A>(a)...);
+    }
+  };
+
+  template <class M, class R, class... A>
+  static CallableSig MakeSig(M member) {
+    static_assert(sizeof...(A) <= 2, "typed methods take at most two parameters");
+    static_assert(std::is_base_of_v<Object, T>, "only classes have callable members");
+    using Th = Thunk<M, R, A...>;
+    auto impl = std::make_shared<const Th>(Th{member});
+    CallableSig::Erased entry;
+    if constexpr (std::is_void_v<R>)
+      entry = reinterpret_cast<CallableSig::Erased>(&Th::CallVoid);
+    else
+      entry = reinterpret_cast<CallableSig::Erased>(&Th::CallResult);
+    return CallableSig(Detail::DescribeCallable<R>(), {Detail::DescribeCallable<A>()...}, std::move(impl),
+                       entry);
+  }
+
+  template <class M, class R, class... A>
+  ClassBuilder& AddMethod(std::string name, M method, std::initializer_list<std::string> markers) {
+    MethodInfo m{std::move(name), markers, {}, MakeSig<M, R, A...>(method)};
+    if constexpr (sizeof...(A) == 0) m.Invoke = [method](Object& o) { (static_cast<T&>(o).*method)(); };
+    _info._methods.push_back(std::move(m));
+    return *this;
+  }
+
   template <class V>
   void AddField(std::string name, const TypeDesc* type, V T::*member,
                 std::initializer_list<std::string> markers) {

@@ -478,6 +478,20 @@ std::tuple<PlayerData, Buffs::ActivePerksData, Buffs::ConsumablesData> BattleApi
 
 // [SECTION] In-battle requests
 
+bool BattleApiReceiver::IsTeamGroup(Movement::ShootGroupId group, std::uint8_t team,
+                                    std::uint16_t sessionId) {
+  Map* map = Map::Current();
+  if (map == nullptr) return false;
+  try {
+    for (const ShootPointGroup* g : map->GetTeamPoints(team, sessionId)) {
+      if (g->Id() == group) return true;
+    }
+  } catch (const std::exception&) {
+    return false;  // a session whose mode or lines the design data does not know offers no group
+  }
+  return false;
+}
+
 void BattleApiReceiver::SendInput(const Api::NetInputData& in) {
   const Entity player = CheckedPlayer(in.PlayerRoomId, "SendInput");
   if (player.IsNull()) return;
@@ -507,6 +521,12 @@ void BattleApiReceiver::SendInput(const Api::NetInputData& in) {
       known = map != nullptr && map->GetShootGroup(group) != nullptr;
     } catch (const Lumora::KeyNotFoundException&) {
       known = false;  // not a group of this map: the move request is dropped
+    }
+    if (known && !IsTeamGroup(group, mobData->TeamId, in.PlayerRoomId.SessionId())) {
+      Debug::LogWarning(Lumora::StringFormat(
+          "[BattleApiReceiver] - SendInput: group {0} is not among the groups of team {1}, move dropped",
+          group.RawData(), mobData->TeamId));
+      known = false;
     }
     if (known) input->GoToGroupPoint = group;
   }

@@ -48,6 +48,9 @@ class BattleApiReceiver final : public Api::IBattleApi {
   // Test match records kept at most (each dropped once its match ended).
   static constexpr std::size_t MaxTestMatches = 256;
 
+  // A move request names a group on the current map among the team's groups of the session's lines.
+  static bool IsTeamGroup(Movement::ShootGroupId group, std::uint8_t team, std::uint16_t sessionId);
+
   // All borrowed; peers may be null (offline: every delivery is trusted).
   BattleApiReceiver(MatchResultManager& results, Common::Core::IBattleStorage* storage,
                     IServerSessionSpawner* spawner, Api::BattlePeersSessionManager* peers = nullptr);

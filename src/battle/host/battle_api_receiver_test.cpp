@@ -5,17 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include "core/content_loader.h"
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
+#include "battle/world/battle_map.h"
+#include "battle/world/battle_map_access.h"
 #include "battle/world/battle_peers_session_manager.h"
+#include "battle/world/battle_world_classes.h"
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/protocol_test_support_test.h"
 #include "core/battle_storage_ram.h"
 #include "core/shipped_design_data_test.h"
+#include "platform/scene.h"
 
 namespace Korvane::Battle::Testing {
 namespace {
@@ -244,6 +253,55 @@ TEST_F(ReceiverTest, PurchasesThatWouldOverflowAreRefusedUnpaidAndUnknownPlayers
   receiver.BuyAmmo(PlayerId(1, 9));
   receiver.RequestBattleExit(PlayerId(1, 9));
   EXPECT_TRUE(client.Calls.empty());
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+class AliveCubaMap final : public Map {
+ public:
+  static void Describe(Platform::ClassBuilder<AliveCubaMap>& c) { c.Name("Tests.AliveCubaMap").Base<Map>(); }
+
+ protected:
+  bool IsGameAlive() const override { return true; }
+};
+
+class MoveRequestTest : public BattleWorldTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterBattleWorldClasses();
+    Platform::ComponentCatalogue().Add<AliveCubaMap>();
+  }
+  void TearDown() override {
+    BattleMapAccess::SetCurrent(nullptr);
+    BattleWorldTest::TearDown();
+  }
+  Platform::SceneManager scenes;
+};
+
+TEST_F(MoveRequestTest, GroupMustBeOnTheMapAndAmongTheTeamsGroups) {
+  using Movement::ShootGroupId;
+  EXPECT_FALSE(BattleApiReceiver::IsTeamGroup(ShootGroupId(1), 0, 5)) << "no map";
+  std::ifstream file(Korvane::Common::Core::BuiltInContentLoader::BundleFilePath("Map_Cuba", "scenes"));
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string json = text.str();
+  json.replace(json.find("Korvane.Battle.Map"), 18, "Tests.AliveCubaMap");
+  scenes.LoadSceneFromJson("Map_Cuba", json);
+  scenes.Update();
+  GameModeData record = HostSession(5);
+  record._matchSetting._mode = GDI::EGameMode::TeamDeathMatch;
+  record._matchSetting._linesTeamR = GDI::EShootingLine::R00;
+  record._matchSetting._linesTeamB = GDI::EShootingLine::B00;
+  EntitiesWorld::CreateSession(Server(), record);
+
+  EXPECT_TRUE(BattleApiReceiver::IsTeamGroup(ShootGroupId(1), 0, 5));
+  EXPECT_FALSE(BattleApiReceiver::IsTeamGroup(ShootGroupId(3), 0, 5)) << "the other team's group";
+  EXPECT_TRUE(BattleApiReceiver::IsTeamGroup(ShootGroupId(3), 1, 5));
+  EXPECT_FALSE(BattleApiReceiver::IsTeamGroup(ShootGroupId(40), 1, 5)) << "not on the map";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace Korvane::Battle::Api {
 
-using Integrations::Metrics::Tracegrid;
+using Integrations::Tracegrid;
 using Lumora::AsyncApi::EChannel;
 using Lumora::AsyncApi::MessageHeader;
 
@@ -200,7 +200,7 @@ void BattleApiTranscoder<S>::ReadMessage(MessageHeader header) {
       }
     }
   }
-  const std::int64_t size = header.SizeWithHeader();
+  const auto size = static_cast<std::int32_t>(header.SizeWithHeader());
   Tracegrid::Increment(_recvNames.Get(header.MessageType, name), size);
   Tracegrid::Increment(_recvNames.Total(), size);
 }

@@ -13,7 +13,7 @@
 
 namespace Korvane::Battle::Api {
 
-using Integrations::Metrics::Tracegrid;
+using Integrations::Tracegrid;
 using Lumora::AsyncApi::EChannel;
 using Lumora::AsyncApi::MessageHeader;
 using Lumora::Utils::Logger::Debug;
@@ -110,8 +110,8 @@ void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel c
                                           std::int32_t apiData) {
   const auto type = static_cast<std::uint8_t>(id);
   (void)this->SendMessage(type, channel, apiData);
-  const std::int64_t size =
-      MessageHeader::SizeHeader + Lumora::AsyncApi::MessageHeader::FromBuffer(this->Buffer(), 0).BodySize;
+  const auto size = static_cast<std::int32_t>(
+      MessageHeader::SizeHeader + Lumora::AsyncApi::MessageHeader::FromBuffer(this->Buffer(), 0).BodySize);
   if (id == M::Log) {
     Debug::Log(Lumora::Utils::Logger::Modules::Battle,
                Lumora::StringFormat("[BattleClientApiTranscoder] - Send: {0} size: {1}", ToString(id), size));

@@ -1,6 +1,8 @@
 // Battle map and its shoot-point scene components. Main thread only.
 #include "battle/world/battle_map.h"
 
+#include <string>
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +14,7 @@
 #include "framework/random_manager.h"
 #include "framework/string_format.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"
 
 namespace Korvane::Battle {
 
@@ -28,6 +31,41 @@ float ShootPoint::YRotation() const {
   float yaw = glm::degrees(std::atan2(forward.x, forward.z));
   if (yaw < 0) yaw += 360.0f;
   return yaw;
+}
+
+void ShootPoint::Awake() {
+  glm::vec3 centre, size;
+  switch (Type()) {
+    case EType::Stand:
+    case EType::Knee:
+    case EType::Lay:
+      return;
+    case EType::CoverLeft:
+      centre = {-1.5f, 0.95f, 0.65f};
+      size = {1, 1.9f, 0.3f};
+      break;
+    case EType::CoverRight:
+      centre = {1.5f, 0.95f, 0.65f};
+      size = {1, 1.9f, 0.3f};
+      break;
+    case EType::CoverLow:
+      centre = {0, 0.625f, 0.65f};
+      size = {1, 1.25f, 0.3f};
+      break;
+    default:
+      throw Lumora::ArgumentOutOfRangeException("_type", Lumora::StringFormat("value was: {0}", _type));
+  }
+  if (!_isCreateCollider) return;
+  auto* box = gameObject()->AddComponent<Platform::BoxCollider>();
+  box->center = centre;
+  box->size = size;
+  gameObject()->SetLayer(CoverLayer);
+}
+
+std::string ShootPoint::ToString() const {
+  static constexpr const char* Names[] = {"Stand", "Knee", "Lay", "CoverLeft", "CoverRight", "CoverLow"};
+  const std::string type = _type >= 0 && _type < 6 ? Names[_type] : std::to_string(_type);
+  return "(" + name() + ", type " + type + ")";
 }
 
 void ShootPointGroup::Collect() {
@@ -171,6 +209,7 @@ glm::vec3 Map::GetRandomWindDirection() const {
 
 void ShootPoint::Describe(Platform::ClassBuilder<ShootPoint>& c) {
   c.Name("Korvane.Battle.ShootPoint")
+      .Base<WayPoint>()
       .Field("_type", &ShootPoint::_type)
       .Field("_maxLeftAngle", &ShootPoint::_maxLeftAngle)
       .Field("_maxRightAngle", &ShootPoint::_maxRightAngle)
@@ -181,7 +220,7 @@ void ShootPoint::Describe(Platform::ClassBuilder<ShootPoint>& c) {
 }
 
 void ShootPointGroup::Describe(Platform::ClassBuilder<ShootPointGroup>& c) {
-  c.Name("Korvane.Battle.ShootPointGroup").Field("Number", &ShootPointGroup::Number);
+  c.Name("Korvane.Battle.ShootPointGroup").Base<WayPoint>().Field("Number", &ShootPointGroup::Number);
 }
 
 void ShootingLine::Describe(Platform::ClassBuilder<ShootingLine>& c) {

@@ -17,6 +17,7 @@
 #include "battle/world/battle_map_access.h"
 #include "battle/world/museum.h"
 #include "battle/world/shoot_point_id.h"
+#include "battle/world/way_segment.h"
 #include "gamedata/map_info.h"
 #include "platform/component.h"
 #include "platform/type_catalogue.h"
@@ -27,7 +28,7 @@ namespace Korvane::Battle {
 
 enum class ETeam : std::int32_t { Red = 0, Blue = 1 };
 
-class ShootPoint final : public Platform::MonoBehaviour {
+class ShootPoint final : public WayPoint {
  public:
   using EType = Movement::ShootPoint::EType;
   std::int32_t _type = 0;  // EType
@@ -44,12 +45,18 @@ class ShootPoint final : public Platform::MonoBehaviour {
   bool IsBalkon() const { return _isBalkon; }
   bool ExcludeFromTeamlessMode() const { return _excludeFromTeamlessMode; }
   glm::vec3 ShootPosition() const;
-  float YRotation() const;  // degrees about the vertical axis
+  float YRotation() const;       // degrees about the vertical axis
+  std::string ToString() const;  // "({name}, type {type})"
+  static constexpr int CoverLayer = 14;
   static void Describe(Platform::ClassBuilder<ShootPoint>& c);
+
+ protected:
+  // Adds the cover collider of a cover point (on layer 14) unless _isCreateCollider is off.
+  void Awake() override;
 };
 
 // Up to four shoot points: the group's child points in order.
-class ShootPointGroup final : public Platform::MonoBehaviour {
+class ShootPointGroup final : public WayPoint {
  public:
   static constexpr int MaxShootPoints = 4;
   std::uint8_t Number = 1;  // 1 … 63, unique per map

@@ -154,8 +154,8 @@ TEST_F(ClientToHostTest, PingIsAcceptedUnknownIdsAndBadPlayerIdsAreDropped) {
   CountingMetrics metrics;
   Deliver(hostSide, Hex("00 00 00 00 01 00 00 00"));
   EXPECT_TRUE(host.Calls.empty());
-  EXPECT_EQ(metrics.Counters["RecvMsgSize.Ping"], 8);
-  EXPECT_EQ(metrics.Timers["MsgExecTime.Ping"], 1);
+  EXPECT_EQ(metrics["RecvMsgSize.Ping"], 8);
+  EXPECT_EQ(metrics["MsgExecTime.Ping"], 1);
 
   try {
     Deliver(hostSide, Hex("00 00 00 00 01 32 00 00"));
@@ -168,12 +168,12 @@ TEST_F(ClientToHostTest, PingIsAcceptedUnknownIdsAndBadPlayerIdsAreDropped) {
     EXPECT_THROW(Deliver(hostSide, bytes), Lumora::FormatException) << raw;
   }
   EXPECT_TRUE(host.Calls.empty());
-  EXPECT_EQ(metrics.Counters["RecvMsgSize"], 8) << "refused messages are not counted";
+  EXPECT_EQ(metrics["RecvMsgSize"], 8) << "refused messages are not counted";
 
   // A boolean byte other than 1 reads as false.
   Deliver(hostSide, Hex("00 00 00 00 01 64 10 00 01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00"));
   EXPECT_EQ(host.Calls.back(), "StartPlay 1 2 0");
-  EXPECT_EQ(metrics.Counters["RecvMsgSize.StartPlay"], 24);
+  EXPECT_EQ(metrics["RecvMsgSize.StartPlay"], 24);
 }
 
 // [SECTION] Host to client
@@ -465,8 +465,8 @@ TEST_F(HostToClientTest, SendCountersAreCachedPerMessage) {
   CountingMetrics metrics;
   host.SyncMobs({}, 1.0f, 3);
   host.PingInfo();
-  EXPECT_EQ(metrics.Counters["SendMsgSize.SyncMobs"], 16);
-  EXPECT_EQ(metrics.Counters["SendMsgSize"], 16) << "PingInfo is not counted";
+  EXPECT_EQ(metrics["SendMsgSize.SyncMobs"], 16);
+  EXPECT_EQ(metrics["SendMsgSize"], 16) << "PingInfo is not counted";
 }
 
 // [SECTION] Allocations

@@ -4,6 +4,8 @@
 #include "battle/world/battle_map.h"
 #include "battle/world/object_pools.h"
 #include "battle/world/projectile_data.h"
+#include "battle/world/way_segment.h"
+#include "platform/physics.h"
 #include "platform/type_catalogue.h"
 
 namespace Korvane::Battle {
@@ -13,6 +15,12 @@ void RegisterBattleWorldClasses() {
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<SceneDetalizationManager>();
     catalogue.Add<Shooting::MobPart>();
+    catalogue.Add<Platform::BoxCollider>();
+    catalogue.Add<Platform::SphereCollider>();
+    catalogue.Add<Platform::CapsuleCollider>();
+    catalogue.Add<Platform::CharacterController>();
+    catalogue.Add<WayPoint>();
+    catalogue.Add<WaySegment>();
     catalogue.Add<ShootPoint>();
     catalogue.Add<ShootPointGroup>();
     catalogue.Add<ShootingLine>();

@@ -5,6 +5,11 @@
 #include <cstdint>
 
 #include "battle/world/shoot_point_id.h"
+#include "platform/ecs_entity.h"
+
+namespace Platform {
+class EntityManager;
+}
 
 namespace Korvane::Battle::Movement {
 
@@ -27,6 +32,12 @@ struct MoveData {
       : ShootPointId(point), PrevShootPointId(point), Speed(speed) {}
   // Speed from the design data's battle settings (5 without design data).
   explicit MoveData(Movement::ShootPointId point);
+
+  // Starts a move of the mob entity to the destination over the world's path cache and the current map.
+  // The same point changes nothing; no path (unknown point, no route) leaves the mob standing with
+  // PathIndex = ErrorPath. Sets the LastShootPoint of the mob's player.
+  void MoveTo(Platform::EntityManager& manager, Platform::Entity entity, Movement::ShootPointId destination,
+              float moveCooldown, bool isMoveFromCover);
 
   constexpr bool IsVisible() const { return Bit(0); }
   constexpr void SetIsVisible(bool v) { SetBit(0, v); }

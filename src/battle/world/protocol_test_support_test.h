@@ -188,23 +188,27 @@ class OnePointMap final : public IBattleMapQueries {
   glm::vec3 GetRandomWindDirection() const override { return {1, 0, 0}; }
 };
 
-class CountingMetrics final : public Integrations::Metrics::ITracegridSink {
+// A metrics agent that never sends, installed as the default for the test's lifetime; counters and
+// timers are read back by name.
+class CountingMetrics final {
  public:
-  CountingMetrics() { Integrations::Metrics::Tracegrid::SetSink(this); }
-  ~CountingMetrics() override { Integrations::Metrics::Tracegrid::SetSink(nullptr); }
-  // Keys are looked up before they are made, so a warm sink allocates nothing.
-  void RecordTimer(std::string_view name, double) override { ++Slot(Timers, name); }
-  void Increment(std::string_view name, std::int64_t amount) override { Slot(Counters, name) += amount; }
-  std::map<std::string, int, std::less<>> Timers;
-  std::map<std::string, std::int64_t, std::less<>> Counters;
+  CountingMetrics() : _agent("https://127.0.0.1/metrics", "test", "battle", "0", 1, Settings()) {
+    Integrations::Tracegrid::SetDefaultInstance(&_agent);
+  }
+  ~CountingMetrics() { Integrations::Tracegrid::SetDefaultInstance(nullptr); }
+  CountingMetrics(const CountingMetrics&) = delete;
+  CountingMetrics& operator=(const CountingMetrics&) = delete;
+
+  // A counter's total, or how many times a timer ran.
+  std::int64_t operator[](std::string_view name) const { return _agent.Pending(name); }
 
  private:
-  template <class Map>
-  static typename Map::mapped_type& Slot(Map& map, std::string_view name) {
-    auto it = map.find(name);
-    if (it == map.end()) it = map.emplace(std::string(name), 0).first;
-    return it->second;
+  static Integrations::Agent::Settings Settings() {
+    Integrations::Agent::Settings settings;
+    settings.StartSender = false;
+    return settings;
   }
+  Integrations::Agent _agent;
 };
 
 }  // namespace Korvane::Battle::Testing

@@ -1,0 +1,17 @@
+// Registration of the combat and movement systems and their scene components.
+#include "battle/combat/combat_systems.h"
+
+#include "battle/combat/movement_path_system.h"
+#include "battle/combat/movement_physics_system.h"
+#include "core/lumora_system_registry.h"
+#include "platform/component.h"
+
+namespace Korvane::Battle {
+
+void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
+  registry.RegisterClass<Movement::Movement_PathSystem>("Movement_PathSystem");
+  registry.RegisterClass<Movement::Movement_PhysicsSystem>("Movement_PhysicsSystem");
+  Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
+}
+
+}  // namespace Korvane::Battle

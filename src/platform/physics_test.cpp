@@ -1,0 +1,146 @@
+// Tests of the physics queries: nearest-first many-hit casts, layer masks and triggers, shape hits, trigger
+// delivery and the character controller's stop, slide and step.
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace Platform {
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SceneManager::ResetMainForTests(); }
+  static BoxCollider* Box(const glm::vec3& at, const glm::vec3& size, int layer = 0) {
+    GameObject* object = GameObject::Create("Box");
+    object->transform().SetPosition(at);
+    object->SetLayer(layer);
+    auto* box = object->AddComponent<BoxCollider>();
+    box->size = size;
+    return box;
+  }
+};
+
+TEST_F(PhysicsTest, ManyHitCastKeepsTheNearestHitsNearestFirst) {
+  // Twelve walls along +z, created far ones first: a buffer of 8 keeps walls 1 … 8.
+  for (int i = 12; i >= 1; --i) Box(glm::vec3(0, 0, static_cast<float>(i) * 2), glm::vec3(4, 4, 0.2f));
+  std::array<RaycastHit, 8> hits;
+  const int count = Physics::RaycastNonAlloc(glm::vec3(0), glm::vec3(0, 0, 1), hits, 100);
+  ASSERT_EQ(count, 8);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_NEAR(hits[static_cast<std::size_t>(i)].distance, static_cast<float>(i + 1) * 2 - 0.1f, 1e-4f);
+    EXPECT_EQ(hits[static_cast<std::size_t>(i)].normal, glm::vec3(0, 0, -1));
+    EXPECT_EQ(hits[static_cast<std::size_t>(i)].colliderInstanceID,
+              hits[static_cast<std::size_t>(i)].collider->GetInstanceID());
+  }
+  EXPECT_NEAR(hits[0].point.z, 1.9f, 1e-4f);
+  EXPECT_EQ(Physics::RaycastNonAlloc(glm::vec3(0), glm::vec3(0, 0, 1), hits, 5), 2) << "max distance";
+}
+
+TEST_F(PhysicsTest, MasksAndTriggersDecideWhatACastSees) {
+  Box(glm::vec3(0, 0, 2), glm::vec3(1), 11);
+  Box(glm::vec3(0, 0, 4), glm::vec3(1), 2);  // Ignore Raycast: out of the default mask
+  BoxCollider* trigger = Box(glm::vec3(0, 0, 1), glm::vec3(1));
+  trigger->isTrigger = true;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 10));
+  EXPECT_EQ(hit.collider->gameObject()->layer(), 11);
+  EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 10,
+                                ~(1 << 11) & Physics::DefaultRaycastLayers));
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 10, ~(1 << 11)));
+  EXPECT_EQ(hit.collider->gameObject()->layer(), 2);
+  EXPECT_TRUE(Physics::Linecast(glm::vec3(0), glm::vec3(0, 0, 3), hit));
+  EXPECT_FALSE(Physics::Linecast(glm::vec3(0), glm::vec3(0, 0, 1.2f), hit));
+}
+
+TEST_F(PhysicsTest, ShapesReportPointNormalAndDistance) {
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform().SetPosition(glm::vec3(0, 0, 10));
+  ball->AddComponent<SphereCollider>()->radius = 1;
+  GameObject* pill = GameObject::Create("Pill");
+  pill->transform().SetPosition(glm::vec3(5, 0, 0));
+  auto* capsule = pill->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 2;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 20));
+  EXPECT_NEAR(hit.distance, 9, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 0.8f, 0), glm::vec3(1, 0, 0), hit, 20)) << "the upper cap";
+  EXPECT_EQ(hit.collider, capsule);
+  EXPECT_LT(hit.distance, 5.0f);
+  EXPECT_GT(hit.distance, 4.5f);
+  // A sphere cast touches earlier than the ray by its radius.
+  ASSERT_TRUE(Physics::SphereCast(glm::vec3(0), 0.5f, glm::vec3(0, 0, 1), hit, 20));
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
+  EXPECT_NEAR(hit.point.z, 9, 1e-4f);
+  // A rotated box turns its normal with it.
+  BoxCollider* wall = Box(glm::vec3(-5, 0, 0), glm::vec3(1, 4, 4));
+  wall->transform()->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0), glm::vec3(-1, 0, 0), hit, 20));
+  EXPECT_NEAR(hit.distance, 3, 1e-4f);
+  EXPECT_NEAR(hit.normal.x, 1, 1e-4f);
+}
+
+class TriggerProbe final : public MonoBehaviour {
+ public:
+  int entered = 0;
+  void OnTriggerEnter(Collider&) override { ++entered; }
+};
+
+TEST_F(PhysicsTest, TriggersReportEachEntryOnceAndStepHooksRun) {
+  BoxCollider* zone = Box(glm::vec3(0), glm::vec3(2));
+  zone->isTrigger = true;
+  auto* probe = zone->gameObject()->AddComponent<TriggerProbe>();
+  BoxCollider* mover = Box(glm::vec3(5, 0, 0), glm::vec3(1));
+  int steps = 0;
+  const auto hook = Physics::AddStepHook([&steps] { ++steps; });
+  Physics::Simulate();
+  EXPECT_EQ(probe->entered, 0);
+  mover->transform()->SetPosition(glm::vec3(0.5f, 0, 0));
+  Physics::Simulate();
+  Physics::Simulate();
+  EXPECT_EQ(probe->entered, 1);
+  mover->transform()->SetPosition(glm::vec3(5, 0, 0));
+  Physics::Simulate();
+  mover->transform()->SetPosition(glm::vec3(0, 0, 0));
+  Physics::Simulate();
+  EXPECT_EQ(probe->entered, 2);
+  Physics::RemoveStepHook(hook);
+  Physics::Simulate();
+  EXPECT_EQ(steps, 5);
+}
+
+TEST_F(PhysicsTest, CharacterControllerStopsSlidesAndSteps) {
+  Box(glm::vec3(0, 1, 3), glm::vec3(10, 2, 1));  // wall across +z, face at z = 2.5
+  GameObject* body = GameObject::Create("Body");
+  auto* controller = body->AddComponent<CharacterController>();
+  controller->height = 1.7f;
+  controller->radius = 0.25f;
+  controller->center = glm::vec3(0, 0.85f, 0);
+  controller->stepOffset = 0.5f;
+  controller->slopeLimit = 60;
+  EXPECT_FALSE(controller->Move(glm::vec3(0, 0, 1)));
+  EXPECT_NEAR(body->transform().position().z, 1, 1e-4f);
+  // Straight into the wall: stops at its face less the radius.
+  EXPECT_TRUE(controller->Move(glm::vec3(0, 0, 5)));
+  EXPECT_NEAR(body->transform().position().z, 2.25f, 0.02f);
+  // At an angle: the part along the wall remains.
+  controller->Move(glm::vec3(2, 0, 2));
+  EXPECT_NEAR(body->transform().position().x, 2, 0.02f);
+  EXPECT_NEAR(body->transform().position().z, 2.25f, 0.02f);
+
+  // A kerb lower than the step offset is climbed.
+  Box(glm::vec3(0, 0.15f, -3), glm::vec3(10, 0.3f, 1));
+  body->transform().SetPosition(glm::vec3(0, 0, -1));
+  controller->Move(glm::vec3(0, 0, -3));
+  EXPECT_NEAR(body->transform().position().z, -4, 0.02f);
+  EXPECT_GT(body->transform().position().y, 0.3f);
+}
+
+}  // namespace
+}  // namespace Platform

@@ -1,0 +1,86 @@
+// Selectable and button stand-ins; see ui_selectable.h. Main thread only.
+#include "platform/ui_selectable.h"
+
+#include <cmath>
+
+#include "platform/ui_event_system.h"
+#include "platform/ui_widgets.h"
+
+namespace Platform {
+
+void RegisterUIWidgets() {
+  ClassCatalogue& catalogue = ComponentCatalogue();
+  catalogue.Add<Button>();
+  catalogue.Add<Slider>();
+  catalogue.Add<Toggle>();
+  catalogue.Add<ToggleGroup>();
+  catalogue.Add<RectTransform>();
+  catalogue.Add<Image>();
+  catalogue.Add<RawImage>();
+  catalogue.Add<CanvasGroup>();
+  catalogue.Add<TextLabel>();
+  catalogue.Add<TextInput>();
+  catalogue.Add<AnimatorRecord>();
+}
+
+void Selectable::Describe(ClassBuilder<Selectable>& c) {
+  c.Name("UnityEngine.UI.Selectable").Field("m_Interactable", &Selectable::_interactable);
+}
+
+void Button::Describe(ClassBuilder<Button>& c) {
+  c.Name("UnityEngine.UI.Button").Base<Selectable>();
+}
+
+void Slider::Describe(ClassBuilder<Slider>& c) {
+  c.Name("UnityEngine.UI.Slider")
+      .Base<Selectable>()
+      .Field("m_MinValue", &Slider::_min)
+      .Field("m_MaxValue", &Slider::_max)
+      .Field("m_Value", &Slider::_value)
+      .Field("m_WholeNumbers", &Slider::wholeNumbers);
+}
+
+void Slider::SetValue(float v) {
+  if (std::isnan(v)) v = _min;
+  v = std::fmin(std::fmax(v, _min), _max);
+  if (wholeNumbers) v = std::round(v);
+  if (v == _value) return;
+  _value = v;
+  onValueChanged.Invoke(_value);
+}
+
+void Slider::SetMinValue(float v) {
+  _min = v;
+  SetValue(_value);
+}
+
+void Slider::SetMaxValue(float v) {
+  _max = v;
+  SetValue(_value);
+}
+
+void Toggle::Describe(ClassBuilder<Toggle>& c) {
+  c.Name("UnityEngine.UI.Toggle").Base<Selectable>().Field("m_IsOn", &Toggle::_isOn);
+}
+
+void ToggleGroup::Describe(ClassBuilder<ToggleGroup>& c) {
+  c.Name("UnityEngine.UI.ToggleGroup").Field("m_AllowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
+
+void Toggle::SetIsOn(bool value) {
+  if (value == _isOn) return;
+  _isOn = value;
+  onValueChanged.Invoke(_isOn);
+}
+
+void Button::OnPointerClick(PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left) return;
+  Press();
+}
+
+void Button::Press() {
+  if (!IsInteractable()) return;
+  onClick.Invoke();
+}
+
+}  // namespace Platform

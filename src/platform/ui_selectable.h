@@ -1,0 +1,133 @@
+// Selectable widgets of the UI stand-in (state only, nothing is drawn): the interactable flag and the
+// button with its click event, plus the pointer handler interfaces the event system calls. Main thread
+// only.
+#pragma once
+
+#include "platform/game_object.h"
+#include "platform/ui_event.h"
+
+namespace Platform {
+
+class PointerEventData;
+
+// Adds the UI widget stand-ins to ComponentCatalogue() (idempotent).
+void RegisterUIWidgets();
+
+// Pointer handler interfaces; a component implementing one receives that event from the event system.
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+};
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& eventData) = 0;
+};
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& eventData) = 0;
+};
+
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+};
+
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData& eventData) = 0;
+};
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+class IDropHandler {
+ public:
+  virtual ~IDropHandler() = default;
+  virtual void OnDrop(PointerEventData& eventData) = 0;
+};
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+// A widget the pointer can act on while it is interactable, active and enabled.
+class Selectable : public MonoBehaviour {
+ public:
+  bool interactable() const { return _interactable; }
+  void SetInteractable(bool value) { _interactable = value; }
+  // Interactable, active and enabled.
+  bool IsInteractable() const { return _interactable && IsActiveAndEnabled(); }
+
+  static void Describe(ClassBuilder<Selectable>& c);
+
+ private:
+  bool _interactable = true;
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+ public:
+  UIEvent<> onClick;
+
+  // Raises onClick when the button is interactable (left button only, as the engine does).
+  void OnPointerClick(PointerEventData& eventData) override;
+  // Raises onClick when the button is interactable, as a submit from the keyboard or a script would.
+  void Press();
+
+  static void Describe(ClassBuilder<Button>& c);
+};
+
+// A value within [minValue, maxValue]; onValueChanged is raised only when the value changes.
+class Slider : public Selectable {
+ public:
+  UIEvent<float> onValueChanged;
+
+  float value() const { return _value; }
+  void SetValue(float v);  // clamped; NaN counts as the minimum
+  float minValue() const { return _min; }
+  float maxValue() const { return _max; }
+  void SetMinValue(float v);
+  void SetMaxValue(float v);
+  bool wholeNumbers = false;
+
+  static void Describe(ClassBuilder<Slider>& c);
+
+ private:
+  float _value = 0.0f;
+  float _min = 0.0f;
+  float _max = 1.0f;
+};
+
+// An on/off switch; onValueChanged is raised only when the state changes.
+class Toggle : public Selectable {
+ public:
+  UIEvent<bool> onValueChanged;
+
+  bool isOn() const { return _isOn; }
+  void SetIsOn(bool value);
+
+  static void Describe(ClassBuilder<Toggle>& c);
+
+ private:
+  bool _isOn = false;
+};
+
+// Marks a panel whose child toggles act as one choice; the stand-in keeps no state of its own.
+class ToggleGroup : public MonoBehaviour {
+ public:
+  bool allowSwitchOff = false;
+  static void Describe(ClassBuilder<ToggleGroup>& c);
+};
+
+}  // namespace Platform

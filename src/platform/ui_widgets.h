@@ -1,0 +1,126 @@
+// UI widget records of the engine stand-in, state only (nothing is drawn): rectangle transforms,
+// graphics and images, canvas groups, text labels and input fields, and the animator record. Tests and
+// binders set and read their values. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/component_collision.h"
+#include "platform/game_object.h"
+#include "platform/texture.h"
+#include "platform/ui_color.h"
+#include "platform/ui_event.h"
+
+namespace Platform {
+
+// The UI placement of an object (beside its transform): anchors, pivot, size and anchored position.
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchoredPosition{0.0f};
+  glm::vec2 sizeDelta{100.0f, 100.0f};
+  glm::vec2 pivot{0.5f, 0.5f};
+  glm::vec2 anchorMin{0.5f, 0.5f};
+  glm::vec2 anchorMax{0.5f, 0.5f};
+
+  static void Describe(ClassBuilder<RectTransform>& c);
+};
+
+// Something drawn with a colour; raycast targets take pointer events.
+class Graphic : public MonoBehaviour {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  static void Describe(ClassBuilder<Graphic>& c);
+};
+
+class Image : public Graphic {
+ public:
+  // Sprites are borrowed: their holders keep them alive.
+  Sprite* sprite = nullptr;
+  Sprite* overrideSprite = nullptr;  // shown instead of sprite while set
+  float alphaHitTestMinimumThreshold = 0.0f;
+
+  float fillAmount() const { return _fillAmount; }
+  void SetFillAmount(float value);  // clamped to 0..1; NaN counts as 0
+
+  static void Describe(ClassBuilder<Image>& c);
+
+ private:
+  float _fillAmount = 1.0f;
+};
+
+// An image showing a whole texture (borrowed: its holder keeps it alive).
+class RawImage : public Graphic {
+ public:
+  Texture2D* texture = nullptr;
+  static void Describe(ClassBuilder<RawImage>& c);
+};
+
+// A box-shaped collider of the UI and scene stand-ins (centre and size in local space).
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 center{0.0f};
+  glm::vec3 size{1.0f};
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
+};
+
+// Alpha and interaction for a whole subtree.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+
+  static void Describe(ClassBuilder<CanvasGroup>& c);
+};
+
+// A text label; RedrawCount counts the texts set, so tests see that a value was shown again.
+class TextLabel : public Graphic {
+ public:
+  const std::string& text() const { return _text; }
+  void SetText(std::string_view value);
+  int RedrawCount() const { return _redraws; }
+
+  static void Describe(ClassBuilder<TextLabel>& c);
+
+ private:
+  std::string _text;
+  int _redraws = 0;
+};
+
+// A text input field: every change of its text raises onValueChanged with the whole new text.
+class TextInput : public MonoBehaviour {
+ public:
+  UIEvent<const std::string&> onValueChanged;
+
+  const std::string& text() const { return _text; }
+  void SetText(const std::string& value);  // raises the event when the text changes
+
+  static void Describe(ClassBuilder<TextInput>& c);
+
+ private:
+  std::string _text;
+};
+
+// Animator parameters as set by the program: booleans by name and the triggers fired, in order.
+class AnimatorRecord : public MonoBehaviour {
+ public:
+  void SetBool(const std::string& name, bool value) { _bools[name] = value; }
+  bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& name) { _triggers.push_back(name); }
+  const std::vector<std::string>& FiredTriggers() const { return _triggers; }
+
+  static void Describe(ClassBuilder<AnimatorRecord>& c);
+
+ private:
+  std::unordered_map<std::string, bool> _bools;
+  std::vector<std::string> _triggers;
+};
+
+}  // namespace Platform

@@ -1,0 +1,233 @@
+// Binding core: attachment, rebinding passes, the safe bind and text forms; see binder.h.
+// Main thread only.
+#include "ui/framework/binding/binder.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "framework/errors.h"
+#include "platform/log_output.h"
+
+namespace Lumora::Binding {
+
+using Platform::LogType;
+using Platform::LogOutput::Log;
+using Platform::LogOutput::LogException;
+
+std::function<std::string(const std::string&)> ABinder::LocalizerFunc;
+
+void ThrowUnresolved() {
+  throw NullReferenceException();
+}
+
+std::string ShortTypeName(const Platform::Component& component) {
+  if (const Platform::ClassInfo* info = Platform::ComponentCatalogue().ClassOf(component)) {
+    std::string_view name = info->Name();
+    if (const auto plus = name.rfind('+'); plus != std::string_view::npos) name = name.substr(plus + 1);
+    return std::string(name);
+  }
+  return typeid(component).name();
+}
+
+// [SECTION] APropertyBindableBehaviour
+
+namespace {
+const std::vector<std::string> NoExclusions;
+}
+
+APropertyBindableBehaviour::APropertyBindableBehaviour() {
+  _attachedBindersTemp.reserve(10);
+}
+
+void APropertyBindableBehaviour::Describe(Platform::ClassBuilder<APropertyBindableBehaviour>& c) {
+  c.Name("Lumora.Binding.APropertyBindableBehaviour").Abstract();
+}
+
+bool APropertyBindableBehaviour::IsLive(const Entry& entry) {
+  Platform::EngineObject* found = Platform::EngineObject::FindObjectFromInstanceID(entry.Id);
+  return found == entry.Binder && !found->IsDestroyRequested();
+}
+
+void APropertyBindableBehaviour::AttachBinder(ABinder& binder) {
+  _attachedBinders.push_back(Entry{&binder, binder.GetInstanceID()});
+}
+
+void APropertyBindableBehaviour::DetachBinder(ABinder& binder) {
+  auto it = std::find_if(_attachedBinders.begin(), _attachedBinders.end(), [&](const Entry& e) {
+    return e.Binder == &binder && e.Id == binder.GetInstanceID();
+  });
+  if (it != _attachedBinders.end()) _attachedBinders.erase(it);
+  // A binder leaving during a pass (disabled or destroyed by a bind) is struck from the snapshot too,
+  // so the walk never reaches a freed binder.
+  for (Entry& e : _attachedBindersTemp) {
+    if (e.Binder == &binder) e.Binder = nullptr;
+  }
+}
+
+std::vector<ABinder*> APropertyBindableBehaviour::AttachedBinders() const {
+  std::vector<ABinder*> out;
+  for (const Entry& e : _attachedBinders) out.push_back(e.Binder);
+  return out;
+}
+
+void APropertyBindableBehaviour::MakeBindReadyAndRebindAll() {
+  _readyForBind = true;
+  RebindAll(&NoExclusions);
+}
+
+void APropertyBindableBehaviour::RebindAll(const std::vector<std::string>* excludeNames) {
+  DoRebindProperty("*", excludeNames);
+}
+
+void APropertyBindableBehaviour::RebindProperty(std::string_view name) {
+  DoRebindProperty(name, nullptr);
+}
+
+void APropertyBindableBehaviour::RebindProperty(std::span<const std::string_view> names) {
+  for (std::string_view name : names) DoRebindProperty(name, nullptr);
+}
+
+void APropertyBindableBehaviour::SortBindersToTop(std::string_view name) {
+  // Every entry is examined; the matching ones come first, the one found later ahead of the earlier one.
+  for (std::size_t i = 0; i < _attachedBinders.size(); ++i) {
+    const Entry entry = _attachedBinders[i];
+    if (!IsLive(entry) || entry.Binder->MemberName() != name) continue;
+    _attachedBinders.erase(_attachedBinders.begin() + static_cast<std::ptrdiff_t>(i));
+    _attachedBinders.insert(_attachedBinders.begin(), entry);
+  }
+}
+
+void APropertyBindableBehaviour::DoRebindProperty(std::string_view name,
+                                                  const std::vector<std::string>* excludeNames) {
+  if (_attachedBinders.empty()) return;
+  if (_passDepth >= MaxPassNesting) {
+    Log(LogType::Error,
+        "[APropertyBindableBehaviour] - Rebind " + std::string(name) + " on " + this->name() +
+            " dropped: passes nest too deep",
+        this);
+    return;
+  }
+  const bool ownsScratch = _attachedBindersTemp.empty();
+  ++_passDepth;
+  try {
+    if (ownsScratch) {
+      const bool selfAlive = !IsDestroyRequested();
+      for (std::size_t i = 0; i < _attachedBinders.size(); ++i) {
+        const Entry& entry = _attachedBinders[i];
+        // A destroyed binder, or every binder of a destroyed source, leaves the list. Entries of a live
+        // source always point at existing binders (a binder detaches before it is freed), so the
+        // destroy flag is enough here.
+        if (!selfAlive || entry.Binder->IsDestroyRequested()) {
+          _attachedBinders.erase(_attachedBinders.begin() + static_cast<std::ptrdiff_t>(i));
+          --i;
+          continue;
+        }
+        _attachedBindersTemp.push_back(entry);
+      }
+    }
+    const std::size_t count = _attachedBindersTemp.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      ABinder* entry = _attachedBindersTemp[i].Binder;
+      if (entry == nullptr || entry->IsDestroyRequested()) continue;
+      ABinder& binder = *entry;
+      if (excludeNames != nullptr &&
+          std::find(excludeNames->begin(), excludeNames->end(), binder.MemberName()) != excludeNames->end())
+        continue;
+      if (!binder.IsActiveAndEnabled()) continue;
+      try {
+        ABinder::Internal::RebindOn(binder, name);
+      } catch (const std::exception& e) {
+        LogException(e);
+      } catch (...) {
+        LogException(std::current_exception());
+      }
+    }
+  } catch (const std::exception& e) {
+    LogException(e);
+  } catch (...) {
+    LogException(std::current_exception());
+  }
+  --_passDepth;
+  if (ownsScratch) _attachedBindersTemp.clear();
+}
+
+// [SECTION] ABinder
+
+void ABinder::BindSource::Describe(Platform::ClassBuilder<BindSource>& c) {
+  c.Name("Lumora.Binding.ABinder+BindSource")
+      .Field("Component", &BindSource::Component)
+      .Field("MemberName", &BindSource::MemberName)
+      .Field("Params", &BindSource::Params);
+}
+
+void ABinder::Describe(Platform::ClassBuilder<ABinder>& c) {
+  c.Name("Lumora.Binding.ABinder").Abstract().Field("_source", &ABinder::_source);
+}
+
+void ABinder::ResetStaticsForTests() {
+  LocalizerFunc = nullptr;
+}
+
+void ABinder::OnEnable() {
+  Platform::Component* source = _source.Component.Get();
+  if (auto* notifier = dynamic_cast<IBindersNotifier*>(source)) {
+    notifier->AttachBinder(*this);
+    _attachedTo = source;
+    if (!notifier->ReadyForBind()) return;
+  }
+  SafeBind();
+}
+
+void ABinder::OnDisable() {
+  Detach();
+}
+
+void ABinder::OnDestroy() {
+  Detach();
+}
+
+void ABinder::Detach() {
+  // Also from a source whose destroy is pending: it still holds this binder until it goes.
+  Platform::EngineObject* source = Platform::EngineObject::FindObjectFromInstanceID(_attachedTo.InstanceId());
+  _attachedTo = {};
+  if (auto* notifier = dynamic_cast<IBindersNotifier*>(source)) notifier->DetachBinder(*this);
+}
+
+void ABinder::SafeBind() {
+  if (_bindDepth >= MaxBindReentry) {
+    Log(LogType::Error, "[ABinder] - Bind of " + ToString() + " dropped: it re-enters itself too deep", this);
+    return;
+  }
+  ++_bindDepth;
+  try {
+    Bind(!_isInitialize);
+  } catch (...) {
+    LogException(std::current_exception(), this);
+    Log(LogType::Error, "Exception GameObject name: " + name(), this);
+  }
+  --_bindDepth;
+  _isInitialize = true;
+}
+
+void ABinder::RebindOnPropertyChanged(std::string_view prop) {
+  if (prop == "*" || prop == MemberName()) SafeBind();
+}
+
+std::string ABinder::TypeName() const {
+  return ShortTypeName(*this);
+}
+
+std::string ABinder::ToString() const {
+  std::string text = name() + "->" + TypeName();
+  Platform::Component* source = _source.Component.Get();
+  if (source == nullptr) return text;
+  return text + " On " + source->name() + "->" + ShortTypeName(*source) + "." + MemberName();
+}
+
+bool ABinder::LogMissingSource() const {
+  if (_source.Component.Get() != nullptr) return false;
+  Log(LogType::Error, "Binder " + TypeName() + " on game object " + name() + " has not Source set", this);
+  return true;
+}
+
+}  // namespace Lumora::Binding

@@ -1,0 +1,23 @@
+// The widgets' component list; see widget_classes.h.
+#include "ui/framework/widgets/widget_classes.h"
+
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/widgets/custom_grid_layout_group.h"
+#include "ui/framework/widgets/smart_slider.h"
+#include "ui/framework/widgets/toggles.h"
+
+namespace Lumora::UI {
+
+void RegisterWidgetClasses() {
+  Lumora::Binding::RegisterBinderClasses();
+  Platform::ClassCatalogue& c = Platform::ComponentCatalogue();
+  c.Add<GoToggle>();
+  c.Add<GoToggleGroup>();
+  c.Add<GoToggleBooleanBinder>();
+  c.Add<ToggleGroupBinder>();
+  c.Add<AlphaHitTestMinimumThreshold>();
+  c.Add<SmartSlider>();
+  c.Add<CustomGridLayoutGroup>();
+}
+
+}  // namespace Lumora::UI
