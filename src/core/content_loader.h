@@ -1,6 +1,7 @@
 // One way the program loads scenes and assets of its content: an interface whose built-in form reads the
-// registry under content/ (scenes and prefabs as JSON) and finishes downloads at once; the bundle manager
-// installs its own later. Process-wide; main thread only.
+// bundle folders under <streaming assets>/Bundles straight from disk (the catalog names each key's
+// bundle) and finishes downloads at once; the bundle manager installs its own at client start-up.
+// Process-wide; main thread only.
 #pragma once
 
 #include <functional>
@@ -31,10 +32,14 @@ class IContentLoader {
   virtual Platform::Task<void> UnloadUnusedAssets() = 0;
 };
 
-// Scenes from <content>/scenes, prefabs from <content>/prefabs, through the given scene manager.
+// Scenes from <bundle>/scenes/<name>.json and templates from <bundle>/assets/<name>.json, the bundle named
+// by the catalog (Bundles/catalog/assets/catalog.txt), through the given scene manager. A key missing
+// from the catalog, or a catalog that cannot be read, fails the load with a SceneLoadError.
 class BuiltInContentLoader final : public IContentLoader {
  public:
   explicit BuiltInContentLoader(Platform::SceneManager& scenes) : _scenes(scenes) {}
+  // The file of a key in its bundle folder: "scenes" or "assets"; throws SceneLoadError.
+  static std::string BundleFilePath(std::string_view key, std::string_view folder);
   Platform::Task<void> DownloadDependencies(std::string_view sceneName, ProgressCallback progress) override;
   Platform::Task<void> LoadScene(std::string_view sceneName, bool allowActivation,
                                  Platform::LoadSceneMode mode, ProgressCallback progress) override;

@@ -2,6 +2,8 @@
 // every two points of a team.
 #include <gtest/gtest.h>
 
+#include "core/content_loader.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,7 +20,7 @@ class MapContentTest : public MovementTest {
  protected:
   void SetUp() override { BattleWorldTest::SetUp(); }
   Map& Load(const std::string& name) {
-    std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "scenes" / (name + ".json"));
+    std::ifstream file(Korvane::Common::Core::BuiltInContentLoader::BundleFilePath(name, "scenes"));
     std::stringstream text;
     text << file.rdbuf();
     std::string json = text.str();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/content_loader.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -283,7 +285,7 @@ class MoveRequestTest : public BattleWorldTest {
 TEST_F(MoveRequestTest, GroupMustBeOnTheMapAndAmongTheTeamsGroups) {
   using Movement::ShootGroupId;
   EXPECT_FALSE(BattleApiReceiver::IsTeamGroup(ShootGroupId(1), 0, 5)) << "no map";
-  std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "scenes" / "Map_Cuba.json");
+  std::ifstream file(Korvane::Common::Core::BuiltInContentLoader::BundleFilePath("Map_Cuba", "scenes"));
   std::stringstream text;
   text << file.rdbuf();
   std::string json = text.str();

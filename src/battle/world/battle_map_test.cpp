@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/content_loader.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +32,7 @@ class AliveMap final : public Map {
 };
 
 std::string MapScene() {
-  std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "scenes" / "Map_Cuba.json");
+  std::ifstream file(Korvane::Common::Core::BuiltInContentLoader::BundleFilePath("Map_Cuba", "scenes"));
   std::stringstream text;
   text << file.rdbuf();
   return text.str();

@@ -1,0 +1,134 @@
+// Clip libraries and sound items of the audio library: a library maps one-byte clip keys to clips, owns
+// a pool of sources made under its main source, and plays; an item names a clip of a library with a
+// volume and remembers the pooled source it plays on. Messages go to the engine log. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/component.h"
+#include "platform/tween.h"
+
+namespace Lumora::Audio {
+
+struct AudioClipInfo {
+  std::string _name;  // for authors
+  std::int32_t _key = 0;
+  std::shared_ptr<Platform::AudioClip> _clip;
+
+  std::int32_t Key() const { return _key; }
+  void SetKey(std::uint8_t key) { _key = key; }
+  const std::shared_ptr<Platform::AudioClip>& Clip() const { return _clip; }
+};
+
+class AudioLibrary final : public Platform::EngineObject {
+ public:
+  // 32: more simultaneous voices than a phone mixes; a library past it is leaking plays, so a new play
+  // is refused (logged) instead of growing the pool without end.
+  static constexpr std::size_t MaxPoolSources = 32;
+
+  explicit AudioLibrary(std::string name = {});
+  std::string name;
+  std::vector<AudioClipInfo> _clips;
+
+  // Rebuilds the key table after the clips were loaded; clips without a usable key get a free one.
+  void OnAfterLoad();
+
+  // The clip of a key, or null (logged) when the key is not in the table.
+  const Platform::AudioClip* operator[](std::int32_t key) const;
+  // Argument-null error naming "source" when missing.
+  void Init(Platform::AudioSource* source);
+  Platform::AudioSource* MainSource() const;
+
+  // The source that plays, or null when the clip is missing or the pool is busy. Default source: the main
+  // source.
+  Platform::AudioSource* PlaySimple(std::int32_t key, float volume, Platform::AudioSource* source = nullptr);
+  Platform::AudioSource* PlayLooped(std::int32_t key, float volume, Platform::AudioSource* source = nullptr);
+  void PlayOneShot(std::int32_t key, float volume, Platform::AudioSource* source = nullptr);
+
+  // A free pooled source (made when none is free), set up like the template and routed to the main
+  // source's mixer group; null when the pool is at its cap.
+  Platform::AudioSource* GetLibraryFreeSourceWithTransform(const Platform::AudioSource* templateSource);
+
+  // Hand-out count of a pooled source (0 for any other source): an item keeps the number it was given, so
+  // it can tell that the pool gave its source to another play.
+  std::uint32_t LeaseOf(const Platform::AudioSource* source) const;
+  std::size_t PoolSize() const { return _poolSources.size(); }
+
+ private:
+  struct Pooled {
+    Platform::ObjectRef<Platform::AudioSource> Source;
+    std::uint32_t Lease = 0;
+  };
+  Platform::AudioSource* Play(std::int32_t key, float volume, Platform::AudioSource* source, bool looped);
+
+  std::array<std::int16_t, 256> _keyToIndex;  // -1: no clip with that key
+  // The main source and its identity: liveness is one registry lookup and a pointer compare, no cast, as
+  // every one-shot asks for it.
+  Platform::AudioSource* _mainSource = nullptr;
+  const Platform::EngineObject* _mainSourceObject = nullptr;
+  int _mainSourceId = 0;
+  std::vector<Pooled> _poolSources;
+};
+
+// The text form of a caller in messages: "<object name> (<type name>)".
+std::string CallerText(const Platform::Component* caller);
+
+class AudioItem {
+ public:
+  AudioLibrary* _library = nullptr;  // borrowed: libraries are shared assets
+  std::int32_t _clip = 0;
+  float _volume = 1.0f;
+
+  AudioItem() = default;
+  AudioItem(AudioLibrary* library, std::int32_t clip, float volume)
+      : _library(library), _clip(clip), _volume(volume) {}
+
+  // After reading the stored form: an item with neither library nor clip gets volume 1.
+  void OnAfterLoad();
+
+  bool HasValue() const { return _library != nullptr && _clip != 0; }
+  bool IsPlaying() const;
+  // The source of the last simple or looped play while the item still holds it.
+  Platform::AudioSource* Source() const;
+
+  void PlaySimple(const Platform::Component* caller, Platform::AudioSource* customSource = nullptr);
+  void PlayLooped(const Platform::Component* caller);
+  void PlayOneShot(const Platform::Component* caller, Platform::AudioSource* customSource = nullptr);
+  void Pause(const Platform::Component* caller);
+  void UnPause(const Platform::Component* caller);
+  void Stop(const Platform::Component* caller);
+  void StopWithFadeOut(const Platform::Component* caller);
+
+  // 0.3 s from 0 to the source's volume on the exponential ease-in curve.
+  static Platform::Tweens::TweenId FadeInSourceVolume(Platform::AudioSource& source);
+  // 0.3 s from the present volume to 0 on the quadratic ease-out curve; onDone runs when it ends.
+  static Platform::Tweens::TweenId FadeOutSourceVolume(Platform::AudioSource& source,
+                                                       std::function<void()> onDone = {});
+
+  friend bool operator==(const AudioItem& a, const AudioItem& b) {
+    return a._library == b._library && a._clip == b._clip && a._volume == b._volume;
+  }
+  std::size_t Hash() const;
+
+ private:
+  enum class EPlay : std::uint8_t { Simple, Looped, OneShot };
+  void Play(const Platform::Component* caller, Platform::AudioSource* customSource, EPlay kind);
+  void Forget() {
+    _source = {};
+    _lease = 0;
+  }
+
+  Platform::ObjectRef<Platform::AudioSource> _source;
+  std::uint32_t _lease = 0;
+};
+
+// Eased progress for the fades: 0 at the start, else 2^(10 × (t − 1)).
+float ExponentialEaseIn(float t);
+
+}  // namespace Lumora::Audio
