@@ -1,9 +1,10 @@
-// Mesh records of the engine stand-in: vertex data held as given (no GPU), and the mesh holder component.
-// Main thread only.
+// Mesh records of the engine stand-in: vertex data held as given (no GPU), its axis-aligned bounds, and the
+// mesh holder component. Main thread only.
 #pragma once
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,19 @@ struct BoneWeight {
   float weight0 = 0.0f, weight1 = 0.0f, weight2 = 0.0f, weight3 = 0.0f;
 };
 
+// Axis-aligned box by centre and half size.
+struct Bounds {
+  glm::vec3 center{0.0f};
+  glm::vec3 extents{0.0f};
+
+  glm::vec3 size() const { return extents * 2.0f; }
+  glm::vec3 min() const { return center - extents; }
+  glm::vec3 max() const { return center + extents; }
+  // Grows the box by amount on each side.
+  void Expand(float amount) { extents += glm::vec3(amount * 0.5f); }
+  bool operator==(const Bounds&) const = default;
+};
+
 class Mesh final : public EngineObject {
  public:
   std::string name;
@@ -26,8 +40,23 @@ class Mesh final : public EngineObject {
   std::vector<int> triangles;  // three vertex indices per triangle
   std::vector<BoneWeight> boneWeights;
   std::vector<glm::mat4> bindposes;
+  // What culling uses; set by hand (a view that moves its vertices in a shader enlarges it) or from the
+  // vertices.
+  Bounds bounds;
 
   int vertexCount() const { return static_cast<int>(vertices.size()); }
+  void RecalculateBounds() {
+    if (vertices.empty()) {
+      bounds = {};
+      return;
+    }
+    glm::vec3 lo = vertices.front(), hi = vertices.front();
+    for (const glm::vec3& v : vertices) {
+      lo = glm::min(lo, v);
+      hi = glm::max(hi, v);
+    }
+    bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  }
 };
 
 // Holds the mesh a renderer on the same object draws.

@@ -36,6 +36,7 @@ void GameWorld::Awake() {
   BattleHostContext::Set(this);
   _lastSessionEnd = std::chrono::system_clock::now();
   _timeline = std::make_unique<Lumora::Utils::ActionTimeline>(TimelineCapacity);
+  ChangedMeshesBounds.clear();
   _battleProfileApi = OfflineApiSource;
   _matchResultManager.SetProfileApi(_battleProfileApi);
   if (StorageOverride != nullptr) {
@@ -317,6 +318,8 @@ void GameWorld::OnRestart() {
 }
 
 void GameWorld::OnDestroy() {
+  for (const auto& [mesh, bounds] : ChangedMeshesBounds) mesh->bounds = bounds;
+  ChangedMeshesBounds.clear();
   if (_battleServerWorld) {
     if (auto* pump = _battleServerWorld->IsCreated()
                          ? _battleServerWorld->GetExistingSystem<ECS::AsyncReceive>()

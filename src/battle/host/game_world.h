@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "battle/host/battle_api_receiver.h"
 #include "battle/host/battle_host_context.h"
@@ -22,6 +23,7 @@
 #include "messaging/binary_serializer.h"
 #include "platform/component.h"
 #include "platform/ecs_world.h"
+#include "platform/mesh.h"
 #include "platform/task.h"
 
 namespace Korvane::Common::Core {
@@ -98,6 +100,13 @@ class GameWorld : public Platform::MonoBehaviour,
   // The in-process loopback toward the host, read in the server world's receive group.
   Lumora::AsyncApi::BinaryLoopBack* LocalLoopBack() const { return _loopBack.get(); }
   void AddTimelineAction(std::function<void()> action, float delaySeconds);
+  // Shared meshes whose bounds a view enlarged, with their bounds before the first change; put back when
+  // the world is destroyed, since the meshes outlive the battle.
+  std::unordered_map<std::shared_ptr<Platform::Mesh>, Platform::Bounds> ChangedMeshesBounds;
+  // Records the mesh's current bounds unless an earlier value is already held; call before changing them.
+  void RememberMeshBounds(const std::shared_ptr<Platform::Mesh>& mesh) {
+    if (mesh) ChangedMeshesBounds.try_emplace(mesh, mesh->bounds);
+  }
 
   void HardQuit();
   void Restart();

@@ -3,7 +3,8 @@
 // bots and starts the loop; the retry is welcomed; state flows every frame; the stand-in ends the match
 // and the player's results reach the profile side and the client. The same match played offline into a
 // client world: welcome, mirror and snapshots applied in the frame they arrive. Also session spawning by
-// mode.
+// mode. Mesh bounds a view changed are put back with the world, and game-mode systems are bound before the
+// channel exists.
 #include "battle/host/game_world.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "core/battle_storage_ram.h"
 #include "core/battle_storage_redis.h"
 #include "core/game_storage_settings.h"
+#include "core/lumora_component_system.h"
+#include "core/lumora_system_registry.h"
 #include "core/redis_fixture_test.h"
 #include "core/shipped_design_data_test.h"
 #include "messaging/udp/udp_loopback_test.h"
@@ -501,6 +504,67 @@ TEST_F(GameWorldTest, SessionsGetTheirModeComponentAndMoveTheLastSessionEnd) {
   lastStand._mode = GDI::EGameMode::DeathMatchLastStand;
   EXPECT_FALSE(root.SpawnServerSession(2, 6, GDI::EntityType::None, 1, 1, lastStand, {}, {}));
   EXPECT_FALSE(EntitiesWorld::SessionExists(6));
+}
+
+TEST_F(GameWorldTest, DestroyingTheWorldPutsBackTheBoundsOfChangedSharedMeshes) {
+  auto bullet = std::make_shared<Platform::Mesh>();
+  bullet->vertices = {{-1, 0, 0}, {1, 2, 0}};
+  bullet->RecalculateBounds();
+  const Platform::Bounds original = bullet->bounds;
+  ASSERT_EQ(original, (Platform::Bounds{{0, 1, 0}, {1, 1, 0}}));
+  auto untouched = std::make_shared<Platform::Mesh>();
+  untouched->bounds = {{5, 5, 5}, {1, 1, 1}};
+
+  GameWorld& root = MakeRoot();
+  EXPECT_TRUE(root.ChangedMeshesBounds.empty());
+  root.RememberMeshBounds(bullet);
+  bullet->bounds.Expand(10);
+  root.RememberMeshBounds(bullet);  // a second view of the same mesh: the first value is the one kept
+  bullet->bounds.Expand(10);
+  untouched->bounds.Expand(4);  // changed without being recorded: not the world's to restore
+  EXPECT_EQ(root.ChangedMeshesBounds.size(), 1u);
+
+  Platform::DestroyImmediate(root.gameObject());
+  EXPECT_EQ(bullet->bounds, original);
+  EXPECT_EQ(untouched->bounds, (Platform::Bounds{{5, 5, 5}, {3, 3, 3}}));
+}
+
+// A game-mode system as the modes will be: bound once by the root, with what it needs to answer.
+class BindingProbe final : public ECS::LumoraComponentSystem, public IGameModeBinding {
+ public:
+  void Init(IGameModeWorld& world) override {
+    ++inits;
+    storage = world.BattleStorage();
+    results = &world.MatchResults();
+    channelBuilt = GameWorld::BattleApi() != nullptr || GameWorld::Current()->LocalLoopBack() != nullptr;
+  }
+  static inline int inits = 0;
+  static inline Common::Core::IBattleStorage* storage = nullptr;
+  static inline MatchResultManager* results = nullptr;
+  static inline bool channelBuilt = true;
+};
+
+TEST_F(GameWorldTest, GameModeSystemsAreBoundOnceBeforeTheChannelIsBuilt) {
+  auto& registry = ECS::LumoraSystemRegistry::Default();
+  const auto* declared = registry.Find("TDMGameModeSystem");
+  ASSERT_NE(declared, nullptr);
+  const auto previous = declared->Info.Factory;
+  registry.RegisterClass<BindingProbe>("TDMGameModeSystem");
+  struct Restore {
+    ECS::LumoraSystemRegistry& registry;
+    ECS::LumoraSystemRegistry::Factory factory;
+    ~Restore() { registry.SetFactory("TDMGameModeSystem", factory); }
+  } restore{registry, previous};
+  BindingProbe::inits = 0;
+  GameWorld::SetBattleApi(nullptr);
+
+  GameWorld& root = MakeRoot();
+  ASSERT_TRUE(root.ReadyToConnection());
+  EXPECT_EQ(BindingProbe::inits, 1);
+  EXPECT_FALSE(BindingProbe::channelBuilt) << "a message may arrive as soon as the channel exists";
+  EXPECT_EQ(BindingProbe::storage, &storage);
+  EXPECT_EQ(BindingProbe::results, &root.MatchResults());
+  EXPECT_NE(GameWorld::BattleApi(), nullptr);
 }
 
 }  // namespace
