@@ -5,6 +5,7 @@
 #include "ui/framework/widgets/custom_grid_layout_group.h"
 #include "ui/framework/widgets/smart_slider.h"
 #include "ui/framework/widgets/toggles.h"
+#include "ui/framework/widgets/ui_manager.h"
 
 namespace Lumora::UI {
 
@@ -18,6 +19,8 @@ void RegisterWidgetClasses() {
   c.Add<AlphaHitTestMinimumThreshold>();
   c.Add<SmartSlider>();
   c.Add<CustomGridLayoutGroup>();
+  c.Add<UIManager>();
+  c.Add<SimpleOpenUIWindow>();
 }
 
 }  // namespace Lumora::UI
