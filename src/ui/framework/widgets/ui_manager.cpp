@@ -63,9 +63,8 @@ bool UIWindow::IsOpened() {
 void UIWindow::Close() {
   UIManager* manager = Manager();
   if (manager == nullptr) {
-    Platform::LogOutput::Log(
-        Platform::LogType::Error,
-        fmt::format("[UIWindow] - Close: {} has no window manager", gameObject()->name));
+    Platform::LogOutput::Log(Platform::LogType::Error,
+                             fmt::format("[UIWindow] - Close: {} has no window manager", gameObject()->name));
     return;
   }
   manager->Close({this, _uid}, false);
@@ -257,7 +256,8 @@ UIManager::WindowHandle UIManager::Open(UIWindow& uiWindow, std::any data, EOpen
   const bool loopPrevented =
       _preventionLoopOpening && _currentIndex >= 1 &&
       _stackQueue[static_cast<std::size_t>(_currentIndex - 1)].Window.Get() == &uiWindow;
-  if (!loopPrevented && _stackQueue.size() >= MaxHistory)
+  const bool grows = openType != EOpenType::Replace && !loopPrevented;
+  if (grows && _stackQueue.size() >= MaxHistory)
     throw std::logic_error("UIManager::Open: the history holds " + std::to_string(MaxHistory) +
                            " windows already");
   const std::int16_t uid = NextUid();

@@ -200,6 +200,8 @@ TEST_F(WindowManager, HistoryIsCappedAtWhatItsIndexAddresses) {
     manager->Open(*windows[i % 2 == 0 ? 2 : 3], {}, EOpenType::Schedule);
   EXPECT_THROW(manager->Open(*windows[0], {}, EOpenType::Schedule), std::logic_error);
   EXPECT_EQ(manager->CountAll(), static_cast<int>(UIManager::MaxHistory));
+  manager->Open(*windows[1], {}, EOpenType::Replace);  // replacing grows nothing
+  EXPECT_EQ(manager->CurrentWindow(), windows[1]);
 }
 
 TEST_F(WindowManager, WaitsFollowTheEntryAndTheView) {
