@@ -4,6 +4,7 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/widgets/custom_grid_layout_group.h"
 #include "ui/framework/widgets/smart_slider.h"
+#include "ui/framework/widgets/timed_activation.h"
 #include "ui/framework/widgets/toggles.h"
 #include "ui/framework/widgets/ui_manager.h"
 
@@ -21,6 +22,8 @@ void RegisterWidgetClasses() {
   c.Add<CustomGridLayoutGroup>();
   c.Add<UIManager>();
   c.Add<SimpleOpenUIWindow>();
+  c.Add<Korvane::View::ShowGoTimeout>();
+  c.Add<Korvane::View::DisableTimeout>();
 }
 
 }  // namespace Lumora::UI
