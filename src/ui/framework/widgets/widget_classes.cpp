@@ -3,6 +3,7 @@
 
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/widgets/custom_grid_layout_group.h"
+#include "ui/framework/widgets/items_panel.h"
 #include "ui/framework/widgets/smart_slider.h"
 #include "ui/framework/widgets/timed_activation.h"
 #include "ui/framework/widgets/toggles.h"
@@ -22,6 +23,9 @@ void RegisterWidgetClasses() {
   c.Add<CustomGridLayoutGroup>();
   c.Add<UIManager>();
   c.Add<SimpleOpenUIWindow>();
+  c.Add<ScrollRect>();
+  c.Add<EmptyGraphic>();
+  c.Add<AnItemsGridTab>();
   c.Add<Korvane::View::ShowGoTimeout>();
   c.Add<Korvane::View::DisableTimeout>();
 }
