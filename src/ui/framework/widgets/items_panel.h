@@ -101,15 +101,20 @@ class AnItemsPanel : public Binding::APropertyBindableBehaviour {
     AddEmptySpriteToViewport(itemsContainer);
     const int n = itemsContainer.childCount();
     int cursor = 0;
-    for (const Item& item : itemsData) {
-      TC* widget = nullptr;
-      while (widget == nullptr && cursor < n) {
-        Platform::GameObject* child = itemsContainer.GetChild(cursor++)->gameObject();
-        widget = child->GetComponent<TC>();
-        if (widget == nullptr) child->SetActive(false);
+    try {
+      for (const Item& item : itemsData) {
+        TC* widget = nullptr;
+        while (widget == nullptr && cursor < n) {
+          Platform::GameObject* child = itemsContainer.GetChild(cursor++)->gameObject();
+          widget = child->GetComponent<TC>();
+          if (widget == nullptr) child->SetActive(false);
+        }
+        if (widget == nullptr) widget = SpawnWidget(itemsContainer, widgetTemplate, false);
+        Ready(*widget, item, setItemWidget);
       }
-      if (widget == nullptr) widget = SpawnWidget(itemsContainer, widgetTemplate, false);
-      Ready(*widget, item, setItemWidget);
+    } catch (...) {
+      containerObject->SetActive(true);  // a failed setup leaves the list visible, then passes on
+      throw;
     }
     for (int i = cursor; i < n; ++i) itemsContainer.GetChild(i)->gameObject()->SetActive(false);
     containerObject->SetActive(true);

@@ -93,6 +93,11 @@ TEST_F(ItemsPanels, ResetReusesWidgetsSkipsOthersAndSpawnsWhatIsMissing) {
   AnItemsPanel::ResetItems<Card>(*container, *cardTemplate, std::vector<int>{5, 6, 7, 8, 9}, &Set);
   EXPECT_EQ(Children(), "5-'6789");
   EXPECT_TRUE(container->gameObject()->activeSelf());
+  EXPECT_THROW(
+      AnItemsPanel::ResetItems<Card>(*container, *cardTemplate, std::vector<int>{1},
+                                     [](Card&, const int&) { throw std::runtime_error("bad item"); }),
+      std::runtime_error);
+  EXPECT_TRUE(container->gameObject()->activeSelf());
 }
 
 TEST_F(ItemsPanels, GridCardsTabsAndScrollReset) {
