@@ -2,6 +2,7 @@
 #include "ui/framework/widgets/ui_manager.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 
@@ -170,7 +171,9 @@ std::string UIManager::HistoryItem::ToString(const UIManager& manager) const {
   const bool current = window != nullptr && manager.CurrentWindow() == window && manager._currentIndex >= 0 &&
                        manager._stackQueue[static_cast<std::size_t>(manager._currentIndex)].Uid == Uid;
   const std::string name = window != nullptr ? WithoutWindowWord(window->gameObject()->name) : "null";
-  return fmt::format("{0:03} {1} {2} data:{3}", Uid, current ? " \u2666 " : " \u25cb ", name,
+  // At least three digits after the sign, as "-005".
+  const std::string uid = fmt::format("{}{:03}", Uid < 0 ? "-" : "", std::abs(std::int32_t{Uid}));
+  return fmt::format("{0} {1} {2} data:{3}", uid, current ? " \u2666 " : " \u25cb ", name,
                      window != nullptr ? window->DataText(Data) : std::string());
 }
 
