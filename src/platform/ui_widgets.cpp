@@ -32,6 +32,10 @@ Rect RectTransform::WorldRect() const {
   return rect;
 }
 
+void Camera::Describe(ClassBuilder<Camera>& c) {
+  c.Name("UnityEngine.Camera").Field("m_FieldOfView", &Camera::fieldOfView);
+}
+
 void Graphic::Describe(ClassBuilder<Graphic>& c) {
   c.Name("UnityEngine.UI.Graphic").Field("m_RaycastTarget", &Graphic::raycastTarget);
 }

@@ -84,6 +84,13 @@ class BoxCollider : public Collider {
   std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
 };
 
+// A camera record: where it looks from is its object's transform; nothing is rendered.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;
+  static void Describe(ClassBuilder<Camera>& c);
+};
+
 // Alpha and interaction for a whole subtree.
 class CanvasGroup : public Component {
  public:

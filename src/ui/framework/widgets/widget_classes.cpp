@@ -7,6 +7,7 @@
 #include "ui/framework/widgets/smart_slider.h"
 #include "ui/framework/widgets/timed_activation.h"
 #include "ui/framework/widgets/toggles.h"
+#include "ui/framework/widgets/transform_link.h"
 #include "ui/framework/widgets/ui_manager.h"
 
 namespace Lumora::UI {
@@ -26,6 +27,8 @@ void RegisterWidgetClasses() {
   c.Add<ScrollRect>();
   c.Add<EmptyGraphic>();
   c.Add<AnItemsGridTab>();
+  c.Add<CamDragPanel>();
+  c.Add<Korvane::Battle::TransformLinkYConstrained>();
   c.Add<Korvane::View::ShowGoTimeout>();
   c.Add<Korvane::View::DisableTimeout>();
 }
