@@ -178,6 +178,10 @@ bool CopyValue(const ClassCatalogue& catalogue, const TypeDesc& type, const void
         type.RefOps->SetId(target, type.RefOps->GetId(source));
         return true;
       }
+      if (type.ValueOps != nullptr) {
+        type.ValueOps->Copy(source, target);
+        return true;
+      }
       const ClassInfo* info = catalogue.Resolve(type);
       if (info == nullptr) return false;
       return CopyObjectFields(catalogue, *info, source, target);

@@ -107,6 +107,14 @@ SceneManager& SceneManager::Main() {
   return *slot;
 }
 
+std::vector<Scene*> SceneManager::LiveScenes() const {
+  std::vector<Scene*> scenes;
+  scenes.reserve(_scenes.size() + 1);
+  for (const auto& scene : _scenes) scenes.push_back(scene.get());
+  scenes.push_back(_dontDestroy.get());
+  return scenes;
+}
+
 void SceneManager::ResetMainForTests() {
   MainSlot().reset();
 }
@@ -480,6 +488,25 @@ void StoreReference(const TypeDesc& type, void* slot, const Json& value, const s
   pendingReferences->push_back(std::move(pending));
 }
 
+// Vectors and quaternions are [x, y, ...] rows (quaternions x, y, z, w); sprites are keys.
+void StorePlainValue(const ValueSlotOps& ops, void* slot, const Json& value, const std::string& where) {
+  if (ops.FloatCount > 0) {
+    const auto count = static_cast<std::size_t>(ops.FloatCount);
+    if (!value.is_array() || value.size() != count)
+      Fail(where, "expected an array of " + std::to_string(count) + " numbers");
+    float row[4] = {};
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!value[i].is_number()) Fail(where, "expected an array of " + std::to_string(count) + " numbers");
+      row[i] = value[i].get<float>();
+    }
+    ops.SetFloats(slot, row);
+    return;
+  }
+  if (value.is_null()) return ops.Clear(slot);
+  if (!value.is_string()) Fail(where, "expected a key text or null");
+  ops.SetKey(slot, value.get<std::string>());
+}
+
 void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::string& where) {
   switch (type.Kind) {
     case EValueKind::Primitive:
@@ -545,6 +572,7 @@ void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::
     }
     case EValueKind::Record: {
       if (type.RefOps != nullptr) return StoreReference(type, slot, value, where);
+      if (type.ValueOps != nullptr) return StorePlainValue(*type.ValueOps, slot, value, where);
       if (!value.is_object()) Fail(where, "expected an object");
       const ClassInfo* record = ComponentCatalogue().Resolve(type);
       if (record == nullptr) Fail(where, "record type is not in the component catalogue");

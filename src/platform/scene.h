@@ -92,6 +92,8 @@ class SceneManager {
   Scene& DontDestroyOnLoadScene() { return *_dontDestroy; }
   Scene& PrefabStore() { return *_prefabs; }
   std::size_t SceneCount() const { return _scenes.size(); }  // loaded scenes, the two hidden ones excluded
+  // The loaded scenes in load order, then the dont-destroy scene (never the prefab store).
+  std::vector<Scene*> LiveScenes() const;
 
   // Reads <ScenesPath>/<name>.json. Single mode destroys every other loaded scene first (the
   // dont-destroy scene stays); the new scene becomes active. Throws SceneLoadError.

@@ -43,6 +43,9 @@
 #include <utility>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/animation_curve.h"
 #include "platform/type_catalogue_enum.h"
 
@@ -149,6 +152,52 @@ struct ReferenceTraits {
   static const ReferenceSlotOps* Ops() { return nullptr; }
 };
 
+// Operations on a record stored as a plain value in scene data: a fixed row of floats (vectors,
+// quaternions as x, y, z, w) or an asset named by key (sprites).
+struct ValueSlotOps {
+  int FloatCount = 0;  // 0: not a float row
+  void (*SetFloats)(void* slot, const float* values) = nullptr;
+  void (*SetKey)(void* slot, std::string_view key) = nullptr;  // keyed assets; null JSON clears
+  void (*Clear)(void* slot) = nullptr;
+  void (*Copy)(const void* source, void* target) = nullptr;  // Instantiate's copy
+};
+template <class V>
+void CopyPlainValue(const void* source, void* target) {
+  *static_cast<V*>(target) = *static_cast<const V*>(source);
+}
+// Specialised next to the value type (glm types below, sprites in ui_color.h).
+template <class V>
+struct ValueTraits {
+  static const ValueSlotOps* Ops() { return nullptr; }
+};
+template <class V, int N>
+struct FloatRowTraits {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{N,
+                                  [](void* s, const float* v) {
+                                    V& value = *static_cast<V*>(s);
+                                    for (int i = 0; i < N; ++i) value[i] = v[i];
+                                  },
+                                  nullptr, [](void* s) { *static_cast<V*>(s) = V{}; }, &CopyPlainValue<V>};
+    return &ops;
+  }
+};
+template <>
+struct ValueTraits<glm::vec2> : FloatRowTraits<glm::vec2, 2> {};
+template <>
+struct ValueTraits<glm::vec3> : FloatRowTraits<glm::vec3, 3> {};
+template <>
+struct ValueTraits<glm::vec4> : FloatRowTraits<glm::vec4, 4> {};
+template <>
+struct ValueTraits<glm::quat> {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{
+        4, [](void* s, const float* v) { *static_cast<glm::quat*>(s) = glm::quat(v[3], v[0], v[1], v[2]); },
+        nullptr, [](void* s) { *static_cast<glm::quat*>(s) = glm::quat(); }, &CopyPlainValue<glm::quat>};
+    return &ops;
+  }
+};
+
 // Declared type of a field or a collection element. Descriptions are static and live for the process.
 struct TypeDesc {
   EValueKind Kind = EValueKind::Primitive;
@@ -162,6 +211,7 @@ struct TypeDesc {
   const CollectionSlotOps* CollectionOps = nullptr;  // Collection
   void (*ResetRecord)(void* slot) = nullptr;         // Record: assigns a value-initialised record
   const ReferenceSlotOps* RefOps = nullptr;          // Record that is an engine-object reference
+  const ValueSlotOps* ValueOps = nullptr;            // Record read as a float row or a key
   int EnumSize = 0;                                  // Enum: bytes of the C++ enumeration
   bool EnumSigned = false;
 };
@@ -605,6 +655,7 @@ struct TypeOf {
       d.Native = std::type_index(typeid(V));
       d.ResetRecord = [](void* s) { *static_cast<V*>(s) = V{}; };
       d.RefOps = ReferenceTraits<V>::Ops();
+      d.ValueOps = ValueTraits<V>::Ops();
     }
     return d;
   }

@@ -2,8 +2,11 @@
 // rectangle of a texture with a pivot). State only; nothing is drawn.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -44,6 +47,40 @@ struct Sprite {
     sprite->name = std::move(name);
     sprite->rect = rect;
     return sprite;
+  }
+
+  // The sprite registered under key; scene data names sprites this way. Without a registered one a
+  // key-only sprite is made once and kept, so every holder of one key shares one sprite. Main thread.
+  static std::shared_ptr<Sprite> ByKey(std::string_view key) {
+    auto& table = Table();
+    if (auto found = table.find(key); found != table.end()) return found->second;
+    auto made = Create(std::string(key));
+    table.emplace(made->name, made);
+    return made;
+  }
+  // Makes ByKey(sprite->name) answer this sprite.
+  static void Register(std::shared_ptr<Sprite> sprite) {
+    const std::string key = sprite->name;
+    Table().insert_or_assign(key, std::move(sprite));
+  }
+
+ private:
+  static std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Table() {
+    static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> table;
+    return table;
+  }
+};
+
+// Sprite fields of scene data are keys (null: no sprite).
+template <>
+struct ValueTraits<std::shared_ptr<Sprite>> {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{
+        0, nullptr,
+        [](void* s, std::string_view key) { *static_cast<std::shared_ptr<Sprite>*>(s) = Sprite::ByKey(key); },
+        [](void* s) { static_cast<std::shared_ptr<Sprite>*>(s)->reset(); },
+        &CopyPlainValue<std::shared_ptr<Sprite>>};
+    return &ops;
   }
 };
 

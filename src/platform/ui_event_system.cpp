@@ -1,7 +1,9 @@
 // Headless pointer event routing; see ui_event_system.h. Main thread only.
 #include "platform/ui_event_system.h"
 
+#include "platform/scene.h"
 #include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
 
 namespace Platform {
 
@@ -22,7 +24,157 @@ bool Send(GameObject& target, PointerEventData::InputButton button, Call call,
   return true;
 }
 
+// Sends the event to the nearest handler from `start` up; answers the handler's object or nullptr.
+template <class Handler, class Call>
+GameObject* Deliver(GameObject* start, PointerEventData& data, Call call) {
+  if (start == nullptr || !start->activeInHierarchy()) return nullptr;
+  Handler* handler = EventSystem::FindHandler<Handler>(*start);
+  if (handler == nullptr) return nullptr;
+  GameObject* owner = dynamic_cast<Component&>(*handler).gameObject();
+  call(*handler, data);
+  return owner;
+}
+
+bool BlockedByCanvasGroup(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    for (const auto& component : t->gameObject()->Components()) {
+      auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+      if (group != nullptr && !group->IsDestroyRequested() && !group->blocksRaycasts) return true;
+    }
+  }
+  return false;
+}
+
+// Depth first in drawing order: the last hit found is the topmost.
+void RaycastTree(const GameObject& object, glm::vec2 point, Graphic*& hit) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& component : object.Components()) {
+    auto* graphic = dynamic_cast<Graphic*>(component.get());
+    if (graphic == nullptr || !graphic->raycastTarget || graphic->IsDestroyRequested() ||
+        !graphic->IsActiveAndEnabled())
+      continue;
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (rect != nullptr && rect->WorldRect().Contains(point) && !BlockedByCanvasGroup(object)) hit = graphic;
+  }
+  for (const Transform* child : object.transform().Children()) RaycastTree(*child->gameObject(), point, hit);
+}
+
 }  // namespace
+
+Graphic* EventSystem::Raycast(const SceneManager& scenes, glm::vec2 screenPosition) {
+  Graphic* hit = nullptr;
+  for (const Scene* scene : scenes.LiveScenes()) {
+    for (const GameObject* root : scene->GetRootGameObjects()) RaycastTree(*root, screenPosition, hit);
+  }
+  return hit;
+}
+
+GameObject* PointerInput::HitAt(glm::vec2 position) const {
+  Graphic* hit = EventSystem::Raycast(_scenes, position);
+  return hit != nullptr ? hit->gameObject() : nullptr;
+}
+
+void PointerInput::Hover(GameObject* hit) {
+  GameObject* old = _hovered.Get();
+  if (old == hit) return;
+  _data.dragging = _dragging;
+  _data.pointerDrag = _dragging ? _drag.Get() : nullptr;
+  Deliver<IPointerExitHandler>(old, _data,
+                               [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+  _hovered = hit;
+  Deliver<IPointerEnterHandler>(hit, _data,
+                                [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
+}
+
+void PointerInput::Down(glm::vec2 position, PointerEventData::InputButton button) {
+  if (_pressed) Up(_data.position);
+  _data = PointerEventData{};
+  _data.button = button;
+  _data.position = position;
+  _data.pressPosition = position;
+  GameObject* hit = HitAt(position);
+  Hover(hit);
+  _pressed = true;
+  _dragging = false;
+  GameObject* press = Deliver<IPointerDownHandler>(
+      hit, _data, [](IPointerDownHandler& h, PointerEventData& d) { h.OnPointerDown(d); });
+  // Without a down handler the click handler takes the press, so a click still lands.
+  if (press == nullptr && hit != nullptr) {
+    if (auto* click = EventSystem::FindHandler<IPointerClickHandler>(*hit))
+      press = dynamic_cast<Component&>(*click).gameObject();
+  }
+  _press = press;
+  _eligibleForClick = press != nullptr;
+  IDragHandler* drag = hit != nullptr ? EventSystem::FindHandler<IDragHandler>(*hit) : nullptr;
+  _drag = drag != nullptr ? dynamic_cast<Component&>(*drag).gameObject() : nullptr;
+}
+
+void PointerInput::Move(glm::vec2 position) {
+  _data.delta = position - _data.position;
+  _data.position = position;
+  Hover(HitAt(position));
+  if (!_pressed) return;
+  GameObject* drag = _drag.Get();
+  if (drag == nullptr) return;
+  _data.pointerPress = _press.Get();
+  _data.pointerDrag = drag;
+  if (!_dragging) {
+    const glm::vec2 moved = position - _data.pressPosition;
+    if (moved.x * moved.x + moved.y * moved.y < dragThreshold * dragThreshold) return;
+    _dragging = true;
+    _data.dragging = true;
+    Deliver<IBeginDragHandler>(drag, _data,
+                               [](IBeginDragHandler& h, PointerEventData& d) { h.OnBeginDrag(d); });
+    // A drag taken by another object than the press ends the press: no click follows.
+    if (GameObject* press = _press.Get(); press != nullptr && press != drag) {
+      Deliver<IPointerUpHandler>(press, _data,
+                                 [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+      _press = nullptr;
+      _eligibleForClick = false;
+    }
+  }
+  if (GameObject* still = _drag.Get())
+    Deliver<IDragHandler>(still, _data, [](IDragHandler& h, PointerEventData& d) { h.OnDrag(d); });
+}
+
+void PointerInput::Up(glm::vec2 position) {
+  if (!_pressed) return;
+  _data.delta = position - _data.position;
+  _data.position = position;
+  GameObject* hit = HitAt(position);
+  GameObject* press = _press.Get();
+  _data.pointerPress = press;
+  _data.pointerDrag = _dragging ? _drag.Get() : nullptr;
+  _data.dragging = _dragging;
+  Deliver<IPointerUpHandler>(press, _data,
+                             [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+  if (_eligibleForClick && press != nullptr && hit != nullptr) {
+    auto* click = EventSystem::FindHandler<IPointerClickHandler>(*hit);
+    if (click != nullptr && dynamic_cast<Component&>(*click).gameObject() == press)
+      Deliver<IPointerClickHandler>(
+          press, _data, [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
+  }
+  if (_dragging) {
+    if (GameObject* dragged = _drag.Get()) {
+      Deliver<IDropHandler>(hit, _data, [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
+      Deliver<IEndDragHandler>(dragged, _data,
+                               [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
+    }
+  }
+  _pressed = false;
+  _dragging = false;
+  _eligibleForClick = false;
+  _press = nullptr;
+  _drag = nullptr;
+  _data.dragging = false;
+  _data.pointerDrag = nullptr;
+  Hover(hit);
+}
+
+void PointerInput::Tap(glm::vec2 position) {
+  Down(position);
+  Up(position);
+}
 
 bool EventSystem::PointerDown(GameObject& target, PointerEventData::InputButton button) {
   return Send<IPointerDownHandler>(target, button,

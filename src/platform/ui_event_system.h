@@ -1,6 +1,8 @@
-// Headless event system of the UI stand-in: tests and tools send pointer down, up and click to a target
-// object; each goes to the nearest component up the hierarchy (the target first) that handles it and is
-// active and enabled. Main thread only.
+// Headless event system of the UI stand-in. A PointerInput drives one pointer by screen position: the
+// raycast picks the topmost raycast-target graphic there, and down, up, click, drag, drop, enter and exit
+// go to what it hits. Tools may also send an event to a named target. Either way each event goes to the
+// nearest component up the hierarchy (the target first) that handles it and is active and enabled.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +13,17 @@
 
 namespace Platform {
 
+class Graphic;
+class SceneManager;
+
 class PointerEventData {
  public:
   enum class InputButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
 
   InputButton button = InputButton::Left;
   glm::vec2 position{0.0f};
+  glm::vec2 pressPosition{0.0f};
+  glm::vec2 delta{0.0f};               // movement since the previous event of this pointer
   GameObject* pointerPress = nullptr;  // the object that took the down event (valid during the call)
   GameObject* pointerDrag = nullptr;   // the object being dragged, if any (valid during the call)
   bool dragging = false;
@@ -53,6 +60,42 @@ class EventSystem {
   static bool PointerExit(GameObject& target, GameObject* dragged = nullptr);
   // Down, up and click on the same target, as a tap does.
   static void Tap(GameObject& target);
+
+  // The topmost raycast-target graphic of the live scenes whose rectangle holds the screen position
+  // (later siblings and children draw over earlier ones); graphics under a canvas group that does not
+  // block raycasts are passed through. nullptr when none.
+  static Graphic* Raycast(const SceneManager& scenes, glm::vec2 screenPosition);
+};
+
+// One pointer (a finger or the mouse) moved by screen positions.
+class PointerInput {
+ public:
+  explicit PointerInput(SceneManager& scenes) : _scenes(scenes) {}
+
+  // Pixels the pointer must move from its press before a drag begins.
+  float dragThreshold = 10.0f;
+
+  void Down(glm::vec2 position, PointerEventData::InputButton button = PointerEventData::InputButton::Left);
+  void Move(glm::vec2 position);
+  void Up(glm::vec2 position);
+  void Tap(glm::vec2 position);  // down and up in place
+
+  bool IsPressed() const { return _pressed; }
+  bool IsDragging() const { return _dragging; }
+  GameObject* Hovered() const { return _hovered.Get(); }
+
+ private:
+  GameObject* HitAt(glm::vec2 position) const;
+  void Hover(GameObject* hit);
+
+  SceneManager& _scenes;
+  PointerEventData _data;
+  bool _pressed = false;
+  bool _dragging = false;
+  bool _eligibleForClick = false;
+  ObjectRef<GameObject> _press;  // the object whose handler took the down event
+  ObjectRef<GameObject> _drag;   // the object with a drag handler under the press
+  ObjectRef<GameObject> _hovered;
 };
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
 
 namespace Platform {
 namespace {
@@ -16,6 +17,62 @@ class Linker : public MonoBehaviour {
   std::vector<ObjectRef<GameObject>> others;
   static void Describe(ClassBuilder<Linker>& c) {
     c.Name("Tests.Linker").Field("target", &Linker::target).Field("others", &Linker::others);
+  }
+};
+
+// Records the pointer events it receives as "<event>:<object>" lines ("+drag" while dragging).
+class PointerLog : public MonoBehaviour,
+                   public IPointerClickHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IDropHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Note(const char* what, const PointerEventData& d) {
+    log->push_back(std::string(what) + ":" + name() + (d.dragging ? "+drag" : ""));
+  }
+  void OnPointerClick(PointerEventData& d) override { Note("click", d); }
+  void OnBeginDrag(PointerEventData& d) override { Note("begin", d); }
+  void OnDrag(PointerEventData& d) override { Note("drag", d); }
+  void OnEndDrag(PointerEventData& d) override { Note("end", d); }
+  void OnDrop(PointerEventData& d) override {
+    Note("drop", d);
+    dropped = d.pointerDrag;
+  }
+  void OnPointerEnter(PointerEventData& d) override { Note("enter", d); }
+  void OnPointerExit(PointerEventData& d) override { Note("exit", d); }
+  GameObject* dropped = nullptr;
+};
+
+struct SpritePair {
+  std::shared_ptr<Sprite> Value;
+  glm::vec3 Offset{0.0f};
+  static void Describe(ClassBuilder<SpritePair>& c) {
+    c.Name("Tests.SpritePair").Field("Value", &SpritePair::Value).Field("Offset", &SpritePair::Offset);
+  }
+};
+
+class PlainValues : public MonoBehaviour {
+ public:
+  glm::vec2 _size{0.0f};
+  glm::vec3 _true{0.0f};
+  glm::vec4 _tint{0.0f};
+  glm::quat _turn{};
+  std::shared_ptr<Sprite> _icon = Sprite::Create("default");
+  std::vector<std::shared_ptr<Sprite>> _sprites;
+  std::vector<SpritePair> _pairs;
+  static void Describe(ClassBuilder<PlainValues>& c) {
+    c.Name("Tests.PlainValues")
+        .Field("_size", &PlainValues::_size)
+        .Field("_true", &PlainValues::_true)
+        .Field("_tint", &PlainValues::_tint)
+        .Field("_turn", &PlainValues::_turn)
+        .Field("_icon", &PlainValues::_icon)
+        .Field("_sprites", &PlainValues::_sprites)
+        .Field("_pairs", &PlainValues::_pairs);
   }
 };
 
@@ -37,6 +94,8 @@ class Typed : public Object {
     c.Property("Kind", &Typed::Kind, {"Bindable"});
   }
 };
+
+using Lines = std::vector<std::string>;
 
 class UIStandIns : public ::testing::Test {
  protected:
@@ -161,6 +220,116 @@ TEST_F(UIStandIns, PointerEventsReachTheNearestActiveHandler) {
   button->SetEnabled(false);
   EXPECT_FALSE(EventSystem::PointerClick(*label));  // a disabled handler is skipped
   EXPECT_EQ(clicks, 1);
+}
+
+// A 400 × 400 canvas at the screen origin with a full-size back panel and a front panel over its
+// lower-left quarter; each has an image and a pointer log.
+class PointerRouting : public UIStandIns {
+ protected:
+  void SetUp() override {
+    canvas = Make("Canvas");
+    auto* rect = canvas->AddComponent<RectTransform>();
+    rect->sizeDelta = {400, 400};
+    rect->pivot = {0, 0};
+    back = Panel("Back", canvas, {0, 0}, {1, 1});
+    front = Panel("Front", canvas, {0, 0}, {0.5f, 0.5f});
+  }
+  GameObject* Panel(const std::string& name, GameObject* parent, glm::vec2 lo, glm::vec2 hi) {
+    GameObject* o = Make(name, parent);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->anchorMin = lo;
+    rect->anchorMax = hi;
+    rect->sizeDelta = {0, 0};
+    o->AddComponent<Image>();
+    o->AddComponent<PointerLog>()->log = &log;
+    return o;
+  }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+  GameObject* canvas = nullptr;
+  GameObject* back = nullptr;
+  GameObject* front = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(PointerRouting, RaycastPicksTheTopmostTargetAndCanvasGroupsLetItThrough) {
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), front);
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {300, 300})->gameObject(), back);
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {450, 50}), nullptr);
+
+  front->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), back);
+  front->GetComponent<CanvasGroup>()->blocksRaycasts = true;
+  front->GetComponent<Image>()->raycastTarget = false;
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), back);
+  front->GetComponent<Image>()->raycastTarget = true;
+  front->SetActive(false);
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), back);
+  front->SetActive(true);
+  front->transform().SetAsFirstSibling();  // drawn first, so under the back panel
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), back);
+}
+
+TEST_F(PointerRouting, TapsClickWhatTheyHitAndDragsWaitForTheThreshold) {
+  PointerInput pointer(_scenes);
+  pointer.Tap({50, 50});
+  EXPECT_EQ(Take(), (Lines{"enter:Front", "click:Front"}));
+  pointer.Tap({300, 300});
+  EXPECT_EQ(Take(), (Lines{"exit:Front", "enter:Back", "click:Back"}));
+
+  pointer.Down({50, 50});
+  pointer.Move({56, 50});  // below the 10-pixel threshold
+  EXPECT_EQ(Take(), (Lines{"exit:Back", "enter:Front"}));
+  pointer.Move({62, 50});
+  EXPECT_TRUE(pointer.IsDragging());
+  EXPECT_EQ(Take(), (Lines{"begin:Front+drag", "drag:Front+drag"}));
+  pointer.Move({300, 300});
+  EXPECT_EQ(Take(), (Lines{"exit:Front+drag", "enter:Back+drag", "drag:Front+drag"}));
+  pointer.Up({300, 300});
+  EXPECT_EQ(Take(), (Lines{"drop:Back+drag", "end:Front+drag"}))
+      << "a drag that leaves its object clicks nothing";
+  EXPECT_EQ(back->GetComponent<PointerLog>()->dropped, front);
+
+  pointer.Down({50, 50});
+  front->SetActive(false);  // the pressed object goes away: nothing reaches it
+  pointer.Up({50, 50});
+  EXPECT_EQ(Take(), (Lines{"exit:Back", "enter:Front", "enter:Back"}));
+}
+
+TEST_F(UIStandIns, VectorsQuaternionsAndSpritesLoadFromSceneDataAndCopy) {
+  ComponentCatalogue().Add<PlainValues>();
+  auto gold = Sprite::Create("icon_gold");
+  Sprite::Register(gold);
+  const GameObject& prefab = _scenes.LoadPrefabFromJson("Values", R"({"object": {"name": "Row",
+      "components": [{"type": "Tests.PlainValues", "fields": {
+          "_size": [1, 2], "_true": [1.5, -2, 3], "_tint": [0, 0.25, 0.5, 1], "_turn": [0, 0, 1, 0],
+          "_icon": null, "_sprites": ["icon_gold", "icon_gems"],
+          "_pairs": [{"Value": "icon_gems", "Offset": [0, 1, 0]}]}}]}})");
+  GameObject* copy = Instantiate(prefab);
+  for (const GameObject* object : {&prefab, static_cast<const GameObject*>(copy)}) {
+    const auto* v = object->GetComponent<PlainValues>();
+    EXPECT_EQ(v->_size, glm::vec2(1, 2));
+    EXPECT_EQ(v->_true, glm::vec3(1.5f, -2, 3));
+    EXPECT_EQ(v->_tint, glm::vec4(0, 0.25f, 0.5f, 1));
+    EXPECT_EQ(v->_turn, glm::quat(0, 0, 0, 1));  // x, y, z, w in the data; w first in the constructor
+    EXPECT_EQ(v->_icon, nullptr);
+    ASSERT_EQ(v->_sprites.size(), 2u);
+    EXPECT_EQ(v->_sprites[0], gold);
+    EXPECT_EQ(v->_sprites[1]->name, "icon_gems");
+    ASSERT_EQ(v->_pairs.size(), 1u);
+    EXPECT_EQ(v->_pairs[0].Value, v->_sprites[1]) << "one key, one sprite";
+    EXPECT_EQ(v->_pairs[0].Offset, glm::vec3(0, 1, 0));
+  }
+
+  for (const char* fields :
+       {R"({"_true": [1, 2]})", R"({"_true": [1, "2", 3]})", R"({"_turn": {"x": 0}})", R"({"_icon": 5})"}) {
+    EXPECT_THROW(_scenes.LoadPrefabFromJson(std::string("Bad") + fields,
+                                            std::string(R"({"object": {"name": "R", "components": [{"type": )"
+                                                        R"("Tests.PlainValues", "fields": )") +
+                                                fields + "}]}}"),
+                 SceneLoadError)
+        << fields;
+  }
 }
 
 }  // namespace

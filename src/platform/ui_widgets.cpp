@@ -6,7 +6,34 @@
 namespace Platform {
 
 void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
-  c.Name("UnityEngine.RectTransform");
+  c.Name("UnityEngine.RectTransform")
+      .Field("m_AnchoredPosition", &RectTransform::anchoredPosition)
+      .Field("m_SizeDelta", &RectTransform::sizeDelta)
+      .Field("m_Pivot", &RectTransform::pivot)
+      .Field("m_AnchorMin", &RectTransform::anchorMin)
+      .Field("m_AnchorMax", &RectTransform::anchorMax);
+}
+
+Rect RectTransform::WorldRect() const {
+  const Transform* up = gameObject()->transform().parent();
+  const RectTransform* parent =
+      up != nullptr ? up->gameObject()->GetComponentInParent<RectTransform>() : nullptr;
+  Rect rect;
+  if (parent == nullptr) {
+    rect.size = sizeDelta;
+    rect.min = anchoredPosition - pivot * sizeDelta;
+    return rect;
+  }
+  const Rect outer = parent->WorldRect();
+  const glm::vec2 lo = outer.min + anchorMin * outer.size;
+  const glm::vec2 hi = outer.min + anchorMax * outer.size;
+  rect.size = (hi - lo) + sizeDelta;
+  rect.min = lo + (hi - lo) * pivot + anchoredPosition - pivot * rect.size;
+  return rect;
+}
+
+void Camera::Describe(ClassBuilder<Camera>& c) {
+  c.Name("UnityEngine.Camera").Field("m_FieldOfView", &Camera::fieldOfView);
 }
 
 void Graphic::Describe(ClassBuilder<Graphic>& c) {

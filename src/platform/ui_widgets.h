@@ -18,9 +18,23 @@
 
 namespace Platform {
 
+// An axis-aligned rectangle in canvas units (one unit per screen pixel, origin bottom-left).
+struct Rect {
+  glm::vec2 min{0.0f};
+  glm::vec2 size{0.0f};
+  glm::vec2 max() const { return min + size; }
+  bool Contains(glm::vec2 point) const {
+    return point.x >= min.x && point.y >= min.y && point.x <= min.x + size.x && point.y <= min.y + size.y;
+  }
+};
+
 // The UI placement of an object (beside its transform): anchors, pivot, size and anchored position.
+// A rectangle without a parent rectangle is a canvas: its pivot stands at anchoredPosition on screen.
 class RectTransform : public Component {
  public:
+  // The rectangle on screen, from the anchors within the parent's rectangle.
+  Rect WorldRect() const;
+
   glm::vec2 anchoredPosition{0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
   glm::vec2 pivot{0.5f, 0.5f};
@@ -68,6 +82,13 @@ class BoxCollider : public Collider {
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
   std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
+};
+
+// A camera record: where it looks from is its object's transform; nothing is rendered.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;
+  static void Describe(ClassBuilder<Camera>& c);
 };
 
 // Alpha and interaction for a whole subtree.

@@ -221,6 +221,30 @@ TEST_F(Widgets, GraphicsAndImages) {
   EXPECT_EQ(colored->gameObject()->GetComponent<Platform::Image>()->color, (Platform::Color{1, 0, 0, 1}));
 }
 
+TEST_F(Widgets, VectorAndSpriteFieldsComeFromPrefabData) {
+  const auto& prefab = _scenes.LoadPrefabFromJson("Card", R"({"object": {"name": "Card",
+      "components": [{"type": "Tests.WidgetModel"}],
+      "children": [
+        {"name": "Scale", "components": [{"type": "Lumora.Binding.LocalScaleBooleanBinder", "fields": {
+            "_source": {"Component": {"path": "Card", "type": "Tests.WidgetModel"}, "MemberName": "Flag"},
+            "_true": [2, 2, 1], "_false": [0.5, 0.5, 1]}}]},
+        {"name": "Icon", "components": [{"type": "UnityEngine.UI.Image"},
+            {"type": "Lumora.Binding.ImageInt32Binder", "fields": {
+                "_source": {"Component": {"path": "Card", "type": "Tests.WidgetModel"}, "MemberName": "Number"},
+                "_sprites": ["card_common", "card_rare"]}}]}]}})");
+  Platform::GameObject* card = Platform::Instantiate(prefab);
+  auto* copy = card->GetComponent<WidgetModel>();
+  Platform::GameObject* scale = card->transform().GetChild(0)->gameObject();
+  Platform::GameObject* icon = card->transform().GetChild(1)->gameObject();
+  EXPECT_EQ(scale->transform().localScale, glm::vec3(0.5f, 0.5f, 1));
+  EXPECT_EQ(icon->GetComponent<Platform::Image>()->sprite, Platform::Sprite::ByKey("card_common").get());
+  copy->flag = true;
+  copy->number = 1;
+  copy->RebindAll();
+  EXPECT_EQ(scale->transform().localScale, glm::vec3(2, 2, 1));
+  EXPECT_EQ(icon->GetComponent<Platform::Image>()->sprite->name, "card_rare");
+}
+
 TEST_F(Widgets, TwoWayTransformsAndInput) {
   model->pos = {3, 4, 5};
   auto* anchored = On<AnchoredPositionBinder, Platform::RectTransform>("Pos");

@@ -171,6 +171,8 @@ void ImageBooleanBinder::Describe(Platform::ClassBuilder<ImageBooleanBinder>& c)
   c.Name("Lumora.Binding.ImageBooleanBinder")
       .Base<ABinder>()
       .Field("_image", &ImageBooleanBinder::_image)
+      .Field("_true", &ImageBooleanBinder::_true)
+      .Field("_false", &ImageBooleanBinder::_false)
       .Field("_revert", &ImageBooleanBinder::_revert)
       .Field("_options", &ImageBooleanBinder::_options);
 }
@@ -187,6 +189,7 @@ void ImageInt32Binder::Describe(Platform::ClassBuilder<ImageInt32Binder>& c) {
   c.Name("Lumora.Binding.ImageInt32Binder")
       .Base<ABinder>()
       .Field("_image", &ImageInt32Binder::_image)
+      .Field("_sprites", &ImageInt32Binder::_sprites)
       .Field("_options", &ImageInt32Binder::_options);
 }
 void ImageInt32Binder::Awake() {
@@ -198,11 +201,18 @@ void ImageInt32Binder::Bind(bool) {
   _options.Apply(Require(_image), sprite);
 }
 
+void ImageEnumBinder::BindPair::Describe(Platform::ClassBuilder<BindPair>& c) {
+  c.Name("Lumora.Binding.ImageEnumBinder+BindPair")
+      .Field("EnumVal", &BindPair::EnumVal)
+      .Field("Value", &BindPair::Value);
+}
+
 void ImageEnumBinder::Describe(Platform::ClassBuilder<ImageEnumBinder>& c) {
   c.Name("Lumora.Binding.ImageEnumBinder")
       .Base<ABinder>()
       .Field("_image", &ImageEnumBinder::_image)
-      .Field("_makeTransparentOnNullSprite", &ImageEnumBinder::_makeTransparentOnNullSprite);
+      .Field("_makeTransparentOnNullSprite", &ImageEnumBinder::_makeTransparentOnNullSprite)
+      .Field("_stateObjects", &ImageEnumBinder::_stateObjects);
 }
 void ImageEnumBinder::Awake() {
   TakeOwn(_image, *this);
@@ -320,7 +330,9 @@ void LocalPositionBinder::Bind(bool) {
 void LocalPositionBooleanBinder::Describe(Platform::ClassBuilder<LocalPositionBooleanBinder>& c) {
   c.Name("Lumora.Binding.LocalPositionBooleanBinder")
       .Base<ABinder>()
-      .Field("_transform", &LocalPositionBooleanBinder::_transform);
+      .Field("_transform", &LocalPositionBooleanBinder::_transform)
+      .Field("_true", &LocalPositionBooleanBinder::_true)
+      .Field("_false", &LocalPositionBooleanBinder::_false);
 }
 void LocalPositionBooleanBinder::Awake() {
   TakeOwnTransform(_transform, *this);
@@ -364,7 +376,9 @@ void LocalScaleBinder::Bind(bool) {
 void LocalScaleBooleanBinder::Describe(Platform::ClassBuilder<LocalScaleBooleanBinder>& c) {
   c.Name("Lumora.Binding.LocalScaleBooleanBinder")
       .Base<ABinder>()
-      .Field("_transform", &LocalScaleBooleanBinder::_transform);
+      .Field("_transform", &LocalScaleBooleanBinder::_transform)
+      .Field("_true", &LocalScaleBooleanBinder::_true)
+      .Field("_false", &LocalScaleBooleanBinder::_false);
 }
 void LocalScaleBooleanBinder::Awake() {
   TakeOwnTransform(_transform, *this);
@@ -410,7 +424,9 @@ void AnchoredPositionBinder::Bind(bool) {
 void AnchoredPositionBooleanBinder::Describe(Platform::ClassBuilder<AnchoredPositionBooleanBinder>& c) {
   c.Name("Lumora.Binding.AnchoredPositionBooleanBinder")
       .Base<ABinder>()
-      .Field("_transform", &AnchoredPositionBooleanBinder::_transform);
+      .Field("_transform", &AnchoredPositionBooleanBinder::_transform)
+      .Field("_true", &AnchoredPositionBooleanBinder::_true)
+      .Field("_false", &AnchoredPositionBooleanBinder::_false);
 }
 void AnchoredPositionBooleanBinder::Awake() {
   TakeOwn(_transform, *this);

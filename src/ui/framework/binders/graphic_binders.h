@@ -186,6 +186,7 @@ class ImageEnumBinder : public ParamsEnumBinder {
   struct BindPair {
     std::int32_t EnumVal = 0;
     SpriteHandle Value;
+    static void Describe(Platform::ClassBuilder<BindPair>& c);
   };
   ImageRef _image;  // own when not set
   bool _makeTransparentOnNullSprite = false;

@@ -3,8 +3,12 @@
 
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/widgets/custom_grid_layout_group.h"
+#include "ui/framework/widgets/items_panel.h"
 #include "ui/framework/widgets/smart_slider.h"
+#include "ui/framework/widgets/timed_activation.h"
 #include "ui/framework/widgets/toggles.h"
+#include "ui/framework/widgets/transform_link.h"
+#include "ui/framework/widgets/ui_manager.h"
 
 namespace Lumora::UI {
 
@@ -18,6 +22,15 @@ void RegisterWidgetClasses() {
   c.Add<AlphaHitTestMinimumThreshold>();
   c.Add<SmartSlider>();
   c.Add<CustomGridLayoutGroup>();
+  c.Add<UIManager>();
+  c.Add<SimpleOpenUIWindow>();
+  c.Add<ScrollRect>();
+  c.Add<EmptyGraphic>();
+  c.Add<AnItemsGridTab>();
+  c.Add<CamDragPanel>();
+  c.Add<Korvane::Battle::TransformLinkYConstrained>();
+  c.Add<Korvane::View::ShowGoTimeout>();
+  c.Add<Korvane::View::DisableTimeout>();
 }
 
 }  // namespace Lumora::UI

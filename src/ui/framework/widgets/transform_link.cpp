@@ -1,0 +1,123 @@
+// Drag panel and transform links; see transform_link.h.
+#include "ui/framework/widgets/transform_link.h"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace {
+
+glm::vec3 EulerDegrees(const glm::quat& q) {
+  return glm::degrees(glm::eulerAngles(q));
+}
+glm::quat FromEulerDegrees(const glm::vec3& angles) {
+  return glm::quat(glm::radians(angles));
+}
+bool Differ(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = a - b;
+  return glm::dot(d, d) >= 1e-10f;
+}
+// The target angles moved by whole turns to lie within half a turn of from: the shortest way round.
+glm::vec3 Nearest(const glm::vec3& from, glm::vec3 to) {
+  for (int i = 0; i < 3; ++i) to[i] = from[i] + std::remainder(to[i] - from[i], 360.0f);
+  return to;
+}
+
+}  // namespace
+
+namespace Lumora::UI {
+
+void CamDragPanel::Describe(Platform::ClassBuilder<CamDragPanel>& c) {
+  c.Name("Lumora.UI.CamDragPanel")
+      .Base<Platform::Graphic>()
+      .Field("_populateMesh", &CamDragPanel::_populateMesh)
+      .Field("_camera", &CamDragPanel::_camera);
+}
+
+void CamDragPanel::OnDrag(Platform::PointerEventData& eventData) {
+  Platform::Camera* camera = _camera.Get();
+  if (camera == nullptr) return;  // nothing to turn
+  const glm::vec2 d = eventData.delta / 12.0f;
+  Platform::Transform& t = camera->gameObject()->transform();
+  const glm::vec3 angles = EulerDegrees(t.rotation());
+  t.SetRotation(FromEulerDegrees({angles.x - d.y, angles.y + d.x, 0.0f}));
+}
+
+}  // namespace Lumora::UI
+
+namespace Korvane::Battle {
+
+void TransformLink::Describe(Platform::ClassBuilder<TransformLink>& c) {
+  c.Name("Korvane.Battle.TransformLink")
+      .Field("_origin", &TransformLink::_origin)
+      .Field("_position", &TransformLink::_position)
+      .Field("_rotation", &TransformLink::_rotation)
+      .Field("_scale", &TransformLink::_scale)
+      .Field("_useTween", &TransformLink::_useTween)
+      .Field("_tweenTime", &TransformLink::_tweenTime)
+      .Field("_tweenEaseType", &TransformLink::_tweenEaseType);
+}
+
+void TransformLink::Awake() {
+  _transform = &gameObject()->transform();
+}
+
+void TransformLink::SetOrigin(Platform::Transform* origin) {
+  _origin = origin;
+  if (_transform == nullptr) _transform = &gameObject()->transform();
+  if (!_useTween || origin == nullptr) return;
+  Platform::Tweens& tweens = Platform::Tweens::Main();
+  const Platform::Tweens::Options options{_tweenTime, _tweenEaseType, false, {}};
+  // The tweens belong to this link's object and end with it.
+  const Platform::ObjectRef<Platform::Transform> self(_transform);
+  if (_position) {
+    _tweenPosition = tweens.Vector(*gameObject(), _transform->position(), origin->position(), options,
+                                   [self](glm::vec3 v) {
+                                     if (auto* t = self.Get()) t->SetPosition(v);
+                                   });
+  }
+  if (_rotation) {
+    const glm::vec3 from = EulerDegrees(_transform->rotation());
+    _tweenRotation = tweens.Vector(*gameObject(), from, Nearest(from, EulerDegrees(origin->rotation())),
+                                   options, [self](glm::vec3 v) {
+                                     if (auto* t = self.Get()) t->SetRotation(FromEulerDegrees(v));
+                                   });
+  }
+  if (_scale) {
+    _tweenScale = tweens.Vector(*gameObject(), _transform->localScale, origin->localScale, options,
+                                [self](glm::vec3 v) {
+                                  if (auto* t = self.Get()) t->localScale = v;
+                                });
+  }
+}
+
+void TransformLink::Update() {
+  const Platform::Transform* origin = _origin.Get();
+  if (origin == nullptr || _transform == nullptr) return;
+  const Platform::Tweens& tweens = Platform::Tweens::Main();
+  if (_position && Differ(origin->position(), _transform->position()) &&
+      !(_useTween && tweens.IsRunning(_tweenPosition)))
+    _transform->SetPosition(origin->position());
+  if (_rotation && Differ(EulerDegrees(origin->rotation()), EulerDegrees(_transform->rotation())) &&
+      !(_useTween && tweens.IsRunning(_tweenRotation)))
+    _transform->SetRotation(origin->rotation());
+  if (_scale && Differ(origin->localScale, _transform->localScale) &&
+      !(_useTween && tweens.IsRunning(_tweenScale)))
+    _transform->localScale = origin->localScale;
+}
+
+void TransformLinkYConstrained::Describe(Platform::ClassBuilder<TransformLinkYConstrained>& c) {
+  c.Name("Korvane.Battle.TransformLinkYConstrained")
+      .Base<TransformLink>()
+      .Field("_minY", &TransformLinkYConstrained::_minY)
+      .Field("_maxY", &TransformLinkYConstrained::_maxY);
+}
+
+void TransformLinkYConstrained::Update() {
+  TransformLink::Update();
+  glm::vec3& local = gameObject()->transform().localPosition;
+  if (local.y > _maxY) local.y = _maxY;
+  if (local.y < _minY) local.y = _minY;
+}
+
+}  // namespace Korvane::Battle

@@ -1,0 +1,110 @@
+// Tests of the camera drag panel and the transform links, driven through pointer input and the tweens.
+#include "ui/framework/widgets/transform_link.h"
+
+#include "platform/ui_event_system.h"
+#include "ui/framework/binding/binding_test_fixture.h"
+#include "ui/framework/widgets/widget_classes.h"
+
+namespace Korvane::Battle {
+namespace {
+
+class Links : public Lumora::Binding::Testing::BindingTest {
+ protected:
+  static void SetUpTestSuite() {
+    BindingTest::SetUpTestSuite();
+    Lumora::UI::RegisterWidgetClasses();
+  }
+  void SetUp() override {
+    BindingTest::SetUp();
+    Platform::Tweens::Main().Clear();
+  }
+  void Step(double seconds) {
+    Frame(seconds);
+    Platform::Tweens::Main().Update();
+  }
+  static void ExpectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
+  }
+};
+
+TEST_F(Links, DragsTurnTheCameraOneDegreePerTwelvePixels) {
+  Platform::GameObject* canvas = Make("Canvas");
+  auto* rect = canvas->AddComponent<Platform::RectTransform>();
+  rect->sizeDelta = {400, 400};
+  rect->pivot = {0, 0};
+  auto* panel = canvas->AddComponent<Lumora::UI::CamDragPanel>();
+  panel->_camera = Make("Camera")->AddComponent<Platform::Camera>();
+  Platform::PointerInput pointer(_scenes);
+  pointer.Down({100, 100});
+  pointer.Move({110, 100});  // the threshold: the drag begins here
+  pointer.Move({230, 100});
+  pointer.Move({230, 220});
+  pointer.Up({230, 220});
+  const glm::vec3 angles =
+      glm::degrees(glm::eulerAngles(panel->_camera->gameObject()->transform().rotation()));
+  ExpectNear(angles, {-10.0f, 10.0f + 10.0f / 12.0f, 0.0f});
+
+  panel->_camera = nullptr;
+  pointer.Down({100, 100});
+  pointer.Move({300, 100});  // no camera: nothing happens
+  pointer.Up({300, 100});
+}
+
+TEST_F(Links, FollowsDirectlyOrThroughTweensThatEndWithTheLink) {
+  Platform::GameObject* origin = Make("Anchor");
+  origin->transform().localPosition = {5, 0, 0};
+  origin->transform().localScale = {2, 2, 2};
+  Platform::GameObject* follower = Make("Camera", nullptr, false);
+  auto* link = follower->AddComponent<TransformLink>();
+  link->_position = true;
+  link->_scale = true;
+  link->SetOrigin(&origin->transform());  // before the link starts
+  follower->SetActive(true);
+  Step(0.1);
+  ExpectNear(follower->transform().position(), {5, 0, 0});
+  origin->transform().localPosition = {6, 0, 0};
+  Step(0.1);
+  ExpectNear(follower->transform().position(), {6, 0, 0});
+
+  link->_useTween = true;
+  link->_rotation = true;
+  link->_tweenTime = 1.0f;
+  Platform::GameObject* next = Make("Next");
+  next->transform().localPosition = {10, 0, 0};
+  next->transform().localRotation = glm::quat(glm::radians(glm::vec3(0, 60, 0)));
+  link->SetOrigin(&next->transform());
+  next->transform().localPosition = {20, 0, 0};  // moves while the tween runs
+  Step(0.5);
+  EXPECT_GT(follower->transform().position().x, 6.5f);
+  EXPECT_LT(follower->transform().position().x, 10.0f) << "left to the tween";
+  Step(0.6);
+  Step(0.1);
+  ExpectNear(follower->transform().position(), {20, 0, 0});
+  EXPECT_NEAR(glm::degrees(glm::eulerAngles(follower->transform().rotation())).y, 60.0f, 0.05f);
+
+  link->SetOrigin(&origin->transform());
+  EXPECT_GT(Platform::Tweens::Main().Count(), 0u);
+  Platform::DestroyImmediate(follower);
+  Platform::Tweens::Main().Update();
+  EXPECT_EQ(Platform::Tweens::Main().Count(), 0u) << "the tweens end with the link's object";
+}
+
+TEST_F(Links, YConstrainedLinksClampTheirLocalHeight) {
+  struct Case {
+    float minY, maxY, leftAt, endsAt;
+  };
+  for (const Case& c : {Case{1, 3, 0, 1}, Case{1, 3, 5, 3}, Case{3, 1, 2, 3}}) {
+    Platform::GameObject* o = Make("Marker");
+    auto* link = o->AddComponent<TransformLinkYConstrained>();
+    link->_minY = c.minY;
+    link->_maxY = c.maxY;
+    o->transform().localPosition = {7, c.leftAt, 8};
+    Step(0.1);  // no origin: the clamp still runs
+    EXPECT_EQ(o->transform().localPosition, glm::vec3(7, c.endsAt, 8)) << c.minY << ".." << c.maxY;
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::Battle
