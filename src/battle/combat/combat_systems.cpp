@@ -1,6 +1,7 @@
 // Registration of the combat and movement systems and their scene components.
 #include "battle/combat/combat_systems.h"
 
+#include "battle/combat/active_perks_system.h"
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_physics_system.h"
 #include "core/lumora_system_registry.h"
@@ -11,6 +12,7 @@ namespace Korvane::Battle {
 void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Movement::Movement_PathSystem>("Movement_PathSystem");
   registry.RegisterClass<Movement::Movement_PhysicsSystem>("Movement_PhysicsSystem");
+  registry.RegisterClass<Perks::ActivePerksSystem>("ActivePerksSystem");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 
