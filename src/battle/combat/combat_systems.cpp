@@ -4,6 +4,7 @@
 #include "battle/combat/active_perks_system.h"
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_physics_system.h"
+#include "battle/combat/passive_perks_system.h"
 #include "core/lumora_system_registry.h"
 #include "platform/component.h"
 
@@ -13,6 +14,7 @@ void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Movement::Movement_PathSystem>("Movement_PathSystem");
   registry.RegisterClass<Movement::Movement_PhysicsSystem>("Movement_PhysicsSystem");
   registry.RegisterClass<Perks::ActivePerksSystem>("ActivePerksSystem");
+  registry.RegisterClass<Perks::PassivePerksSystem>("PassivePerksSystem");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 
