@@ -358,9 +358,23 @@ TEST_F(ActivePerksSystemTest, ASteadyFrameWithAPerkRunningAllocatesNothing) {
   Step(0.01f);
   Step(0.01f);
   ASSERT_EQ(Perks().Perk1.Buff.State, BuffState::Active);
+  // every consumable running as well: ammo on, a long medkit healing, a drone cooling down
+  Buffs::ConsumablesData consumables;
+  consumables.CoverPiercingState = TemporaryBuff(1, 1);
+  consumables.CoverPiercingState.State = BuffState::Active;
+  consumables.CoverPiercingCount = 3;
+  consumables.MedikitState = TemporaryBuff(1000, 1);
+  consumables.MedikitState.State = BuffState::Active;
+  consumables.MedikitValue = 50;
+  consumables.DroneState = TemporaryBuff(1, 1000);
+  consumables.DroneState.State = BuffState::Cooldown;
+  Server().SetComponentData(player, consumables);
+  Step(0.01f);
+  Step(0.01f);
   ::Testing::AllocationCounter counter;
   for (int i = 0; i < 10; ++i) Step(0.01f);
   EXPECT_EQ(counter.Stop(), 0u);
+  EXPECT_EQ(Server().GetComponentData<Buffs::ConsumablesData>(player).MedikitState.State, BuffState::Active);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "battle/combat/combat_systems.h"
 
 #include "battle/combat/active_perks_system.h"
+#include "battle/combat/consumable_system.h"
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_physics_system.h"
 #include "battle/combat/passive_perks_system.h"
@@ -15,6 +16,7 @@ void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Movement::Movement_PhysicsSystem>("Movement_PhysicsSystem");
   registry.RegisterClass<Perks::ActivePerksSystem>("ActivePerksSystem");
   registry.RegisterClass<Perks::PassivePerksSystem>("PassivePerksSystem");
+  registry.RegisterClass<Buffs::ConsumableSystem>("ConsumableSystem");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 
