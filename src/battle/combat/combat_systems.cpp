@@ -3,6 +3,7 @@
 
 #include "battle/combat/active_perks_system.h"
 #include "battle/combat/consumable_system.h"
+#include "battle/combat/drones_system.h"
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_physics_system.h"
 #include "battle/combat/passive_perks_system.h"
@@ -17,6 +18,7 @@ void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Perks::ActivePerksSystem>("ActivePerksSystem");
   registry.RegisterClass<Perks::PassivePerksSystem>("PassivePerksSystem");
   registry.RegisterClass<Buffs::ConsumableSystem>("ConsumableSystem");
+  registry.RegisterClass<Buffs::DronesSystem>("DronesSystem");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 

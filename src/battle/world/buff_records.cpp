@@ -275,9 +275,20 @@ DroneData::DroneData(PlayerId owner, std::uint8_t maxTargets, Lumora::Utils::Byt
       MinSearchTime(minSearchTime),
       MaxSearchTime(maxSearchTime),
       TotalWorkTimer(workTime) {
-  const float lo = static_cast<float>(minSearchTime);
-  const float hi = static_cast<float>(maxSearchTime);
+  // Targets holds six: a larger design value would overrun it.
+  MaxTargets = std::min<std::uint8_t>(maxTargets, static_cast<std::uint8_t>(decltype(Targets)::MaxCount()));
+  DrawNextSearch();
+}
+
+void DroneData::DrawNextSearch() {
+  const float lo = static_cast<float>(MinSearchTime);
+  const float hi = static_cast<float>(MaxSearchTime);
   NextSearchTimer = lo + (hi - lo) * Lumora::Utils::RandomManager::NextFloat();
+}
+
+void DroneData::AddTarget(PlayerId target) {
+  if (Targets.Count() < Targets.MaxCount()) Targets.Add(target);
+  DrawNextSearch();
 }
 
 }  // namespace Korvane::Battle::Buffs

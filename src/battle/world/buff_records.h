@@ -162,6 +162,9 @@ struct DroneData {
   // The next search is drawn between the two search times (bounds included).
   DroneData(PlayerId owner, std::uint8_t maxTargets, Lumora::Utils::ByteMult minSearchTime,
             Lumora::Utils::ByteMult maxSearchTime, float workTime);
+  // Lists the target (a full list is left as it is) and draws the next search pause.
+  void AddTarget(PlayerId target);
+  void DrawNextSearch();
 };
 
 }  // namespace Korvane::Battle::Buffs
