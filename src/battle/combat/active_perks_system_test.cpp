@@ -5,12 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "battle/combat/combat_systems.h"
+#include "battle/combat/combat_test_support_test.h"
 #include "battle/world/battle_components.h"
-#include "battle/world/battle_world_classes.h"
-#include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/buff_records.h"
-#include "core/lumora_system_registry.h"
 #include "framework/errors.h"
 #include "platform/clock.h"
 #include "testing/alloc_counter.h"
@@ -192,16 +189,8 @@ TEST_F(TemporaryBuffTest, ForceTerminateSendsEveryStartedPerkToCooldown) {
 
 // [SECTION] System
 
-class ActivePerksSystemTest : public BattleWorldTest {
+class ActivePerksSystemTest : public CombatWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-  }
-  void SetUp() override {
-    BattleWorldTest::SetUp();
-    MakeSession(1);
-  }
   // A player (uid 0 is a bot) with the perks and a pawn.
   void MakePawn(const ActivePerksData& perks, std::uint64_t uid = 1) {
     player = MakePlayer(1, uid);

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/combat/combat_systems.h"
+#include "battle/combat/combat_test_support_test.h"
 #include "battle/world/battle_components.h"
-#include "battle/world/battle_world_classes.h"
-#include "battle/world/battle_world_fixture_test.h"
-#include "core/lumora_system_registry.h"
 #include "platform/clock.h"
 
 namespace Korvane::Battle::Testing {
@@ -16,16 +13,8 @@ using Buffs::BuffState;
 using Buffs::ConsumablesData;
 using Buffs::TemporaryBuff;
 
-class ConsumableSystemTest : public BattleWorldTest {
+class ConsumableSystemTest : public CombatWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-  }
-  void SetUp() override {
-    BattleWorldTest::SetUp();
-    MakeSession(1);
-  }
   // A server player owning `owned` of each consumable, with the record and a pawn of 100 health and
   // 100 armor at the given hit points.
   void MakePawn(const ConsumablesData& data, std::uint16_t health, std::uint16_t armor,

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/combat/combat_systems.h"
-#include "battle/world/battle_world_classes.h"
-#include "battle/world/battle_world_fixture_test.h"
+#include "battle/combat/combat_test_support_test.h"
 #include "battle/world/mob_data.h"
-#include "core/lumora_system_registry.h"
 #include "gamedata/consumables.h"
 #include "platform/clock.h"
 
@@ -15,15 +12,10 @@ namespace {
 
 using Buffs::DroneData;
 
-class DronesSystemTest : public BattleWorldTest {
+class DronesSystemTest : public CombatWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-  }
   void SetUp() override {
-    BattleWorldTest::SetUp();
-    MakeSession(1);
+    CombatWorldTest::SetUp();
     settings.MinSearchTime = GDI::ByteMultRecord(10);  // 1 s
     settings.MaxSearchTime = GDI::ByteMultRecord(10);
     settings.MaxTargetsCount = 2;

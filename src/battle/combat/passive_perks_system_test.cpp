@@ -4,10 +4,7 @@
 
 #include <memory>
 
-#include "battle/combat/combat_systems.h"
-#include "battle/world/battle_world_classes.h"
-#include "battle/world/battle_world_fixture_test.h"
-#include "core/lumora_system_registry.h"
+#include "battle/combat/combat_test_support_test.h"
 #include "gamedata/gd_classes.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/perks_section.h"
@@ -20,24 +17,19 @@ using GDI::Perks::BuffKind;
 using GDI::Perks::BuffLevel;
 
 // Design data with percent perks, current while the fixture lives; the previous root comes back after.
-class PassivePerksSystemTest : public BattleWorldTest {
+class PassivePerksSystemTest : public CombatWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-  }
   void SetUp() override {
-    BattleWorldTest::SetUp();
+    CombatWorldTest::SetUp();
     _previous = GDI::GDInfo::Internal::InfoRef;
     (void)GDI::DesignDataCatalogue();
     _root->_perks = std::make_unique<GDI::Perks::PerksGdInfoSection>();
     AddPercentPerk(0x7001, BuffKind::Pass_HPRegen, 6);
     AddPercentPerk(0x7002, BuffKind::Pass_HealthBoost, 20);
     _root->Init();
-    MakeSession(1);
   }
   void TearDown() override {
-    BattleWorldTest::TearDown();
+    CombatWorldTest::TearDown();
     GDI::GDInfo::Internal::InfoRef = _previous;
   }
   void AddPercentPerk(std::uint16_t id, BuffKind kind, std::uint8_t base) {
