@@ -1,8 +1,12 @@
 // Registration of the combat and movement systems and their scene components.
 #include "battle/combat/combat_systems.h"
 
+#include "battle/combat/active_perks_system.h"
+#include "battle/combat/consumable_system.h"
+#include "battle/combat/drones_system.h"
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_physics_system.h"
+#include "battle/combat/passive_perks_system.h"
 #include "core/lumora_system_registry.h"
 #include "platform/component.h"
 
@@ -11,6 +15,10 @@ namespace Korvane::Battle {
 void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Movement::Movement_PathSystem>("Movement_PathSystem");
   registry.RegisterClass<Movement::Movement_PhysicsSystem>("Movement_PhysicsSystem");
+  registry.RegisterClass<Perks::ActivePerksSystem>("ActivePerksSystem");
+  registry.RegisterClass<Perks::PassivePerksSystem>("PassivePerksSystem");
+  registry.RegisterClass<Buffs::ConsumableSystem>("ConsumableSystem");
+  registry.RegisterClass<Buffs::DronesSystem>("DronesSystem");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 

@@ -41,6 +41,27 @@ struct TemporaryBuff {
     return State == BuffState::Cooldowning || State == BuffState::Cooldown;
   }
   friend constexpr bool operator==(const TemporaryBuff& b, BuffState s) { return b.State == s; }
+
+  // Phase transitions: each acts only from its source state and logs the change.
+  void Start();
+  void Activate();
+  void Finish();
+  void Deactivate();  // from Active or Finish: to RollBack when there is a roll-back time, else Cooldowning
+  void Rollbacked();
+  void Cooldown();
+  void Ready();
+  void ForceFinish(bool startCooldown);  // any state but Ready: to Cooldown or Ready, silently
+};
+
+struct TemporaryBuffStateMachine {
+  // Below this a time multiplier would stall a phase or run it backwards.
+  static constexpr float MinTimeMult = 1e-3f;
+
+  // Advances the buff by one frame of the default clock's unscaled time. Start, Finish and Cooldowning
+  // last exactly one step; timeMult below 1 runs the timed phase faster. A phase of length 0 or less ends
+  // in the step that enters it. ArgumentOutOfRangeException for a state outside the enumeration.
+  static void Process(TemporaryBuff& buff, float timeMult);
+  static void Process(TemporaryBuff& buff, float timeMult, float unscaledDeltaTime);
 };
 
 // [SECTION] Active perks
@@ -75,8 +96,26 @@ struct ActivePerksData {
   // taken by another kind is replaced, a kind without a slot logs and is skipped.
   void AddPerk(const GDI::Perks::BuffSettings& settings, GDI::Perks::BuffLevel level, bool startOnCooldown);
   bool AssignPerk(const ActivePerkData& perk);
+  // Start the perk when no other perk runs, the global cooldown is off and it is Ready; else a warning.
+  void StartPerk1() { StartPerk(Perk1); }
+  void StartPerk2() { StartPerk(Perk2); }
+  void StartPerk3() { StartPerk(Perk3); }
+  void StartPerk(ActivePerkData& perk);
+  // For the HUD: the cooling perk's progress (at most the global one), else the global cooldown's, else 0.
+  float GetPerk1Cooldown() const { return CooldownOf(Perk1); }
+  float GetPerk2Cooldown() const { return CooldownOf(Perk2); }
+  float GetPerk3Cooldown() const { return CooldownOf(Perk3); }
+  bool IsAllReady() const {
+    return Perk1.Buff == BuffState::Ready && Perk2.Buff == BuffState::Ready && Perk3.Buff == BuffState::Ready;
+  }
+  bool IsAllInactive() const;
+  // Every perk that is not Ready goes to Cooldown with progress 0.
+  void ForceTerminatePerks();
   // The first perk neither Ready nor Cooldown; else a copy of Perk1 and false.
   bool TryGetActivePerk(ActivePerkData& perk) const;
+
+ private:
+  float CooldownOf(const ActivePerkData& perk) const;
 };
 
 // [SECTION] Consumables and drones
@@ -123,6 +162,9 @@ struct DroneData {
   // The next search is drawn between the two search times (bounds included).
   DroneData(PlayerId owner, std::uint8_t maxTargets, Lumora::Utils::ByteMult minSearchTime,
             Lumora::Utils::ByteMult maxSearchTime, float workTime);
+  // Lists the target (a full list is left as it is) and draws the next search pause.
+  void AddTarget(PlayerId target);
+  void DrawNextSearch();
 };
 
 }  // namespace Korvane::Battle::Buffs
