@@ -2,6 +2,8 @@
 // Built on the main thread at start-up, then read-only.
 #include "platform/type_catalogue.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -135,6 +137,17 @@ std::string ClassCatalogue::DeclaredTypeName(const TypeDesc& type) const {
   }
   if (!type.DeclaredName.empty()) return std::string(type.DeclaredName);
   return std::string(type.NativeName);
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+const ValueSlotOps* ValueTraits<glm::quat>::Ops() {
+  static const ValueSlotOps ops{
+      4, [](void* s, const float* v) { *static_cast<glm::quat*>(s) = glm::quat(v[3], v[0], v[1], v[2]); },
+      nullptr, [](void* s) { *static_cast<glm::quat*>(s) = glm::quat(); }, &CopyPlainValue<glm::quat>};
+  return &ops;
 }
 
 }  // namespace Platform

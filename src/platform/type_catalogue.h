@@ -43,8 +43,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/fwd.hpp>
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation_curve.h"
 #include "platform/type_catalogue_enum.h"
@@ -188,14 +188,11 @@ template <>
 struct ValueTraits<glm::vec3> : FloatRowTraits<glm::vec3, 3> {};
 template <>
 struct ValueTraits<glm::vec4> : FloatRowTraits<glm::vec4, 4> {};
+// Defined in type_catalogue.cpp: GCC 12 crashes compiling some templates in units that include the
+// quaternion header, so it stays out of this one.
 template <>
 struct ValueTraits<glm::quat> {
-  static const ValueSlotOps* Ops() {
-    static const ValueSlotOps ops{
-        4, [](void* s, const float* v) { *static_cast<glm::quat*>(s) = glm::quat(v[3], v[0], v[1], v[2]); },
-        nullptr, [](void* s) { *static_cast<glm::quat*>(s) = glm::quat(); }, &CopyPlainValue<glm::quat>};
-    return &ops;
-  }
+  static const ValueSlotOps* Ops();
 };
 
 // Declared type of a field or a collection element. Descriptions are static and live for the process.
