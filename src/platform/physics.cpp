@@ -239,7 +239,7 @@ int Cast(const glm::vec3& origin, const glm::vec3& direction, float inflate, std
   const glm::vec3 d = direction / length;
   int count = 0;
   for (ShapeCollider* collider : Shared().colliders) {
-    if (collider->isTrigger || !OnLayer(*collider, layerMask)) continue;
+    if (!collider->enabled || collider->isTrigger || !OnLayer(*collider, layerMask)) continue;
     float t;
     glm::vec3 n;
     if (!collider->IntersectRay(origin, d, inflate, t, n) || t > maxDistance) continue;
@@ -291,11 +291,11 @@ void Physics::Simulate() {
   std::set<std::pair<int, int>> now;
   std::vector<std::pair<ObjectRef<ShapeCollider>, ObjectRef<ShapeCollider>>> entered;
   for (ShapeCollider* trigger : state.colliders) {
-    if (!trigger->isTrigger) continue;
+    if (!trigger->enabled || !trigger->isTrigger) continue;
     glm::vec3 tMin, tMax;
     trigger->Bounds(0, tMin, tMax);
     for (ShapeCollider* other : state.colliders) {
-      if (other == trigger || other->gameObject() == trigger->gameObject()) continue;
+      if (!other->enabled || other == trigger || other->gameObject() == trigger->gameObject()) continue;
       glm::vec3 oMin, oMax;
       other->Bounds(0, oMin, oMax);
       if (glm::any(glm::lessThan(tMax, oMin)) || glm::any(glm::lessThan(oMax, tMin))) continue;

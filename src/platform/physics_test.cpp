@@ -55,6 +55,11 @@ TEST_F(PhysicsTest, MasksAndTriggersDecideWhatACastSees) {
   EXPECT_EQ(hit.collider->gameObject()->layer(), 2);
   EXPECT_TRUE(Physics::Linecast(glm::vec3(0), glm::vec3(0, 0, 3), hit));
   EXPECT_FALSE(Physics::Linecast(glm::vec3(0), glm::vec3(0, 0, 1.2f), hit));
+  // A collider switched off by its flag (as a UI binder does) takes part in no query.
+  BoxCollider* nearest = Box(glm::vec3(0, 0, 0.5f), glm::vec3(0.2f), 11);
+  nearest->enabled = false;
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 10));
+  EXPECT_NE(hit.collider, nearest);
 }
 
 TEST_F(PhysicsTest, ShapesReportPointNormalAndDistance) {

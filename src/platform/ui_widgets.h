@@ -12,6 +12,7 @@
 
 #include "platform/component_collision.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"  // BoxCollider, shared with the scene queries
 #include "platform/texture.h"
 #include "platform/ui_color.h"
 #include "platform/ui_event.h"
@@ -74,14 +75,6 @@ class RawImage : public Graphic {
  public:
   Texture2D* texture = nullptr;
   static void Describe(ClassBuilder<RawImage>& c);
-};
-
-// A box-shaped collider of the UI and scene stand-ins (centre and size in local space).
-class BoxCollider : public Collider {
- public:
-  glm::vec3 center{0.0f};
-  glm::vec3 size{1.0f};
-  std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
 };
 
 // A camera record: where it looks from is its object's transform; nothing is rendered.
