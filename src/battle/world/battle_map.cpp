@@ -134,9 +134,13 @@ bool Map::IsGameAlive() const {
   return Common::Engine::Game::IsAlive();
 }
 
-void Map::AttachHitDetection(Entities::IHitTestActorWorld& actors) {
-  _museum = std::make_unique<Entities::Museum>(*this, actors);
+Map::Map()
+    : _physics(std::make_unique<SimpleCast::Physics>()),
+      _museum(std::make_unique<Entities::Museum>(*this, *_physics)) {
+  _physics->SetHistory(_museum.get());
 }
+
+Map::~Map() = default;
 
 const std::vector<ShootPointGroup*>& Map::GetTeamPoints(GDI::EShootingLine lines, bool teamLess) {
   const auto key = std::make_pair(static_cast<std::uint16_t>(lines), teamLess);

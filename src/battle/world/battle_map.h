@@ -16,6 +16,7 @@
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/museum.h"
+#include "battle/world/simple_cast_physics.h"
 #include "battle/world/shoot_point_id.h"
 #include "battle/world/way_segment.h"
 #include "gamedata/map_info.h"
@@ -96,6 +97,8 @@ class ShootingLine final : public Platform::MonoBehaviour {
 
 class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
  public:
+  Map();
+  ~Map() override;
   bool _hasWater = false;
   bool _planarReflections = false;
   std::array<glm::vec3, 4> _windDirections{glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(-1, 0, 0),
@@ -120,9 +123,10 @@ class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
 
   bool PlanarReflections() const { return _planarReflections; }
   glm::vec3 StartSpectatorPosition() const { return _spectatorPosition; }
-  // The pose history, made once the hit-detection world is attached (subsystem 6).
+  // The map's hit-test world of characters and targets, and the pose history it rewinds through; both made
+  // with the map and shared by every session on it.
+  SimpleCast::Physics& HitWorld() const { return *_physics; }
   Entities::Museum* Museum() const { return _museum.get(); }
-  void AttachHitDetection(Entities::IHitTestActorWorld& actors);
   bool IsStarted() const { return _started; }
 
   static void Describe(Platform::ClassBuilder<Map>& c);
@@ -138,6 +142,7 @@ class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
   std::vector<ShootingLine*> _allLines;
   std::map<std::pair<std::uint16_t, bool>, std::vector<ShootPointGroup*>> _shootingLinesCache;
   std::unordered_map<std::uint8_t, ShootPointGroup*> _shootingGroupsCache;
+  std::unique_ptr<SimpleCast::Physics> _physics;
   std::unique_ptr<Entities::Museum> _museum;
   bool _awake = false;
   bool _started = false;

@@ -4,6 +4,7 @@
 #include "battle/world/battle_map.h"
 #include "battle/world/object_pools.h"
 #include "battle/world/projectile_data.h"
+#include "battle/world/surface_material.h"
 #include "battle/world/way_segment.h"
 #include "platform/physics.h"
 #include "platform/type_catalogue.h"
@@ -25,6 +26,7 @@ void RegisterBattleWorldClasses() {
     catalogue.Add<ShootPointGroup>();
     catalogue.Add<ShootingLine>();
     catalogue.Add<Map>();
+    catalogue.Add<Shooting::SurfaceMaterialType>();
     return true;
   }();
   (void)done;

@@ -41,13 +41,23 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
 }
 
 ActorHistory Museum::GetHistory(PlayerId id, float time) const {
-  const auto* buffer = id.IsValid() ? _history[id.RawIndex()].get() : nullptr;
-  if (buffer == nullptr || buffer->IsEmpty())
+  ActorHistory record;
+  if (!TryGetHistory(id, time, record))
     throw Lumora::ArgumentException(Lumora::StringFormat("There is no records for mob {0}", id.ToString()));
-  for (const ActorHistory& record : *buffer) {
-    if (record.Time <= time) return record;
+  return record;
+}
+
+bool Museum::TryGetHistory(PlayerId id, float time, ActorHistory& record) const {
+  const auto* buffer = id.IsValid() ? _history[id.RawIndex()].get() : nullptr;
+  if (buffer == nullptr || buffer->IsEmpty()) return false;
+  for (const ActorHistory& r : *buffer) {
+    if (r.Time <= time) {
+      record = r;
+      return true;
+    }
   }
-  return buffer->Back();
+  record = buffer->Back();
+  return true;
 }
 
 std::optional<Battle::ShootPointPose> Museum::GetCurrentShootPoint(const Movement::MoveData& move) const {

@@ -43,6 +43,8 @@ class Museum {
   // The newest record not newer than time, else the oldest. Lumora::ArgumentException "There is no records
   // for mob {0}" for a slot with no records.
   ActorHistory GetHistory(PlayerId id, float time) const;
+  // The same without the error: false for a slot with no records (and an id outside the slots).
+  bool TryGetHistory(PlayerId id, float time, ActorHistory& record) const;
   std::optional<Battle::ShootPointPose> GetCurrentShootPoint(const Movement::MoveData& move) const;
   // Forgets the records of a session's slots (its buffers keep their storage), so a new session on the
   // same ids never rewinds into the previous match.
