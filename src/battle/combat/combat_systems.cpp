@@ -4,9 +4,12 @@
 #include "battle/combat/active_perks_system.h"
 #include "battle/combat/consumable_system.h"
 #include "battle/combat/drones_system.h"
+#include "battle/combat/mob_hit_system.h"
 #include "battle/combat/movement_path_system.h"
 #include "battle/combat/movement_physics_system.h"
 #include "battle/combat/passive_perks_system.h"
+#include "battle/combat/projectile_systems.h"
+#include "battle/combat/use_class_system.h"
 #include "core/lumora_system_registry.h"
 #include "platform/component.h"
 
@@ -19,6 +22,13 @@ void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Perks::PassivePerksSystem>("PassivePerksSystem");
   registry.RegisterClass<Buffs::ConsumableSystem>("ConsumableSystem");
   registry.RegisterClass<Buffs::DronesSystem>("DronesSystem");
+  registry.RegisterClass<UnModule::Un_UseClassSystem>("Un_UseClassSystem");
+  registry.RegisterClass<Shooting::ProjectileFlySystem>("ProjectileFlySystem");
+  registry.RegisterClass<Shooting::ProjectileHitResultSystem>("ProjectileHitResultSystem");
+  registry.RegisterClass<Shooting::ProjectileGrenadeSystem>("ProjectileGrenadeSystem");
+  registry.RegisterClass<Shooting::ProjectileEraseSystem>("ProjectileEraseSystem");
+  registry.RegisterClass<Shooting::ProjectileDestroySystem>("ProjectileDestroySystem");
+  registry.RegisterClass<Shooting::Shooting_MobHitSystem>("Shooting_MobHitSystem");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 

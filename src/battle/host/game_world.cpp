@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "battle/host/battle_client_distributor.h"
+#include "battle/host/client_update_system.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/entities_world.h"
 #include "core/async_receive.h"
@@ -24,15 +25,43 @@ namespace Korvane::Battle {
 using Common::Engine::StateManager;
 using Lumora::Utils::Logger::Debug;
 
+namespace {
+
+// The client replay's two combat operations over this world's factory and the path movement.
+class WorldClientCombat final : public IClientCombat {
+ public:
+  explicit WorldClientCombat(World::Factories::ProjectileFactory& factory) : _factory(factory) {}
+  void MoveTo(Entity mob, Movement::MoveData& move, Movement::ShootPointId target, bool fromCover,
+              float moveCooldown) override {
+    if (Platform::EntityManager* store = EntitiesWorld::GetEntityManager(PlayerId::ClientSessionId))
+      move.MoveTo(*store, mob, target, moveCooldown, fromCover);
+  }
+  void CreateProjectile(const Shooting::ProjectileSpawnEvent& shot) override {
+    if (Platform::EntityManager* store = EntitiesWorld::GetEntityManager(PlayerId::ClientSessionId))
+      _factory.Create(*store, shot.Session, shot);
+  }
+
+ private:
+  World::Factories::ProjectileFactory& _factory;
+};
+
+}  // namespace
+
 GameWorld::GameWorld() = default;
 
 GameWorld::~GameWorld() {
+  if (World::Factories::ProjectileFactory::Installed() == &_projectileFactory)
+    World::Factories::ProjectileFactory::Install(nullptr);
+  if (_clientCombat) ClientUpdateSystem::SetCombat(nullptr);
   if (_current == this) _current = nullptr;
   if (BattleHostContext::Current() == this) BattleHostContext::Set(nullptr);
 }
 
 void GameWorld::Awake() {
   _current = this;
+  World::Factories::ProjectileFactory::Install(&_projectileFactory);
+  _clientCombat = std::make_unique<WorldClientCombat>(_projectileFactory);
+  ClientUpdateSystem::SetCombat(_clientCombat.get());
   BattleHostContext::Set(this);
   _lastSessionEnd = std::chrono::system_clock::now();
   _timeline = std::make_unique<Lumora::Utils::ActionTimeline>(TimelineCapacity);

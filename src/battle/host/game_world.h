@@ -17,6 +17,7 @@
 #include "battle/world/game_mode_binding.h"
 #include "battle/world/match_results.h"
 #include "battle/world/object_pools.h"
+#include "battle/world/projectile_factory.h"
 #include "framework/action_timeline.h"
 #include "framework/event.h"
 #include "messaging/binary_loop_back.h"
@@ -34,6 +35,7 @@ namespace Korvane::Battle {
 
 class Map;
 class BattleClientDistributor;
+class IClientCombat;
 
 class GameWorld : public Platform::MonoBehaviour,
                   public IBattleHostContext,
@@ -97,6 +99,9 @@ class GameWorld : public Platform::MonoBehaviour,
   Map* CurrentMap() const;
   std::chrono::system_clock::time_point LastSessionEnd() const { return _lastSessionEnd; }
   Pooling::Pools* Pools() const { return _pools.get(); }
+  // The world's bullet factory: installed for the weapons while the world lives; the client's replay of
+  // remote shots creates through it too.
+  World::Factories::ProjectileFactory& ProjectileFactory() { return _projectileFactory; }
   // The in-process loopback toward the host, read in the server world's receive group.
   Lumora::AsyncApi::BinaryLoopBack* LocalLoopBack() const { return _loopBack.get(); }
   void AddTimelineAction(std::function<void()> action, float delaySeconds);
@@ -140,6 +145,8 @@ class GameWorld : public Platform::MonoBehaviour,
   MatchResultManager _matchResultManager;
   std::unique_ptr<Lumora::Utils::ActionTimeline> _timeline;
   std::unique_ptr<Pooling::Pools> _pools;
+  World::Factories::ProjectileFactory _projectileFactory;
+  std::unique_ptr<IClientCombat> _clientCombat;
   std::shared_ptr<Platform::World> _battleServerWorld;
   std::unique_ptr<BattleApiReceiver> _receiver;
   std::unique_ptr<BattleApiTranscoderType> _localBattleApi;
