@@ -91,6 +91,7 @@ class ShootingTest : public BattleWorldTest {
     Entities::MobData data;
     data._id = id;
     data.TeamId = spec.team;
+    data.HitRecords.Init(spec.session);
     data.Position = spec.position;
     data._headOffset = {0, 1.2f, 0};
     data.SetIsBot(spec.bot);
@@ -186,6 +187,8 @@ class ShootingTest : public BattleWorldTest {
       for (const Entity e : events.ToEntityArray()) manager->DestroyEntity(e);
       auto& mobs = manager->CreateEntityQuery(Platform::EntityQueryDesc::With<Entities::MobData>());
       mobs.ForEach<Entities::MobData>([](Entities::MobData& m) { m.ResetCombatEvents(); });
+      auto& inputs = manager->CreateEntityQuery(Platform::EntityQueryDesc::With<Entities::InputData>());
+      inputs.ForEach<Entities::InputData>([](Entities::InputData& i) { i.SetUseState(false); });
     }
   }
 
