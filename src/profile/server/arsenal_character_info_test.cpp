@@ -1,0 +1,294 @@
+// The arsenal, character, resources and info controllers through the local profile channel.
+#include <gtest/gtest.h>
+
+#include "gamedata/consumables.h"
+#include "gamedata/equipment_info.h"
+#include "gamedata/perk_settings.h"
+#include "gamedata/skins_info.h"
+#include "gamedata/weapon_info.h"
+#include "profile/server/controller_test_support_test.h"
+#include "profile/server/info_controller.h"
+
+namespace Korvane::Profile::Testing {
+namespace {
+
+using GDI::EntityType;
+using GDI::EWeaponModule;
+using Msg = Api::EProfileApiMessage;
+
+void MakeRich(Store::PlayerProfile& p) {
+  p.ResourcesMut().SetHardMoneyMut(100000);
+  p.ResourcesMut().SetSoftMoneyMut(1000000);
+  p.ResourcesMut().SetWexelMut(1000);
+}
+
+const GDI::ShootTypeInfo* Weapon(const std::function<bool(const GDI::ShootTypeInfo&)>& test) {
+  return FindItem<GDI::ShootTypeInfo>(ShippedRoot().Weapons(), [&](const GDI::ShootTypeInfo& w) {
+    return w.Type().Element() >= 1 && w.Type().Element() < 60 && !w.IsTempWeapon && test(w);
+  });
+}
+
+// [SECTION] Arsenal
+
+using ArsenalControllerTest = ControllerTest;
+
+TEST_F(ArsenalControllerTest, BuyingAWeaponPaysSetsBodyLevelOneAndEquipsIt) {
+  const auto* weapon = Weapon([this](const GDI::ShootTypeInfo& w) {
+    return !profile.Arsenal().WeaponExists(w.Type().Element()) && !w.AccessByRank && w.AccessLock() <= 5;
+  });
+  ASSERT_NE(weapon, nullptr);
+  profile.StatsMut()._level = 5;
+  MakeRich(profile);
+  const Store::ResourcesStore before = profile.Resources();
+  const EntityType id = weapon->Type();
+  EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyWeapon(id, false); }), EMessageStatus::Ok);
+  EXPECT_EQ(profile.Arsenal().Weapon(id.Element()).BodyLevel(), 1);
+  EXPECT_EQ(profile.Characters().EquippedWeaponIndex, id.Element());
+  EXPECT_NE(profile.Resources(), before);
+  ASSERT_EQ(lobby.Calls.size(), 4u);
+  EXPECT_EQ(lobby.Calls[0].rfind("SyncWeapon(", 0), 0u);
+  EXPECT_EQ(lobby.Calls[1], "SyncResources()");
+  EXPECT_EQ(lobby.Calls[2], "SyncCharacters()");
+}
+
+TEST_F(ArsenalControllerTest, ModuleUpgradesCheckMaximumThenLockThenPrice) {
+  const EntityType own = ShippedRoot().ProfileFreshData()->Weapon;
+  const auto& info = *own.TypedInfo<GDI::ShootTypeInfo>();
+  ASSERT_GE(info.BodyLevels.size(), 4u);
+  const std::uint8_t index = own.Element();
+  struct Case {
+    const char* name;
+    EWeaponModule module;
+    std::uint8_t bodyLevel;
+    std::uint8_t playerLevel;
+    bool rich;
+    EMessageStatus status;
+  };
+  const std::uint8_t lockOf3 = info.BodyLevels[3].AccessLock;
+  ASSERT_GT(lockOf3, 0);
+  const GDI::WeaponItem probe(own, profile.Arsenal().Weapon(index), false);
+  const std::uint8_t maxBody = probe.GetMaxModuleLevel(EWeaponModule::Body);
+  const std::vector<Case> cases = {
+      {"body at its maximum, before lock and price", EWeaponModule::Body, maxBody, 0, false,
+       EMessageStatus::IncorrectArguments},
+      {"body 2 to 3 below its lock", EWeaponModule::Body, 2, static_cast<std::uint8_t>(lockOf3 - 1), true,
+       EMessageStatus::Locked},
+      {"body 2 to 3 at its lock", EWeaponModule::Body, 2, lockOf3, true, EMessageStatus::Ok},
+      {"scope has no lock", EWeaponModule::Scope, 1, 0, true, EMessageStatus::Ok},
+      {"scope without money", EWeaponModule::Scope, 1, 0, false, EMessageStatus::NotEnoughResources},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Store::PlayerProfile fresh = profile;
+    profile.ArsenalMut().Weapon(index).SetBodyLevel(c.bodyLevel);
+    profile.StatsMut()._level = c.playerLevel;
+    if (c.rich) {
+      MakeRich(profile);
+    } else {
+      profile.ResourcesMut().SetSoftMoneyMut(0);
+      profile.ResourcesMut().SetHardMoneyMut(0);
+    }
+    const GDI::WeaponData data = profile.Arsenal().Weapon(index);
+    const auto module = static_cast<std::uint8_t>(c.module);
+    EXPECT_EQ(
+        Send([own, module](Api::IProfileApi& api) { return api.UpgradeWeaponModule(own, module, false); }),
+        c.status);
+    const std::uint8_t expected = data.GetModuleLevel(c.module) + (c.status == EMessageStatus::Ok ? 1 : 0);
+    EXPECT_EQ(profile.Arsenal().Weapon(index).GetModuleLevel(c.module), expected);
+    profile = fresh;
+  }
+}
+
+TEST_F(ArsenalControllerTest, AFirstArmourPiecePutsItOnUnlessTheNewArsenalIsOn) {
+  bool& arsenal20 = ShippedRoot()._featureToggles->Arsenal_2_0;
+  const bool shipped = arsenal20;
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "new arsenal" : "old arsenal");
+    arsenal20 = on;
+    ShippedRoot().Init();
+    const auto* piece =
+        FindItem<GDI::EquipmentInfo>(ShippedRoot().Equipment(), [](const GDI::EquipmentInfo& e) {
+          return e.Type().Element() != 0 && e.UpgradeCount() >= 3 && !e.IsRanks();
+        });
+    ASSERT_NE(piece, nullptr);
+    const EntityType id = piece->Type();
+    const auto kind = static_cast<GDI::EWear>(id.SubCategory());
+    const Store::PlayerProfile fresh = profile;
+    profile.StatsMut()._level = 60;
+    MakeRich(profile);
+    profile.CharactersMut().SetEquippedWear(kind, 0);
+    EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyWear(id); }), EMessageStatus::Ok);
+    EXPECT_EQ(profile.ArsenalMut().Wear(id), 1);
+    EXPECT_EQ(profile.Characters().GetEquippedWear(kind), on ? 0 : id.Element());
+    profile.CharactersMut().SetEquippedWear(kind, 0);
+    EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyWear(id); }), EMessageStatus::Ok);
+    EXPECT_EQ(profile.ArsenalMut().Wear(id), 2);
+    EXPECT_EQ(profile.Characters().GetEquippedWear(kind), 0);
+    // Put on by hand: it is owned now.
+    EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.EquipWear(id); }), EMessageStatus::Ok);
+    EXPECT_EQ(profile.Characters().GetEquippedWear(kind), id.Element());
+    profile = fresh;
+  }
+  arsenal20 = shipped;
+  ShippedRoot().Init();
+}
+
+TEST_F(ArsenalControllerTest, ProlongingAHeldWeaponCostsThePriceGrownPerProlongation) {
+  auto& tier = *ShippedRoot()._weapons->TempWeaponsPerTier[0];
+  const auto shipped = tier.ProlongPrice;
+  const float shippedK = tier.KProlongPrice;
+  tier.ProlongPrice = {GDI::ECurrency::MoneyHard, 100};
+  tier.KProlongPrice = 1.5f;
+  const EntityType temp = tier.TemporaryWeapons.at(0);
+  const std::int32_t index = profile.ArsenalMut().AddTempWeapon(temp, 1);
+  Store::ArsenalStore::TempWeapon held = profile.Arsenal().GetTempWeapon(index);
+  held.ProlongCount = 2;
+  profile.ArsenalMut().SetTempWeapon(index, held);
+  profile.ResourcesMut().SetHardMoneyMut(1000);
+  EXPECT_EQ(Send([temp](Api::IProfileApi& api) { return api.ProlongTempWeapon(temp, 0, true); }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Resources().HardMoney(), 775u);
+  EXPECT_EQ(profile.Characters().EquippedWeaponIndex, index);
+  // A weapon not held yet, from the tier's list, with an honest count.
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.EquipWeapon(static_cast<std::uint8_t>(250)); }),
+            index == 250 ? EMessageStatus::Ok : EMessageStatus::IncorrectArguments);
+  tier.ProlongPrice = shipped;
+  tier.KProlongPrice = shippedK;
+}
+
+// [SECTION] Character and resources
+
+using CharacterControllerTest = ControllerTest;
+
+TEST_F(CharacterControllerTest, PerkRequestsAreClosed) {
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.ResetAllPerks(); }), EMessageStatus::Locked);
+  for (std::uint8_t kind : {0, 9, 255}) {
+    EXPECT_EQ(Send([kind](Api::IProfileApi& api) { return api.UpgradePerk(kind); }), EMessageStatus::Locked);
+    EXPECT_EQ(lobby.Calls.size(), 1u);
+  }
+}
+
+TEST_F(CharacterControllerTest, SkinsFollowTheirLocksAndPrices) {
+  const auto* carded = FindItem<GDI::Entities::SkinInfo>(
+      ShippedRoot().Skins(),
+      [](const GDI::Entities::SkinInfo& s) { return s.CardsPrice().Amount > 0 && s.RankLock() == 0; });
+  const auto* ranked = FindItem<GDI::Entities::SkinInfo>(
+      ShippedRoot().Skins(), [](const GDI::Entities::SkinInfo& s) { return s.RankLock() > 0; });
+  ASSERT_NE(carded, nullptr);
+  ASSERT_NE(ranked, nullptr);
+  profile.StatsMut()._level = 60;
+  ASSERT_LT(profile.Stats().Rank(), ranked->RankLock());
+  MakeRich(profile);
+  const EntityType rankedId = ranked->Type();
+  EXPECT_EQ(Send([rankedId](Api::IProfileApi& api) { return api.BuySkin(rankedId, false); }),
+            EMessageStatus::Locked);
+
+  const EntityType cardedId = carded->Type();
+  EXPECT_EQ(Send([cardedId](Api::IProfileApi& api) { return api.BuySkin(cardedId, true); }),
+            EMessageStatus::NotEnoughResources);
+  profile.CharactersMut().Skin(cardedId).SetSkinCardsCount(
+      static_cast<std::uint8_t>(carded->CardsPrice().Amount));
+  const Store::ResourcesStore money = profile.Resources();
+  EXPECT_EQ(Send([cardedId](Api::IProfileApi& api) { return api.BuySkin(cardedId, true); }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Resources(), money);
+  EXPECT_TRUE(profile.Characters().IsSkinBought(cardedId));
+  EXPECT_EQ(Send([cardedId](Api::IProfileApi& api) { return api.EquipSkin(cardedId); }), EMessageStatus::Ok);
+}
+
+TEST_F(CharacterControllerTest, AConsumablePackStopsAtTheCap) {
+  const auto* medkits = FindItem<GDI::Perks::Consumables::ConsumablePackInfo>(
+      ShippedRoot().Consumables(), [](const GDI::Perks::Consumables::ConsumablePackInfo& p) {
+        const auto* s = dynamic_cast<const GDI::Perks::BuffSettings*>(p.Consumable.Info());
+        return s != nullptr && s->Kind == GDI::Perks::BuffKind::Medkit;
+      });
+  ASSERT_NE(medkits, nullptr);
+  const EntityType id = medkits->Type();
+  MakeRich(profile);
+  profile.ResourcesMut().SetConsumableMedKitMut(5);
+  EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyConsumable(id); }), EMessageStatus::Ok);
+  EXPECT_EQ(profile.Resources().ConsumableMedKit(), 5 + medkits->Count);
+  profile.ResourcesMut().SetConsumableMedKitMut(9999);
+  const Store::ResourcesStore before = profile.Resources();
+  EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyConsumable(id); }),
+            EMessageStatus::NotEnoughResources);
+  EXPECT_EQ(profile.Resources(), before);
+}
+
+// [SECTION] Info
+
+using InfoControllerTest = ControllerTest;
+
+TEST_F(InfoControllerTest, RenamesAreFreeUpToTheFreeCountThenPaid) {
+  profile.InfoMut().RenameNicknameCount = 0;
+  profile.ResourcesMut().SetWexelMut(0);
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.ChangeName("Sniper_Ace!"); }), EMessageStatus::Ok);
+  EXPECT_EQ(profile.Info().Name, "Sniper_Ace!");
+  EXPECT_EQ(profile.Info().RenameNicknameCount, 1);
+  EXPECT_EQ(lobby.Calls,
+            (std::vector<std::string>{"SyncInfo(" + std::to_string(profile.Uid()) + ")", "SyncResources()",
+                                      StatusLine(Msg::ChangeName, EMessageStatus::Ok)}));
+  profile.InfoMut().RenameNicknameCount = 5;
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.ChangeName("Another1"); }),
+            EMessageStatus::NotEnoughResources);
+  EXPECT_EQ(profile.Info().Name, "Sniper_Ace!");
+  EXPECT_EQ(profile.Info().RenameNicknameCount, 5);
+}
+
+class VouchingVerifier : public ILoginVerifier {
+ public:
+  bool Vouches(const Store::ConnectionId& id, std::uint64_t) override { return id.Key() == "fb-777"; }
+};
+
+TEST_F(InfoControllerTest, LoginsAreBoundOnlyWhenTheyMayBe) {
+  using Store::ConnectionId;
+  using Store::ETypeConnection;
+  EXPECT_EQ(Send([](Api::IProfileApi& api) {
+              return api.ConnectWithId(ConnectionId(ETypeConnection::DeviceId, "device-1"), "adv",
+                                       Api::EBoolean::True);
+            }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Info().DeviceId, "device-1");
+
+  VouchingVerifier verifier;
+  context.SetLoginVerifier(&verifier);  // through any copy: the router's sees it
+  EXPECT_EQ(Send([](Api::IProfileApi& api) {
+              return api.ConnectWithId(ConnectionId(ETypeConnection::Facebook, "fb-666"), std::nullopt,
+                                       Api::EBoolean::None);
+            }),
+            EMessageStatus::Locked);
+  EXPECT_EQ(Send([](Api::IProfileApi& api) {
+              return api.ConnectWithId(ConnectionId(ETypeConnection::Facebook, "fb-777"), std::nullopt,
+                                       Api::EBoolean::None);
+            }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Info().FacebookId, "fb-777");
+  context.SetLoginVerifier(nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Profile::Testing
+
+namespace Korvane::Profile::Testing {
+namespace {
+
+TEST_F(InfoControllerTest, TheNameRuleIsTheLobbys) {
+  using Controllers::InfoController;
+  for (const auto& [name, valid] : std::vector<std::pair<std::string, bool>>{{"abc", true},
+                                                                             {"ab", false},
+                                                                             {"Sniper_42", true},
+                                                                             {"A!@#$&_-*", true},
+                                                                             {"it’s_me", true},
+                                                                             {"abcdefghijklmnopqr", true},
+                                                                             {"abcdefghijklmnopqrs", false},
+                                                                             {"a b c", false},
+                                                                             {"a : b", false},
+                                                                             {"ab\ncd", false},
+                                                                             {"héllo", false},
+                                                                             {"xAdminx", false}}) {
+    EXPECT_EQ(InfoController::IsValidName(name), valid) << name;
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::Profile::Testing
