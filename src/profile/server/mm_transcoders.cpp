@@ -13,4 +13,10 @@ void LogMmReceiveError(std::uint8_t messageType) {
       std::to_string(messageType));
 }
 
+void LogMmForeignUid(std::uint64_t uid, std::optional<std::uint64_t> served) {
+  Lumora::Utils::Logger::Debug::LogError("[MMApiTranscoder] - ReceiveAsync: StartMatch for uid " +
+                                         std::to_string(uid) + " refused, this end serves " +
+                                         (served ? "uid " + std::to_string(*served) : std::string("no uid")));
+}
+
 }  // namespace Korvane::Profile::Api::Detail

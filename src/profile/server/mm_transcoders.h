@@ -4,6 +4,7 @@
 // the serializer: JSON online, binary on the offline loopback. One per channel; main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ namespace Detail {
 void LogUnsupportedEncoding(std::string_view transcoder, Lumora::AsyncApi::ENetworkEncoding encoding);
 void LogMm(std::string_view text);
 void LogMmReceiveError(std::uint8_t messageType);
+void LogMmForeignUid(std::uint64_t uid, std::optional<std::uint64_t> served);
 }  // namespace Detail
 
 // [SECTION] Replies
@@ -145,6 +147,10 @@ class MmApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerializer, 
 
   // Server end: where replies go; set by whoever builds the server end, borrowed.
   MmClientApiTranscoder<TSerializer>* ClientApi = nullptr;
+  // Server end: the uid of the client this end serves (offline the local profile's uid, handed down by
+  // the channel's builder; a networked end its session's uid). A StartMatch naming another uid, or any
+  // while none is set, answers Locked: the match maker would load, and seat, the profile it names.
+  std::optional<std::uint64_t> ServedUid;
 
   ApiTask StartMatch(std::uint16_t matchUid, std::uint64_t uid, std::optional<std::string_view> installId,
                      std::uint8_t protocolVersion, std::optional<std::string_view> appVersion,
@@ -211,6 +217,10 @@ class MmApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSerializer, 
       case Msg::StartMatch: {
         s.Align8();
         const std::uint64_t uid = s.GetUInt64("Uid");
+        if (!ServedUid || *ServedUid != uid) {
+          Detail::LogMmForeignUid(uid, ServedUid);
+          return Lumora::AsyncApi::CompletedApiTask(Lumora::AsyncApi::EMessageStatus::Locked);
+        }
         const std::int32_t hash = s.GetInt32("hash");
         const std::uint16_t matchId = s.GetUInt16("MatchId");
         const auto installId = s.GetString("installId");

@@ -17,6 +17,7 @@ class MatchMakerMessages : public LobbyTest {
   void SetUp() override {
     LobbyTest::SetUp();
     server.ClientApi = &replies;
+    server.ServedUid = 1234567890123ull;
   }
   // Delivers the last request with a sequence number; returns the decoded replies.
   std::vector<std::string> Answer(std::int32_t sequence) {
@@ -59,6 +60,18 @@ TYPED_TEST(MatchMakerMessages, RequestsReachTheMatchMakerWithTheServersOwnValues
   (void)this->client.RunCheat("win", 5, 6);
   this->Answer(7);
   EXPECT_EQ(this->matchMaker.Calls.back(), "RunCheat('win',0,0)");
+}
+
+TYPED_TEST(MatchMakerMessages, AStartMatchForAnotherUidIsLockedBeforeTheMatchMakerSeesIt) {
+  for (const std::optional<std::uint64_t> served :
+       {std::optional<std::uint64_t>(7), std::optional<std::uint64_t>()}) {
+    this->server.ServedUid = served;
+    this->matchMaker.Calls.clear();
+    (void)this->client.StartMatch(0x5001, 1234567890123ull, "install", 7, "1.2", "app", "adv", "af",
+                                  "session", "contract", 0, "default");
+    EXPECT_EQ(this->Answer(3), std::vector<std::string>{"StatusMessage(2,14)"});
+    EXPECT_TRUE(this->matchMaker.Calls.empty());
+  }
 }
 
 TYPED_TEST(MatchMakerMessages, FailuresAnswerServerFailAndOtherEncodingsAreDropped) {

@@ -1,0 +1,175 @@
+// The match maker as a service over a real Redis battle storage: battle servers register as they do in
+// production, the 5 s refresh (driven by the clock) finds the live ones, room sets follow the service
+// countries, a battle server reads the session it is sent, and ended sessions are dropped.
+#include <gtest/gtest.h>
+
+#include "core/battle_server_environment.h"
+#include "core/battle_storage_redis.h"
+#include "core/redis_fixture_test.h"
+#include "profile/server/match_maker.h"
+#include "profile/server/match_maker_test_support_test.h"
+
+namespace Korvane::Lobby::Core {
+namespace {
+
+using Common::Core::BattleStorageRedis;
+using Common::Core::Testing::SharedRedis;
+using Testing::StoredProfile;
+
+class MatchMakerService : public Testing::MatchMakerTest {
+ protected:
+  void SetUp() override {
+    MatchMakerTest::SetUp();
+    ASSERT_TRUE(SharedRedis().FlushAll());
+    Common::Core::Environment::ResetForTests();
+    Common::Core::Environment::ReadEnvFromJson(R"({"MATCH_MAKER_BATTLE_HOST":" battle.example "})");
+    ASSERT_TRUE(MatchMaker::SetBattleServerHostFromEnvironment());
+    for (std::uint64_t uid = 21; uid <= 29; ++uid) profiles.Profiles[uid] = StoredProfile(uid, 5);
+    servers = Open();
+  }
+  void TearDown() override {
+    Common::Core::Environment::ResetForTests();
+    MatchMakerTest::TearDown();
+  }
+  static std::unique_ptr<BattleStorageRedis> Open() {
+    Common::Core::GameStorageSettings::StorageSetting setting;
+    setting.Type = Common::Core::EStorageType::DB;
+    setting.SetLocation(SharedRedis().Location());
+    return std::make_unique<BattleStorageRedis>(setting, std::nullopt);
+  }
+  // Registers a server record through the servers' own storage, as a battle server does.
+  void Register(const std::string& host, std::uint16_t port, std::uint16_t map,
+                std::string countries = "default", std::int64_t ageMs = 0, std::uint16_t sessions = 0) {
+    auto stat = std::make_shared<BattleServerStat>();
+    stat->LastUpdateUTCTicks = Clock().UtcNowUnixMilliseconds() - ageMs;
+    stat->ExternalPort = port;
+    stat->Port = port;
+    stat->MapId = map;
+    stat->PlayingSessions = sessions;
+    stat->BattleHost = host;
+    stat->Status = std::string(BattleServerStat::StatusActive);
+    stat->ServiceCountries = countries;
+    auto task = servers->SetOneBattleServer(host + ":" + std::to_string(port) + ":" + countries, stat);
+    for (int i = 0; i < 1000 && !task.IsCompleted(); ++i) Frame(0.0);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(task.GetResult());
+  }
+  // A StartMatch straight to the match maker with a country code (the loopback always passes "default").
+  EMessageStatus StartIn(std::string_view country, std::uint64_t uid, std::uint16_t match) {
+    lobby.Battle.reset();
+    matchMaker->SetClientApi(&lobby);
+    auto task = matchMaker->StartMatch(match, uid, "i", 3, "1.0", "k", "a", "f", "s", "c", 0, country);
+    EXPECT_TRUE(task.IsCompleted());
+    return task.GetResult().Status;
+  }
+  const std::vector<MatchMaker::RoomSet::ServerEntry>& Serving(std::string_view country = "default") {
+    static const std::vector<MatchMaker::RoomSet::ServerEntry> none;
+    auto* set = MatchMaker::Internal::RoomSetFor(country);
+    return set != nullptr ? set->ServingServers() : none;
+  }
+
+  std::unique_ptr<BattleStorageRedis> servers;
+  std::unique_ptr<BattleStorageRedis> maker = Open();
+};
+
+TEST_F(MatchMakerService, LiveServersAreFoundOnTheRefreshAndAPlayerIsSentToTheFirstWithTheMap) {
+  Register("10.0.0.3", 9003, 0x8001, "default", 7000);  // stale: first in the store's order, never chosen
+  Register("10.0.0.1", 9004, 0x8002);
+  Register("10.0.0.2", 9005, 0x8001, "default", 0, 60000);  // too many sessions
+  Register("10.0.0.4", 9005, 0x8001);                       // same port on another machine
+  Make(maker.get());
+  EXPECT_TRUE(Serving().empty());  // the first refresh runs on the next frame
+  Frame();
+  ASSERT_EQ(Serving().size(), 3u);
+
+  ASSERT_EQ(Start(21, 0xC001), EMessageStatus::Ok);
+  ASSERT_TRUE(lobby.Battle);
+  EXPECT_EQ(lobby.Battle->Host, "10.0.0.4");
+  EXPECT_EQ(lobby.Battle->Port, 9005);
+
+  // A battle server reads the session through its own storage.
+  auto host = Open();
+  Common::Core::BattleData session;
+  ASSERT_TRUE(host->GetMatchData(lobby.Battle->SessionId, session));
+  EXPECT_EQ(session.Players[0].UserId, 21u);
+  EXPECT_EQ(session.BattleKey, lobby.Battle->BattleKey);
+
+  // A server registered now is served after the next 5 s refresh, not before.
+  Register("10.0.0.5", 9006, 0x8003);
+  for (int i = 0; i < 45; ++i) Frame();
+  EXPECT_EQ(Serving().size(), 3u);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(Serving().size(), 4u);
+}
+
+TEST_F(MatchMakerService, NoLiveServerForTheMapFailsBeforeASessionIsOpened) {
+  Register("10.0.0.1", 9004, 0x8002);
+  Make(maker.get());
+  Frame();
+  EXPECT_EQ(Start(21, 0xC001), EMessageStatus::ServerFail);  // map 0x8001 runs nowhere
+  EXPECT_FALSE(lobby.Battle);
+  EXPECT_TRUE(MatchMaker::Internal::RoomSetFor("default")->MatchSessions().empty());
+
+  // When every record ages out, the set serves none.
+  Clock().SetUtcNowUnixMilliseconds(Clock().UtcNowUnixMilliseconds() + 7000);
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_TRUE(Serving().empty());
+  EXPECT_EQ(Start(22, 0xC002), EMessageStatus::ServerFail);
+}
+
+TEST_F(MatchMakerService, CountryListsGroupServersAndTheExactCodeIsTriedFirst) {
+  Register("10.0.0.1", 9004, 0x8001);
+  Register("eu.example", 9104, 0x8001, " EU;De ");
+  Register("eu.example", 9105, 0x8002, " EU;De ");
+  Make(maker.get());
+  Frame();
+  EXPECT_EQ(MatchMaker::Internal::RoomSetCount(), 2u);
+  auto* eu = MatchMaker::Internal::RoomSetFor("eu");
+  ASSERT_NE(eu, nullptr);
+  EXPECT_EQ(eu, MatchMaker::Internal::RoomSetFor("de"));
+  EXPECT_EQ(eu->ServiceCountries(), "eu;de");
+
+  struct Case {
+    const char* country;
+    std::uint16_t match;
+    const char* host;
+  };
+  for (const Case& c : {Case{"eu", 0xC001, "eu.example"}, Case{"de", 0xC002, "eu.example"},
+                        Case{"EU", 0xC001, "10.0.0.1"},  // codes are matched as given
+                        Case{"us", 0xC001, "10.0.0.1"}}) {
+    ASSERT_EQ(StartIn(c.country, 21, c.match), EMessageStatus::Ok) << c.country;
+    EXPECT_EQ(lobby.Battle->Host, c.host) << c.country;
+  }
+  // The eu set has no server for map 0x8003 and neither has default.
+  EXPECT_EQ(StartIn("eu", 22, 0xC003), EMessageStatus::ServerFail);
+}
+
+TEST_F(MatchMakerService, EndedSessionsAreDroppedAfterTheStoresKeep) {
+  Register("10.0.0.1", 9004, 0x8001);
+  Make(maker.get());
+  Frame();
+  ASSERT_EQ(Start(21, 0xC001), EMessageStatus::Ok);
+  auto* set = MatchMaker::Internal::RoomSetFor("default");
+  EXPECT_EQ(set->MatchSessions().size(), 1u);
+  // 300 s of match and 120 s of keep later, the next refresh drops it (the server stays alive).
+  for (int step = 0; step < 90; ++step) {
+    Register("10.0.0.1", 9004, 0x8001);
+    for (int i = 0; i < 50; ++i) Frame();
+  }
+  EXPECT_TRUE(set->MatchSessions().empty());
+  EXPECT_EQ(Serving().size(), 1u);
+}
+
+TEST_F(MatchMakerService, OnlyOneRefreshLoopRunsPerProcess) {
+  Make(maker.get());
+  EXPECT_TRUE(MatchMaker::Internal::UpdaterRunning());
+  Platform::LogCapture log;
+  { MatchMaker second(&profiles, maker.get()); }
+  EXPECT_TRUE(log.Contains("[MatchMaker] - RunPeriodicBattlesUpdate: Try to Run second Update Loop!!!"));
+  EXPECT_TRUE(MatchMaker::Internal::UpdaterRunning());  // the first one's loop goes on
+  matchMaker.reset();
+  EXPECT_FALSE(MatchMaker::Internal::UpdaterRunning());
+}
+
+}  // namespace
+}  // namespace Korvane::Lobby::Core
