@@ -61,7 +61,8 @@ Platform::Task<void> NetworkManager::CheckClientConnectionAsync() {
       Platform::Task<void> step = MonitorStep(initWasDiscard, checkTimeout);
       co_await step;
     } catch (const std::exception& error) {
-      Debug::LogNetwork(std::string("[NetworkManager]-[CheckClientConnectionAsync] Exception: \n") + error.what());
+      Debug::LogNetwork(std::string("[NetworkManager]-[CheckClientConnectionAsync] Exception: \n") +
+                        error.what());
     }
     if (alive.expired()) co_return;
 
@@ -76,7 +77,8 @@ Platform::Task<void> NetworkManager::CheckClientConnectionAsync() {
       if (!isHaveUserAuthorizedId && UserAuthorizedId.has_value()) break;
       if (isWorld && !BattleWorldExists()) break;
       // A connect was just accepted: switch online at once.
-      if (!IsOnline && _profileHandshake != nullptr && _profileHandshake->State() == ETransceiverState::Connected)
+      if (!IsOnline && _profileHandshake != nullptr &&
+          _profileHandshake->State() == ETransceiverState::Connected)
         break;
     }
   }
@@ -108,9 +110,10 @@ Platform::Task<void> NetworkManager::MonitorStep(bool& initWasDiscard, float& ch
     co_return;
   }
   if (IsOnline && mode == EConnectMode::LocalOnline) {
-    Debug::Log(Lumora::Utils::Logger::Modules::Network,
-               "[NetworkManager] - CheckClientConnectionAsync: NetworkManagerSettings.ConnectMode is LocalOnline, "
-               "Reset Api`s");
+    Debug::Log(
+        Lumora::Utils::Logger::Modules::Network,
+        "[NetworkManager] - CheckClientConnectionAsync: NetworkManagerSettings.ConnectMode is LocalOnline, "
+        "Reset Api`s");
     ResetApis();
     co_return;
   }
@@ -145,9 +148,9 @@ Platform::Task<void> NetworkManager::MonitorStep(bool& initWasDiscard, float& ch
   if (initData->ServerStatus() == ServerStatus::Support) {
     checkTimeout = SupportRecheckSeconds(initData->servers_support_timeout);
     Debug::Log(Lumora::Utils::Logger::Modules::Network,
-               Lumora::StringFormat(
-                   "[NetworkManager]-[CheckClientConnectionAsync] Servers on maintenance, recheck timeout {0} seconds",
-                   checkTimeout));
+               Lumora::StringFormat("[NetworkManager]-[CheckClientConnectionAsync] Servers on maintenance, "
+                                    "recheck timeout {0} seconds",
+                                    checkTimeout));
   }
   initWasDiscard = false;
 }
@@ -205,8 +208,9 @@ void NetworkManager::UpdateBattleConnection() {
   IsBattleOnline = ApiStatusUpdateBattle(_battlePeer, "Battle", connectData);
   if (!wasOnline && IsBattleOnline) {
     _battleConnectionStatus = BattleConnectionStatus::Connected;
-    Debug::LogNetwork(Lumora::StringFormat("[NetworkManager] - UpdateBattleConnection Status: {0}, Battle Just Connected",
-                                           std::string(ToString(_battleConnectionStatus))));
+    Debug::LogNetwork(
+        Lumora::StringFormat("[NetworkManager] - UpdateBattleConnection Status: {0}, Battle Just Connected",
+                             std::string(ToString(_battleConnectionStatus))));
     if (_battleHostConnector != nullptr) _battleHostConnector->SetSender(_battlePeer.get());
     world->SendStartPlay(connectData.Uid, connectData.SessionId);
   }
@@ -218,7 +222,8 @@ bool NetworkManager::ApiStatusUpdateBattle(std::shared_ptr<Peer>& peerSlot, std:
   const EConnectMode mode = NetworkManagerSettings::ConnectMode();
   if (mode == EConnectMode::ForceOffline) {
     Debug::Log(Lumora::Utils::Logger::Modules::Network,
-               "[NetworkManager]-ApiStatusUpdateBattle return false on NetworkManagerSettings.EConnectMode.ForceOffline");
+               "[NetworkManager]-ApiStatusUpdateBattle return false on "
+               "NetworkManagerSettings.EConnectMode.ForceOffline");
     return false;
   }
   if (mode == EConnectMode::Inet && !Platform::Reachability::IsReachable()) {
@@ -231,7 +236,8 @@ bool NetworkManager::ApiStatusUpdateBattle(std::shared_ptr<Peer>& peerSlot, std:
     if (peerSlot->State() == ETransceiverState::Connecting) return false;
   }
   const std::string name(apiName);
-  Debug::Log(Lumora::Utils::Logger::Modules::Network, "[NetworkManager]-ApiStatusUpdateBattle: Start connecting: " + name);
+  Debug::Log(Lumora::Utils::Logger::Modules::Network,
+             "[NetworkManager]-ApiStatusUpdateBattle: Start connecting: " + name);
   if (peerSlot != nullptr) {
     Debug::Log(Lumora::Utils::Logger::Modules::Network,
                "[NetworkManager]-ApiStatusUpdateBattle: Disconnected, but apiHandshake is not null, repeat "
@@ -240,10 +246,11 @@ bool NetworkManager::ApiStatusUpdateBattle(std::shared_ptr<Peer>& peerSlot, std:
     peerSlot.reset();
     return false;
   }
-  Debug::Log(Lumora::Utils::Logger::Modules::Network,
-             Lumora::StringFormat(
-                 "[NetworkManager]-ApiStatusUpdateBattle: Handshake is null {0}, host {1}:{2}. Creating new Peer...", name,
-                 connectData.Host.value_or(""), connectData.Port));
+  Debug::Log(
+      Lumora::Utils::Logger::Modules::Network,
+      Lumora::StringFormat(
+          "[NetworkManager]-ApiStatusUpdateBattle: Handshake is null {0}, host {1}:{2}. Creating new Peer...",
+          name, connectData.Host.value_or(""), connectData.Port));
   if (_battleProtocol == nullptr) return false;
   const std::string host = connectData.Host.value_or("");
   auto peer = _battleProtocol->CreatePeer([host] { return host; }, connectData.Port);

@@ -29,7 +29,8 @@ void Game::Awake() {
   _ref = this;
   Platform::Scene* scene = gameObject()->scene();
   _network = scene != nullptr ? FindNetworkManager(scene->Manager()) : nullptr;
-  if (!_network) Lumora::Utils::Logger::Debug::LogError("[Network.Game] - Awake: no network manager in the scene");
+  if (!_network)
+    Lumora::Utils::Logger::Debug::LogError("[Network.Game] - Awake: no network manager in the scene");
 }
 
 void Game::OnDestroy() {

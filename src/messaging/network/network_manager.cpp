@@ -31,11 +31,11 @@
 #include "messaging/http/init_data.h"
 #include "messaging/json_serializer.h"
 #include "messaging/log_redaction.h"
+#include "messaging/network/network_manager_settings.h"
+#include "messaging/network/profile_layer.h"
 #include "messaging/system_message.h"
 #include "messaging/udp/udp_peer.h"
 #include "messaging/udp/udp_protocol.h"
-#include "messaging/network/network_manager_settings.h"
-#include "messaging/network/profile_layer.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/web_request.h"
@@ -52,8 +52,8 @@ using ClientRequests = Battle::Api::BattleApiTranscoder<BinarySerializer>;
 using ClientReplies = Battle::Api::BattleClientApiTranscoder<BinarySerializer>;
 
 struct NetworkManager::LobbyChain {
-  std::shared_ptr<Lumora::Network::Peer> Bottom;  // the HTTP peer
-  std::unique_ptr<Stack::ConnectRepeater> Repeater;                     // profile channel only
+  std::shared_ptr<Lumora::Network::Peer> Bottom;                       // the HTTP peer
+  std::unique_ptr<Stack::ConnectRepeater> Repeater;                    // profile channel only
   std::unique_ptr<Stack::AClientHandshake<JsonSerializer>> Handshake;  // profile channel only
   std::unique_ptr<ClientMessageResender> Resender;
   std::unique_ptr<Lumora::AsyncApi::IReceiver> Reply;
@@ -105,7 +105,8 @@ void NetworkManager::ReleaseBattleApi() {
     Battle::GameWorld::SetBattleApi(nullptr);
   if (_battleChain && _battleChain->Sessions) {
     Battle::GameWorld* world = Battle::GameWorld::Current();
-    if (world != nullptr && world->ClientApiOrNull() == _battleChain->Replies.get()) world->SetClientApi(nullptr);
+    if (world != nullptr && world->ClientApiOrNull() == _battleChain->Replies.get())
+      world->SetClientApi(nullptr);
   }
 }
 
@@ -155,7 +156,8 @@ Platform::Task<bool> NetworkManager::InitLobby(ConnectionId loginId) {
   _monitor = CheckClientConnectionAsync();
   _networkStarted = true;
 
-  Debug::Log(Lumora::Utils::Logger::Modules::Network, "[NetworkManager] - InitLobby: Wait online for 5 seconds");
+  Debug::Log(Lumora::Utils::Logger::Modules::Network,
+             "[NetworkManager] - InitLobby: Wait online for 5 seconds");
   auto& clock = Platform::Clock::Default();
   const double start = clock.Time();
   while (!IsOnline && clock.Time() - start < LobbyOnlineWait) {
@@ -196,7 +198,8 @@ void NetworkManager::RegisterResendPass(ClientMessageResender& resender) {
       &resender);
 }
 
-void NetworkManager::CreateClientProfileStack(std::function<std::string()> addressProvider, std::int32_t port) {
+void NetworkManager::CreateClientProfileStack(std::function<std::string()> addressProvider,
+                                              std::int32_t port) {
   auto peer = _profileProtocol->CreatePeer(std::move(addressProvider), port);
   if (peer == nullptr)
     throw Lumora::InvalidOperationException("[NetworkManager] - CreateClientProfileStack: no peer");
@@ -226,8 +229,9 @@ void NetworkManager::CreateClientProfileStack(std::function<std::string()> addre
   _profileChain = std::move(chain);
 
   const auto* http = dynamic_cast<const Stack::HttpPeer*>(peer.get());
-  Debug::LogNetwork(Lumora::StringFormat("[{0}] - CreateClientProfileStack, ip {1}, port {2} ", "NetworkManager",
-                                         http != nullptr ? http->Address() : std::string(), port));
+  Debug::LogNetwork(Lumora::StringFormat("[{0}] - CreateClientProfileStack, ip {1}, port {2} ",
+                                         "NetworkManager", http != nullptr ? http->Address() : std::string(),
+                                         port));
 }
 
 void NetworkManager::CreateClientMatchMakerStack(std::function<std::string()> addressProvider,
@@ -255,8 +259,8 @@ void NetworkManager::CreateClientMatchMakerStack(std::function<std::string()> ad
   chain->Resender->SetReceiver(chain->Reply.get());
   RegisterResendPass(*chain->Resender);
   _matchMakerChain = std::move(chain);
-  Debug::LogNetwork(Lumora::StringFormat("[{0}] - CreateClientProfileStack, ip {1}, port {2} ", "NetworkManager",
-                                         http->Address(), port));
+  Debug::LogNetwork(Lumora::StringFormat("[{0}] - CreateClientProfileStack, ip {1}, port {2} ",
+                                         "NetworkManager", http->Address(), port));
 }
 
 // [SECTION] Init data and errors
@@ -291,8 +295,8 @@ float NetworkManager::SupportRecheckSeconds(float serversSupportTimeout) {
   return std::clamp(serversSupportTimeout, SupportMinimumWait, SupportMaximumWait);
 }
 
-void NetworkManager::RaiseNetworkError(Lumora::AsyncApi::MessageHeader header, std::span<const std::uint8_t> buffer,
-                                       std::int32_t bodyOffset) {
+void NetworkManager::RaiseNetworkError(Lumora::AsyncApi::MessageHeader header,
+                                       std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) {
   using Common::Core::ESystemMessage;
   switch (static_cast<ESystemMessage>(header.MessageType)) {
     case ESystemMessage::GdInfoVersionMismatch: {
@@ -312,8 +316,9 @@ void NetworkManager::RaiseNetworkError(Lumora::AsyncApi::MessageHeader header, s
       if (path && Platform::IsSecureUrlAllowed(*path, false, &reason)) {
         Common::Core::GameCore::RemoteGdDataPath = *path;
       } else {
-        Debug::LogError("[NetworkManager] - RaiseNetworkError: design-data path refused, the previous one kept: " +
-                        (path ? reason : std::string("none given")));
+        Debug::LogError(
+            "[NetworkManager] - RaiseNetworkError: design-data path refused, the previous one kept: " +
+            (path ? reason : std::string("none given")));
       }
       IsNeedGdInfoUpdate = true;
       break;
@@ -365,7 +370,8 @@ void NetworkManager::CreateBattleStack() {
   if (!isHost) {
     Debug::LogNetwork("[NetworkManager] - CreateBattleStack: Create Client Stack");
     if (Battle::GameWorld::ClientDistributor == nullptr)
-      throw Lumora::InvalidOperationException("[NetworkManager] - CreateBattleStack: no battle client distributor");
+      throw Lumora::InvalidOperationException(
+          "[NetworkManager] - CreateBattleStack: no battle client distributor");
     chain->Requests = std::make_unique<ClientRequests>(compression, nullptr);
     chain->Replies = std::make_unique<ClientReplies>(nullptr, Battle::GameWorld::ClientDistributor);
     compression->SetReceiver(chain->Replies.get());
@@ -380,8 +386,8 @@ void NetworkManager::CreateBattleStack() {
     if (world == nullptr)
       throw Lumora::InvalidOperationException("[NetworkManager] - CreateBattleStack: no battle world");
     chain->Sessions = std::make_unique<Battle::Api::BattlePeersSessionManager>();
-    auto receiver = std::make_unique<Battle::BattleApiReceiver>(world->MatchResults(), world->BattleStorage(), world,
-                                                                chain->Sessions.get());
+    auto receiver = std::make_unique<Battle::BattleApiReceiver>(world->MatchResults(), world->BattleStorage(),
+                                                                world, chain->Sessions.get());
     chain->Requests = std::make_unique<ClientRequests>(nullptr, receiver.get());
     chain->Replies = std::make_unique<ClientReplies>(compression, nullptr);
     receiver->ClientApi = chain->Replies.get();

@@ -45,7 +45,12 @@ namespace Korvane::Network {
 class IProfileLayer;
 class InitData;
 
-enum class BattleConnectionStatus : std::uint8_t { Unknown = 0, Connected = 1, Disconnected = 3, Default = 255 };
+enum class BattleConnectionStatus : std::uint8_t {
+  Unknown = 0,
+  Connected = 1,
+  Disconnected = 3,
+  Default = 255
+};
 std::string_view ToString(BattleConnectionStatus status);
 
 class NetworkManager : public Platform::MonoBehaviour,
@@ -65,13 +70,13 @@ class NetworkManager : public Platform::MonoBehaviour,
   static inline std::optional<ConnectionId> UserAuthorizedId;
   static constexpr std::int32_t ActiveBattleFrameRate = 15;
 
-  static constexpr double LobbyOnlineWait = 5.0;         // game seconds InitLobby waits for the servers
-  static constexpr float OnlineCheckInterval = 4.0f;     // real seconds between checks while online
-  static constexpr float OfflineCheckInterval = 2.0f;    // ... while offline
-  static constexpr float SupportMinimumWait = 60.0f;     // real seconds between checks in maintenance
-  static constexpr float SupportMaximumWait = 3600.0f;   // the server's number is capped here
-  static constexpr std::int32_t MaxFailedChecks = 3;     // more failed checks refetch the init data
-  static constexpr std::int32_t LobbyPort = 80;          // unused with full URLs
+  static constexpr double LobbyOnlineWait = 5.0;        // game seconds InitLobby waits for the servers
+  static constexpr float OnlineCheckInterval = 4.0f;    // real seconds between checks while online
+  static constexpr float OfflineCheckInterval = 2.0f;   // ... while offline
+  static constexpr float SupportMinimumWait = 60.0f;    // real seconds between checks in maintenance
+  static constexpr float SupportMaximumWait = 3600.0f;  // the server's number is capped here
+  static constexpr std::int32_t MaxFailedChecks = 3;    // more failed checks refetch the init data
+  static constexpr std::int32_t LobbyPort = 80;         // unused with full URLs
 
   NetworkManager();
   ~NetworkManager() override;

@@ -79,8 +79,9 @@ void NetworkManagerSettings::ApplyCustomServer(const std::string& value) {
     SwitchServerAdresses(EServer::Beta);
     return;
   }
-  const std::string base = value.find(":80") != std::string::npos ? "https://" + value
-                                                                    : "https://" + value + std::string(CustomServerPort);
+  const std::string base = value.find(":80") != std::string::npos
+                               ? "https://" + value
+                               : "https://" + value + std::string(CustomServerPort);
   _profileServerHost = base + std::string(ProfilePath);
   _matchMakerServerHost = base + std::string(MatchMakerPath);
 }
@@ -183,8 +184,8 @@ void NetworkManagerSettings::ReFillFromInitData(const InitData* initData) {
   };
   take(initData->profile_url, self._profileServerHost, "profile_url");
   take(initData->matchmaker_url, self._matchMakerServerHost, "matchmaker_url");
-  Debug::Log("[NetworkManagerSettings] - ReFillFromInitData: setted init: " + self._profileServerHost + " - " +
-             self._matchMakerServerHost);
+  Debug::Log("[NetworkManagerSettings] - ReFillFromInitData: setted init: " + self._profileServerHost +
+             " - " + self._matchMakerServerHost);
 }
 
 }  // namespace Korvane::Network

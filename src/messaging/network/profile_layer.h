@@ -41,7 +41,8 @@ class IProfileLayer {
   virtual bool IsMatchMakerApiInUse(const Lumora::AsyncApi::IReceiver& request) const = 0;
 
   // Use the online request transcoder with its resend stack (the stack left is cleaned up when it differs).
-  virtual void SetProfileApi(Lumora::AsyncApi::IReceiver& request, Common::Engine::ResendMessagesStack& stack) = 0;
+  virtual void SetProfileApi(Lumora::AsyncApi::IReceiver& request,
+                             Common::Engine::ResendMessagesStack& stack) = 0;
   virtual void SetMatchMakerApi(Lumora::AsyncApi::IReceiver& request,
                                 Common::Engine::ResendMessagesStack& stack) = 0;
   // Back to the in-process server's API and its own stack.
