@@ -65,6 +65,8 @@ Platform::Task<void> NetworkManager::CheckClientConnectionAsync() {
                         error.what());
     }
     if (alive.expired()) co_return;
+    // A check that found the lobby gone offline retries at the offline pace, not after the online wait.
+    if (!IsOnline && checkTimeout == OnlineCheckInterval) checkTimeout = OfflineCheckInterval;
 
     const double checkUntil = RealNow() + checkTimeout;
     const bool isConnectToInternet = Platform::Reachability::IsReachable();

@@ -29,6 +29,7 @@
 #include "messaging/http/http_peer.h"
 #include "messaging/http/http_protocol.h"
 #include "messaging/http/init_data.h"
+#include "messaging/http/init_data_manager.h"
 #include "messaging/json_serializer.h"
 #include "messaging/log_redaction.h"
 #include "messaging/network/network_manager_settings.h"
@@ -38,6 +39,7 @@
 #include "messaging/udp/udp_protocol.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
+#include "platform/reachability.h"
 #include "platform/web_request.h"
 
 namespace Korvane::Network {
@@ -92,6 +94,15 @@ NetworkManager::~NetworkManager() {
   _battleProtocol.reset();
   _profileProtocol.reset();
   _matchMakerProtocol.reset();
+}
+
+void NetworkManager::Awake() {
+  InitDataSettings& fetch = InitDataManager::Settings();
+  fetch.IsForceOffline = [] { return NetworkManagerSettings::ConnectMode() == EConnectMode::ForceOffline; };
+  fetch.InitDataPath = [] { return NetworkManagerSettings::GetInitDataPath(); };
+  fetch.ProfileServerHost = [] { return NetworkManagerSettings::ProfileServerHost(); };
+  fetch.MatchMakerServerHost = [] { return NetworkManagerSettings::MatchMakerServerHost(); };
+  fetch.IsInternetReachable = [] { return Platform::Reachability::IsReachable(); };
 }
 
 void NetworkManager::OnDestroy() {

@@ -186,6 +186,8 @@ class NetworkManager : public Platform::MonoBehaviour,
   Battle::BattleApiReceiver* HostBattleReceiver() const { return _hostReceiver.get(); }
 
  protected:
+  // Installs what the init data fetch reads of the network settings and the engine.
+  void Awake() override;
   void OnDestroy() override;
 
  private:
