@@ -23,6 +23,7 @@ struct State {
   bool Paused = false;
   bool Focused = true;
   bool Quitting = false;
+  bool Playing = true;
   int ExitCode = 0;
   Application::AdvertisingIdAnswer AdvertisingId;
   std::vector<std::string> ScreenVisits;
@@ -135,6 +136,12 @@ bool Application::IsQuitting() {
 }
 int Application::ExitCode() {
   return Values().ExitCode;
+}
+bool Application::IsPlaying() {
+  return Values().Playing && !Values().Quitting;
+}
+void Application::SetPlaying(bool playing) {
+  Values().Playing = playing;
 }
 
 bool Application::RequestAdvertisingIdentifierAsync(const AdvertisingIdCallback& callback) {

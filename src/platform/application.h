@@ -57,6 +57,10 @@ class Application {
   static void Quit(int exitCode);
   static bool IsQuitting();
   static int ExitCode();
+  // Whether the engine is playing: true from start until a quit is asked for or SetPlaying(false) (the
+  // editor's stop; tests end endless routines with it).
+  static bool IsPlaying();
+  static void SetPlaying(bool playing);
 
   // [SECTION] Advertising identifier
   using AdvertisingIdCallback =

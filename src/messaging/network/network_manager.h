@@ -1,0 +1,229 @@
+// Owner of the process's network channels: the profile-server and match-maker chains over HTTPS, built at
+// the lobby start, and the battle chain over UDP (client or host), built per battle. Keeps the process-wide
+// network flags, reacts to the server's version errors, is the UDP protocol's connection handler and runs
+// the connection monitor that switches the lobby between the online servers and the in-process server.
+// An engine component of the boot game object; main thread only.
+//
+// [SECTION] markers: Lobby start, Init data and errors, Battle, Pumps, Connection monitor (in
+// connection_monitor.cpp).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "framework/event.h"
+#include "messaging/http/http_client.h"
+#include "messaging/http/network_manager_services.h"
+#include "messaging/peer.h"
+#include "messaging/resend_messages_stack.h"
+#include "messaging/transceiver.h"
+#include "platform/component.h"
+#include "platform/task.h"
+#include "profile/store/connection_id.h"
+
+namespace Korvane::Common::Core {
+struct BattleConnectData;
+}
+namespace Korvane::Common::Engine {
+class ClientMessageResender;
+}
+namespace Korvane::Battle {
+class BattleApiReceiver;
+}
+namespace Korvane::Battle::Api {
+class BattlePeersSessionManager;
+}
+
+namespace Korvane::Network {
+
+class IProfileLayer;
+class InitData;
+
+enum class BattleConnectionStatus : std::uint8_t {
+  Unknown = 0,
+  Connected = 1,
+  Disconnected = 3,
+  Default = 255
+};
+std::string_view ToString(BattleConnectionStatus status);
+
+class NetworkManager : public Platform::MonoBehaviour,
+                       public Lumora::Network::INetworkConnectionHandler,
+                       public Stack::INetworkManagerServices {
+ public:
+  using ConnectionId = Profile::Store::ConnectionId;
+  using Peer = Lumora::Network::Peer;
+  using INetworkProtocol = Lumora::Network::INetworkProtocol;
+  using ETransceiverState = Lumora::AsyncApi::ETransceiverState;
+
+  // [SECTION] Class-wide values (the battle-server start-up overwrites the first four)
+  static inline std::uint16_t BattlePort = 9004;
+  static inline std::uint16_t ExternalBattlePort = 9004;
+  static inline std::uint32_t BattleSessionsLimit = 10;
+  static inline std::uint32_t BattleMinutesLimit = 15;
+  static inline std::optional<ConnectionId> UserAuthorizedId;
+  static constexpr std::int32_t ActiveBattleFrameRate = 15;
+
+  static constexpr double LobbyOnlineWait = 5.0;        // game seconds InitLobby waits for the servers
+  static constexpr float OnlineCheckInterval = 4.0f;    // real seconds between checks while online
+  static constexpr float OfflineCheckInterval = 2.0f;   // ... while offline
+  static constexpr float SupportMinimumWait = 60.0f;    // real seconds between checks in maintenance
+  static constexpr float SupportMaximumWait = 3600.0f;  // the server's number is capped here
+  static constexpr std::int32_t MaxFailedChecks = 3;    // more failed checks refetch the init data
+  static constexpr std::int32_t LobbyPort = 80;         // unused with full URLs
+
+  NetworkManager();
+  ~NetworkManager() override;
+
+  // Configured before the lobby start (the boot sequence; tests). Both borrowed.
+  void SetProfileLayer(IProfileLayer* layer) { _profileLayer = layer; }
+  IProfileLayer* ProfileLayer() const { return _profileLayer; }
+  // Certificate authorities and time-outs of the lobby channels (tests trust their local server).
+  Stack::HttpClientSettings LobbyHttpSettings;
+  // Port and bind address of the battle transport (default: BattlePort on every interface); tests use a
+  // free port on 127.0.0.1.
+  void SetBattleBind(std::uint16_t port, std::string address);
+  // Installed as the battle world's additional API initialisation by InitLobby (the battle set-up).
+  std::function<Platform::Task<void>()> BattleApiInitRoutine;
+
+  // [SECTION] Flags
+  bool IsOnline = false;
+  bool IsMaintenanceMode = false;
+  bool IsNeedClientUpdateMode = false;
+  bool IsNeedGdInfoUpdate = false;
+  bool IsBattleOnline = false;
+  std::int32_t OnlineCount = 100;
+  std::int32_t ConnectAttemptions = 0;
+  std::set<std::pair<std::string, std::uint16_t>> AvailableServers;
+
+  Lumora::Event<> OnServersInMaintenanceMode;
+  Lumora::Event<> OnNeedClientUpdateMode;
+  Lumora::Event<> RemoteRoomsUpdated;
+
+  // The current world data is not an offline game (false without a loading state manager).
+  static bool IsBattleOnNet();
+  bool IsBattleConnectionLost() const;
+  static const std::string& ProfileSession();
+  static constexpr bool IsSnifferEnabled() { return false; }
+  static constexpr bool CollectMessageType() { return false; }
+  static std::string StateInfo();
+  static std::string StateInfoLong() { return "Status: " + StateInfo(); }
+
+  // [SECTION] Lobby start
+  // Builds the lobby channels once, starts the monitor and waits up to 5 s of frame time for the servers:
+  // true once online. A second call answers true at once and builds nothing.
+  Platform::Task<bool> InitLobby(ConnectionId loginId);
+  void StartUpLobbyProtocols();
+  void CreateClientProfileStack(std::function<std::string()> addressProvider, std::int32_t port);
+  void CreateClientMatchMakerStack(std::function<std::string()> addressProvider, std::int32_t port);
+  bool NetworkStarted() const { return _networkStarted; }
+  // Marks the network as started (the battle-server start; the lobby start does it itself).
+  void SetNetworkStarted() { _networkStarted = true; }
+
+  // [SECTION] Init data and errors
+  void ReFillFromInitData(const std::shared_ptr<InitData>& initData);
+  // The support wait of the monitor: the server's number clamped to 60 s .. 1 hour; 60 s when it is not
+  // finite or negative.
+  static float SupportRecheckSeconds(float serversSupportTimeout);
+
+  // [SECTION] Battle
+  std::unique_ptr<INetworkProtocol> CreateBattleProtocol();
+  void StartUpBattleProtocol(bool isHost);
+  // The battle chain of this process's side (host when the battle protocol runs as host).
+  void CreateBattleStack();
+  void ResetBattle();
+  void NewServerFound(std::string address, std::uint16_t port);
+  BattleConnectionStatus GetBattleConnectionStatus() const { return _battleConnectionStatus; }
+  void SetBattleConnectionStatus(BattleConnectionStatus status) { _battleConnectionStatus = status; }
+
+  // [SECTION] Pumps (the network pump systems call them once per frame)
+  void ProfileReceive();
+  void MatchMakerReceive();
+  void BattleReceive(bool ignoreMessages);
+  void ProfileSend();
+  void MatchMakerSend();
+  void BattleSend();
+
+  // [SECTION] Connection monitor (connection_monitor.cpp)
+  Platform::Task<void> CheckClientConnectionAsync();
+  void UpdateProfileConnection();
+  bool ApiStatusUpdate(Lumora::AsyncApi::ITransceiver* handshake, std::string_view apiName);
+  void UpdateBattleConnection();
+  bool ApiStatusUpdateBattle(std::shared_ptr<Peer>& peerSlot, std::string_view apiName,
+                             const Common::Core::BattleConnectData& connectData);
+  void Disconnect();
+
+  // [SECTION] INetworkConnectionHandler
+  void Host_NewPeerConnected(const std::shared_ptr<Peer>& peer) override;
+  void Client_ConnectionEstablished(const std::shared_ptr<Peer>& peer) override;
+  void ConnectionBroken(const std::shared_ptr<Peer>& peer) override;
+
+  // [SECTION] INetworkManagerServices (the lobby channel layers)
+  std::optional<std::string> UserAuthorizedIdText() const override;
+  std::uint16_t GdInfoVersion() const override;
+  void SetOnlineCount(std::int32_t count) override { OnlineCount = count; }
+  void SetCollectFps(bool value) override;
+  void RaiseNetworkError(Lumora::AsyncApi::MessageHeader header, std::span<const std::uint8_t> buffer,
+                         std::int32_t bodyOffset) override;
+
+  // [SECTION] Read-only views (tools and tests)
+  INetworkProtocol* ProfileProtocol() const { return _profileProtocol.get(); }
+  INetworkProtocol* MatchMakerProtocol() const { return _matchMakerProtocol.get(); }
+  INetworkProtocol* BattleProtocol() const { return _battleProtocol.get(); }
+  Lumora::AsyncApi::ITransceiver* ProfileHandshake() const { return _profileHandshake; }
+  Lumora::AsyncApi::IReceiver* NetProfileApi() const { return _netProfileApi.get(); }
+  Lumora::AsyncApi::IReceiver* NetMatchMakerApi() const { return _netMatchMakerApi.get(); }
+  Common::Engine::ResendMessagesStack& NetProfileMessageStack() { return _netProfileMessageStack; }
+  Common::Engine::ResendMessagesStack& NetMatchMakerMessageStack() { return _netMatchMakerMessageStack; }
+  const std::shared_ptr<Peer>& BattlePeer() const { return _battlePeer; }
+  Lumora::AsyncApi::ITransceiver* BattleHostConnector() const { return _battleHostConnector; }
+  Battle::BattleApiReceiver* HostBattleReceiver() const { return _hostReceiver.get(); }
+
+ protected:
+  // Installs what the init data fetch reads of the network settings and the engine.
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  struct LobbyChain;   // the layers of one lobby channel
+  struct BattleChain;  // the layers of the battle channel
+
+  void ResetApis();
+  void ReleaseBattleApi();
+  void UseOnlineApis();
+  Platform::Task<void> MonitorStep(bool& initWasDiscard, float& checkTimeout);
+  void RegisterResendPass(Common::Engine::ClientMessageResender& resender);
+
+  IProfileLayer* _profileLayer = nullptr;
+  std::unique_ptr<INetworkProtocol> _profileProtocol;
+  std::unique_ptr<INetworkProtocol> _matchMakerProtocol;
+  std::unique_ptr<INetworkProtocol> _battleProtocol;
+  bool _networkStarted = false;
+  std::unique_ptr<Lumora::AsyncApi::IReceiver> _netProfileApi;
+  std::unique_ptr<Lumora::AsyncApi::IReceiver> _netMatchMakerApi;
+  Common::Engine::ResendMessagesStack _netProfileMessageStack;
+  Common::Engine::ResendMessagesStack _netMatchMakerMessageStack;
+  std::unique_ptr<LobbyChain> _profileChain;
+  std::unique_ptr<LobbyChain> _matchMakerChain;
+  Lumora::AsyncApi::ITransceiver* _profileHandshake = nullptr;
+
+  std::unique_ptr<BattleChain> _battleChain;
+  std::shared_ptr<Peer> _battlePeer;
+  Lumora::AsyncApi::ITransceiver* _battleHostConnector = nullptr;
+  std::unique_ptr<Battle::BattleApiReceiver> _hostReceiver;
+  BattleConnectionStatus _battleConnectionStatus = BattleConnectionStatus::Default;
+  std::optional<std::uint16_t> _battleBindPort;
+  std::string _battleBindAddress;
+
+  Platform::Task<void> _monitor;
+  // Resumed coroutines check it: nothing runs against a destroyed manager.
+  std::shared_ptr<int> _aliveToken = std::make_shared<int>(0);
+};
+
+}  // namespace Korvane::Network
