@@ -1,7 +1,8 @@
 // Battle-world costs: walking the pawns of a full session through the registry against a plain loop over
-// the same 16 handles with the same checks (goal within 1.5x), a per-entity copying system over MobData
-// against the same change made in place through a plain query (goal within 2x), and the allocations of
-// steady frames (expected 0). Ratios are measured with both sides in one loop.
+// the same 16 handles with the same checks (goal within 1.5x), a per-entity system over MobData whose
+// update cannot throw against the same change made in place through a plain query (goal within 2x; the
+// copying form a throwing update needs is measured beside it), and the allocations of steady frames
+// (expected 0). Ratios are measured with both sides in one loop.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -95,15 +96,23 @@ void BM_EnumerateMobsRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_EnumerateMobsRatio);
 
-// [SECTION] Copying system against the change in place
+// [SECTION] Per-entity system against the change in place
 
-class AgeSystem final : public BaseEntityComponentSystemOf<MobData> {
+// The update cannot throw, so it takes the in-place form of the base system.
+class AgeSystem final : public NoThrowEntityComponentSystemOf<MobData> {
+ protected:
+  void OnExecute(Entity, MobData& mob) noexcept override { mob.CoverCooldownTimer += 0.1f; }
+};
+
+// The same update in the copying form a throwing update needs (each record copied in and out).
+class CopyingAgeSystem final : public BaseEntityComponentSystemOf<MobData> {
  protected:
   void OnExecute(Entity, MobData& mob) override { mob.CoverCooldownTimer += 0.1f; }
 };
 
 constexpr int MobCount = 16 * 64;  // 64 full sessions
 
+template <class System>
 struct MobWorld {
   std::shared_ptr<Platform::World> world = Platform::World::Create("Bench");
   Platform::EntityQuery* plain = nullptr;
@@ -111,7 +120,7 @@ struct MobWorld {
     world->CreateRootGroups();
     Platform::SystemTypeInfo info;
     info.Name = "AgeSystem";
-    info.Factory = [] { return std::make_unique<AgeSystem>(); };
+    info.Factory = [] { return std::make_unique<System>(); };
     world->SimulationGroup()->AddSystemToUpdateList(&world->CreateSystem(info));
     auto& manager = world->GetEntityManager();
     const auto archetype = manager.CreateArchetype<MobData, MoveData>();
@@ -129,15 +138,16 @@ struct MobWorld {
   }
 };
 
-void BM_CopyingMobSystem(benchmark::State& state) {
-  MobWorld w;
+void BM_MobSystem(benchmark::State& state) {
+  MobWorld<AgeSystem> w;
   for (auto _ : state) w.SystemFrame();
   state.SetItemsProcessed(state.iterations() * MobCount);
 }
-BENCHMARK(BM_CopyingMobSystem);
+BENCHMARK(BM_MobSystem);
 
-void BM_CopyingMobSystemRatio(benchmark::State& state) {
-  MobWorld w;
+template <class System>
+void MobSystemRatio(benchmark::State& state) {
+  MobWorld<System> w;
   double system = 0, inPlace = 0;
   for (auto _ : state) {
     system += Seconds([&] { w.SystemFrame(); });
@@ -145,12 +155,23 @@ void BM_CopyingMobSystemRatio(benchmark::State& state) {
   }
   state.counters["ratio"] = system / inPlace;
 }
+// Goal within 2x.
+void BM_MobSystemRatio(benchmark::State& state) {
+  MobSystemRatio<AgeSystem>(state);
+}
+BENCHMARK(BM_MobSystemRatio);
+// For reference: what the copy in and out costs.
+void BM_CopyingMobSystemRatio(benchmark::State& state) {
+  MobSystemRatio<CopyingAgeSystem>(state);
+}
 BENCHMARK(BM_CopyingMobSystemRatio);
 
 // Allocations across 1,000 steady frames of both walks after warm-up; expected 0.
 void BM_BattleWorldSteadyAllocations(benchmark::State& state) {
   FullSession s;
-  MobWorld w;
+  MobWorld<AgeSystem> w;
+  MobWorld<CopyingAgeSystem> copying;
+  copying.SystemFrame();
   w.SystemFrame();
   std::size_t allocations = 0;
   for (auto _ : state) {
@@ -158,6 +179,7 @@ void BM_BattleWorldSteadyAllocations(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
       s.WalkRegistry();
       w.SystemFrame();
+      copying.SystemFrame();
     }
     allocations += counter.Stop();
   }

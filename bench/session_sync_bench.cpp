@@ -1,7 +1,8 @@
 // The host's steady load: a server world of N sessions, each with 16 players and pawns in the game loop,
-// synced every frame through the host-to-client transcoder into a NullSender. Per-session frame cost at
-// 1,000 sessions against 100 (goal within 1.2), per-session sync against writing the same two bodies with
-// the serializer alone (goal within 1.5x), and allocations of steady frames (expected 0).
+// synced every frame at the 15 fps of a hosting server through the host-to-client transcoder into a
+// NullSender. Per-session frame cost at 1,000 sessions against 100 (goal within 1.2), per-session sync
+// against writing the same two bodies with the serializer alone (goal within 1.5x), and allocations of steady
+// frames (expected 0).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "battle/world/move_data.h"
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
+#include "platform/frame_loop.h"
 #include "testing/alloc_counter.h"
 
 namespace {
@@ -34,7 +36,12 @@ class NullHost final : public IBattleHostContext {
 struct Server {
   NullHost host;
   std::shared_ptr<Platform::World> world;
-  explicit Server(int sessions) {
+  int previousRate = 0;
+  // achievementsEveryFrame: an unlimited frame rate, which sends kill streaks and counters every frame;
+  // otherwise the 15 fps of a hosting server, which sends them once a second.
+  explicit Server(int sessions, bool achievementsEveryFrame = false) {
+    previousRate = Platform::FrameLoop::Main().TargetFrameRate();
+    Platform::FrameLoop::Main().SetTargetFrameRate(achievementsEveryFrame ? 0 : 15);
     EntitiesWorld::Internal::Reset();
     RegisterBattleHostSystems();
     world = EntitiesWorld::CreateBattleWorld(false);
@@ -70,6 +77,7 @@ struct Server {
     BattleHostContext::Set(nullptr);
     world->Dispose();
     EntitiesWorld::Internal::Reset();
+    Platform::FrameLoop::Main().SetTargetFrameRate(previousRate);
   }
   void Frame() {
     Platform::Clock::Default().StepFrame(1.0 / 15);
@@ -87,6 +95,7 @@ double Seconds(F&& f) {
 double PerSessionFrame(int sessions, int frames) {
   Server server(sessions);
   server.Frame();
+  server.Frame();
   return Seconds([&] {
            for (int i = 0; i < frames; ++i) server.Frame();
          }) /
@@ -95,13 +104,14 @@ double PerSessionFrame(int sessions, int frames) {
 
 void BM_SessionSyncScaling(benchmark::State& state) {
   double ratio = 0;
-  for (auto _ : state) ratio = PerSessionFrame(1000, 5) / PerSessionFrame(100, 50);
+  // 30 frames of each (a whole number of achievement seconds at 15 fps), after two warm-up frames.
+  for (auto _ : state) ratio = PerSessionFrame(1000, 30) / PerSessionFrame(100, 300);
   state.counters["per_session_1000_over_100"] = ratio;
 }
 BENCHMARK(BM_SessionSyncScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_SessionSyncAgainstSerializer(benchmark::State& state) {
-  Server server(100);
+void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame) {
+  Server server(100, achievementsEveryFrame);
   std::vector<Api::NetMobData> mobs(16);
   for (auto& m : mobs) m.SetServerMoving(true);
   Api::NetGameModeData mode;
@@ -127,7 +137,15 @@ void BM_SessionSyncAgainstSerializer(benchmark::State& state) {
   }
   state.counters["ratio"] = sync / direct;
 }
+void BM_SessionSyncAgainstSerializer(benchmark::State& state) {
+  SyncAgainstSerializer(state, false);
+}
 BENCHMARK(BM_SessionSyncAgainstSerializer);
+// For reference: the same with kill streaks and counters checked every frame (no frame-rate limit).
+void BM_SessionSyncAgainstSerializerUnlimitedRate(benchmark::State& state) {
+  SyncAgainstSerializer(state, true);
+}
+BENCHMARK(BM_SessionSyncAgainstSerializerUnlimitedRate);
 
 void BM_SessionSyncSteadyAllocations(benchmark::State& state) {
   Server server(100);

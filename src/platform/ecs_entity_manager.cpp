@@ -275,13 +275,6 @@ void EntityManager::BeginStructuralChange() {
   ++_structuralVersion;
 }
 
-const EntityManager::Record* EntityManager::Find(Entity entity) const {
-  if (entity.Index <= 0 || static_cast<std::size_t>(entity.Index) >= _records.size()) return nullptr;
-  const Record& record = _records[static_cast<std::size_t>(entity.Index)];
-  if (record.Chunk == nullptr || record.Version != entity.Version) return nullptr;
-  return &record;
-}
-
 // [SECTION] Entities
 
 Entity EntityManager::CreateEntity() {
@@ -369,17 +362,6 @@ EntityArchetype EntityManager::GetArchetype(Entity entity) const {
 bool EntityManager::HasComponent(Entity entity, ComponentTypeId type) const {
   const Record* record = Find(entity);
   return record != nullptr && type < MaxComponentTypes && record->Chunk->Owner->ColumnOf[type] >= 0;
-}
-
-void* EntityManager::GetComponentRaw(Entity entity, ComponentTypeId type) const {
-  const Record* record = Find(entity);
-  if (record == nullptr || type >= MaxComponentTypes) return nullptr;
-  const Detail::Archetype& archetype = *record->Chunk->Owner;
-  const std::int16_t column = archetype.ColumnOf[type];
-  if (column < 0) return nullptr;
-  const auto& info = archetype.Columns[static_cast<std::size_t>(column)];
-  if (info.Size == 0) return nullptr;
-  return record->Chunk->Memory.get() + info.Offset + static_cast<std::size_t>(record->Row) * info.Size;
 }
 
 void EntityManager::RequireComponent(Entity entity, ComponentTypeId type) const {

@@ -221,12 +221,28 @@ class EntityManager {
   bool HasComponent(Entity entity) const {
     return HasComponent(entity, TypeIdOf<T>());
   }
+  // All of T with one lookup of the entity (hot per-frame filters).
+  template <ComponentData... T>
+  bool HasComponents(Entity entity) const {
+    const Record* record = Find(entity);
+    return record != nullptr && ((record->Chunk->Owner->ColumnOf[TypeIdOf<T>()] >= 0) && ...);
+  }
   // Pointer into the chunk, null when the entity does not exist or has no T (or T is a tag). Valid until
   // the next structural change.
-  void* GetComponentRaw(Entity entity, ComponentTypeId type) const;
+  void* GetComponentRaw(Entity entity, ComponentTypeId type) const {
+    const Record* record = Find(entity);
+    return record != nullptr ? ColumnPtr(*record, type) : nullptr;
+  }
   template <ComponentData T>
   T* GetComponentPtr(Entity entity) const {
     return static_cast<T*>(GetComponentRaw(entity, TypeIdOf<T>()));
+  }
+  // Pointers to each of T with one lookup of the entity; each null as GetComponentPtr would answer.
+  template <ComponentData... T>
+  std::tuple<T*...> GetComponentPtrs(Entity entity) const {
+    const Record* record = Find(entity);
+    if (record == nullptr) return {};
+    return {static_cast<T*>(ColumnPtr(*record, TypeIdOf<T>()))...};
   }
   // std::invalid_argument when the entity does not exist or lacks T.
   template <ComponentData T>
@@ -294,7 +310,21 @@ class EntityManager {
   std::uint32_t AllocateRow(Detail::Archetype& archetype, Entity entity, Detail::Chunk*& chunk);
   void FreeRow(Detail::Chunk& chunk, std::uint32_t row);
   void MoveEntity(Entity entity, Detail::Archetype* target);
-  const Record* Find(Entity entity) const;
+  void* ColumnPtr(const Record& record, ComponentTypeId type) const {
+    if (type >= MaxComponentTypes) return nullptr;
+    const Detail::Archetype& archetype = *record.Chunk->Owner;
+    const std::int16_t column = archetype.ColumnOf[type];
+    if (column < 0) return nullptr;
+    const auto& info = archetype.Columns[static_cast<std::size_t>(column)];
+    if (info.Size == 0) return nullptr;
+    return record.Chunk->Memory.get() + info.Offset + static_cast<std::size_t>(record.Row) * info.Size;
+  }
+  // Inline: every component access by entity starts here.
+  const Record* Find(Entity entity) const {
+    if (entity.Index <= 0 || static_cast<std::size_t>(entity.Index) >= _records.size()) return nullptr;
+    const Record& record = _records[static_cast<std::size_t>(entity.Index)];
+    return record.Chunk == nullptr || record.Version != entity.Version ? nullptr : &record;
+  }
   void RequireComponent(Entity entity, ComponentTypeId type) const;
   void BeginStructuralChange();
 

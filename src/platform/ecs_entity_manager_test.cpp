@@ -66,6 +66,30 @@ TEST(EntityManager, MissingComponentOrEntityIsAClearError) {
   EXPECT_THROW(manager.AddComponent<Health>(e), std::invalid_argument);
 }
 
+TEST(EntityManager, OneLookupAccessorsAnswerAsTheSingleOnes) {
+  EntityManager manager;
+  const Entity both = manager.CreateEntity<Position, Velocity>();
+  const Entity one = manager.CreateEntity<Position>();
+  manager.SetComponentData(both, Position{5, 6});
+  EXPECT_TRUE((manager.HasComponents<Position, Velocity>(both)));
+  EXPECT_FALSE((manager.HasComponents<Position, Velocity>(one)));
+  EXPECT_TRUE(manager.HasComponents<Position>(one));
+  auto [p, v] = manager.GetComponentPtrs<Position, Velocity>(both);
+  EXPECT_EQ(p, manager.GetComponentPtr<Position>(both));
+  EXPECT_EQ(v, manager.GetComponentPtr<Velocity>(both));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->X, 5);
+  auto [p1, v1] = manager.GetComponentPtrs<Position, Velocity>(one);
+  EXPECT_NE(p1, nullptr);
+  EXPECT_EQ(v1, nullptr) << "a missing component is null, the present one still answers";
+  manager.DestroyEntity(both);
+  EXPECT_FALSE((manager.HasComponents<Position, Velocity>(both)));
+  auto [p2, v2] = manager.GetComponentPtrs<Position, Velocity>(both);
+  EXPECT_EQ(p2, nullptr);
+  EXPECT_EQ(v2, nullptr);
+  EXPECT_FALSE(manager.HasComponents<Position>(Entity::Null()));
+}
+
 TEST(EntityManager, DestroyingFromTheMiddleOfManyChunksKeepsEveryOtherEntityIntact) {
   EntityManager manager;
   const auto archetype = manager.CreateArchetype<Position, Health>();

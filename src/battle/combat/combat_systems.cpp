@@ -2,6 +2,7 @@
 #include "battle/combat/combat_systems.h"
 
 #include "battle/combat/active_perks_system.h"
+#include "battle/combat/backpack_systems.h"
 #include "battle/combat/consumable_system.h"
 #include "battle/combat/drones_system.h"
 #include "battle/combat/mob_hit_system.h"
@@ -29,6 +30,12 @@ void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Shooting::ProjectileEraseSystem>("ProjectileEraseSystem");
   registry.RegisterClass<Shooting::ProjectileDestroySystem>("ProjectileDestroySystem");
   registry.RegisterClass<Shooting::Shooting_MobHitSystem>("Shooting_MobHitSystem");
+  // The dormant backpack: declared without features, so no battle world creates them.
+  registry.RegisterClass<Backpack::Un_SelectBackpackSlotSystem>("Un_SelectBackpackSlotSystem");
+  registry.RegisterClass<Backpack::Un_SetBackpackSelectedItemSystem>("Un_SetBackpackSelectedItemSystem");
+  registry.RegisterClass<Backpack::Un_MobResetItemInHandSystem>("Un_MobResetItemInHandSystem");
+  registry.RegisterClass<Backpack::Un_UseClassResetItemInHandSystem>("Un_UseClassResetItemInHandSystem");
+  registry.RegisterClass<Backpack::Un_BackpackDecreaseInHand>("Un_BackpackDecreaseInHand");
   Platform::ComponentCatalogue().Add<Movement::MobPhysicsMover>();
 }
 

@@ -1,6 +1,8 @@
 // Server session sync. Main thread only.
 #include "battle/host/session_sync_system.h"
 
+#include <memory>
+
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
 #include "battle/world/entities_world.h"
@@ -66,13 +68,35 @@ bool SessionSyncSystem::IsAchievementFrame() const {
   return Platform::Clock::Default().FrameCount() % rate == 0;
 }
 
+namespace {
+
+// Asks for the cache lines of [begin, end) ahead of use. At a thousand sessions the pawn and player records
+// live in memory rather than cache: resolving a session's 16 records first and fetching their lines
+// together overlaps the misses instead of paying them one after another.
+void Prefetch(const void* begin, const void* end) {
+  for (auto* p = static_cast<const char*>(begin); p < static_cast<const char*>(end); p += 64)
+    __builtin_prefetch(p);
+  __builtin_prefetch(static_cast<const char*>(end) - 1);
+}
+
+}  // namespace
+
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!IsAchievementFrame()) return;
   auto& manager = GetEntityManager();
   auto* api = BattleHostContext::Current()->ClientApi();
-  for (Platform::Entity player : EntitiesWorld::EnumeratePlayers(record.SessionId())) {
-    auto* data = manager.GetComponentPtr<PlayerData>(player);
+  std::array<PlayerData*, PlayerId::PlayersCapacity> players;  // filled up to count before use
+  std::size_t count = 0;
+  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
+    if (slot.Player.IsNull()) continue;
+    auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
     if (data == nullptr) continue;
+    // The flags and kill streaks share the record's first line.
+    __builtin_prefetch(data);
+    players[count++] = data;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    PlayerData* data = players[i];
     if (data->KillStreaks() != 0) {
       api->TakeKillStreaks(data->Id, data->_killStreaks, data->_lastDamageScore, data->_currentKillSeries,
                            sender);
@@ -91,14 +115,22 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
 
 void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sender) {
   auto& manager = GetEntityManager();
+  // Filled up to count before use.
+  std::array<const Entities::MobData*, PlayerId::PlayersCapacity> mobs;
+  std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> moves;
   std::size_t count = 0;
-  for (Platform::Entity mob : EntitiesWorld::EnumerateMobs(record.SessionId())) {
-    if (count == ListCapacity) break;
-    const auto* data = manager.GetComponentPtr<Entities::MobData>(mob);
-    const auto* move = manager.GetComponentPtr<Movement::MoveData>(mob);
+  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
+    if (slot.Mob.IsNull() || count == ListCapacity) continue;
+    const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slot.Mob);
     if (data == nullptr || move == nullptr) continue;
-    _mobs[count++] = Api::NetMobData(*data, *move);
+    // The synced fields lie from the states to the record's end.
+    Prefetch(&data->States, data + 1);
+    __builtin_prefetch(move);
+    mobs[count] = data;
+    moves[count++] = move;
   }
+  // Built in place: a temporary copied in whole would stall on its byte-wise stores.
+  for (std::size_t i = 0; i < count; ++i) std::construct_at(&_mobs[i], *mobs[i], *moves[i]);
   BattleHostContext::Current()->ClientApi()->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
                                                       sender);
 }

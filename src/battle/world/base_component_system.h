@@ -32,38 +32,62 @@ class BaseComponentSystem : public ECS::LumoraComponentSystem {
   std::vector<Platform::ArchetypeChunk> _chunks;  // reused every frame
 };
 
-// Each entity's components are copied into locals, handed to OnExecute and written back, changed or not;
-// a component of an entity whose OnExecute threw is not written back.
-template <Platform::ComponentData... T>
-class BaseComponentSystemOf : public BaseComponentSystem {
+// Per-entity variants. With NoThrow false (the usual form), each entity's components are copied into
+// locals, handed to OnExecute and written back, changed or not; a component of an entity whose OnExecute
+// threw is not written back, and reads through the entity manager during OnExecute see the old values.
+// With NoThrow true, OnExecute is declared noexcept (every override must be: the compiler checks it) and
+// gets references into the chunk: nothing can be left half-written by a throw, so the two copies of each
+// record (536 bytes for MobData) are skipped. A throw inside such an override ends the process.
+template <bool NoThrow, Platform::ComponentData... T>
+class BasicComponentSystemOf : public BaseComponentSystem {
  protected:
-  virtual void OnExecute(T&... components) = 0;
+  virtual void OnExecute(T&... components) noexcept(NoThrow) = 0;
   Platform::EntityQuery& CreateComponentGroup() override { return GetEntityQuery<T...>(); }
   void Execute(Platform::ArchetypeChunk chunk) override {
     auto arrays = std::make_tuple(chunk.GetComponentArray<T>()...);
     for (int i = 0; i < chunk.Count(); ++i) {
-      std::tuple<T...> locals{std::get<std::span<T>>(arrays)[static_cast<std::size_t>(i)]...};
-      std::apply([this](T&... c) { OnExecute(c...); }, locals);
-      ((std::get<std::span<T>>(arrays)[static_cast<std::size_t>(i)] = std::get<T>(locals)), ...);
+      const auto row = static_cast<std::size_t>(i);
+      if constexpr (NoThrow) {
+        OnExecute(std::get<std::span<T>>(arrays)[row]...);
+      } else {
+        std::tuple<T...> locals{std::get<std::span<T>>(arrays)[row]...};
+        std::apply([this](T&... c) { OnExecute(c...); }, locals);
+        ((std::get<std::span<T>>(arrays)[row] = std::get<T>(locals)), ...);
+      }
+    }
+  }
+};
+
+template <bool NoThrow, Platform::ComponentData... T>
+class BasicEntityComponentSystemOf : public BaseComponentSystem {
+ protected:
+  virtual void OnExecute(Platform::Entity entity, T&... components) noexcept(NoThrow) = 0;
+  Platform::EntityQuery& CreateComponentGroup() override { return GetEntityQuery<T...>(); }
+  void Execute(Platform::ArchetypeChunk chunk) override {
+    auto arrays = std::make_tuple(chunk.GetComponentArray<T>()...);
+    for (int i = 0; i < chunk.Count(); ++i) {
+      const auto row = static_cast<std::size_t>(i);
+      const Platform::Entity entity = chunk.GetEntities()[row];
+      if constexpr (NoThrow) {
+        OnExecute(entity, std::get<std::span<T>>(arrays)[row]...);
+      } else {
+        std::tuple<T...> locals{std::get<std::span<T>>(arrays)[row]...};
+        std::apply([this, entity](T&... c) { OnExecute(entity, c...); }, locals);
+        ((std::get<std::span<T>>(arrays)[row] = std::get<T>(locals)), ...);
+      }
     }
   }
 };
 
 template <Platform::ComponentData... T>
-class BaseEntityComponentSystemOf : public BaseComponentSystem {
- protected:
-  virtual void OnExecute(Platform::Entity entity, T&... components) = 0;
-  Platform::EntityQuery& CreateComponentGroup() override { return GetEntityQuery<T...>(); }
-  void Execute(Platform::ArchetypeChunk chunk) override {
-    auto arrays = std::make_tuple(chunk.GetComponentArray<T>()...);
-    for (int i = 0; i < chunk.Count(); ++i) {
-      const Platform::Entity entity = chunk.GetEntities()[static_cast<std::size_t>(i)];
-      std::tuple<T...> locals{std::get<std::span<T>>(arrays)[static_cast<std::size_t>(i)]...};
-      std::apply([this, entity](T&... c) { OnExecute(entity, c...); }, locals);
-      ((std::get<std::span<T>>(arrays)[static_cast<std::size_t>(i)] = std::get<T>(locals)), ...);
-    }
-  }
-};
+using BaseComponentSystemOf = BasicComponentSystemOf<false, T...>;
+template <Platform::ComponentData... T>
+using BaseEntityComponentSystemOf = BasicEntityComponentSystemOf<false, T...>;
+// For updates that cannot throw (plain arithmetic on the components): updated in place.
+template <Platform::ComponentData... T>
+using NoThrowComponentSystemOf = BasicComponentSystemOf<true, T...>;
+template <Platform::ComponentData... T>
+using NoThrowEntityComponentSystemOf = BasicEntityComponentSystemOf<true, T...>;
 
 // [SECTION] FilteredArrayEnumerator
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include "battle/world/battle_world_fixture_test.h"
 
@@ -82,6 +83,33 @@ TEST_F(BaseSystemTest, CopiesAreWrittenBackEvenWhenUnchanged) {
   server->Update(0.1f);
   EXPECT_EQ(system->calls, 3);
   EXPECT_EQ(Value(second), 7);
+}
+
+// Updates in place: what OnExecute reads through the store already shows its own change.
+class InPlaceSystem : public NoThrowEntityComponentSystemOf<Counter> {
+ public:
+  std::vector<int> seenThroughStore;
+
+ protected:
+  void OnExecute(Entity entity, Counter& counter) noexcept override {
+    counter.Value += 10;
+    seenThroughStore.push_back(GetEntityManager().GetComponentData<Counter>(entity).Value);
+  }
+};
+
+TEST_F(BattleWorldTest, ANoThrowSystemChangesTheChunkInPlace) {
+  Platform::SystemTypeInfo info;
+  info.Name = "InPlaceSystem";
+  info.Factory = [] { return std::make_unique<InPlaceSystem>(); };
+  auto* system = static_cast<InPlaceSystem*>(&server->CreateSystem(info));
+  server->SimulationGroup()->AddSystemToUpdateList(system);
+  const Entity a = Server().CreateEntity<Counter>();
+  const Entity b = Server().CreateEntity<Counter, TagA>();
+  Server().SetComponentData(b, Counter{5});
+  server->Update(0.1f);
+  EXPECT_EQ(Server().GetComponentData<Counter>(a).Value, 10);
+  EXPECT_EQ(Server().GetComponentData<Counter>(b).Value, 15);
+  EXPECT_EQ(system->seenThroughStore, (std::vector<int>{10, 15}));
 }
 
 TEST_F(BaseSystemTest, AnEmptyQueryMakesNoCall) {

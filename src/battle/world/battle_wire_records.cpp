@@ -28,10 +28,12 @@ constexpr const char* StateKeys[16] = {"state_0",  "state_1",  "state_2",  "stat
 // Truncation toward zero in a wide signed integer; NaN gives 0.
 std::int64_t TruncateWide(float value) {
   if (std::isnan(value)) return 0;
-  return static_cast<std::int64_t>(std::trunc(std::clamp(value, -1e18f, 1e18f)));
+  // The conversion itself truncates toward zero; the clamp keeps it inside the 64-bit range.
+  return static_cast<std::int64_t>(std::clamp(value, -1e18f, 1e18f));
 }
 
 float WrapDegrees180(float angle) {
+  if (angle >= -180.0f && angle <= 180.0f) return angle;  // the usual case, without the library call
   if (!std::isfinite(angle)) return 0;
   float a = std::fmod(angle, 360.0f);
   if (a > 180.0f) a -= 360.0f;

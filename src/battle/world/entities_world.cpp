@@ -158,8 +158,8 @@ std::vector<std::pair<Entity, GameModeData>> EntitiesWorld::EnumerateSessions(bo
 // [SECTION] Players and pawns
 
 bool EntitiesWorld::MobFilter::operator()(const PlayerEntity& slot) const {
-  return !slot.Mob.IsNull() && Manager != nullptr && Manager->HasComponent<E::MobData>(slot.Mob) &&
-         Manager->HasComponent<Movement::MoveData>(slot.Mob);
+  return !slot.Mob.IsNull() && Manager != nullptr &&
+         Manager->HasComponents<E::MobData, Movement::MoveData>(slot.Mob);
 }
 
 EntitiesWorld::PlayerSequence& EntitiesWorld::EnumeratePlayers(std::uint16_t sessionId) {
@@ -177,6 +177,12 @@ EntitiesWorld::MobSequence& EntitiesWorld::EnumerateMobs(std::uint16_t sessionId
   const int from = sessionId * PlayerId::PlayersCapacity;
   return MobSequence::Get(Enumerator(_players, MobFilter{GetEntityManager(sessionId)}, {}, from,
                                      from + PlayerId::PlayersCapacity));
+}
+
+std::span<const EntitiesWorld::PlayerEntity> EntitiesWorld::SessionSlots(std::uint16_t sessionId) {
+  if (!SessionExists(sessionId)) return {};
+  return std::span<const PlayerEntity>(_players).subspan(
+      static_cast<std::size_t>(sessionId) * PlayerId::PlayersCapacity, PlayerId::PlayersCapacity);
 }
 
 PlayerId EntitiesWorld::FindFreeId(std::uint16_t sessionId) {

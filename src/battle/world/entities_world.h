@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,9 @@ class EntitiesWorld {
   // [SECTION] Players and pawns
   static PlayerSequence& EnumeratePlayers(std::uint16_t sessionId);
   static MobSequence& EnumerateMobs(std::uint16_t sessionId);
+  // The session's 16 slots in order (empty when the session does not exist), for per-frame walks that
+  // resolve all slots before reading them.
+  static std::span<const PlayerEntity> SessionSlots(std::uint16_t sessionId);
   static PlayerId FindFreeId(std::uint16_t sessionId);
   // Host side: the first free slot of the session, the record built by init for the chosen id.
   template <class Init>

@@ -195,6 +195,11 @@ TEST_F(BattleWorldTest, EnumerationsListLiveSlotsInOrderAndAllocateNothing) {
   for (Entity mob : EntitiesWorld::EnumerateMobs(2))
     mobs.push_back(Server().GetComponentData<Entities::MobData>(mob)._id);
   EXPECT_EQ(mobs.size(), 3u);
+  const auto slots = EntitiesWorld::SessionSlots(2);
+  ASSERT_EQ(slots.size(), 16u);
+  EXPECT_EQ(slots[4].Mob, EntitiesWorld::GetMobFromId(PlayerId(2, 4)));
+  EXPECT_TRUE(slots[5].Mob.IsNull());
+  EXPECT_TRUE(EntitiesWorld::SessionSlots(3).empty()) << "no session, no slots";
 
   int players = 0, pawns = 0;
   ::Testing::AllocationCounter counter;
