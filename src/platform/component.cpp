@@ -1,7 +1,9 @@
 // Engine objects, components and the component catalogue; see component.h. Main thread only.
 #include "platform/component.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -12,14 +14,50 @@ namespace Platform {
 
 namespace {
 
-struct Registry {
-  std::unordered_map<int, EngineObject*> live;
-  int nextId = 1;
-};
+// Grows a registry array by doubling; the arrays live for the whole process (see Detail::ObjectRegistry).
+template <class V>
+void Grow(V*& array, std::uint32_t& capacity) {
+  const std::uint32_t grown = capacity == 0 ? 1024 : capacity * 2;
+  void* moved = std::realloc(array, sizeof(V) * grown);
+  if (moved == nullptr) throw std::bad_alloc();
+  array = static_cast<V*>(moved);
+  capacity = grown;
+}
 
-Registry& Objects() {
-  static Registry registry;
-  return registry;
+int RegisterObject(EngineObject* object) {
+  Detail::ObjectRegistry& r = Detail::Objects;
+  std::uint32_t slot;
+  if (r.freeCount > 0) {
+    slot = r.freeSlots[--r.freeCount];
+  } else {
+    if (r.slotCount > Detail::SlotMask) throw std::length_error("Too many engine objects alive at once");
+    if (r.slotCount == r.slotCapacity) {
+      // The free list can always take every slot, so a destructor never allocates.
+      std::uint32_t freeCapacity = r.freeCapacity;
+      Grow(r.freeSlots, freeCapacity);
+      r.freeCapacity = freeCapacity;
+      Grow(r.slots, r.slotCapacity);
+    }
+    slot = r.slotCount++;
+    r.slots[slot] = Detail::ObjectSlot{nullptr, 1};
+  }
+  r.slots[slot].object = object;
+  ++r.liveCount;
+  return static_cast<int>((r.slots[slot].generation << Detail::SlotBits) | slot);
+}
+
+void UnregisterObject(int instanceId) {
+  Detail::ObjectRegistry& r = Detail::Objects;
+  const auto slot = static_cast<std::uint32_t>(instanceId) & Detail::SlotMask;
+  Detail::ObjectSlot& entry = r.slots[slot];
+  entry.object = nullptr;
+  --r.liveCount;
+  if (entry.generation == Detail::MaxGeneration) {
+    entry.generation = 0;  // retired: its ids are all used
+    return;
+  }
+  ++entry.generation;
+  r.freeSlots[r.freeCount++] = slot;
 }
 
 const std::string& EmptyName() {
@@ -31,24 +69,16 @@ const std::string& EmptyName() {
 
 // [SECTION] EngineObject
 
-EngineObject::EngineObject() : _instanceId(Objects().nextId++) {
-  Objects().live.emplace(_instanceId, this);
-}
+EngineObject::EngineObject() : _instanceId(RegisterObject(this)) {}
 
 EngineObject::EngineObject(const EngineObject&) : EngineObject() {}
 
 EngineObject::~EngineObject() {
-  Objects().live.erase(_instanceId);
-}
-
-EngineObject* EngineObject::FindObjectFromInstanceID(int instanceId) {
-  auto& live = Objects().live;
-  auto it = live.find(instanceId);
-  return it == live.end() ? nullptr : it->second;
+  UnregisterObject(_instanceId);
 }
 
 std::size_t EngineObject::LiveCount() {
-  return Objects().live.size();
+  return Detail::Objects.liveCount;
 }
 
 // [SECTION] Component

@@ -1,13 +1,15 @@
 // Engine objects and components of the scene stand-in: instance ids with an alive registry, "is alive"
-// handles, the component base with the engine lifecycle hooks, and the catalogue through which scenes
-// and prefabs create components by full type name. Main thread only.
+// handles, the cached type test of components, the component base with the engine lifecycle hooks, and
+// the catalogue through which scenes and prefabs create components by full type name. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/type_catalogue.h"
@@ -20,6 +22,36 @@ class Collider;
 struct Collision;
 
 // [SECTION] EngineObject
+
+class EngineObject;
+
+namespace Detail {
+
+// The live-object registry: a slot array indexed by the low bits of an instance id; the high bits carry
+// the slot's generation when the id was handed out, so a stale id never matches the slot's next object.
+// A slot whose generations run out is retired, so no id is handed out twice in a process. Plain data
+// (constant-initialized, never freed) so that objects with static storage may come and go in any order.
+struct ObjectSlot {
+  EngineObject* object;      // nullptr while free or retired
+  std::uint32_t generation;  // of the id that names the object now (free: the next one; retired: 0)
+};
+struct ObjectRegistry {
+  ObjectSlot* slots;
+  std::uint32_t slotCount;
+  std::uint32_t slotCapacity;
+  std::uint32_t* freeSlots;  // reused last-freed first
+  std::uint32_t freeCount;
+  std::uint32_t freeCapacity;
+  std::size_t liveCount;
+};
+// 22 slot bits: up to 4,194,304 objects alive at once; 9 generation bits (1 to 511) keep ids positive
+// and give about 2.1 billion ids per process, as many as a plain 31-bit counter.
+inline constexpr int SlotBits = 22;
+inline constexpr std::uint32_t SlotMask = (1u << SlotBits) - 1;
+inline constexpr std::uint32_t MaxGeneration = (1u << (31 - SlotBits)) - 1;
+inline constinit ObjectRegistry Objects{};
+
+}  // namespace Detail
 
 // Base of every scene thing (game objects, components, assets). Each gets a process-unique instance id;
 // the registry maps live ids to objects so handles can tell whether their object still exists.
@@ -36,8 +68,16 @@ class EngineObject : public Object {
   // as missing for IsAlive and for handles.
   bool IsDestroyRequested() const { return _destroyRequested; }
 
-  // The live object with that id (destroy requested or not), or nullptr.
-  static EngineObject* FindObjectFromInstanceID(int instanceId);
+  // The live object with that id (destroy requested or not), or nullptr. One array read: handles call it
+  // on every access.
+  static EngineObject* FindObjectFromInstanceID(int instanceId) {
+    const auto bits = static_cast<std::uint32_t>(instanceId);
+    const std::uint32_t slot = bits & Detail::SlotMask;
+    const Detail::ObjectRegistry& registry = Detail::Objects;
+    if (slot >= registry.slotCount) return nullptr;
+    const Detail::ObjectSlot& entry = registry.slots[slot];
+    return entry.generation == (bits >> Detail::SlotBits) ? entry.object : nullptr;
+  }
   // Live objects in the registry (tests use it to check that nothing leaked).
   static std::size_t LiveCount();
 
@@ -51,6 +91,40 @@ class EngineObject : public Object {
  private:
   int _instanceId;
 };
+
+// [SECTION] Type tests
+
+// dynamic_cast with a memo: per target type it remembers, for the last few dynamic types met, where the
+// target sits inside the object (or that it is not there), so a repeated test is one vtable read and a
+// table probe. Handles and component lookups test types on every access. From is EngineObject or a
+// class below it, which every object holds once, so the offset depends on the dynamic type alone.
+template <class T, class From>
+T* ObjectCast(From* object) {
+  static_assert(std::is_base_of_v<EngineObject, std::remove_cv_t<From>>);
+  if (object == nullptr) return nullptr;
+  if constexpr (std::is_base_of_v<std::remove_cv_t<T>, std::remove_cv_t<From>>) {
+    return object;
+  } else {
+    using Byte = std::conditional_t<std::is_const_v<From>, const char, char>;
+    struct Memo {
+      const std::type_info* type;
+      std::ptrdiff_t offset;
+      bool matches;
+    };
+    constexpr std::size_t MemoSize = 8;
+    static thread_local Memo memo[MemoSize];
+    const std::type_info* type = &typeid(*object);
+    Memo& entry = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) % MemoSize];
+    if (entry.type != type) {
+      T* cast = dynamic_cast<T*>(object);
+      entry.type = type;
+      entry.matches = cast != nullptr;
+      entry.offset = cast != nullptr ? reinterpret_cast<Byte*>(cast) - reinterpret_cast<Byte*>(object) : 0;
+      return cast;
+    }
+    return entry.matches ? reinterpret_cast<T*>(reinterpret_cast<Byte*>(object) + entry.offset) : nullptr;
+  }
+}
 
 // Whether the object exists and no destroy was asked for. The pointer must not dangle: hold an ObjectRef
 // across frames.
@@ -70,7 +144,7 @@ class ObjectRef {
     if (_id == 0) return nullptr;
     EngineObject* found = EngineObject::FindObjectFromInstanceID(_id);
     if (found == nullptr || found->IsDestroyRequested()) return nullptr;
-    return dynamic_cast<T*>(found);
+    return ObjectCast<T>(found);
   }
   T* operator->() const { return Get(); }
   bool IsAlive() const { return Get() != nullptr; }

@@ -97,7 +97,7 @@ class GameObject final : public EngineObject {
   T* GetComponent() const {
     for (const auto& c : _components) {
       if (c->IsDestroyRequested()) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+      if (auto* typed = ObjectCast<T>(c.get())) return typed;
     }
     return nullptr;
   }
@@ -105,7 +105,7 @@ class GameObject final : public EngineObject {
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components) {
       if (c->IsDestroyRequested()) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+      if (auto* typed = ObjectCast<T>(c.get())) out.push_back(typed);
     }
   }
   // This object first, then the descendants depth first; inactive ones only when asked.

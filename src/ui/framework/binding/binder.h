@@ -30,11 +30,23 @@ class BindableDataStore;
 template <class T>
 class Getter {
  public:
+  // A catalogue method called on a target by id, with no argument or one fixed text: held inline, so a
+  // read touches nothing outside the binder but the target.
+  struct Direct {
+    T (*Call)(const Direct&) = nullptr;
+    void (*Method)() = nullptr;  // the catalogue's entry, cast back by Call
+    const void* Impl = nullptr;
+    const std::string* Text = nullptr;
+    int TargetId = 0;
+  };
+
   Getter() = default;
   explicit Getter(std::function<T()> fn, std::shared_ptr<std::string> textParam = nullptr)
       : _fn(std::move(fn)), _textParam(std::move(textParam)) {}
+  Getter(const Direct& direct, std::shared_ptr<std::string> textParam)
+      : _direct(direct), _textParam(std::move(textParam)) {}
 
-  explicit operator bool() const { return static_cast<bool>(_fn); }
+  explicit operator bool() const { return _direct.Call != nullptr || static_cast<bool>(_fn); }
   // Throws a null-reference error when nothing was resolved.
   T operator()() const;
   // The fixed argument of a getter bound to a method with one text parameter; nullptr otherwise. The
@@ -42,6 +54,7 @@ class Getter {
   std::string* TextParam() const { return _textParam.get(); }
 
  private:
+  Direct _direct;
   std::function<T()> _fn;
   std::shared_ptr<std::string> _textParam;
 };
@@ -63,6 +76,7 @@ class Setter {
 
 template <class T>
 T Getter<T>::operator()() const {
+  if (_direct.Call != nullptr) return _direct.Call(_direct);
   if (!_fn) ThrowUnresolved();
   return _fn();
 }

@@ -1,6 +1,7 @@
-// What a view model returns for a bound list: its own copy of the items, the setup of one item's widget,
-// an optional identity comparer, optional grouping functions and a completion callback. Items are plain
-// values (integers, texts), matched by value, or shared objects, matched by identity unless a comparer
+// What a view model returns for a bound list: its own copy of the items (shared and never changed, so
+// copies of a collection share one list and a fill may walk it across frames), the setup of one item's
+// widget, an optional identity comparer, optional grouping functions and a completion callback. Items are
+// plain values (integers, texts), matched by value, or shared objects, matched by identity unless a comparer
 // says otherwise. Main thread only.
 #pragma once
 
@@ -44,11 +45,17 @@ class CollectionItem {
     return shared != nullptr ? shared->object.get() : nullptr;
   }
 
-  // Value equality for plain values, identity for objects.
-  bool operator==(const CollectionItem& other) const;
+  // Value equality for plain values, identity for objects. Integers, the common case, compare inline.
+  bool operator==(const CollectionItem& other) const {
+    if (IsInteger() && other.IsInteger())
+      return *std::get_if<std::int64_t>(&_value) == *std::get_if<std::int64_t>(&other._value);
+    return Equals(other);
+  }
   std::size_t Hash() const;
 
  private:
+  bool Equals(const CollectionItem& other) const;
+
   struct Shared {
     std::shared_ptr<const void> object;
     std::type_index type = typeid(void);
@@ -83,14 +90,14 @@ class Collection {
   Collection() = default;
   Collection(std::vector<CollectionItem> items, SetupFunc setup,
              std::shared_ptr<const ItemComparer> comparer = nullptr, CallBackFunc callBack = nullptr)
-      : _collection(std::move(items)),
+      : _collection(Share(std::move(items))),
         _comparer(std::move(comparer)),
         _setup(std::move(setup)),
         _callBack(std::move(callBack)) {}
   Collection(std::vector<CollectionItem> items, SetupFunc setup, GroupInjectorFunc groupInjector,
              GroupSetupFunc groupSetup, std::shared_ptr<const ItemComparer> comparer = nullptr,
              CallBackFunc callBack = nullptr)
-      : _collection(std::move(items)),
+      : _collection(Share(std::move(items))),
         _comparer(std::move(comparer)),
         _setup(std::move(setup)),
         _groupInjector(std::move(groupInjector)),
@@ -102,13 +109,24 @@ class Collection {
   const GroupInjectorFunc& GroupInjector() const { return _groupInjector; }
   const GroupSetupFunc& GroupSetup() const { return _groupSetup; }
   const CallBackFunc& CallBack() const { return _callBack; }
-  bool IsEmpty() const { return _collection.empty(); }
-  const std::vector<CollectionItem>& Items() const { return _collection; }
-  auto begin() const { return _collection.begin(); }
-  auto end() const { return _collection.end(); }
+  bool IsEmpty() const { return _collection == nullptr || _collection->empty(); }
+  const std::vector<CollectionItem>& Items() const {
+    return _collection != nullptr ? *_collection : NoItems();
+  }
+  auto begin() const { return Items().begin(); }
+  auto end() const { return Items().end(); }
 
  private:
-  std::vector<CollectionItem> _collection;
+  static std::shared_ptr<const std::vector<CollectionItem>> Share(std::vector<CollectionItem> items) {
+    if (items.empty()) return nullptr;
+    return std::make_shared<const std::vector<CollectionItem>>(std::move(items));
+  }
+  static const std::vector<CollectionItem>& NoItems() {
+    static const std::vector<CollectionItem> none;
+    return none;
+  }
+
+  std::shared_ptr<const std::vector<CollectionItem>> _collection;  // null: no items
   std::shared_ptr<const ItemComparer> _comparer;
   SetupFunc _setup;
   GroupInjectorFunc _groupInjector;

@@ -12,7 +12,7 @@ namespace Lumora::Binding {
 
 // [SECTION] CollectionItem
 
-bool CollectionItem::operator==(const CollectionItem& other) const {
+bool CollectionItem::Equals(const CollectionItem& other) const {
   if (_value.index() != other._value.index()) return false;
   if (const auto* shared = std::get_if<Shared>(&_value))
     return shared->object == std::get<Shared>(other._value).object;
@@ -65,7 +65,7 @@ void CollectionBinder::Bind(bool) {
   }
   Collection collection = _getter();
   // A waiting fill would share the map and release the newer fill's rows: the new bind replaces it.
-  _fill.reset();
+  RecycleFill(std::move(_fill));
   ++_fillGeneration;
   if (collection.GroupInjector()) {
     for (const auto& group : _itemsGroup) PutGroupInstance(group.Get());
@@ -87,12 +87,14 @@ void CollectionBinder::StartFill(Collection collection) {
       if (!rebuilt.emplace(item, slot).second) PutPrefabInstance(slot.widget.Get());
     }
     _items = std::move(rebuilt);
+    ++_mapEpoch;
   }
   Platform::Transform* container = _container.Get();
-  auto fill = std::make_unique<Fill>();
+  std::unique_ptr<Fill> fill = _spareFill != nullptr ? std::move(_spareFill) : std::make_unique<Fill>();
   fill->collection = std::move(collection);
   fill->widgetIndex = _continueExistingFill && container != nullptr ? container->childCount() : 0;
   fill->generation = ++_fillGeneration;
+  fill->mapEpoch = _mapEpoch;
   RunFill(std::move(fill));
 }
 
@@ -145,17 +147,25 @@ void CollectionBinder::RunFill(std::unique_ptr<Fill> fill) {
     fill->previous = item;
     Platform::GameObject* widget = nullptr;
     bool isNew = false;
-    auto it = _items.find(item);
-    if (it != _items.end()) widget = it->second.widget.Get();
+    ItemMap::value_type* entry = FindEntry(fill->next, item);
+    if (entry != nullptr) widget = entry->second.widget.Get();
     if (widget == nullptr) {
-      if (it != _items.end()) _items.erase(it);  // destroyed by someone else
+      if (entry != nullptr) {  // destroyed by someone else
+        if (entry->second.seen == generation) --fill->seenCount;
+        _items.erase(_items.find(entry->first));
+        ++_mapEpoch;
+      }
       widget = PopPrefabInstance();
       widget->transform().SetParent(container);
       widget->transform().localScale = glm::vec3(1.0f);
-      it = _items.emplace(item, Slot{widget, 0}).first;
+      entry = &*_items.emplace(item, Slot{widget, 0}).first;
       isNew = true;
     }
-    widget->transform().SetSiblingIndex(fill->widgetIndex++);
+    const int place = fill->widgetIndex++;
+    const auto& placed = container->Children();
+    if (static_cast<std::size_t>(place) >= placed.size() ||
+        placed[static_cast<std::size_t>(place)] != &widget->transform())
+      widget->transform().SetSiblingIndex(place);
     if (!widget->activeSelf()) {
       widget->SetActive(true);
       if (superseded()) return;
@@ -164,20 +174,56 @@ void CollectionBinder::RunFill(std::unique_ptr<Fill> fill) {
       setup(*widget, item, isNew, position);
       if (superseded()) return;
     }
-    it->second.seen = generation;  // only a newer fill (returned above) changes the map meanwhile
+    if (entry->second.seen != generation) {  // only a newer fill (returned above) changes the map meanwhile
+      entry->second.seen = generation;
+      ++fill->seenCount;
+    }
+    fill->order.push_back(entry);
     ++fill->next;
   }
+  const bool orderIntact = _mapEpoch == fill->mapEpoch;
   _stale.clear();
-  for (const auto& [item, slot] : _items) {
-    if (slot.seen != generation) _stale.push_back(item);
+  if (fill->seenCount != _items.size()) {  // a list whose items all stay skips the walk over the map
+    for (const auto& [item, slot] : _items) {
+      if (slot.seen != generation) _stale.push_back(item);
+    }
   }
   for (const CollectionItem& item : _stale) {
     auto it = _items.find(item);
     PutPrefabInstance(it->second.widget.Get());
     _items.erase(it);
+    ++_mapEpoch;
   }
   _stale.clear();
-  if (const auto& callBack = fill->collection.CallBack()) callBack();
+  if (orderIntact) {  // every entry of the order is still in the map: the next fill may use it
+    std::swap(_order, fill->order);
+    _orderEpoch = _mapEpoch;
+  }
+  if (const auto& callBack = fill->collection.CallBack()) {
+    callBack();
+    if (self.Get() == nullptr) return;
+  }
+  RecycleFill(std::move(fill));
+}
+
+void CollectionBinder::RecycleFill(std::unique_ptr<Fill> fill) {
+  if (fill == nullptr) return;
+  std::vector<ItemMap::value_type*> order = std::move(fill->order);
+  order.clear();
+  *fill = Fill{};  // drops the items and functions; keeps the allocations
+  fill->order = std::move(order);
+  _spareFill = std::move(fill);
+}
+
+CollectionBinder::ItemMap::value_type* CollectionBinder::FindEntry(std::size_t position,
+                                                                   const CollectionItem& item) {
+  // An item at the place it had in the last fill is found without hashing.
+  if (_orderEpoch == _mapEpoch && position < _order.size()) {
+    ItemMap::value_type* cached = _order[position];
+    if (_items.key_eq()(cached->first, item)) return cached;
+  }
+  auto it = _items.find(item);
+  return it != _items.end() ? &*it : nullptr;
 }
 
 void CollectionBinder::InsertGroup(Fill& fill, const CollectionItem& firstOfGroup) {
@@ -196,11 +242,12 @@ void CollectionBinder::InsertGroup(Fill& fill, const CollectionItem& firstOfGrou
 void CollectionBinder::ReleaseAllItems() {
   for (auto& [item, slot] : _items) PutPrefabInstance(slot.widget.Get());
   _items.clear();
+  ++_mapEpoch;
 }
 
 void CollectionBinder::OnDisable() {
   ABinder::OnDisable();
-  _fill.reset();
+  RecycleFill(std::move(_fill));
   ++_fillGeneration;
   if (_clearOnDisable) ReleaseAllItems();
 }

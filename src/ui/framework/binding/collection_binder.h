@@ -77,12 +77,17 @@ class CollectionBinder : public ABinder {
     double resumeTime = 0.0;       // positive delay: game time
     bool byFrame = false;
     std::uint64_t generation = 0;
+    std::size_t seenCount = 0;                                  // entries of the map this fill has placed
+    std::uint64_t mapEpoch = 0;                                 // of the map when the fill started
+    std::vector<std::pair<const CollectionItem, Slot>*> order;  // entry placed at each position
   };
 
   void StartFill(Collection collection);
   // Runs the fill until it pauses (it is kept in _fill) or ends; errors of the view model's functions
   // end it and pass on.
   void RunFill(std::unique_ptr<Fill> fill);
+  void RecycleFill(std::unique_ptr<Fill> fill);
+  ItemMap::value_type* FindEntry(std::size_t position, const CollectionItem& item);
   void ReleaseAllItems();
   void InsertGroup(Fill& fill, const CollectionItem& firstOfGroup);
   Platform::GameObject* Pop(std::deque<Platform::ObjectRef<Platform::GameObject>>& pool,
@@ -95,8 +100,14 @@ class CollectionBinder : public ABinder {
   ItemMap _items;
   std::vector<Platform::ObjectRef<Platform::GameObject>> _itemsGroup;
   std::unique_ptr<Fill> _fill;         // the fill waiting between steps
+  std::unique_ptr<Fill> _spareFill;    // a finished fill kept for the next one: a rebind allocates nothing
   std::vector<CollectionItem> _stale;  // scratch of the end of a fill
   std::uint64_t _fillGeneration = 0;
+  // Entries of the last complete fill by position (map nodes stay put until erased); valid while no
+  // entry left the map since, which every erase marks by counting _mapEpoch up.
+  std::vector<ItemMap::value_type*> _order;
+  std::uint64_t _mapEpoch = 0;
+  std::uint64_t _orderEpoch = ~std::uint64_t{0};
 };
 
 }  // namespace Lumora::Binding

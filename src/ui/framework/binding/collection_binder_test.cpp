@@ -2,6 +2,7 @@
 // fills that a rebind or a deactivation cancels, and copies of a template that read their own store.
 #include "ui/framework/binding/collection_binder.h"
 
+#include "testing/alloc_counter.h"
 #include "ui/framework/binding/binding_test_fixture.h"
 
 namespace Lumora::Binding::Testing {
@@ -225,6 +226,67 @@ TEST_F(Lists, GroupWidgetsGoBeforeEachTier) {
     names.push_back(child->gameObject()->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Header(Clone)", "Row(Clone)", "Row(Clone)", "Header(Clone)",
                                              "Row(Clone)", "Row(Clone)", "Header(Clone)", "Row(Clone)"}));
+}
+
+// Rows found again by their place in the last fill: the order stays right when items move, leave or lose
+// their widget, and a list whose rows all stay rebinds without allocating.
+TEST_F(Lists, SteadyRebindsAllocateNothingAndRowsStayMatched) {
+  Platform::GameObject* row = Make("PlainRow", nullptr, false);
+  row->AddComponent<BindableDataStore>();
+  int round = 0;
+  auto setItems = [&](std::vector<CollectionItem> items) {
+    vm->items = Collection(std::move(items),
+                           [&round](Platform::GameObject& w, const CollectionItem& item, bool, int) {
+                             auto* store = w.GetComponent<BindableDataStore>();
+                             store->SetValue("n", static_cast<std::int32_t>(item.Integer() + round));
+                             store->MakeBindReadyAndRebindAll();
+                           });
+  };
+  auto values = [&] {
+    std::vector<std::int64_t> out;
+    for (Platform::Transform* child : container->transform().Children()) {
+      if (!child->gameObject()->activeSelf() || child->gameObject()->IsDestroyRequested()) continue;
+      out.push_back(child->gameObject()->GetComponent<BindableDataStore>()->GetInt("n") - round);
+    }
+    return out;
+  };
+  std::vector<CollectionItem> items;
+  for (int i = 0; i < 40; ++i) items.emplace_back(i);
+  setItems(items);
+  CollectionBinder* binder = AddBinder<CollectionBinder>(vm, "Items", {}, [&](CollectionBinder& b) {
+    b._container = &container->transform();
+    b._prefab = row;
+    b._useSmartPool = true;
+  });
+  Platform::GameObject* w7 = binder->WidgetOf(7);
+  ++round;
+  vm->RebindProperty("Items");  // warm-up
+  {
+    ::Testing::AllocationCounter counter;
+    for (int i = 0; i < 5; ++i) {
+      ++round;
+      vm->RebindProperty("Items");
+    }
+    EXPECT_EQ(counter.Stop(), 0u);
+  }
+  EXPECT_EQ(values().size(), 40u);
+  EXPECT_EQ(values()[7], 7);
+
+  // Shift every row by one place, drop one, destroy another's widget: each still finds its own widget.
+  items.erase(items.begin() + 3);
+  items.insert(items.begin(), CollectionItem(100));
+  setItems(items);
+  Platform::DestroyImmediate(binder->WidgetOf(20));
+  vm->RebindProperty("Items");
+  std::vector<std::int64_t> expected;
+  for (const CollectionItem& item : items) expected.push_back(item.Integer());
+  EXPECT_EQ(values(), expected);
+  EXPECT_EQ(binder->WidgetOf(7), w7);
+  EXPECT_EQ(binder->WidgetOf(3), nullptr);
+  EXPECT_EQ(binder->ItemCount(), 40u);
+  vm->RebindProperty("Items");
+  EXPECT_EQ(values(), expected);
+  EXPECT_EQ(binder->WidgetOf(7), w7);
 }
 
 }  // namespace

@@ -104,11 +104,8 @@ std::int64_t ParseEnumNumber(std::string_view text, const Platform::CallableType
   return *v;
 }
 
-Platform::Object& Target(int instanceId) {
-  Platform::EngineObject* found = Platform::EngineObject::FindObjectFromInstanceID(instanceId);
-  if (found == nullptr || found->IsDestroyRequested())
-    throw InvalidOperationException("The bound source has been destroyed");
-  return *found;
+void ThrowTargetDestroyed() {
+  throw InvalidOperationException("The bound source has been destroyed");
 }
 
 int OwnDataStoreId(const Platform::GameObject* object) {

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "framework/errors.h"
+#include "platform/component.h"
 #include "platform/type_catalogue.h"
 
 namespace Lumora::Binding {
@@ -30,8 +31,13 @@ std::optional<bool> ParseBoolean(std::string_view text);
 // format error for names, non-numbers and numbers out of range.
 std::int64_t ParseEnumNumber(std::string_view text, const Platform::CallableType& type);
 
-// The live target of a resolved callable; throws when it has been destroyed.
-Platform::Object& Target(int instanceId);
+[[noreturn]] void ThrowTargetDestroyed();
+// The live target of a resolved callable; throws when it has been destroyed. Inline: every bind reads it.
+inline Platform::Object& Target(int instanceId) {
+  Platform::EngineObject* found = Platform::EngineObject::FindObjectFromInstanceID(instanceId);
+  if (found == nullptr || found->IsDestroyRequested()) ThrowTargetDestroyed();
+  return *found;
+}
 // The data store on the game object, as a handle id (0: none); and the store of such an id, or null.
 int OwnDataStoreId(const Platform::GameObject* object);
 BindableDataStore* DataStoreOf(int instanceId);
@@ -61,7 +67,16 @@ Getter<T> BindOne(const Platform::CallableSig& sig, int targetId, Arg arg) {
   if (fn == nullptr) ThrowDoesNotFit("getter result");
   const void* impl = sig.Impl();
   if constexpr (std::is_same_v<A, std::string>) {
-    return Getter<T>([fn, impl, targetId, arg] { return fn(impl, Target(targetId), *arg); }, arg);
+    using Fn = decltype(fn);
+    typename Getter<T>::Direct direct;
+    direct.Call = [](const typename Getter<T>::Direct& d) -> T {
+      return reinterpret_cast<Fn>(d.Method)(d.Impl, Target(d.TargetId), *d.Text);
+    };
+    direct.Method = reinterpret_cast<void (*)()>(fn);
+    direct.Impl = impl;
+    direct.Text = arg.get();
+    direct.TargetId = targetId;
+    return Getter<T>(direct, arg);
   } else if constexpr (std::is_pointer_v<A>) {
     // arg: instance id of the object handed in, looked up on each read
     return Getter<T>([fn, impl, targetId, arg] {
@@ -91,7 +106,15 @@ Getter<T> BindMethod(const ABinder& binder, Platform::Component& target, const P
     }
     auto fn = sig.template As<T>();
     if (fn == nullptr) ThrowDoesNotFit("getter result");
-    return Getter<T>([fn, impl, id] { return fn(impl, Target(id)); });
+    using Fn = decltype(fn);
+    typename Getter<T>::Direct direct;
+    direct.Call = [](const typename Getter<T>::Direct& d) -> T {
+      return reinterpret_cast<Fn>(d.Method)(d.Impl, Target(d.TargetId));
+    };
+    direct.Method = reinterpret_cast<void (*)()>(fn);
+    direct.Impl = impl;
+    direct.TargetId = id;
+    return Getter<T>(direct, nullptr);
   }
   if (sig.Params().size() != 1) return {};
   const Platform::CallableType& p = sig.Params()[0];
