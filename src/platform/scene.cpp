@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
+#include "platform/physics.h"
 
 namespace Platform {
 
@@ -122,9 +123,10 @@ void SceneManager::ResetMainForTests() {
 void SceneManager::AttachTo(FrameLoop& loop) {
   Detach();
   _loop = &loop;
-  _loopHandlers[0] = loop.AddHandler(EFramePhase::Update, [this] { Update(); });
-  _loopHandlers[1] = loop.AddHandler(EFramePhase::LateUpdate, [this] { LateUpdate(); });
-  _loopHandlers[2] = loop.AddHandler(EFramePhase::EndOfFrame, [this] { EndOfFrame(); });
+  _loopHandlers[0] = loop.AddHandler(EFramePhase::Update, [this] { FixedUpdate(); });
+  _loopHandlers[1] = loop.AddHandler(EFramePhase::Update, [this] { Update(); });
+  _loopHandlers[2] = loop.AddHandler(EFramePhase::LateUpdate, [this] { LateUpdate(); });
+  _loopHandlers[3] = loop.AddHandler(EFramePhase::EndOfFrame, [this] { EndOfFrame(); });
 }
 
 void SceneManager::Detach() {
@@ -283,6 +285,19 @@ void SceneManager::Update() {
     if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::Update);
   }
   _scratch.clear();
+}
+
+void SceneManager::FixedUpdate() {
+  {
+    HookScope hooks(*this);
+    CollectLiveComponents();
+    for (Component* c : _scratch) {
+      if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled())
+        Call(*c, &Component::FixedUpdate);
+    }
+    _scratch.clear();
+  }
+  Physics::Simulate();
 }
 
 void SceneManager::LateUpdate() {

@@ -77,10 +77,13 @@ class SceneManager {
   static void ResetMainForTests();
 
   // [SECTION] Frame steps (the frame loop calls them; tests may call them directly)
+  // The physics step: FixedUpdate of started active components, then the physics trigger pass and step
+  // hooks (Physics::Simulate). Attached ahead of Update in the update phase.
+  void FixedUpdate();
   void Update();      // Start for components not started yet, then Update
   void LateUpdate();  // LateUpdate of active components
   void EndOfFrame();  // runs the destroys asked for during the frame
-  // Registers Update, LateUpdate and EndOfFrame with the loop's phases; Detach removes them.
+  // Registers FixedUpdate, Update, LateUpdate and EndOfFrame with the loop's phases; Detach removes them.
   void AttachTo(FrameLoop& loop);
   void Detach();
 
@@ -169,7 +172,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Component>> _deadComponents;
   std::vector<std::unique_ptr<Scene>> _deadScenes;
   FrameLoop* _loop = nullptr;
-  std::uint64_t _loopHandlers[3] = {0, 0, 0};
+  std::uint64_t _loopHandlers[4] = {0, 0, 0, 0};
 };
 
 }  // namespace Platform
