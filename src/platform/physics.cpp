@@ -45,7 +45,7 @@ class CastIndex {
     // 64: the tree is split at medians, so its depth stays near log2(colliders / LeafSize) + 1.
     std::array<Pending, 64> stack;
     int depth = 0;
-    float entry;
+    float entry = 0;
     if (!EntersBox(_nodes[0], origin, inverse, inflate, entry)) return;
     stack[depth++] = {0, entry};
     while (depth > 0) {
@@ -59,7 +59,7 @@ class CastIndex {
         }
         continue;
       }
-      float nearEntry, farEntry;
+      float nearEntry = 0, farEntry = 0;
       std::uint32_t nearChild = node.first, farChild = node.first + 1;
       const bool hitNear = EntersBox(_nodes[nearChild], origin, inverse, inflate, nearEntry);
       const bool hitFar = EntersBox(_nodes[farChild], origin, inverse, inflate, farEntry);
@@ -80,6 +80,7 @@ class CastIndex {
 
  private:
   static constexpr std::uint32_t LeafSize = 4;
+  static constexpr std::uint32_t PrefetchAhead = 8;
   enum class EShape : std::uint8_t { Box, Sphere, Capsule, Other };
   struct Link {  // one transform of a collider's chain as the tree saw it
     const Transform* transform;
@@ -159,7 +160,14 @@ class CastIndex {
       Build(colliders);
       return;
     }
-    for (std::uint32_t i = 0; i < _entries.size(); ++i) {
+    const auto count = static_cast<std::uint32_t>(_entries.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+      // The colliders and transforms lie scattered on the heap: fetch a few entries ahead.
+      if (i + PrefetchAhead < count) {
+        const Entry& ahead = _entries[i + PrefetchAhead];
+        __builtin_prefetch(ahead.collider);
+        __builtin_prefetch(_links[ahead.firstLink].transform);
+      }
       Entry& e = _entries[i];
       if (e.loose || Unchanged(e)) continue;
       e.loose = true;

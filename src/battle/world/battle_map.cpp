@@ -62,6 +62,17 @@ void ShootPoint::Awake() {
   gameObject()->SetLayer(CoverLayer);
 }
 
+glm::vec3 ShootPoint::TpcPosition() const {
+  const Platform::Transform* camera = _tpcPosition.Get();
+  return camera != nullptr ? camera->position() : glm::vec3(0);
+}
+
+void ShootPoint::CopyFrom(const ShootPoint& other) {
+  _maxLeftAngle = other._maxLeftAngle;
+  _maxRightAngle = other._maxRightAngle;
+  _team = other._team;
+}
+
 std::string ShootPoint::ToString() const {
   static constexpr const char* Names[] = {"Stand", "Knee", "Lay", "CoverLeft", "CoverRight", "CoverLow"};
   const std::string type = _type >= 0 && _type < 6 ? Names[_type] : std::to_string(_type);
@@ -216,7 +227,10 @@ void ShootPoint::Describe(Platform::ClassBuilder<ShootPoint>& c) {
       .Field("_team", &ShootPoint::_team)
       .Field("_isBalkon", &ShootPoint::_isBalkon)
       .Field("_excludeFromTeamlessMode", &ShootPoint::_excludeFromTeamlessMode)
-      .Field("_isCreateCollider", &ShootPoint::_isCreateCollider);
+      .Field("_spawnPoint", &ShootPoint::_spawnPoint)
+      .Field("_isCreateCollider", &ShootPoint::_isCreateCollider)
+      .Field("_tpcPosition", &ShootPoint::_tpcPosition)
+      .Field("_max3rdCamAngles", &ShootPoint::_max3rdCamAngles);
 }
 
 void ShootPointGroup::Describe(Platform::ClassBuilder<ShootPointGroup>& c) {

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/museum.h"
@@ -37,9 +39,24 @@ class ShootPoint final : public WayPoint {
   std::int32_t _team = 0;  // ETeam
   bool _isBalkon = false;
   bool _excludeFromTeamlessMode = false;
+  Platform::ObjectRef<WayPoint> _spawnPoint;  // authored companion waypoint
   bool _isCreateCollider = true;
+  Platform::ObjectRef<Platform::Transform> _tpcPosition;  // third-person camera place
+  glm::vec2 _max3rdCamAngles{90, 70};
+
+  // Authoring aids: sight lines of every drawn point, and of the selected one; the points drawn.
+  static inline bool _showPointsLineOfSight = false;
+  static inline bool _showPointLineOfSight = false;
+  static inline std::vector<Platform::ObjectRef<ShootPoint>> _shootPoints;
 
   EType Type() const { return static_cast<EType>(_type); }
+  ETeam Team() const { return static_cast<ETeam>(_team); }
+  WayPoint* SpawnPoint() const { return _spawnPoint.Get(); }
+  Platform::Transform* TpcTransform() const { return _tpcPosition.Get(); }
+  glm::vec3 TpcPosition() const;  // the zero vector without a camera place
+  glm::vec2 Max3RdCamAngles() const { return _max3rdCamAngles; }
+  // Copies the turn limits and the team only.
+  void CopyFrom(const ShootPoint& other);
   float MaxLeftAngle() const { return _maxLeftAngle; }
   float MaxRightAngle() const { return _maxRightAngle; }
   bool IsBalkon() const { return _isBalkon; }
@@ -48,6 +65,19 @@ class ShootPoint final : public WayPoint {
   float YRotation() const;       // degrees about the vertical axis
   std::string ToString() const;  // "({name}, type {type})"
   static constexpr int CoverLayer = 14;
+
+  // [SECTION] Authoring aids (map editor only)
+  static constexpr glm::u8vec4 RedTeamColor{255, 40, 40, 100};
+  static constexpr glm::u8vec4 BlueTeamColor{40, 40, 255, 100};
+  glm::u8vec4 TeamColor() const { return Team() == ETeam::Blue ? BlueTeamColor : RedTeamColor; }
+  static void ToggleLineOfSights() { _showPointsLineOfSight = !_showPointsLineOfSight; }
+  static void ToggleLocalLineOfSight() { _showPointLineOfSight = !_showPointLineOfSight; }
+  // _shootPoints = the active shoot points of the scenes loaded beside this one.
+  void UpdateShootPointList() const;
+  // Lines at the left and right turn limits (2 units long) in the team colour and, when switched on, sight
+  // lines to every listed point of another team.
+  void DrawGizmos(std::vector<AuthoringLine>& out, bool selected) const;
+
   static void Describe(Platform::ClassBuilder<ShootPoint>& c);
 
  protected:
