@@ -78,27 +78,15 @@ void AudioLibrary::OnAfterLoad() {
   }
 }
 
-const Platform::AudioClip* AudioLibrary::operator[](std::int32_t key) const {
-  if (key >= 0 && key < static_cast<std::int32_t>(_keyToIndex.size())) {
-    const std::int16_t index = _keyToIndex[static_cast<std::size_t>(key)];
-    if (index >= 0) return _clips[static_cast<std::size_t>(index)]._clip.get();
-  }
+void AudioLibrary::LogMissingKey(std::int32_t key) const {
   Log(LogType::Error,
       "[AudioLibrary] - GetClip: there is no key " + std::to_string(key) + " in library " + name, this);
-  return nullptr;
 }
 
 void AudioLibrary::Init(AudioSource* source) {
   if (source == nullptr) throw Lumora::ArgumentNullException("source");
   _mainSource = source;
-  _mainSourceObject = source;
-  _mainSourceId = source->GetInstanceID();
-}
-
-AudioSource* AudioLibrary::MainSource() const {
-  if (_mainSource == nullptr) return nullptr;
-  const Platform::EngineObject* found = Platform::EngineObject::FindObjectFromInstanceID(_mainSourceId);
-  return found == _mainSourceObject && !found->IsDestroyRequested() ? _mainSource : nullptr;
+  _mainSourceExists = source->Existence();
 }
 
 std::uint32_t AudioLibrary::LeaseOf(const AudioSource* source) const {
@@ -165,13 +153,6 @@ AudioSource* AudioLibrary::PlayLooped(std::int32_t key, float volume, AudioSourc
   return Play(key, volume, source, true);
 }
 
-void AudioLibrary::PlayOneShot(std::int32_t key, float volume, AudioSource* source) {
-  const Platform::AudioClip* clip = (*this)[key];
-  if (clip == nullptr) return;
-  AudioSource* target = source != nullptr ? source : MainSource();
-  if (target != nullptr) target->PlayOneShot(*clip, volume);
-}
-
 // [SECTION] AudioItem
 
 void AudioItem::OnAfterLoad() {
@@ -220,10 +201,6 @@ void AudioItem::PlaySimple(const Platform::Component* caller, AudioSource* custo
 
 void AudioItem::PlayLooped(const Platform::Component* caller) {
   Play(caller, nullptr, EPlay::Looped);
-}
-
-void AudioItem::PlayOneShot(const Platform::Component* caller, AudioSource* customSource) {
-  Play(caller, customSource, EPlay::OneShot);
 }
 
 void AudioItem::Pause(const Platform::Component* caller) {
