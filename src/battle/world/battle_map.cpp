@@ -98,6 +98,7 @@ void ShootingLine::Collect() {
 // [SECTION] Map
 
 void Map::Awake() {
+  _ambientAudio.OnAfterLoad();
   if (!IsGameAlive()) {
     Debug::LogWarning("[Map] - Awake Game is not started yet");
     return;
@@ -134,7 +135,32 @@ void Map::Start() {
   BattleMapAccess::SetCurrent(this);
 }
 
+glm::vec3 Map::StartSpectatorPosition() const {
+  const Platform::Transform* camera = _spectatorPosition.Get();
+  return camera != nullptr ? camera->position() : glm::vec3(0);
+}
+
+glm::quat Map::StartSpectatorRotation() const {
+  const Platform::Transform* camera = _spectatorPosition.Get();
+  return camera != nullptr ? camera->rotation() : glm::quat(1, 0, 0, 0);
+}
+
+void Map::SetMapAmbientAudio(bool state) {
+  if (!_ambientAudio.HasValue()) return;
+  if (!state) {
+    if (_ambientAudio.Source() != nullptr) _ambientAudio.Stop(this);
+  } else if (!_ambientAudio.IsPlaying()) {
+    _ambientAudio.PlayLooped(this);
+  }
+}
+
+void Map::DisableMapCamera() {
+  SetMapAmbientAudio(true);
+  if (Platform::Transform* camera = _spectatorPosition.Get()) camera->gameObject()->SetActive(false);
+}
+
 void Map::OnDestroy() {
+  SetMapAmbientAudio(false);
   if (_current == this) {
     _current = nullptr;
     BattleMapAccess::SetCurrent(nullptr);
@@ -247,7 +273,9 @@ void ShootingLine::Describe(Platform::ClassBuilder<ShootingLine>& c) {
 void Map::Describe(Platform::ClassBuilder<Map>& c) {
   c.Name("Korvane.Battle.Map")
       .Field("_hasWater", &Map::_hasWater)
-      .Field("_planarReflections", &Map::_planarReflections);
+      .Field("_planarReflections", &Map::_planarReflections)
+      .Field("_spectatorPosition", &Map::_spectatorPosition)
+      .Field("_ambientAudio", &Map::_ambientAudio);
 }
 
 }  // namespace Korvane::Battle

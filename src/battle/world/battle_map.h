@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/fwd.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -20,6 +21,7 @@
 #include "battle/world/museum.h"
 #include "battle/world/shoot_point_id.h"
 #include "battle/world/way_segment.h"
+#include "boot/audio/audio_library.h"
 #include "gamedata/map_info.h"
 #include "platform/component.h"
 #include "platform/type_catalogue.h"
@@ -130,7 +132,8 @@ class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
   bool _planarReflections = false;
   std::array<glm::vec3, 4> _windDirections{glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(-1, 0, 0),
                                            glm::vec3(0, 0, -1)};
-  glm::vec3 _spectatorPosition{0};
+  Platform::ObjectRef<Platform::Transform> _spectatorPosition;  // the spectator camera object
+  Lumora::Audio::AudioItem _ambientAudio;                       // the map's ambient sound
 
   // The map the battle plays on now (handed over when it started); null when none.
   static Map* Current() { return _current; }
@@ -149,7 +152,15 @@ class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
   glm::vec3 GetRandomWindDirection() const override;
 
   bool PlanarReflections() const { return _planarReflections; }
-  glm::vec3 StartSpectatorPosition() const { return _spectatorPosition; }
+  // The spectator camera's pose; the origin and no turn without one.
+  glm::vec3 StartSpectatorPosition() const;
+  glm::quat StartSpectatorRotation() const;
+  // Off stops the ambient sound; on starts it looped unless it plays already. A map without an ambient
+  // item has nothing to play and stays silent.
+  void SetMapAmbientAudio(bool state);
+  // The local player's camera takes over: the ambient sound starts (unless playing) and the spectator
+  // camera object is switched off.
+  void DisableMapCamera();
   // The pose history, made once the hit-detection world is attached (subsystem 6).
   Entities::Museum* Museum() const { return _museum.get(); }
   void AttachHitDetection(Entities::IHitTestActorWorld& actors);

@@ -5,6 +5,7 @@
 #include "battle/world/object_pools.h"
 #include "battle/world/projectile_data.h"
 #include "battle/world/way_segment.h"
+#include "boot/audio/audio_manager.h"
 #include "platform/physics.h"
 #include "platform/type_catalogue.h"
 
@@ -12,6 +13,7 @@ namespace Korvane::Battle {
 
 void RegisterBattleWorldClasses() {
   static const bool done = [] {
+    Lumora::Audio::RegisterAudioClasses();  // the map's ambient sound item
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<SceneDetalizationManager>();
     catalogue.Add<Shooting::MobPart>();

@@ -1,6 +1,8 @@
 // Clip libraries and sound items; see audio_library.h. Main thread only.
 #include "boot/audio/audio_library.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "framework/random_manager.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
+#include "platform/scene.h"
 
 namespace Lumora::Audio {
 
@@ -153,6 +156,36 @@ AudioSource* AudioLibrary::PlayLooped(std::int32_t key, float volume, AudioSourc
   return Play(key, volume, source, true);
 }
 
+std::shared_ptr<AudioLibrary> AudioLibrary::FromDescription(const std::string& key,
+                                                            std::string_view description,
+                                                            const std::string& where) {
+  // The bundle has parsed this text already, within its nesting limit.
+  const nlohmann::json j = nlohmann::json::parse(description, nullptr, false);
+  const auto fail = [&where](const std::string& what) {
+    throw Platform::SceneLoadError(where + ": " + what);
+  };
+  const auto clips = j.is_object() ? j.find("clips") : j.end();
+  if (clips == j.end() || !clips->is_array()) fail("\"clips\" must be an array");
+  auto library = std::make_shared<AudioLibrary>(key);
+  for (const nlohmann::json& entry : *clips) {
+    if (!entry.is_object() || !entry.contains("clip") || !entry["clip"].is_string())
+      fail("a clip entry needs \"clip\", the key of an AudioClip asset");
+    const std::string clipKey = entry["clip"].get<std::string>();
+    auto clip = std::dynamic_pointer_cast<Platform::AudioClip>(Platform::SceneAssets::Load(clipKey));
+    if (clip == nullptr) fail("no AudioClip asset \"" + clipKey + "\"");
+    AudioClipInfo info;
+    info._name = entry.value("name", clipKey);
+    const auto number = entry.find("key");
+    if (number != entry.end() && !number->is_number_integer())
+      fail("\"key\" of " + clipKey + " must be an integer");
+    info._key = number != entry.end() ? number->get<std::int32_t>() : 0;  // 0: drawn by the key table
+    info._clip = std::move(clip);
+    library->_clips.push_back(std::move(info));
+  }
+  library->OnAfterLoad();
+  return library;
+}
+
 // [SECTION] AudioItem
 
 void AudioItem::OnAfterLoad() {
@@ -262,8 +295,15 @@ Platform::Tweens::TweenId AudioItem::FadeOutSourceVolume(AudioSource& source, st
                                         [s](float v) { s->volume = v; });
 }
 
+void AudioItem::Describe(Platform::ClassBuilder<AudioItem>& c) {
+  c.Name("Lumora.Audio.AudioItem")
+      .Field("_library", &AudioItem::_library)
+      .Field("_clip", &AudioItem::_clip)
+      .Field("_volume", &AudioItem::_volume);
+}
+
 std::size_t AudioItem::Hash() const {
-  std::size_t h = std::hash<const void*>{}(_library);
+  std::size_t h = std::hash<const void*>{}(_library.Get());
   h = h * 31 + std::hash<std::int32_t>{}(_clip);
   return h * 31 + std::hash<float>{}(_volume);
 }

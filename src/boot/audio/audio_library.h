@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/object_ptr.h"
 #include "platform/tween.h"
 
 namespace Lumora::Audio {
@@ -73,6 +75,12 @@ class AudioLibrary final : public Platform::EngineObject {
   std::uint32_t LeaseOf(const Platform::AudioSource* source) const;
   std::size_t PoolSize() const { return _poolSources.size(); }
 
+  // The bundle asset type "AudioLibrary": {"type": "AudioLibrary", "clips": [{"name", "key", "clip"}]},
+  // each "clip" the key of an AudioClip asset (through Platform::SceneAssets). Named after its asset key;
+  // the key table is built as after any load. Throws SceneLoadError on a bad description.
+  static std::shared_ptr<AudioLibrary> FromDescription(const std::string& key, std::string_view description,
+                                                       const std::string& where);
+
  private:
   struct Pooled {
     Platform::ObjectRef<Platform::AudioSource> Source;
@@ -100,7 +108,7 @@ std::string CallerText(const Platform::Component* caller);
 
 class AudioItem {
  public:
-  AudioLibrary* _library = nullptr;  // borrowed: libraries are shared assets
+  Platform::ObjectPtr<AudioLibrary> _library;  // borrowed: libraries are shared assets
   std::int32_t _clip = 0;
   float _volume = 1.0f;
 
@@ -138,6 +146,8 @@ class AudioItem {
     return a._library == b._library && a._clip == b._clip && a._volume == b._volume;
   }
   std::size_t Hash() const;
+  // Scene data: "_library" ({"asset": "<library key>"}), "_clip", "_volume".
+  static void Describe(Platform::ClassBuilder<AudioItem>& c);
 
  private:
   enum class EPlay : std::uint8_t { Simple, Looped, OneShot };
