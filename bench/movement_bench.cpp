@@ -1,7 +1,7 @@
 // Movement and scene-cast costs: the path movement system over 512 moving mobs against 512 bare
-// constant-speed curve steps (goal within 2x, no allocations), and 8-nearest bullet-step casts on a
-// 2,000-collider scene against a brute-force loop over every collider (same hits). Ratios are measured
-// with both sides in one loop.
+// constant-speed curve steps (goal within 2x, no allocations), and 8-nearest bullet-step casts against a
+// brute-force loop over every collider (same hits), on 2,000 colliders and on a content map's few. Ratios
+// are measured with both sides in one loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,16 +125,19 @@ int BruteForce(const glm::vec3& origin, const glm::vec3& direction, float maxDis
       all.push_back(hit);
     }
   }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  // Stable: equal distances keep collider order, as the scene queries do.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& a, const auto& b) { return a.distance < b.distance; });
   const int n = static_cast<int>(std::min<std::size_t>(all.size(), out.size()));
   std::copy_n(all.begin(), n, out.begin());
   return n;
 }
 
-void BM_BulletCasts2000VsBruteForce(benchmark::State& state) {
+// Arg: colliders in the scene (2,000, and about what a content map holds).
+void BM_BulletCastsVsBruteForce(benchmark::State& state) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> place(-100, 100), size(0.5f, 3);
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < state.range(0); ++i) {
     auto* object = Platform::GameObject::Create("Box");
     object->transform().SetPosition(glm::vec3(place(random), place(random) * 0.1f, place(random)));
     object->SetLayer(i % 16);
@@ -170,6 +173,6 @@ void BM_BulletCasts2000VsBruteForce(benchmark::State& state) {
   state.counters["mismatches"] = static_cast<double>(mismatches);
   Platform::SceneManager::ResetMainForTests();
 }
-BENCHMARK(BM_BulletCasts2000VsBruteForce);
+BENCHMARK(BM_BulletCastsVsBruteForce)->Arg(2000)->Arg(40);
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "messaging/bounded_json.h"
+#include "platform/asset_bundle.h"
 #include "platform/folders.h"
 
 namespace Korvane::Common::Core {
@@ -50,6 +52,19 @@ std::string BuiltInContentLoader::BundleFilePath(std::string_view key, std::stri
   return (bundles / bundle / folder / (std::string(key) + ".json")).string();
 }
 
+std::shared_ptr<Platform::EngineObject> BuiltInContentLoader::LoadSharedAsset(std::string_view key) {
+  const std::string folder = std::filesystem::path(BundleFilePath(key, "assets")).parent_path().parent_path();
+  // Never destroyed: scenes holding these assets may go after static destruction began.
+  static auto* bundles = new std::map<std::string, std::shared_ptr<Platform::AssetBundle>>();
+  std::shared_ptr<Platform::AssetBundle>& bundle = (*bundles)[folder];
+  if (bundle == nullptr) bundle = Platform::AssetBundle::LoadFromFile(folder);
+  return bundle != nullptr ? bundle->LoadSharedAsset(key) : nullptr;
+}
+
+void BuiltInContentLoader::InstallAssetLoader() {
+  Platform::SceneAssets::SetLoader(&BuiltInContentLoader::LoadSharedAsset);
+}
+
 Platform::Task<void> BuiltInContentLoader::DownloadDependencies(std::string_view, ProgressCallback progress) {
   Report(progress, 1.0f);  // everything is on disk already
   return Platform::Task<void>::CompletedTask();
@@ -88,6 +103,7 @@ Platform::Task<const Platform::GameObject*> BuiltInContentLoader::LoadAsset(std:
 IContentLoader& ContentLoader::Current() {
   if (_installed != nullptr) return *_installed;
   static BuiltInContentLoader builtIn(Platform::SceneManager::Main());
+  if (!Platform::SceneAssets::HasLoader()) BuiltInContentLoader::InstallAssetLoader();
   return builtIn;
 }
 

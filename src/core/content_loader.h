@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ class BuiltInContentLoader final : public IContentLoader {
   explicit BuiltInContentLoader(Platform::SceneManager& scenes) : _scenes(scenes) {}
   // The file of a key in its bundle folder: "scenes" or "assets"; throws SceneLoadError.
   static std::string BundleFilePath(std::string_view key, std::string_view folder);
+  // A shared asset (clip, library, text) of its bundle folder, read once per bundle; null when the bundle
+  // has no such asset. Throws SceneLoadError for a key outside the catalog.
+  static std::shared_ptr<Platform::EngineObject> LoadSharedAsset(std::string_view key);
+  // Makes LoadSharedAsset the scene descriptions' asset loader (Platform::SceneAssets).
+  static void InstallAssetLoader();
   Platform::Task<void> DownloadDependencies(std::string_view sceneName, ProgressCallback progress) override;
   Platform::Task<void> LoadScene(std::string_view sceneName, bool allowActivation,
                                  Platform::LoadSceneMode mode, ProgressCallback progress) override;

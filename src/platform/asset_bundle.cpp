@@ -238,6 +238,20 @@ const std::string* AssetBundle::SceneText(std::string_view sceneName) const {
   return it == _files.end() ? nullptr : &it->second;
 }
 
+static std::map<std::string, AssetBundle::AssetReader, std::less<>>& AssetReaders() {
+  static std::map<std::string, AssetBundle::AssetReader, std::less<>> readers;
+  return readers;
+}
+
+void AssetBundle::AddAssetType(std::string type, AssetReader reader) {
+  AssetReaders().insert_or_assign(std::move(type), std::move(reader));
+}
+
+std::shared_ptr<EngineObject> AssetBundle::LoadSharedAsset(std::string_view assetName) {
+  const std::vector<EngineObject*> assets = LoadAssetWithSubAssets(assetName);
+  return assets.empty() ? nullptr : SharedOf(assets.front());
+}
+
 std::vector<EngineObject*> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName) {
   if (auto it = _loaded.find(assetName); it != _loaded.end()) return it->second;
   if (_unloaded) return {};
@@ -292,6 +306,10 @@ std::vector<EngineObject*> AssetBundle::LoadAssetWithSubAssets(std::string_view 
         manifest->_bundles.emplace_back(bundle, std::move(names));
       }
       owned.push_back(manifest);
+    } else if (const auto reader = AssetReaders().find(type); reader != AssetReaders().end()) {
+      std::shared_ptr<EngineObject> asset = reader->second(key, description->second, where);
+      if (asset == nullptr) Fail(where, "the " + type + " reader made nothing");
+      owned.push_back(std::move(asset));
     } else {
       Fail(where, "unknown asset type \"" + type + "\"");
     }

@@ -131,6 +131,15 @@ class AssetBundle final : public EngineObject {
 
   // The owning handle of an asset a loaded bundle holds (null for templates and foreign objects).
   static std::shared_ptr<EngineObject> SharedOf(const EngineObject* asset);
+
+  // Asset types of the layers above ("AudioLibrary"): a reader gets the asset's key, its description and
+  // a place for messages, and throws SceneLoadError on a bad description. Registered once at start-up.
+  using AssetReader = std::function<std::shared_ptr<EngineObject>(
+      const std::string& key, std::string_view description, const std::string& where)>;
+  static void AddAssetType(std::string type, AssetReader reader);
+  // The first asset (the main one) of a loaded asset as an owning handle; null when the bundle has no
+  // such asset or it is a template.
+  std::shared_ptr<EngineObject> LoadSharedAsset(std::string_view assetName);
   // The loaded bundle that holds the scene, or null.
   static AssetBundle* FindWithScene(std::string_view sceneName);
   static std::size_t LoadedCount();

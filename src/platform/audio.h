@@ -51,6 +51,20 @@ class AudioMixer final : public EngineObject {
   int _setFloatCount = 0;
 };
 
+// Lets holders of a raw pointer tell whether its object still exists without a registry lookup (every
+// one-shot asks for its source). A copy of the owner gets a flag of its own.
+class AliveFlag {
+ public:
+  AliveFlag() : _alive(std::make_shared<bool>(true)) {}
+  AliveFlag(const AliveFlag&) : AliveFlag() {}
+  AliveFlag& operator=(const AliveFlag&) { return *this; }
+  ~AliveFlag() { *_alive = false; }
+  std::shared_ptr<const bool> Share() const { return _alive; }
+
+ private:
+  std::shared_ptr<bool> _alive;
+};
+
 class AudioSource final : public Behaviour {
  public:
   std::shared_ptr<AudioClip> clip;
@@ -96,8 +110,12 @@ class AudioSource final : public Behaviour {
   std::unique_ptr<Component> Clone() const override { return std::make_unique<AudioSource>(*this); }
   static void Describe(ClassBuilder<AudioSource>& c);
 
+  // False once the source's memory is gone; a destroy request still shows through IsDestroyRequested.
+  std::shared_ptr<const bool> Existence() const { return _existence.Share(); }
+
  private:
   enum class EState : std::uint8_t { Stopped, Playing, Paused };
+  AliveFlag _existence;
   double Now() const;
 
   EState _state = EState::Stopped;

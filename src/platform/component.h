@@ -177,8 +177,8 @@ struct ReferenceTraits<ObjectRef<T>> {
 
 // Base of everything on a game object. Lifecycle hooks run from the scene manager's frame steps:
 // Awake once when first active, OnEnable/OnDisable as the component becomes (in)active, Start once before
-// its first Update, Update and LateUpdate once per frame while active, OnDestroy when destroyed (only
-// after Awake). Errors thrown by hooks are logged and the frame goes on.
+// its first Update, FixedUpdate (the physics step), Update and LateUpdate once per frame while active,
+// OnDestroy when destroyed (only after Awake). Errors thrown by hooks are logged and the frame goes on.
 class Component : public EngineObject {
  public:
   Component() = default;
@@ -209,6 +209,7 @@ class Component : public EngineObject {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
+  virtual void FixedUpdate() {}  // the physics step, before the trigger pass and Update
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDisable() {}

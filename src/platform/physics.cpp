@@ -2,6 +2,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -15,8 +16,266 @@ namespace Platform {
 
 namespace {
 
+// [SECTION] Cast index
+//
+// A bounding-volume tree over the colliders' world bounds, so a cast visits the colliders near its ray,
+// nearest first, instead of every collider. Transforms and shapes are plain fields that anything may
+// change, so each cast first compares every indexed collider's transform chain and shape against what the
+// tree was built from (a few float compares, far cheaper than a ray test); a collider that changed leaves
+// the tree and is tested directly until the next rebuild. Equal distances keep registration order, as a
+// walk over the list would.
+class CastIndex {
+ public:
+  void MarkDirty() { _dirty = true; }
+
+  // Calls visit(collider, order) for every collider whose bounds, grown by inflate, the ray meets within
+  // limit(); limit may shrink during the walk (a full buffer of nearer hits), and farther parts are skipped.
+  template <class Visit, class Limit>
+  void Walk(const std::vector<ShapeCollider*>& colliders, const glm::vec3& origin, const glm::vec3& direction,
+            float inflate, Visit&& visit, Limit&& limit) {
+    Refresh(colliders);
+    for (std::uint32_t e : _loose) visit(*_entries[e].collider, _entries[e].order);
+    if (_nodes.empty()) return;
+    glm::vec3 inverse;
+    for (int i = 0; i < 3; ++i) inverse[i] = std::abs(direction[i]) > 1e-12f ? 1.0f / direction[i] : 0.0f;
+    struct Pending {
+      std::uint32_t node;
+      float entry;
+    };
+    // 64: the tree is split at medians, so its depth stays near log2(colliders / LeafSize) + 1.
+    std::array<Pending, 64> stack;
+    int depth = 0;
+    float entry = 0;
+    if (!EntersBox(_nodes[0], origin, inverse, inflate, entry)) return;
+    stack[depth++] = {0, entry};
+    while (depth > 0) {
+      const Pending pending = stack[--depth];
+      if (pending.entry > limit()) continue;
+      const Node& node = _nodes[pending.node];
+      if (node.count > 0) {
+        for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+          const Entry& e = _entries[_order[i]];
+          if (!e.loose) visit(*e.collider, e.order);
+        }
+        continue;
+      }
+      float nearEntry = 0, farEntry = 0;
+      std::uint32_t nearChild = node.first, farChild = node.first + 1;
+      const bool hitNear = EntersBox(_nodes[nearChild], origin, inverse, inflate, nearEntry);
+      const bool hitFar = EntersBox(_nodes[farChild], origin, inverse, inflate, farEntry);
+      if (hitNear && hitFar && farEntry < nearEntry) {
+        std::swap(nearChild, farChild);
+        std::swap(nearEntry, farEntry);
+      }
+      // The farther child goes under the nearer, so the nearer is walked first.
+      if (hitFar && depth < static_cast<int>(stack.size())) stack[depth++] = {farChild, farEntry};
+      if (hitNear && depth < static_cast<int>(stack.size())) stack[depth++] = {nearChild, nearEntry};
+      if ((hitNear || hitFar) && depth == static_cast<int>(stack.size())) {
+        // Deeper than any median split makes: fall back to testing every collider once.
+        WalkAll(visit);
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t LeafSize = 4;
+  static constexpr std::uint32_t PrefetchAhead = 8;
+  enum class EShape : std::uint8_t { Box, Sphere, Capsule, Other };
+  struct Link {  // one transform of a collider's chain as the tree saw it
+    const Transform* transform;
+    const Transform* parent;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  struct Entry {
+    ShapeCollider* collider = nullptr;
+    std::uint32_t order = 0;  // place in the registration list
+    EShape shape = EShape::Other;
+    glm::vec3 center{0.0f};
+    glm::vec4 extent{0.0f};  // size (box) or radius and height
+    glm::vec3 min{0.0f}, max{0.0f};
+    std::uint32_t firstLink = 0, linkCount = 0;
+    bool loose = false;  // changed since the build: tested directly
+  };
+  struct Node {
+    glm::vec3 min, max;
+    std::uint32_t first = 0;  // leaf: first of _order; inner: the two children first, first + 1
+    std::uint32_t count = 0;  // 0: inner node
+  };
+
+  template <class Visit>
+  void WalkAll(Visit&& visit) {
+    for (const Entry& e : _entries) visit(*e.collider, e.order);
+  }
+
+  static EShape ShapeOf(const ShapeCollider& c, glm::vec4& extent) {
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+      extent = glm::vec4(box->size, 0);
+      return EShape::Box;
+    }
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+      extent = glm::vec4(sphere->radius, 0, 0, 0);
+      return EShape::Sphere;
+    }
+    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+      extent = glm::vec4(capsule->radius, capsule->height, 0, 0);
+      return EShape::Capsule;
+    }
+    return EShape::Other;
+  }
+
+  static glm::vec4 ExtentOf(const ShapeCollider& c, EShape shape) {
+    switch (shape) {
+      case EShape::Box:
+        return glm::vec4(static_cast<const BoxCollider&>(c).size, 0);
+      case EShape::Sphere:
+        return glm::vec4(static_cast<const SphereCollider&>(c).radius, 0, 0, 0);
+      case EShape::Capsule:
+        return glm::vec4(static_cast<const CapsuleCollider&>(c).radius,
+                         static_cast<const CapsuleCollider&>(c).height, 0, 0);
+      case EShape::Other:
+        break;
+    }
+    return glm::vec4(0);
+  }
+
+  bool Unchanged(const Entry& e) const {
+    if (e.shape == EShape::Other || e.collider->center != e.center ||
+        ExtentOf(*e.collider, e.shape) != e.extent)
+      return false;
+    for (std::uint32_t i = e.firstLink; i < e.firstLink + e.linkCount; ++i) {
+      const Link& link = _links[i];
+      const Transform& t = *link.transform;
+      if (t.parent() != link.parent || t.localPosition != link.position || t.localRotation != link.rotation ||
+          t.localScale != link.scale)
+        return false;
+    }
+    return true;
+  }
+
+  void Refresh(const std::vector<ShapeCollider*>& colliders) {
+    if (_dirty || _loose.size() > std::max<std::size_t>(16, _entries.size() / 8)) {
+      Build(colliders);
+      return;
+    }
+    const auto count = static_cast<std::uint32_t>(_entries.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+      // The colliders and transforms lie scattered on the heap: fetch a few entries ahead.
+      if (i + PrefetchAhead < count) {
+        const Entry& ahead = _entries[i + PrefetchAhead];
+        __builtin_prefetch(ahead.collider);
+        __builtin_prefetch(_links[ahead.firstLink].transform);
+      }
+      Entry& e = _entries[i];
+      if (e.loose || Unchanged(e)) continue;
+      e.loose = true;
+      _loose.push_back(i);
+    }
+  }
+
+  void Build(const std::vector<ShapeCollider*>& colliders) {
+    _dirty = false;
+    _entries.clear();
+    _links.clear();
+    _loose.clear();
+    _order.clear();
+    _nodes.clear();
+    for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+      ShapeCollider* c = colliders[i];
+      Entry e;
+      e.collider = c;
+      e.order = i;
+      e.shape = ShapeOf(*c, e.extent);
+      e.center = c->center;
+      e.firstLink = static_cast<std::uint32_t>(_links.size());
+      for (const Transform* t = c->transform(); t != nullptr; t = t->parent())
+        _links.push_back({t, t->parent(), t->localPosition, t->localRotation, t->localScale});
+      e.linkCount = static_cast<std::uint32_t>(_links.size()) - e.firstLink;
+      c->Bounds(0, e.min, e.max);
+      // Bounds that are not finite cannot be placed in the tree.
+      e.loose = e.shape == EShape::Other ||
+                !std::isfinite(e.min.x + e.min.y + e.min.z + e.max.x + e.max.y + e.max.z);
+      if (e.loose) {
+        _loose.push_back(i);
+      } else {
+        _order.push_back(i);
+      }
+      _entries.push_back(e);
+    }
+    if (_order.empty()) return;
+    _nodes.reserve(2 * (_order.size() / LeafSize + 1));
+    _nodes.push_back({});
+    Split(0, 0, static_cast<std::uint32_t>(_order.size()));
+  }
+
+  void Split(std::uint32_t nodeIndex, std::uint32_t first, std::uint32_t count) {
+    glm::vec3 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+    glm::vec3 centreMin = min, centreMax = max;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+      const Entry& e = _entries[_order[i]];
+      min = glm::min(min, e.min);
+      max = glm::max(max, e.max);
+      const glm::vec3 centre = (e.min + e.max) * 0.5f;
+      centreMin = glm::min(centreMin, centre);
+      centreMax = glm::max(centreMax, centre);
+    }
+    _nodes[nodeIndex].min = min;
+    _nodes[nodeIndex].max = max;
+    if (count <= LeafSize) {
+      _nodes[nodeIndex].first = first;
+      _nodes[nodeIndex].count = count;
+      return;
+    }
+    const glm::vec3 spread = centreMax - centreMin;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    const std::uint32_t half = count / 2;
+    std::nth_element(_order.begin() + first, _order.begin() + first + half, _order.begin() + first + count,
+                     [this, axis](std::uint32_t a, std::uint32_t b) {
+                       return _entries[a].min[axis] + _entries[a].max[axis] <
+                              _entries[b].min[axis] + _entries[b].max[axis];
+                     });
+    const auto children = static_cast<std::uint32_t>(_nodes.size());
+    _nodes.push_back({});
+    _nodes.push_back({});
+    _nodes[nodeIndex].first = children;
+    _nodes[nodeIndex].count = 0;
+    Split(children, first, half);
+    Split(children + 1, first + half, count - half);
+  }
+
+  // Slab test of the ray against a node's box grown by inflate; entry is where the ray enters (0 inside).
+  static bool EntersBox(const Node& node, const glm::vec3& o, const glm::vec3& inverse, float inflate,
+                        float& entry) {
+    float tMin = 0, tMax = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+      const float lo = node.min[i] - inflate, hi = node.max[i] + inflate;
+      if (inverse[i] == 0.0f) {  // parallel to this slab
+        if (o[i] < lo || o[i] > hi) return false;
+        continue;
+      }
+      float t1 = (lo - o[i]) * inverse[i], t2 = (hi - o[i]) * inverse[i];
+      if (t1 > t2) std::swap(t1, t2);
+      tMin = std::max(tMin, t1);
+      tMax = std::min(tMax, t2);
+      if (tMin > tMax) return false;
+    }
+    entry = tMin;
+    return true;
+  }
+
+  bool _dirty = true;
+  std::vector<Entry> _entries;
+  std::vector<Link> _links;
+  std::vector<std::uint32_t> _loose;  // entries tested directly
+  std::vector<std::uint32_t> _order;  // entries of the tree, grouped by leaf
+  std::vector<Node> _nodes;
+};
+
 struct State {
   std::vector<ShapeCollider*> colliders;
+  CastIndex index;
   std::set<std::pair<int, int>> overlapping;  // (trigger id, other id) touching at the last step
   std::vector<std::pair<std::uint64_t, std::function<void()>>> hooks;
   std::uint64_t nextHook = 1;
@@ -217,11 +476,14 @@ void CapsuleCollider::Describe(ClassBuilder<CapsuleCollider>& c) {
 
 void Physics::Register(ShapeCollider& collider) {
   auto& list = Shared().colliders;
-  if (std::find(list.begin(), list.end(), &collider) == list.end()) list.push_back(&collider);
+  if (std::find(list.begin(), list.end(), &collider) == list.end()) {
+    list.push_back(&collider);
+    Shared().index.MarkDirty();
+  }
 }
 
 void Physics::Unregister(ShapeCollider& collider) {
-  std::erase(Shared().colliders, &collider);
+  if (std::erase(Shared().colliders, &collider) > 0) Shared().index.MarkDirty();
 }
 
 std::span<ShapeCollider* const> Physics::Colliders() {
@@ -230,34 +492,47 @@ std::span<ShapeCollider* const> Physics::Colliders() {
 
 namespace {
 
-// Keeps the nearest `results.size()` hits, sorted nearest first.
+// Keeps the nearest `results.size()` hits, sorted nearest first (equal distances in registration order).
 int Cast(const glm::vec3& origin, const glm::vec3& direction, float inflate, std::span<RaycastHit> results,
          float maxDistance, std::int32_t layerMask) {
   if (results.empty()) return 0;
   const float length = glm::length(direction);
   if (!(length > 0) || !(maxDistance >= 0)) return 0;
   const glm::vec3 d = direction / length;
+  // Registration order of each kept hit, for ties; grown once to the largest buffer asked for.
+  static std::vector<std::uint32_t> orders;
+  if (orders.size() < results.size()) orders.resize(results.size());
+  const int capacity = static_cast<int>(results.size());
   int count = 0;
-  for (ShapeCollider* collider : Shared().colliders) {
-    if (!collider->enabled || collider->isTrigger || !OnLayer(*collider, layerMask)) continue;
+  const auto visit = [&](ShapeCollider& collider, std::uint32_t order) {
+    if (!collider.enabled || collider.isTrigger || !OnLayer(collider, layerMask)) return;
     float t;
     glm::vec3 n;
-    if (!collider->IntersectRay(origin, d, inflate, t, n) || t > maxDistance) continue;
-    if (count == static_cast<int>(results.size()) &&
-        t >= results[static_cast<std::size_t>(count - 1)].distance)
-      continue;
-    int at = count < static_cast<int>(results.size()) ? count++ : count - 1;
-    while (at > 0 && results[static_cast<std::size_t>(at - 1)].distance > t) {
+    if (!collider.IntersectRay(origin, d, inflate, t, n) || t > maxDistance) return;
+    const auto before = [&](int i) {
+      const float other = results[static_cast<std::size_t>(i)].distance;
+      return other < t || (other == t && orders[static_cast<std::size_t>(i)] < order);
+    };
+    if (count == capacity && before(count - 1)) return;
+    int at = count < capacity ? count++ : count - 1;
+    while (at > 0 && !before(at - 1)) {
       results[static_cast<std::size_t>(at)] = results[static_cast<std::size_t>(at - 1)];
+      orders[static_cast<std::size_t>(at)] = orders[static_cast<std::size_t>(at - 1)];
       --at;
     }
     RaycastHit& hit = results[static_cast<std::size_t>(at)];
+    orders[static_cast<std::size_t>(at)] = order;
     hit.distance = t;
     hit.normal = n;
     hit.point = origin + d * t - n * inflate;
-    hit.collider = collider;
-    hit.colliderInstanceID = collider->GetInstanceID();
-  }
+    hit.collider = &collider;
+    hit.colliderInstanceID = collider.GetInstanceID();
+  };
+  const auto limit = [&] {
+    return count == capacity ? results[static_cast<std::size_t>(count - 1)].distance : maxDistance;
+  };
+  State& state = Shared();
+  state.index.Walk(state.colliders, origin, d, inflate, visit, limit);
   return count;
 }
 

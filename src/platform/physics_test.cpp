@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -91,6 +99,86 @@ TEST_F(PhysicsTest, ShapesReportPointNormalAndDistance) {
   EXPECT_NEAR(hit.normal.x, 1, 1e-4f);
 }
 
+// Every hit of the ray in collider order, nearest kept: what the indexed cast must answer.
+int BruteForce(const glm::vec3& origin, const glm::vec3& direction, float inflate, float maxDistance,
+               std::span<RaycastHit> out) {
+  std::vector<RaycastHit> all;
+  for (ShapeCollider* c : Physics::Colliders()) {
+    float d;
+    glm::vec3 n;
+    if (c->enabled && !c->isTrigger && c->IntersectRay(origin, direction, inflate, d, n) &&
+        d <= maxDistance) {
+      RaycastHit hit;
+      hit.distance = d;
+      hit.collider = c;
+      all.push_back(hit);
+    }
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  const std::size_t n = std::min(all.size(), out.size());
+  std::copy_n(all.begin(), n, out.begin());
+  return static_cast<int>(n);
+}
+
+TEST_F(PhysicsTest, IndexedCastsAnswerAsAWalkOverEveryColliderAlsoAfterChanges) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-30, 30), size(0.2f, 4);
+  GameObject* group = GameObject::Create("Group");
+  std::vector<ShapeCollider*> shapes;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* object = GameObject::Create("Shape");
+    if (i % 5 == 0) object->transform().SetParent(&group->transform());
+    object->transform().SetPosition(glm::vec3(place(random), place(random) * 0.1f, place(random)));
+    switch (i % 3) {
+      case 0:
+        shapes.push_back(object->AddComponent<BoxCollider>());
+        static_cast<BoxCollider*>(shapes.back())->size = glm::vec3(size(random), size(random), size(random));
+        break;
+      case 1:
+        shapes.push_back(object->AddComponent<SphereCollider>());
+        static_cast<SphereCollider*>(shapes.back())->radius = size(random) * 0.5f;
+        break;
+      default:
+        shapes.push_back(object->AddComponent<CapsuleCollider>());
+        break;
+    }
+  }
+  const auto compareCasts = [&](const char* stage) {
+    SCOPED_TRACE(stage);
+    std::uniform_real_distribution<float> angle(0, 6.2831853f);
+    for (int cast = 0; cast < 150; ++cast) {
+      const glm::vec3 origin(place(random), 0.5f, place(random));
+      const float a = angle(random);
+      const glm::vec3 direction(std::cos(a), 0.05f, std::sin(a));
+      const float inflate = cast % 4 == 0 ? 0.3f : 0.0f;
+      std::array<RaycastHit, 8> fast, slow;
+      const int nf = inflate > 0 ? (Physics::SphereCast(origin, inflate, direction, fast[0], 40) ? 1 : 0)
+                                 : Physics::RaycastNonAlloc(origin, direction, fast, 40);
+      const int ns = BruteForce(origin, glm::normalize(direction), inflate, 40,
+                                std::span(slow).first(inflate > 0 ? 1 : 8));
+      ASSERT_EQ(nf, ns) << "cast " << cast;
+      for (int i = 0; i < nf; ++i)
+        EXPECT_EQ(fast[static_cast<std::size_t>(i)].collider, slow[static_cast<std::size_t>(i)].collider);
+    }
+  };
+  compareCasts("as built");
+  // Changes inside one frame, with no notice to the queries: moved, resized, reparented, switched off.
+  for (std::size_t i = 0; i < shapes.size(); i += 7)
+    shapes[i]->transform()->SetPosition(glm::vec3(place(random), 0.5f, place(random)));
+  for (std::size_t i = 3; i < shapes.size(); i += 9) {
+    if (auto* box = dynamic_cast<BoxCollider*>(shapes[i])) box->size = glm::vec3(6);
+    if (auto* sphere = dynamic_cast<SphereCollider*>(shapes[i])) sphere->radius = 3;
+  }
+  group->transform().SetPosition(glm::vec3(4, 0, -6));
+  shapes[1]->transform()->SetParent(&group->transform(), true);
+  shapes[2]->enabled = false;
+  compareCasts("after changes");
+  Destroy(group);
+  SceneManager::Main().EndOfFrame();
+  compareCasts("after a destroy");
+}
+
 class TriggerProbe final : public MonoBehaviour {
  public:
   int entered = 0;
@@ -118,6 +206,30 @@ TEST_F(PhysicsTest, TriggersReportEachEntryOnceAndStepHooksRun) {
   Physics::RemoveStepHook(hook);
   Physics::Simulate();
   EXPECT_EQ(steps, 5);
+}
+
+// Records the order of its hooks within frames.
+class StepProbe final : public MonoBehaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void FixedUpdate() override { log->push_back("fixed"); }
+  void Update() override { log->push_back("update"); }
+};
+
+TEST_F(PhysicsTest, EachFrameRunsOnePhysicsStepBeforeUpdate) {
+  Clock clock;
+  FrameLoop loop(clock);
+  SceneManager scenes;
+  scenes.AttachTo(loop);
+  std::vector<std::string> log;
+  auto* probe = GameObject::Create("Probe", &scenes.ActiveScene())->AddComponent<StepProbe>();
+  probe->log = &log;
+  const auto hook = Physics::AddStepHook([&log] { log.push_back("hook"); });
+  loop.StepFrame(0.02);  // starts the probe: its first physics step comes with the next frame
+  loop.StepFrame(0.02);
+  Physics::RemoveStepHook(hook);
+  EXPECT_EQ(log, (std::vector<std::string>{"hook", "update", "fixed", "hook", "update"}));
+  scenes.Detach();
 }
 
 TEST_F(PhysicsTest, CharacterControllerStopsSlidesAndSteps) {

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
+#include "platform/physics.h"
 
 namespace Platform {
 
@@ -122,9 +123,10 @@ void SceneManager::ResetMainForTests() {
 void SceneManager::AttachTo(FrameLoop& loop) {
   Detach();
   _loop = &loop;
-  _loopHandlers[0] = loop.AddHandler(EFramePhase::Update, [this] { Update(); });
-  _loopHandlers[1] = loop.AddHandler(EFramePhase::LateUpdate, [this] { LateUpdate(); });
-  _loopHandlers[2] = loop.AddHandler(EFramePhase::EndOfFrame, [this] { EndOfFrame(); });
+  _loopHandlers[0] = loop.AddHandler(EFramePhase::Update, [this] { FixedUpdate(); });
+  _loopHandlers[1] = loop.AddHandler(EFramePhase::Update, [this] { Update(); });
+  _loopHandlers[2] = loop.AddHandler(EFramePhase::LateUpdate, [this] { LateUpdate(); });
+  _loopHandlers[3] = loop.AddHandler(EFramePhase::EndOfFrame, [this] { EndOfFrame(); });
 }
 
 void SceneManager::Detach() {
@@ -283,6 +285,19 @@ void SceneManager::Update() {
     if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::Update);
   }
   _scratch.clear();
+}
+
+void SceneManager::FixedUpdate() {
+  {
+    HookScope hooks(*this);
+    CollectLiveComponents();
+    for (Component* c : _scratch) {
+      if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled())
+        Call(*c, &Component::FixedUpdate);
+    }
+    _scratch.clear();
+  }
+  Physics::Simulate();
 }
 
 void SceneManager::LateUpdate() {
@@ -457,7 +472,8 @@ void StoreInteger(const Json& value, void* slot, const std::string& where) {
 }
 
 // Reference fields name an object of the scene or prefab being built by path ("Root/Child"), or a
-// component on it ({"path": "Root/Child", "type": "<full class name>"}); resolved once all is built.
+// component on it ({"path": "Root/Child", "type": "<full class name>"}), resolved once all is built; or
+// an asset by key ({"asset": "<key>"}) through SceneAssets, resolved at once and kept with the build.
 struct PendingReference {
   void* slot;
   const ReferenceSlotOps* ops;
@@ -466,12 +482,26 @@ struct PendingReference {
   std::string where;
 };
 thread_local std::vector<PendingReference>* pendingReferences = nullptr;
+thread_local std::vector<std::shared_ptr<EngineObject>>* heldAssets = nullptr;
+
+void StoreAssetReference(const TypeDesc& type, void* slot, const Json& key, const std::string& where) {
+  if (!key.is_string()) Fail(where, "\"asset\" must be a key text");
+  const std::string name = key.get<std::string>();
+  if (!SceneAssets::HasLoader()) Fail(where, "no asset loader for \"" + name + "\"");
+  std::shared_ptr<EngineObject> asset = SceneAssets::Load(name);
+  if (asset == nullptr) Fail(where, "no asset \"" + name + "\"");
+  if (!type.RefOps->Accepts(asset.get())) Fail(where, "asset \"" + name + "\" is not of the field's type");
+  type.RefOps->SetId(slot, asset->GetInstanceID());
+  if (heldAssets != nullptr) heldAssets->push_back(std::move(asset));
+}
 
 void StoreReference(const TypeDesc& type, void* slot, const Json& value, const std::string& where) {
   if (value.is_null()) {
     type.RefOps->SetId(slot, 0);
     return;
   }
+  if (value.is_object() && value.contains("asset"))
+    return StoreAssetReference(type, slot, value["asset"], where);
   PendingReference pending{slot, type.RefOps, {}, {}, where};
   if (value.is_string()) {
     pending.path = value.get<std::string>();
@@ -482,7 +512,7 @@ void StoreReference(const TypeDesc& type, void* slot, const Json& value, const s
       pending.type = t->get<std::string>();
     }
   } else {
-    Fail(where, "expected a reference: a path, {\"path\", \"type\"} or null");
+    Fail(where, "expected a reference: a path, {\"path\", \"type\"}, {\"asset\"} or null");
   }
   if (pendingReferences == nullptr) Fail(where, "references can only be set in scenes and prefabs");
   pendingReferences->push_back(std::move(pending));
@@ -603,8 +633,16 @@ glm::vec3 ReadVec3(const Json& value, const std::string& where) {
 // Collects the references of one build and resolves them against its roots.
 class ReferenceScope {
  public:
-  ReferenceScope() : _outer(pendingReferences) { pendingReferences = &_pending; }
-  ~ReferenceScope() { pendingReferences = _outer; }
+  ReferenceScope() : _outer(pendingReferences), _outerAssets(heldAssets) {
+    pendingReferences = &_pending;
+    heldAssets = &_assets;
+  }
+  ~ReferenceScope() {
+    pendingReferences = _outer;
+    heldAssets = _outerAssets;
+  }
+  // The assets the build named, for the scene that keeps them.
+  std::vector<std::shared_ptr<EngineObject>> TakeAssets() { return std::move(_assets); }
   ReferenceScope(const ReferenceScope&) = delete;
   ReferenceScope& operator=(const ReferenceScope&) = delete;
 
@@ -671,6 +709,8 @@ class ReferenceScope {
 
   std::vector<PendingReference> _pending;
   std::vector<PendingReference>* _outer;
+  std::vector<std::shared_ptr<EngineObject>> _assets;
+  std::vector<std::shared_ptr<EngineObject>>* _outerAssets;
 };
 
 }  // namespace
@@ -767,6 +807,7 @@ Scene& SceneManager::LoadSceneFromJson(std::string name, std::string_view text, 
     ReferenceScope references;
     for (const Json& object : document["objects"]) BuildFromJson(&object, *scene, nullptr, "Scene " + name);
     references.Resolve(scene->GetRootGameObjects());
+    for (auto& asset : references.TakeAssets()) scene->_assets.push_back(std::move(asset));
   }
   HookScope hooks(*this);
   if (mode == LoadSceneMode::Single) {
@@ -812,6 +853,7 @@ const GameObject& SceneManager::LoadPrefabFromJson(std::string name, std::string
     ReferenceScope references;
     root = &BuildFromJson(&document["object"], staging, nullptr, "Prefab " + name);
     references.Resolve({root});
+    for (auto& asset : references.TakeAssets()) _prefabs->_assets.push_back(std::move(asset));
   }
   MoveSubtree(*root, *_prefabs);
   _prefabCache.emplace(std::move(name), root);

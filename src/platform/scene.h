@@ -12,10 +12,12 @@
 // JSON numbers, booleans, strings (also enumerations by name), arrays (collections) and objects (records).
 // A reference field (ObjectRef) names an object of the same scene or prefab by path from its roots,
 // "Root/Child", or a component on it, {"path": "Root/Child", "type": "<full class name>"}; null is none.
-// A path with no object of the field's type there fails the load.
+// A path with no object of the field's type there fails the load. A reference field may instead name a
+// shared asset by key, {"asset": "<key>"}, through SceneAssets; the scene keeps it while it lives.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,6 +38,26 @@ enum class LoadSceneMode : std::uint8_t { Single = 0, Additive = 1 };
 class SceneLoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Assets that scene and prefab descriptions name by key in reference fields ({"asset": "<key>"}). The
+// content layer installs the loader; without one, or for a key it does not know, the description fails
+// to load. Process-wide; main thread only.
+class SceneAssets {
+ public:
+  using Loader = std::function<std::shared_ptr<EngineObject>(std::string_view key)>;
+  static void SetLoader(Loader loader) { LoaderSlot() = std::move(loader); }
+  static bool HasLoader() { return static_cast<bool>(LoaderSlot()); }
+  // The asset, or null when there is no loader or it knows no such key.
+  static std::shared_ptr<EngineObject> Load(std::string_view key) {
+    return LoaderSlot() ? LoaderSlot()(key) : nullptr;
+  }
+
+ private:
+  static Loader& LoaderSlot() {
+    static Loader loader;
+    return loader;
+  }
 };
 
 class Scene {
@@ -60,7 +82,8 @@ class Scene {
   SceneManager* _manager;
   std::string _name;
   bool _isPrefabStore;
-  std::vector<std::unique_ptr<GameObject>> _objects;  // every object of the scene, parents before children
+  std::vector<std::unique_ptr<GameObject>> _objects;   // every object of the scene, parents before children
+  std::vector<std::shared_ptr<EngineObject>> _assets;  // named by its descriptions: kept while it lives
 };
 
 class SceneManager {
@@ -77,10 +100,13 @@ class SceneManager {
   static void ResetMainForTests();
 
   // [SECTION] Frame steps (the frame loop calls them; tests may call them directly)
+  // The physics step: FixedUpdate of started active components, then the physics trigger pass and step
+  // hooks (Physics::Simulate). Attached ahead of Update in the update phase.
+  void FixedUpdate();
   void Update();      // Start for components not started yet, then Update
   void LateUpdate();  // LateUpdate of active components
   void EndOfFrame();  // runs the destroys asked for during the frame
-  // Registers Update, LateUpdate and EndOfFrame with the loop's phases; Detach removes them.
+  // Registers FixedUpdate, Update, LateUpdate and EndOfFrame with the loop's phases; Detach removes them.
   void AttachTo(FrameLoop& loop);
   void Detach();
 
@@ -169,7 +195,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Component>> _deadComponents;
   std::vector<std::unique_ptr<Scene>> _deadScenes;
   FrameLoop* _loop = nullptr;
-  std::uint64_t _loopHandlers[3] = {0, 0, 0};
+  std::uint64_t _loopHandlers[4] = {0, 0, 0, 0};
 };
 
 }  // namespace Platform

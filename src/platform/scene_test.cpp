@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
+#include "platform/object_ptr.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/texture.h"
@@ -227,6 +230,48 @@ TEST_F(SceneTest, ScenesAndPrefabsLoadFromJson) {
   EXPECT_TRUE(Take().empty()) << "templates never wake";
   Instantiate(bullet);
   EXPECT_EQ(Take(), (Lines{"Bullet(Clone)::Awake", "Bullet(Clone)::OnEnable"}));
+}
+
+// A shared asset and a component that points at one.
+class TestAsset final : public EngineObject {};
+class AssetUser final : public MonoBehaviour {
+ public:
+  ObjectPtr<TestAsset> asset;
+  static void Describe(ClassBuilder<AssetUser>& c) {
+    c.Name("Tests.AssetUser").Field("asset", &AssetUser::asset);
+  }
+};
+
+TEST_F(SceneTest, ReferenceFieldsNameSharedAssetsByKeyAndTheSceneKeepsThem) {
+  ComponentCatalogue().Add<AssetUser>();
+  auto library = std::make_shared<TestAsset>();
+  SceneAssets::SetLoader([&library](std::string_view key) -> std::shared_ptr<EngineObject> {
+    if (key == "Lib") return library;
+    if (key == "Text") return std::make_shared<TextAsset>("Text", "x");
+    return nullptr;
+  });
+  const auto scene = [](const char* key) {
+    return std::string(
+               R"({"objects": [{"name": "User", "components": [{"type": "Tests.AssetUser", "fields": {"asset": {"asset": ")") +
+           key + R"("}}}]}]})";
+  };
+  Scene& loaded = _scenes.LoadSceneFromJson("Assets", scene("Lib"));
+  auto* user = loaded.GetRootGameObjects()[0]->GetComponent<AssetUser>();
+  EXPECT_EQ(user->asset.Get(), library.get());
+  EXPECT_EQ(Instantiate(*user->gameObject())->GetComponent<AssetUser>()->asset.Get(), library.get())
+      << "a copy points at the same asset";
+  EXPECT_EQ(library.use_count(), 2) << "held by the scene";
+  _scenes.UnloadScene(loaded);
+  _scenes.EndOfFrame();
+  EXPECT_EQ(library.use_count(), 1) << "let go with the scene";
+
+  for (const char* bad : {"Missing", "Text"}) {  // no such asset; an asset of another type
+    EXPECT_THROW(_scenes.LoadSceneFromJson("Bad", scene(bad), LoadSceneMode::Additive), SceneLoadError)
+        << bad;
+  }
+  SceneAssets::SetLoader(nullptr);
+  EXPECT_THROW(_scenes.LoadSceneFromJson("Bad", scene("Lib"), LoadSceneMode::Additive), SceneLoadError)
+      << "no loader";
 }
 
 TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsDontDestroyOnLoad) {

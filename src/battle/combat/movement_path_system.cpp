@@ -26,7 +26,6 @@ using Lumora::Utils::Logger::Debug;
 namespace {
 
 constexpr const char* SystemName = "Movement_PathSystem";
-constexpr float DefaultMobSpeed = 5;  // metres per second, without design data
 
 // Yaw in degrees of the look rotation along a direction, [0, 360); the current yaw when there is none
 // (a zero step would make it NaN).
@@ -40,12 +39,6 @@ float YawAlong(const glm::vec3& direction, float current) {
 // Signed angle in degrees about world up from world forward to a direction.
 float SignedAngleFromForward(const glm::vec3& direction) {
   return glm::degrees(std::atan2(direction.x, direction.z));
-}
-
-float MobSpeed() {
-  const GDI::GDInfo* info = Common::Engine::Game::Info();
-  const GDI::BattleInfo* battle = info != nullptr ? info->BattleInfo() : nullptr;
-  return battle != nullptr ? battle->Speed : DefaultMobSpeed;
 }
 
 std::string PointText(const Battle::ShootPoint* point) {
@@ -239,7 +232,8 @@ void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& 
   move.MoveTime += dt;
   if (move.MoveTime < (move.IsStartMoveFromCover() ? MoveFromCoverDelay : MoveStartDelay)) return;
   const Battle::ShootPoint* point = nullptr;
-  if (StepAlong(*path, move, mob.Position, mob.BodyAngle, dt * MobSpeed(), point) == EStep::Arrived) {
+  if (StepAlong(*path, move, mob.Position, mob.BodyAngle, dt * MoveData::DesignSpeed(), point) ==
+      EStep::Arrived) {
     mob.States.SetMobState(Mob::EState::Idle);
     Debug::Log(fmt::format("[{0}] - {1}: Mob {2} finished movement at {3}", SystemName, "OnExecute",
                            mob.Id().ToString(), PointText(point)));

@@ -50,6 +50,15 @@ TEST_F(MovementTest, SegmentsRegisterOnlyAtTheEndsTheyMayBeLeftFrom) {
   EXPECT_TRUE(b->FindSegment(*a).Reversed);
 }
 
+TEST_F(MovementTest, SpawnedMobStandsOnItsPointAtTheDesignSpeed) {
+  const MoveData spawned(Point(1, 2));
+  EXPECT_EQ(spawned.ShootPointId, Point(1, 2));
+  EXPECT_EQ(spawned.PrevShootPointId, Point(1, 2));
+  EXPECT_FALSE(spawned.IsMoving());
+  EXPECT_EQ(spawned.Speed, MoveData::DesignSpeed());
+  EXPECT_GT(MoveData::DesignSpeed(), 0.0f);
+}
+
 TEST_F(MovementTest, CurveStepsAtConstantSpeedAndStaysFiniteOnDegenerateSegments) {
   auto* segment = Find<WaySegment>("S_W1_W2");  // straight, 10 long
   float t = 0.25f;

@@ -113,13 +113,11 @@ void Movement_PhysicsSystem::OnUpdateProfiled() {
     manager.AddComponent<PhysicsMovementState>(entity);
   }
 
-  // Move: the mob stands where its mover stands.
+  // Move: the mob stands where its mover stood at this frame's physics step.
   _moved->ForEachWithEntity<Entities::MobData, PhysicsMoveData>(
       [&manager](Platform::Entity entity, Entities::MobData& mob, PhysicsMoveData& data) {
         if (mob.States.MobState() == Entities::Mob::EState::Dead) return;
-        MobPhysicsMover* mover = MobPhysicsMover::GetByEntity(manager, entity);
-        if (mover == nullptr) return;
-        mover->PhysicsStep();
+        if (MobPhysicsMover::GetByEntity(manager, entity) == nullptr) return;
         data.Move = glm::vec3(0);
         mob.States.SetMobState(Entities::Mob::EState::Idle);
         mob.Position = data.Position;

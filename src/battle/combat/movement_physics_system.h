@@ -36,13 +36,14 @@ class MobPhysicsMover final : public Platform::MonoBehaviour {
   void Register();
   // Turns to face the velocity and moves by velocity × frame time; a zero velocity does nothing.
   void Move(const glm::vec3& velocity);
-  // Mirrors the object's pose into the entity's PhysicsMoveData; Lumora::InvalidOperationException
-  // "There is no such component on entity" when it has none.
+  // Mirrors the object's pose into the entity's PhysicsMoveData, every physics step; throws
+  // Lumora::InvalidOperationException "There is no such component on entity" when it has none.
   void PhysicsStep();
 
   static void Describe(Platform::ClassBuilder<MobPhysicsMover>& c);
 
  protected:
+  void FixedUpdate() override { PhysicsStep(); }
   void OnDestroy() override;
 
  private:

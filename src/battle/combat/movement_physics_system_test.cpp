@@ -43,7 +43,12 @@ TEST_F(MovementTest, PhysicsMovedMobFollowsItsOneMoverUntilTheComponentGoes) {
   // The same entity index in the other world has no mover.
   EXPECT_EQ(MobPhysicsMover::GetByEntity(Client(), mob), nullptr);
 
+  // The mover's physics step mirrors its pose; the system's pass then moves the mob there.
+  Platform::SceneManager& engine = Platform::SceneManager::Main();
+  engine.Update();  // the mover starts
   mover->transform()->SetPosition(glm::vec3(7, 0, 1));
+  engine.FixedUpdate();
+  EXPECT_EQ(Server().GetComponentData<PhysicsMoveData>(mob).Position, glm::vec3(7, 0, 1));
   Step(0.05f);
   EXPECT_EQ(MobPhysicsMover::GetByEntity(Server(), mob), mover);
   const auto data = Server().GetComponentData<Entities::MobData>(mob);

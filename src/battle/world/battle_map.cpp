@@ -62,6 +62,17 @@ void ShootPoint::Awake() {
   gameObject()->SetLayer(CoverLayer);
 }
 
+glm::vec3 ShootPoint::TpcPosition() const {
+  const Platform::Transform* camera = _tpcPosition.Get();
+  return camera != nullptr ? camera->position() : glm::vec3(0);
+}
+
+void ShootPoint::CopyFrom(const ShootPoint& other) {
+  _maxLeftAngle = other._maxLeftAngle;
+  _maxRightAngle = other._maxRightAngle;
+  _team = other._team;
+}
+
 std::string ShootPoint::ToString() const {
   static constexpr const char* Names[] = {"Stand", "Knee", "Lay", "CoverLeft", "CoverRight", "CoverLow"};
   const std::string type = _type >= 0 && _type < 6 ? Names[_type] : std::to_string(_type);
@@ -87,6 +98,7 @@ void ShootingLine::Collect() {
 // [SECTION] Map
 
 void Map::Awake() {
+  _ambientAudio.OnAfterLoad();
   if (!IsGameAlive()) {
     Debug::LogWarning("[Map] - Awake Game is not started yet");
     return;
@@ -123,7 +135,32 @@ void Map::Start() {
   BattleMapAccess::SetCurrent(this);
 }
 
+glm::vec3 Map::StartSpectatorPosition() const {
+  const Platform::Transform* camera = _spectatorPosition.Get();
+  return camera != nullptr ? camera->position() : glm::vec3(0);
+}
+
+glm::quat Map::StartSpectatorRotation() const {
+  const Platform::Transform* camera = _spectatorPosition.Get();
+  return camera != nullptr ? camera->rotation() : glm::quat(1, 0, 0, 0);
+}
+
+void Map::SetMapAmbientAudio(bool state) {
+  if (!_ambientAudio.HasValue()) return;
+  if (!state) {
+    if (_ambientAudio.Source() != nullptr) _ambientAudio.Stop(this);
+  } else if (!_ambientAudio.IsPlaying()) {
+    _ambientAudio.PlayLooped(this);
+  }
+}
+
+void Map::DisableMapCamera() {
+  SetMapAmbientAudio(true);
+  if (Platform::Transform* camera = _spectatorPosition.Get()) camera->gameObject()->SetActive(false);
+}
+
 void Map::OnDestroy() {
+  SetMapAmbientAudio(false);
   if (_current == this) {
     _current = nullptr;
     BattleMapAccess::SetCurrent(nullptr);
@@ -220,7 +257,10 @@ void ShootPoint::Describe(Platform::ClassBuilder<ShootPoint>& c) {
       .Field("_team", &ShootPoint::_team)
       .Field("_isBalkon", &ShootPoint::_isBalkon)
       .Field("_excludeFromTeamlessMode", &ShootPoint::_excludeFromTeamlessMode)
-      .Field("_isCreateCollider", &ShootPoint::_isCreateCollider);
+      .Field("_spawnPoint", &ShootPoint::_spawnPoint)
+      .Field("_isCreateCollider", &ShootPoint::_isCreateCollider)
+      .Field("_tpcPosition", &ShootPoint::_tpcPosition)
+      .Field("_max3rdCamAngles", &ShootPoint::_max3rdCamAngles);
 }
 
 void ShootPointGroup::Describe(Platform::ClassBuilder<ShootPointGroup>& c) {
@@ -237,7 +277,9 @@ void ShootingLine::Describe(Platform::ClassBuilder<ShootingLine>& c) {
 void Map::Describe(Platform::ClassBuilder<Map>& c) {
   c.Name("Korvane.Battle.Map")
       .Field("_hasWater", &Map::_hasWater)
-      .Field("_planarReflections", &Map::_planarReflections);
+      .Field("_planarReflections", &Map::_planarReflections)
+      .Field("_spectatorPosition", &Map::_spectatorPosition)
+      .Field("_ambientAudio", &Map::_ambientAudio);
 }
 
 }  // namespace Korvane::Battle

@@ -12,13 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include <glm/fwd.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/museum.h"
 #include "battle/world/simple_cast_physics.h"
 #include "battle/world/shoot_point_id.h"
 #include "battle/world/way_segment.h"
+#include "boot/audio/audio_library.h"
 #include "gamedata/map_info.h"
 #include "platform/component.h"
 #include "platform/type_catalogue.h"
@@ -38,9 +42,24 @@ class ShootPoint final : public WayPoint {
   std::int32_t _team = 0;  // ETeam
   bool _isBalkon = false;
   bool _excludeFromTeamlessMode = false;
+  Platform::ObjectRef<WayPoint> _spawnPoint;  // authored companion waypoint
   bool _isCreateCollider = true;
+  Platform::ObjectRef<Platform::Transform> _tpcPosition;  // third-person camera place
+  glm::vec2 _max3rdCamAngles{90, 70};
+
+  // Authoring aids: sight lines of every drawn point, and of the selected one; the points drawn.
+  static inline bool _showPointsLineOfSight = false;
+  static inline bool _showPointLineOfSight = false;
+  static inline std::vector<Platform::ObjectRef<ShootPoint>> _shootPoints;
 
   EType Type() const { return static_cast<EType>(_type); }
+  ETeam Team() const { return static_cast<ETeam>(_team); }
+  WayPoint* SpawnPoint() const { return _spawnPoint.Get(); }
+  Platform::Transform* TpcTransform() const { return _tpcPosition.Get(); }
+  glm::vec3 TpcPosition() const;  // the zero vector without a camera place
+  glm::vec2 Max3RdCamAngles() const { return _max3rdCamAngles; }
+  // Copies the turn limits and the team only.
+  void CopyFrom(const ShootPoint& other);
   float MaxLeftAngle() const { return _maxLeftAngle; }
   float MaxRightAngle() const { return _maxRightAngle; }
   bool IsBalkon() const { return _isBalkon; }
@@ -49,6 +68,19 @@ class ShootPoint final : public WayPoint {
   float YRotation() const;       // degrees about the vertical axis
   std::string ToString() const;  // "({name}, type {type})"
   static constexpr int CoverLayer = 14;
+
+  // [SECTION] Authoring aids (map editor only)
+  static constexpr glm::u8vec4 RedTeamColor{255, 40, 40, 100};
+  static constexpr glm::u8vec4 BlueTeamColor{40, 40, 255, 100};
+  glm::u8vec4 TeamColor() const { return Team() == ETeam::Blue ? BlueTeamColor : RedTeamColor; }
+  static void ToggleLineOfSights() { _showPointsLineOfSight = !_showPointsLineOfSight; }
+  static void ToggleLocalLineOfSight() { _showPointLineOfSight = !_showPointLineOfSight; }
+  // _shootPoints = the active shoot points of the scenes loaded beside this one.
+  void UpdateShootPointList() const;
+  // Lines at the left and right turn limits (2 units long) in the team colour and, when switched on, sight
+  // lines to every listed point of another team.
+  void DrawGizmos(std::vector<AuthoringLine>& out, bool selected) const;
+
   static void Describe(Platform::ClassBuilder<ShootPoint>& c);
 
  protected:
@@ -103,7 +135,8 @@ class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
   bool _planarReflections = false;
   std::array<glm::vec3, 4> _windDirections{glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(-1, 0, 0),
                                            glm::vec3(0, 0, -1)};
-  glm::vec3 _spectatorPosition{0};
+  Platform::ObjectRef<Platform::Transform> _spectatorPosition;  // the spectator camera object
+  Lumora::Audio::AudioItem _ambientAudio;                       // the map's ambient sound
 
   // The map the battle plays on now (handed over when it started); null when none.
   static Map* Current() { return _current; }
@@ -122,7 +155,15 @@ class Map : public Platform::MonoBehaviour, public IBattleMapQueries {
   glm::vec3 GetRandomWindDirection() const override;
 
   bool PlanarReflections() const { return _planarReflections; }
-  glm::vec3 StartSpectatorPosition() const { return _spectatorPosition; }
+  // The spectator camera's pose; the origin and no turn without one.
+  glm::vec3 StartSpectatorPosition() const;
+  glm::quat StartSpectatorRotation() const;
+  // Off stops the ambient sound; on starts it looped unless it plays already. A map without an ambient
+  // item has nothing to play and stays silent.
+  void SetMapAmbientAudio(bool state);
+  // The local player's camera takes over: the ambient sound starts (unless playing) and the spectator
+  // camera object is switched off.
+  void DisableMapCamera();
   // The map's hit-test world of characters and targets, and the pose history it rewinds through; both made
   // with the map and shared by every session on it.
   SimpleCast::Physics& HitWorld() const { return *_physics; }

@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "battle/world/battle_world_classes.h"
 #include "battle/world/battle_world_fixture_test.h"
 #include "framework/errors.h"
+#include "platform/audio.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -87,7 +89,7 @@ TEST_F(BattleMapTest, TeamPointsFollowTheLinesAndTheModeAndAreCachedPerFlag) {
   const auto& teamLess = map.GetTeamPoints(0, true, R, B);
   EXPECT_EQ(teamLess.size(), 3u) << "group 4 has only excluded points";
   const auto& all = map.GetTeamPoints(GDI::EShootingLine::All, false);
-  EXPECT_EQ(all.size(), 4u) << "the same mask without the flag keeps every group";
+  EXPECT_EQ(all.size(), 10u) << "the same mask without the flag keeps every group";
   EXPECT_NE(&all, &map.GetTeamPoints(GDI::EShootingLine::All, true));
 
   GameModeData record = HostSession(5);
@@ -107,6 +109,46 @@ TEST_F(BattleMapTest, DuplicateGroupsAreReportedAndTheMapIsNotHandedOver) {
   EXPECT_EQ(CountLog("There is duplicate shoot group id 3 at game objects Group3 and Group4"), 1u);
   EXPECT_FALSE(map.IsStarted());
   EXPECT_EQ(BattleMapAccess::Current(), nullptr);
+}
+
+TEST_F(BattleMapTest, AmbientSoundLoopsOnceTheMapCameraGoesAndStopsWithTheMap) {
+  auto library = std::make_shared<Lumora::Audio::AudioLibrary>("Ambient");
+  library->_clips.push_back({"wind", 1, std::make_shared<Platform::AudioClip>("wind", 30.0f)});
+  library->OnAfterLoad();
+  // The sources stay when the map scene replaces the others.
+  auto* main = Platform::GameObject::Create("Main", &scenes.DontDestroyOnLoadScene())
+                   ->AddComponent<Platform::AudioSource>();
+  library->Init(main);
+  Platform::SceneAssets::SetLoader(
+      [library](std::string_view key) -> std::shared_ptr<Platform::EngineObject> {
+        return key == "Ambient" ? library : nullptr;
+      });
+  Map& map = Load(R"({"objects": [{"name": "Map", "components": [{"type": "Korvane.Battle.Map", "fields": {
+      "_ambientAudio": {"_library": {"asset": "Ambient"}, "_clip": 1, "_volume": 0.7},
+      "_spectatorPosition": "Map/Spectator"}}],
+    "children": [{"name": "Spectator", "position": [1, 20, -5]}]}]})");
+  EXPECT_EQ(map.StartSpectatorPosition(), glm::vec3(1, 20, -5));
+  map.DisableMapCamera();
+  map.DisableMapCamera();
+  const Platform::AudioSource* ambient = map._ambientAudio.Source();
+  ASSERT_NE(ambient, nullptr);
+  EXPECT_TRUE(ambient->isPlaying());
+  EXPECT_TRUE(ambient->loop);
+  EXPECT_EQ(ambient->PlayCount(), 1) << "started once";
+  EXPECT_FALSE(map._spectatorPosition->gameObject()->activeSelf());
+  map.SetMapAmbientAudio(false);
+  EXPECT_FALSE(ambient->isPlaying());
+  map.SetMapAmbientAudio(true);
+  ambient = map._ambientAudio.Source();
+  ASSERT_NE(ambient, nullptr);
+  scenes.UnloadScene(*map.gameObject()->scene());
+  EXPECT_FALSE(ambient->isPlaying()) << "the map's end stops it";
+  Platform::SceneAssets::SetLoader(nullptr);
+
+  // The shipped maps name no ambient sound yet: nothing plays and nothing is logged.
+  Map& silent = Load(MapScene());
+  silent.DisableMapCamera();
+  EXPECT_EQ(CountLog("_library prop dont set"), 0u);
 }
 
 TEST_F(BattleMapTest, WithoutALiveGameRootTheMapOnlyWarns) {

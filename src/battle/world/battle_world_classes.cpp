@@ -6,6 +6,7 @@
 #include "battle/world/projectile_data.h"
 #include "battle/world/surface_material.h"
 #include "battle/world/way_segment.h"
+#include "boot/audio/audio_manager.h"
 #include "platform/physics.h"
 #include "platform/type_catalogue.h"
 
@@ -13,6 +14,7 @@ namespace Korvane::Battle {
 
 void RegisterBattleWorldClasses() {
   static const bool done = [] {
+    Lumora::Audio::RegisterAudioClasses();  // the map's ambient sound item
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<SceneDetalizationManager>();
     catalogue.Add<Shooting::MobPart>();

@@ -30,8 +30,11 @@ struct MoveData {
   constexpr MoveData() = default;
   constexpr MoveData(Movement::ShootPointId point, float speed)
       : ShootPointId(point), PrevShootPointId(point), Speed(speed) {}
-  // Speed from the design data's battle settings (5 without design data).
-  explicit MoveData(Movement::ShootPointId point);
+  // Speed from the design data's battle settings (DesignSpeed).
+  explicit MoveData(Movement::ShootPointId point) : MoveData(point, DesignSpeed()) {}
+
+  // The mobs' speed of the current design data, metres per second; 5 without design data.
+  static float DesignSpeed();
 
   // Starts a move of the mob entity to the destination over the world's path cache and the current map.
   // The same point changes nothing; no path (unknown point, no route) leaves the mob standing with

@@ -11,7 +11,10 @@
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/player_data.h"
+#include "core/common_game.h"
 #include "framework/logger.h"
+#include "gamedata/battle_info.h"
+#include "gamedata/gd_info.h"
 #include "integrations/tracegrid.h"
 #include "platform/game_object.h"
 
@@ -227,6 +230,13 @@ Battle::ShootPoint* PathCache::GetShootPoint(const PathSegment& segment) {
 // [SECTION] MoveData::MoveTo
 
 namespace Korvane::Battle::Movement {
+
+float MoveData::DesignSpeed() {
+  constexpr float DefaultMobSpeed = 5;  // metres per second
+  const GDI::GDInfo* info = Common::Engine::Game::Info();
+  const GDI::BattleInfo* battle = info != nullptr ? info->BattleInfo() : nullptr;
+  return battle != nullptr ? battle->Speed : DefaultMobSpeed;
+}
 
 void MoveData::MoveTo(Platform::EntityManager& manager, Platform::Entity entity,
                       Movement::ShootPointId destination, float moveCooldown, bool isMoveFromCover) {

@@ -178,6 +178,10 @@ void WaySegment::Initialize() {
   if (NearlyEqual(Tangent1, glm::vec3(0))) Tangent1 = unitTowards(Point1(), GetSegmentPoint(0.1f, false));
   if (NearlyEqual(Tangent2, glm::vec3(0))) Tangent2 = unitTowards(Point2(), GetSegmentPoint(0.1f, true));
 
+  ComputeCoefficients();
+}
+
+void WaySegment::ComputeCoefficients() {
   const glm::dvec3 a = Point1(), b = Point2();
   const glm::dvec3 ca = a + glm::dvec3(Tangent1), cb = b + glm::dvec3(Tangent2);
   _straight = Derivative(a, ca, cb, b);

@@ -8,14 +8,25 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/type_catalogue.h"
 
+namespace Platform {
+class Scene;
+}
+
 namespace Korvane {
 
 class WaySegment;
+
+// A line the map editor draws for an authoring aid; 8-bit RGBA colour.
+struct AuthoringLine {
+  glm::vec3 From{0}, To{0};
+  glm::u8vec4 Color{0};
+};
 
 // Base of the graph's scene components; its text form is the object's name.
 class PathComponent : public Platform::MonoBehaviour {
@@ -44,6 +55,12 @@ class WayPoint : public PathComponent {
   void AddSegment(WaySegment* segment) { _connectedSegments.push_back(segment); }
   // The first listed segment with an end at the destination's transform; none: (nullptr, false).
   Korvane::Movement::PathSegment FindSegment(const WayPoint& destination) const;
+
+  // Authoring aid: casts straight down from 1 unit above the point against the scene (its own colliders
+  // left out) and moves the point onto the hit; false when nothing is below.
+  bool VerticalReposition();
+  // Every waypoint, shoot point and group of the scene.
+  static void VerticalRepositionAll(const Platform::Scene& scene);
   static void Describe(Platform::ClassBuilder<WayPoint>& c);
 
  private:
@@ -59,6 +76,13 @@ class WaySegment final : public PathComponent {
   enum class EVisibility : std::int32_t { Visible = 0, Hidden = 1 };
   enum class EDirection : std::int32_t { BiDirectional = 0, OneWay1To2 = 1, OneWay2To1 = 2 };
   static constexpr int SECTIONS_FOR_LENGTH = 20;
+  // Authoring aids: the drawn polyline's sections and colours.
+  static constexpr int DIRECTION_SECTIONS = 5;
+  static constexpr float SECTION_SIZE = 0.33f;
+  static constexpr glm::u8vec4 VISIBLE_COLOR{0, 255, 0, 255};
+  static constexpr glm::u8vec4 HIDDEN_COLOR{255, 0, 0, 255};
+  static constexpr glm::u8vec4 DIRECTION_COLOR{0, 0, 255, 255};
+  static constexpr glm::u8vec4 CAM_SEGMENT_COLOR{255, 0, 255, 255};
 
   struct Curve {
     glm::vec3 Point1{0}, Point2{0}, Tangent1{0}, Tangent2{0};
@@ -101,6 +125,18 @@ class WaySegment final : public PathComponent {
   // Registers with its end waypoints, defaults the tangents and caches the coefficients. Start runs it;
   // tests that build a graph by hand call it directly. Idempotent.
   void Initialize();
+
+  // [SECTION] Authoring aids (map editor only)
+  // The curve as |Point2 − Point1| / SECTION_SIZE sections in the visible or hidden colour, the first
+  // DIRECTION_SECTIONS (OneWay2To1) or the last ones (OneWay1To2) in the direction colour.
+  void DrawGizmos(std::vector<AuthoringLine>& out) const;
+  // After an edit: a visible segment's length is measured again (a hidden one keeps its own), and the
+  // object is named after its ends ("A-B", "A-...", "...-B", or empty).
+  void OnValidate();
+  static std::string NameFromEnds(const Platform::Transform* point1, const Platform::Transform* point2);
+  // Lays the tangents' heights along the chord: Tangent1.y from a third of it, Tangent2.y from two thirds.
+  void VerticalReposition();
+  static void VerticalRepositionAll(const Platform::Scene& scene);
   static void Describe(Platform::ClassBuilder<WaySegment>& c);
 
  protected:
@@ -109,6 +145,7 @@ class WaySegment final : public PathComponent {
  private:
   Platform::Transform* ResolveEnd(const std::string& objectName) const;
   static Coefficients Derivative(glm::dvec3 p0, glm::dvec3 p1, glm::dvec3 p2, glm::dvec3 p3);
+  void ComputeCoefficients();
 
   Platform::ObjectRef<Platform::Transform> _point1;
   Platform::ObjectRef<Platform::Transform> _point2;

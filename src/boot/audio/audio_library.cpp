@@ -1,6 +1,8 @@
 // Clip libraries and sound items; see audio_library.h. Main thread only.
 #include "boot/audio/audio_library.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "framework/random_manager.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
+#include "platform/scene.h"
 
 namespace Lumora::Audio {
 
@@ -78,27 +81,15 @@ void AudioLibrary::OnAfterLoad() {
   }
 }
 
-const Platform::AudioClip* AudioLibrary::operator[](std::int32_t key) const {
-  if (key >= 0 && key < static_cast<std::int32_t>(_keyToIndex.size())) {
-    const std::int16_t index = _keyToIndex[static_cast<std::size_t>(key)];
-    if (index >= 0) return _clips[static_cast<std::size_t>(index)]._clip.get();
-  }
+void AudioLibrary::LogMissingKey(std::int32_t key) const {
   Log(LogType::Error,
       "[AudioLibrary] - GetClip: there is no key " + std::to_string(key) + " in library " + name, this);
-  return nullptr;
 }
 
 void AudioLibrary::Init(AudioSource* source) {
   if (source == nullptr) throw Lumora::ArgumentNullException("source");
   _mainSource = source;
-  _mainSourceObject = source;
-  _mainSourceId = source->GetInstanceID();
-}
-
-AudioSource* AudioLibrary::MainSource() const {
-  if (_mainSource == nullptr) return nullptr;
-  const Platform::EngineObject* found = Platform::EngineObject::FindObjectFromInstanceID(_mainSourceId);
-  return found == _mainSourceObject && !found->IsDestroyRequested() ? _mainSource : nullptr;
+  _mainSourceExists = source->Existence();
 }
 
 std::uint32_t AudioLibrary::LeaseOf(const AudioSource* source) const {
@@ -165,11 +156,34 @@ AudioSource* AudioLibrary::PlayLooped(std::int32_t key, float volume, AudioSourc
   return Play(key, volume, source, true);
 }
 
-void AudioLibrary::PlayOneShot(std::int32_t key, float volume, AudioSource* source) {
-  const Platform::AudioClip* clip = (*this)[key];
-  if (clip == nullptr) return;
-  AudioSource* target = source != nullptr ? source : MainSource();
-  if (target != nullptr) target->PlayOneShot(*clip, volume);
+std::shared_ptr<AudioLibrary> AudioLibrary::FromDescription(const std::string& key,
+                                                            std::string_view description,
+                                                            const std::string& where) {
+  // The bundle has parsed this text already, within its nesting limit.
+  const nlohmann::json j = nlohmann::json::parse(description, nullptr, false);
+  const auto fail = [&where](const std::string& what) {
+    throw Platform::SceneLoadError(where + ": " + what);
+  };
+  const auto clips = j.is_object() ? j.find("clips") : j.end();
+  if (clips == j.end() || !clips->is_array()) fail("\"clips\" must be an array");
+  auto library = std::make_shared<AudioLibrary>(key);
+  for (const nlohmann::json& entry : *clips) {
+    if (!entry.is_object() || !entry.contains("clip") || !entry["clip"].is_string())
+      fail("a clip entry needs \"clip\", the key of an AudioClip asset");
+    const std::string clipKey = entry["clip"].get<std::string>();
+    auto clip = std::dynamic_pointer_cast<Platform::AudioClip>(Platform::SceneAssets::Load(clipKey));
+    if (clip == nullptr) fail("no AudioClip asset \"" + clipKey + "\"");
+    AudioClipInfo info;
+    info._name = entry.value("name", clipKey);
+    const auto number = entry.find("key");
+    if (number != entry.end() && !number->is_number_integer())
+      fail("\"key\" of " + clipKey + " must be an integer");
+    info._key = number != entry.end() ? number->get<std::int32_t>() : 0;  // 0: drawn by the key table
+    info._clip = std::move(clip);
+    library->_clips.push_back(std::move(info));
+  }
+  library->OnAfterLoad();
+  return library;
 }
 
 // [SECTION] AudioItem
@@ -220,10 +234,6 @@ void AudioItem::PlaySimple(const Platform::Component* caller, AudioSource* custo
 
 void AudioItem::PlayLooped(const Platform::Component* caller) {
   Play(caller, nullptr, EPlay::Looped);
-}
-
-void AudioItem::PlayOneShot(const Platform::Component* caller, AudioSource* customSource) {
-  Play(caller, customSource, EPlay::OneShot);
 }
 
 void AudioItem::Pause(const Platform::Component* caller) {
@@ -285,8 +295,15 @@ Platform::Tweens::TweenId AudioItem::FadeOutSourceVolume(AudioSource& source, st
                                         [s](float v) { s->volume = v; });
 }
 
+void AudioItem::Describe(Platform::ClassBuilder<AudioItem>& c) {
+  c.Name("Lumora.Audio.AudioItem")
+      .Field("_library", &AudioItem::_library)
+      .Field("_clip", &AudioItem::_clip)
+      .Field("_volume", &AudioItem::_volume);
+}
+
 std::size_t AudioItem::Hash() const {
-  std::size_t h = std::hash<const void*>{}(_library);
+  std::size_t h = std::hash<const void*>{}(_library.Get());
   h = h * 31 + std::hash<std::int32_t>{}(_clip);
   return h * 31 + std::hash<float>{}(_volume);
 }

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/object_ptr.h"
 #include "platform/tween.h"
 
 namespace Lumora::Audio {
@@ -40,16 +42,29 @@ class AudioLibrary final : public Platform::EngineObject {
   void OnAfterLoad();
 
   // The clip of a key, or null (logged) when the key is not in the table.
-  const Platform::AudioClip* operator[](std::int32_t key) const;
+  const Platform::AudioClip* operator[](std::int32_t key) const {
+    if (const Platform::AudioClip* clip = Find(key)) return clip;
+    LogMissingKey(key);
+    return nullptr;
+  }
   // Argument-null error naming "source" when missing.
   void Init(Platform::AudioSource* source);
-  Platform::AudioSource* MainSource() const;
+  Platform::AudioSource* MainSource() const {
+    if (_mainSource == nullptr || !*_mainSourceExists || _mainSource->IsDestroyRequested()) return nullptr;
+    return _mainSource;
+  }
 
   // The source that plays, or null when the clip is missing or the pool is busy. Default source: the main
   // source.
   Platform::AudioSource* PlaySimple(std::int32_t key, float volume, Platform::AudioSource* source = nullptr);
   Platform::AudioSource* PlayLooped(std::int32_t key, float volume, Platform::AudioSource* source = nullptr);
-  void PlayOneShot(std::int32_t key, float volume, Platform::AudioSource* source = nullptr);
+  // Inline: a one-shot is the hot play (every shot, step and click).
+  void PlayOneShot(std::int32_t key, float volume, Platform::AudioSource* source = nullptr) {
+    const Platform::AudioClip* clip = (*this)[key];
+    if (clip == nullptr) return;
+    Platform::AudioSource* target = source != nullptr ? source : MainSource();
+    if (target != nullptr) target->PlayOneShot(*clip, volume);
+  }
 
   // A free pooled source (made when none is free), set up like the template and routed to the main
   // source's mixer group; null when the pool is at its cap.
@@ -60,19 +75,31 @@ class AudioLibrary final : public Platform::EngineObject {
   std::uint32_t LeaseOf(const Platform::AudioSource* source) const;
   std::size_t PoolSize() const { return _poolSources.size(); }
 
+  // The bundle asset type "AudioLibrary": {"type": "AudioLibrary", "clips": [{"name", "key", "clip"}]},
+  // each "clip" the key of an AudioClip asset (through Platform::SceneAssets). Named after its asset key;
+  // the key table is built as after any load. Throws SceneLoadError on a bad description.
+  static std::shared_ptr<AudioLibrary> FromDescription(const std::string& key, std::string_view description,
+                                                       const std::string& where);
+
  private:
   struct Pooled {
     Platform::ObjectRef<Platform::AudioSource> Source;
     std::uint32_t Lease = 0;
   };
   Platform::AudioSource* Play(std::int32_t key, float volume, Platform::AudioSource* source, bool looped);
+  const Platform::AudioClip* Find(std::int32_t key) const {
+    if (key < 0 || key >= static_cast<std::int32_t>(_keyToIndex.size())) return nullptr;
+    const std::int16_t index = _keyToIndex[static_cast<std::size_t>(key)];
+    return index >= 0 ? _clips[static_cast<std::size_t>(index)]._clip.get() : nullptr;
+  }
+  // Out of line: the message is built only on the rare miss.
+  [[gnu::cold, gnu::noinline]] void LogMissingKey(std::int32_t key) const;
 
   std::array<std::int16_t, 256> _keyToIndex;  // -1: no clip with that key
-  // The main source and its identity: liveness is one registry lookup and a pointer compare, no cast, as
-  // every one-shot asks for it.
+  // The main source and its existence flag: every one-shot asks whether it is still there, so the answer
+  // is a flag read rather than a registry lookup.
   Platform::AudioSource* _mainSource = nullptr;
-  const Platform::EngineObject* _mainSourceObject = nullptr;
-  int _mainSourceId = 0;
+  std::shared_ptr<const bool> _mainSourceExists;
   std::vector<Pooled> _poolSources;
 };
 
@@ -81,7 +108,7 @@ std::string CallerText(const Platform::Component* caller);
 
 class AudioItem {
  public:
-  AudioLibrary* _library = nullptr;  // borrowed: libraries are shared assets
+  Platform::ObjectPtr<AudioLibrary> _library;  // borrowed: libraries are shared assets
   std::int32_t _clip = 0;
   float _volume = 1.0f;
 
@@ -99,7 +126,11 @@ class AudioItem {
 
   void PlaySimple(const Platform::Component* caller, Platform::AudioSource* customSource = nullptr);
   void PlayLooped(const Platform::Component* caller);
-  void PlayOneShot(const Platform::Component* caller, Platform::AudioSource* customSource = nullptr);
+  // Inline fast path: an item that holds no source and names a library goes straight to the library.
+  void PlayOneShot(const Platform::Component* caller, Platform::AudioSource* customSource = nullptr) {
+    if (_source.InstanceId() != 0 || _library == nullptr) return Play(caller, customSource, EPlay::OneShot);
+    _library->PlayOneShot(_clip, _volume, customSource != nullptr ? customSource : _library->MainSource());
+  }
   void Pause(const Platform::Component* caller);
   void UnPause(const Platform::Component* caller);
   void Stop(const Platform::Component* caller);
@@ -115,6 +146,8 @@ class AudioItem {
     return a._library == b._library && a._clip == b._clip && a._volume == b._volume;
   }
   std::size_t Hash() const;
+  // Scene data: "_library" ({"asset": "<library key>"}), "_clip", "_volume".
+  static void Describe(Platform::ClassBuilder<AudioItem>& c);
 
  private:
   enum class EPlay : std::uint8_t { Simple, Looped, OneShot };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/random_manager.h"
+#include "platform/asset_bundle.h"
 #include "platform/log_output.h"
 
 namespace Lumora::Audio {
@@ -143,3 +144,34 @@ void NamedAudioItemSet::Stop(std::string_view songName) {
 }
 
 }  // namespace Lumora::Audio
+
+// [SECTION] Scene data
+
+namespace Lumora::Audio {
+
+void ClipByName::Describe(Platform::ClassBuilder<ClipByName>& c) {
+  c.Name("Lumora.Audio.ClipByName").Field("Name", &ClipByName::Name).Field("Clip", &ClipByName::Clip);
+}
+
+void NamedAudioItemSet::Describe(Platform::ClassBuilder<NamedAudioItemSet>& c) {
+  c.Name("Lumora.Audio.NamedAudioItemSet").Field("_clips", &NamedAudioItemSet::_clips);
+}
+
+void RegisterAudioClasses() {
+  Platform::RegisterAudioComponents();
+  Platform::ComponentCatalogue().Add<NamedAudioItemSet>();
+  Platform::ComponentCatalogue().Add<Korvane::Client::System::Audio::EventAudioItem>();
+  Platform::AssetBundle::AddAssetType("AudioLibrary", &AudioLibrary::FromDescription);
+}
+
+}  // namespace Lumora::Audio
+
+namespace Korvane::Client::System::Audio {
+
+void EventAudioItem::Describe(Platform::ClassBuilder<EventAudioItem>& c) {
+  c.Name("Korvane.Client.System.Audio.EventAudioItem")
+      .Field("_event", &EventAudioItem::_event)
+      .Field("_item", &EventAudioItem::_item);
+}
+
+}  // namespace Korvane::Client::System::Audio

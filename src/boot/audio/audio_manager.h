@@ -80,6 +80,7 @@ class AudioPlaylist {
 struct ClipByName {
   std::string Name;
   AudioItem Clip;
+  static void Describe(Platform::ClassBuilder<ClipByName>& c);
 };
 
 class NamedAudioItemSet final : public Platform::MonoBehaviour {
@@ -90,10 +91,15 @@ class NamedAudioItemSet final : public Platform::MonoBehaviour {
   void Play(std::string_view songName);
   void PlayLooped(std::string_view songName);
   void Stop(std::string_view songName);
+  static void Describe(Platform::ClassBuilder<NamedAudioItemSet>& c);
 
  private:
   AudioItem* Find(std::string_view songName);
 };
+
+// Puts the audio components and records that scenes may name into the component catalogue and makes
+// "AudioLibrary" a bundle asset type (idempotent).
+void RegisterAudioClasses();
 
 }  // namespace Lumora::Audio
 
@@ -106,9 +112,13 @@ class EventAudioItem final : public Platform::MonoBehaviour {
 
   std::uint8_t _event = Enabled;
   Lumora::Audio::AudioItem _item;
+  static void Describe(Platform::ClassBuilder<EventAudioItem>& c);
 
  protected:
-  void Awake() override { On(Created); }
+  void Awake() override {
+    _item.OnAfterLoad();
+    On(Created);
+  }
   void OnEnable() override { On(Enabled); }
   void OnDisable() override { On(Disabled); }
   void OnDestroy() override { On(Destroyed); }

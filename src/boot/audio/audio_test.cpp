@@ -117,6 +117,13 @@ TEST_F(AudioTest, OneShotPlaysOnTheMainSourceAndDoesNotCountAsPlaying) {
   EXPECT_EQ(_main->LastOneShotClip(), _library[2]);
   EXPECT_FLOAT_EQ(_main->LastOneShotVolume(), 0.25f);
   EXPECT_EQ(_library.PoolSize(), 0u) << "no pooled source for a one-shot";
+
+  // The main source asked to go, then gone: the library sees both, and a one-shot has nowhere to play.
+  Platform::Destroy(_main->gameObject());
+  EXPECT_EQ(_library.MainSource(), nullptr);
+  _scenes.EndOfFrame();
+  EXPECT_EQ(_library.MainSource(), nullptr);
+  item.PlayOneShot(Caller());
 }
 
 TEST_F(AudioTest, ItemWithoutLibraryLogsAnError) {

@@ -41,10 +41,12 @@ BundleContentLoader& Instance() {
 
 void BundleContentLoader::Install() {
   Korvane::Common::Core::ContentLoader::Install(&Instance());
+  Platform::SceneAssets::SetLoader(&BundleManager::LoadMountedAsset);
 }
 
 void BundleContentLoader::Uninstall() {
   Korvane::Common::Core::ContentLoader::Install(nullptr);
+  Korvane::Common::Core::BuiltInContentLoader::InstallAssetLoader();
 }
 
 }  // namespace Lumora::AssetBundles

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <exception>
 
+#include "core/content_loader.h"
 #include "framework/errors.h"
 #include "framework/string_format.h"
 #include "messaging/bounded_json.h"
@@ -75,6 +76,14 @@ const std::string* BundleManager::CatalogBundle(std::string_view key) {
   if (key.empty()) return nullptr;
   auto it = _catalog.find(key);
   return it == _catalog.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Platform::EngineObject> BundleManager::LoadMountedAsset(std::string_view key) {
+  const std::string* bundleName = CatalogBundle(key);
+  if (bundleName == nullptr) return nullptr;
+  if (Platform::AssetBundle* bundle = Mounted(*bundleName)) return bundle->LoadSharedAsset(key);
+  if (_useStreamingAssets) return Korvane::Common::Core::BuiltInContentLoader::LoadSharedAsset(key);
+  return nullptr;
 }
 
 void BundleManager::Mount(const std::string& bundleName, std::shared_ptr<Platform::AssetBundle> bundle) {

@@ -56,6 +56,9 @@ class BundleManager {
   static bool UseStreamingAssets() { return _useStreamingAssets; }
   static std::size_t MountedCount() { return _mountedBundles.size(); }
   static const std::map<std::string, std::string, std::less<>>& Catalog() { return _catalog; }
+  // A shared asset of a mounted bundle, for scene descriptions that name it by key; null when its bundle
+  // is not mounted or holds no such asset. Raw mode reads the bundle folders instead.
+  static std::shared_ptr<Platform::EngineObject> LoadMountedAsset(std::string_view key);
   // Unmounts everything and forgets manifest and catalog.
   static void ResetForTests();
 

@@ -7,11 +7,13 @@
 #include <fstream>
 
 #include "boot/audio/audio_library.h"
+#include "boot/audio/audio_manager.h"
 #include "boot/content/asset_ref.h"
 #include "boot/content/bundle_content_loader.h"
 #include "boot/content/bundle_manager.h"
 #include "boot/content/content_test_support_test.h"
 #include "platform/asset_delivery.h"
+#include "platform/audio.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
@@ -59,7 +61,6 @@ class BundleManagerTest : public Testing::ContentTest {
     for (const char* pack : {"Android", "catalog", "a", "b", "c", "d"})
       AssetDelivery::Script(pack).Downloaded = true;
   }
-
 };
 
 // [SECTION] Init, dependencies, mounting
@@ -88,6 +89,36 @@ TEST_F(BundleManagerTest, ShippedContentMountsInRawModeAndServesTheStateManagers
   Platform::EngineObject* audio = Run(AssetRef("AudioManager").LoadAsset({}));
   ASSERT_NE(dynamic_cast<Platform::GameObject*>(audio), nullptr);
   EXPECT_EQ(dynamic_cast<Platform::GameObject*>(audio)->transform().childCount(), 3);
+  BundleContentLoader::Uninstall();
+}
+
+TEST_F(BundleManagerTest, SoundItemsAuthoredInScenesFindTheirLibraryInTheMountedBundles) {
+  Platform::Folders::ResetForTests();
+  Lumora::Audio::RegisterAudioClasses();
+  Run(BundleManager::Init(true));
+  BundleContentLoader::Install();
+  auto& scenes = Platform::SceneManager::Main();
+  const auto scene = [](const char* library) {
+    return std::string(R"({"objects": [{"name": "Button", "active": false, "components": [
+      {"type": "Korvane.Client.System.Audio.EventAudioItem",
+       "fields": {"_item": {"_library": {"asset": ")") +
+           library + R"("}, "_clip": 1, "_volume": 0.5}}}]}]})";
+  };
+  Platform::Scene& loaded = scenes.LoadSceneFromJson("Sounds", scene("SfxLibrary"));
+  auto* sound =
+      loaded.GetRootGameObjects()[0]->GetComponent<Korvane::Client::System::Audio::EventAudioItem>();
+  ASSERT_NE(sound, nullptr);
+  Lumora::Audio::AudioLibrary* library = sound->_item._library.Get();
+  ASSERT_NE(library, nullptr);
+  ASSERT_NE((*library)[1], nullptr);
+  EXPECT_FLOAT_EQ((*library)[1]->length, 0.2f) << "the UiClick clip of the audio bundle";
+  auto* main = Platform::GameObject::Create("Main")->AddComponent<Platform::AudioSource>();
+  library->Init(main);
+  sound->gameObject()->SetActive(true);
+  EXPECT_EQ(main->OneShotCount(), 1) << "played as it became active";
+  EXPECT_FLOAT_EQ(main->LastOneShotVolume(), 0.5f);
+  EXPECT_THROW(scenes.LoadSceneFromJson("Bad", scene("NoSuchLibrary"), Platform::LoadSceneMode::Additive),
+               Platform::SceneLoadError);
   BundleContentLoader::Uninstall();
 }
 
