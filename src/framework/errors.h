@@ -59,6 +59,12 @@ class InvalidOperationException : public Exception {
       : Exception(std::move(message)) {}
 };
 
+class InvalidCastException : public Exception {
+ public:
+  explicit InvalidCastException(std::string message = "Specified cast is not valid.")
+      : Exception(std::move(message)) {}
+};
+
 class FormatException : public Exception {
  public:
   explicit FormatException(std::string message = "One of the identified items was in an invalid format.")

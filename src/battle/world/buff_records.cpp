@@ -292,22 +292,3 @@ void DroneData::AddTarget(PlayerId target) {
 }
 
 }  // namespace Korvane::Battle::Buffs
-
-namespace Korvane::Battle::AI {
-
-BotData::AIState BotData::AIState::ForIndex(std::uint8_t botIndex) {
-  AIState state;
-  state.StateEndTime = std::numeric_limits<float>::quiet_NaN();
-  state.BotIndex = botIndex;
-  return state;
-}
-
-BotData BotData::CreateNew(std::uint8_t botIndex, PlayerId owner, std::uint8_t level) {
-  BotData bot;
-  bot.Owner = owner;
-  bot.AI = AIState::ForIndex(botIndex);
-  bot.Level = std::clamp<std::uint8_t>(level, 1, 100);
-  return bot;
-}
-
-}  // namespace Korvane::Battle::AI

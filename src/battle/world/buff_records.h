@@ -1,6 +1,6 @@
 // Per-player records of timed effects that the battle world holds and the combat systems run: timed
-// buffs, the three active-perk slots, consumables, drones, the backpack slot request and the bot record.
-// Fixed-size values copied whole; main thread.
+// buffs, the three active-perk slots, consumables, drones and the backpack slot request (the bot record is
+// in bot_data.h). Fixed-size values copied whole; main thread.
 #pragma once
 
 #include <cstdint>
@@ -177,72 +177,3 @@ struct SelectBackpackSlot {
 };
 
 }  // namespace Korvane::Battle::Backpack
-
-namespace Korvane::Battle::AI {
-
-using Entities::PlayerId;
-
-struct BotData {
-  enum class EState : std::uint8_t {
-    Dead = 0,
-    SearchTarget = 1,
-    AimTarget = 2,
-    Aimed = 3,
-    Shoot = 4,
-    Run = 5,
-    Off = 6
-  };
-  enum class Action : std::uint8_t {
-    GotoCover = 0,
-    ChangePosition = 1,
-    UseMedikit = 2,
-    SetTarget = 3,
-    Idle = 4,
-    Attack = 5
-  };
-  enum class ShootStage : std::uint8_t { Prepare = 0, Recoil = 1 };
-
-  struct ActionState {
-    float CooldownEndTime = 0;
-    float Weight = 0;
-    bool IsReady(float now) const { return CooldownEndTime <= now; }
-  };
-
-  // The state-specific bytes at offset 16 are shared by the search, aim and shoot states.
-  struct AIState {
-    float StateEndTime = 0;  // NaN: the state has not started its timing
-    std::uint16_t _setTargetTime = 0;
-    PlayerId _targetRoomId;
-    EState _state = EState::Dead;
-    std::uint8_t BotIndex = 0;
-    std::uint8_t _pad0[2] = {};
-    std::uint16_t LastShotsCount = 0;
-    std::uint8_t _pad1[2] = {};
-    std::uint8_t _stateBytes[12] = {};
-
-    static AIState ForIndex(std::uint8_t botIndex);
-    EState State() const { return _state; }
-  };
-  static_assert(offsetof(AIState, _state) == 8 && offsetof(AIState, BotIndex) == 9);
-  static_assert(offsetof(AIState, LastShotsCount) == 12 && offsetof(AIState, _stateBytes) == 16);
-
-  PlayerId Owner;
-  AIState AI;
-  std::uint8_t Level = 1;
-  float DebugSeeEnemy = 0;
-  float DebugHpRatio = 0;
-  bool DebugHasTarget = false;
-  float DebugTargetRunTime = 0;
-  bool DebugTargetInCover = false;
-  float DebugSeeAttacker = 0;
-  bool DebugInReload = false;
-  float DebugNoTargetTime = 0;
-  float DebugTimeSinceAttack = 0;
-  ActionState GotoCover, ChangePosition, UseMedikit, SetTarget, Attack, Idle;
-  Action DebugMostImportantAction = Action::GotoCover;
-
-  // Zeroed, state Dead with its timing not started, level clamped to 1 … 100.
-  static BotData CreateNew(std::uint8_t botIndex, PlayerId owner, std::uint8_t level);
-};
-
-}  // namespace Korvane::Battle::AI

@@ -2,6 +2,7 @@
 // thread only.
 #include "battle/world/entities_world.h"
 
+#include "battle/world/bot_data.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/world/battle_world_fixture_test.h"
+#include "battle/world/bot_data.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/mob_data.h"
 #include "framework/errors.h"

@@ -3,6 +3,7 @@
 #include "battle/world/game_mode_data.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/entities_world.h"
@@ -43,14 +44,25 @@ ScoreTable::ScoreTable(std::int32_t sessionId) : _sessionId(sessionId) {
   for (int i = 0; i < Capacity; ++i) _scores[i].Id = PlayerId(sessionId, i);
 }
 
+namespace {
+
+// Saturating: a top score never wraps to near 0, nor a last-stand death count to 0.
+template <class T>
+T AddSat(T a, T b) {
+  const unsigned sum = static_cast<unsigned>(a) + static_cast<unsigned>(b);
+  return static_cast<T>(std::min<unsigned>(sum, std::numeric_limits<T>::max()));
+}
+
+}  // namespace
+
 void ScoreTable::AddScore(PlayerId id, std::uint16_t score, float time, std::uint8_t kills,
                           std::uint8_t headShots, std::uint8_t deaths) {
   if (!id.IsValid()) return;
   auto& r = _scores[id.Player()];
-  r.Score = static_cast<std::uint16_t>(r.Score + score);
-  r.Kills = static_cast<std::uint8_t>(r.Kills + kills);
-  r.HeadShots = static_cast<std::uint8_t>(r.HeadShots + headShots);
-  r.Death = static_cast<std::uint8_t>(r.Death + deaths);
+  r.Score = AddSat(r.Score, score);
+  r.Kills = AddSat(r.Kills, kills);
+  r.HeadShots = AddSat(r.HeadShots, headShots);
+  r.Death = AddSat(r.Death, deaths);
   r.Time = time;
 }
 
@@ -122,12 +134,16 @@ void GameScore::Reset(std::int32_t sessionId) {
 
 void GameScore::AddTeamScore(std::uint8_t teamId, std::uint16_t score) {
   if (teamId > 1) return;
-  _teamScores[teamId] = static_cast<std::uint16_t>(_teamScores[teamId] + score);
+  _teamScores[teamId] = AddSat(_teamScores[teamId], score);
   _teamScoresDirty = true;
 }
 
 void GameScore::Save(Lumora::AsyncApi::ISerializer& s, std::uint8_t playersCount) const {
-  const std::uint8_t count = std::min<std::uint8_t>(playersCount, ScoreTable::Capacity);
+  if (playersCount > ScoreTable::Capacity)
+    throw Lumora::ArgumentOutOfRangeException(
+        "playersCount",
+        Lumora::StringFormat("{0} rows exceed the table's {1}", playersCount, ScoreTable::Capacity));
+  const std::uint8_t count = playersCount;
   s.StartArray("teamScores");
   s.Align2();
   s.StartArrayEntry();
@@ -151,20 +167,22 @@ void GameScore::Save(Lumora::AsyncApi::ISerializer& s, std::uint8_t playersCount
 }
 
 void GameScore::Load(Lumora::AsyncApi::ISerializer& s) {
+  // Read into locals and committed at the end: a refused block leaves the score as it was.
   s.StartArray("teamScores");
   s.Align2();
   s.StartArrayEntry();
-  _teamScores[0] = s.GetUInt16("_0");
+  const std::uint16_t team0 = s.GetUInt16("_0");
   s.StartArrayEntry();
-  _teamScores[1] = s.GetUInt16("_1");
+  const std::uint16_t team1 = s.GetUInt16("_1");
   s.EndArray();
   const std::uint8_t n = s.GetByte("score_size");
   if (n > ScoreTable::Capacity)
     throw Lumora::FormatException(
         Lumora::StringFormat("score_size {0} exceeds {1}", n, ScoreTable::Capacity));
+  ScoreTable table = Table;
   s.StartArray("scores");
   for (int i = 0; i < n; ++i) {
-    auto& r = Table._scores[i];
+    auto& r = table._scores[i];
     s.Align4();
     s.StartArrayEntry();
     r.Time = s.GetSingle("time");
@@ -172,10 +190,13 @@ void GameScore::Load(Lumora::AsyncApi::ISerializer& s) {
     r.Kills = s.GetByte("kills");
     r.HeadShots = s.GetByte("headShots");
     r.Death = s.GetByte("death");
-    if (static_cast<std::uint32_t>(Table._sessionId) < PlayerId::SessionsCapacity)
-      r.Id = PlayerId(Table._sessionId, i);
+    if (static_cast<std::uint32_t>(table._sessionId) < PlayerId::SessionsCapacity)
+      r.Id = PlayerId(table._sessionId, i);
   }
   s.EndArray();
+  Table = table;
+  _teamScores[0] = team0;
+  _teamScores[1] = team1;
 }
 
 // [SECTION] GameModeData

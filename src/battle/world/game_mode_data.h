@@ -77,7 +77,7 @@ struct ScoreTable {
   ScoreTable() = default;
   explicit ScoreTable(std::int32_t sessionId);
 
-  // A player outside the table's id space is ignored.
+  // A player outside the table's id space is ignored; every counter saturates at its maximum.
   void AddScore(PlayerId id, std::uint16_t score, float time, std::uint8_t kills, std::uint8_t headShots,
                 std::uint8_t deaths);
   void ChangeScore(PlayerId id, std::int16_t delta, float time);
@@ -99,14 +99,16 @@ struct GameScore {
   Lumora::Utils::StructBuffer::StructArray2<std::uint16_t> _teamScores;
 
   void Reset(std::int32_t sessionId);
+  // Teams 0 and 1 only; saturates at 65535.
   void AddTeamScore(std::uint8_t teamId, std::uint16_t score);
   Lumora::Utils::StructBuffer::StructArray2<std::uint16_t> TeamScores() const { return _teamScores; }
   std::uint16_t GetMaxTeamScore() const { return std::max(_teamScores[0], _teamScores[1]); }
   std::uint8_t GetBestTeam() const { return _teamScores[1] > _teamScores[0] ? 1 : 0; }
   std::uint8_t GetWorstTeam() const { return static_cast<std::uint8_t>(1 - GetBestTeam()); }
 
-  // A players count above 16 is written as 16. Load throws Lumora::FormatException for a "score_size"
-  // above 16 before reading any row (the message is dropped whole).
+  // Save refuses a players count above 16 (Lumora::ArgumentOutOfRangeException, nothing written). Load
+  // throws Lumora::FormatException for a "score_size" above 16 and leaves the score unchanged (the
+  // message is dropped whole).
   void Save(Lumora::AsyncApi::ISerializer& serializer, std::uint8_t playersCount) const;
   void Load(Lumora::AsyncApi::ISerializer& serializer);
 };
