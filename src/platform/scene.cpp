@@ -649,6 +649,13 @@ class ReferenceScope {
   void Resolve(const std::vector<GameObject*>& roots) {
     for (const PendingReference& ref : _pending) {
       GameObject* object = Find(roots, ref.path);
+      if (object == nullptr && ref.path.find('/') == std::string::npos) {
+        // A bare name that is no root: the one object of that name anywhere in the build.
+        std::vector<GameObject*> named;
+        for (GameObject* root : roots) CollectNamed(*root, ref.path, named);
+        if (named.size() > 1) Fail(ref.where, "more than one object is named \"" + ref.path + "\"");
+        if (!named.empty()) object = named.front();
+      }
       if (object == nullptr) Fail(ref.where, "no object at \"" + ref.path + "\"");
       const EngineObject* target = nullptr;
       if (!ref.type.empty()) {
@@ -678,6 +685,11 @@ class ReferenceScope {
   }
 
  private:
+  static void CollectNamed(GameObject& object, const std::string& name, std::vector<GameObject*>& out) {
+    if (object.name == name) out.push_back(&object);
+    for (Transform* child : object.transform().Children()) CollectNamed(*child->gameObject(), name, out);
+  }
+
   static GameObject* Find(const std::vector<GameObject*>& roots, const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;

@@ -12,6 +12,7 @@
 // JSON numbers, booleans, strings (also enumerations by name), arrays (collections) and objects (records).
 // A reference field (ObjectRef) names an object of the same scene or prefab by path from its roots,
 // "Root/Child", or a component on it, {"path": "Root/Child", "type": "<full class name>"}; null is none.
+// A bare name that is no root names the one object of that name in the build (two of them: an error).
 // A path with no object of the field's type there fails the load. A reference field may instead name a
 // shared asset by key, {"asset": "<key>"}, through SceneAssets; the scene keeps it while it lives.
 #pragma once

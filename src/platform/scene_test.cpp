@@ -274,6 +274,34 @@ TEST_F(SceneTest, ReferenceFieldsNameSharedAssetsByKeyAndTheSceneKeepsThem) {
       << "no loader";
 }
 
+class TransformUser final : public MonoBehaviour {
+ public:
+  ObjectRef<Transform> target;
+  static void Describe(ClassBuilder<TransformUser>& c) {
+    c.Name("Tests.TransformUser").Field("target", &TransformUser::target);
+  }
+};
+
+TEST_F(SceneTest, ABareNameRefersToTheOneObjectOfThatNameAnywhereInTheScene) {
+  ComponentCatalogue().Add<TransformUser>();
+  const auto scene = [](const char* target) {
+    return std::string(R"({"objects": [{"name": "Map", "children": [
+      {"name": "Paths", "children": [{"name": "W1"}, {"name": "Twin"}, {"name": "Twin"}]},
+      {"name": "Segment", "components": [{"type": "Tests.TransformUser", "fields": {"target": ")") +
+           target + R"("}}]}]}]})";
+  };
+  Scene& loaded = _scenes.LoadSceneFromJson("Graph", scene("W1"));
+  const auto users = loaded.GetRootGameObjects()[0]->GetComponentsInChildren<TransformUser>();
+  ASSERT_EQ(users.size(), 1u);
+  const TransformUser* user = users[0];
+  ASSERT_NE(user->target.Get(), nullptr);
+  EXPECT_EQ(user->target->gameObject()->name, "W1");
+  for (const char* bad : {"Twin", "Nowhere"}) {  // two of that name; none
+    EXPECT_THROW(_scenes.LoadSceneFromJson("Bad", scene(bad), LoadSceneMode::Additive), SceneLoadError)
+        << bad;
+  }
+}
+
 TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsDontDestroyOnLoad) {
   GameObject* keep = Make("Keep");
   DontDestroyOnLoad(*keep);

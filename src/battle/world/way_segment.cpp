@@ -26,14 +26,6 @@ bool NearlyEqual(const glm::vec3& a, const glm::vec3& b) {
 constexpr double MinCurveSpeed = 1e-6;
 constexpr double BadTangentsSpeed = 0.01;
 
-Platform::Transform* FindInTree(Platform::Transform& root, const std::string& name) {
-  if (root.gameObject()->name == name) return &root;
-  for (Platform::Transform* child : root.Children()) {
-    if (Platform::Transform* found = FindInTree(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // [SECTION] WayPoint
@@ -136,15 +128,6 @@ float WaySegment::GetLength() const {
   return length;
 }
 
-Platform::Transform* WaySegment::ResolveEnd(const std::string& objectName) const {
-  if (objectName.empty() || gameObject() == nullptr || gameObject()->scene() == nullptr) return nullptr;
-  for (Platform::GameObject* root : gameObject()->scene()->GetRootGameObjects()) {
-    if (Platform::Transform* found = FindInTree(root->transform(), objectName)) return found;
-  }
-  Debug::LogError("[WaySegment] - " + name() + ": no object \"" + objectName + "\" in the scene", this);
-  return nullptr;
-}
-
 WaySegment::Coefficients WaySegment::Derivative(glm::dvec3 p0, glm::dvec3 p1, glm::dvec3 p2, glm::dvec3 p3) {
   return {-3.0 * p0 + 9.0 * p1 - 9.0 * p2 + 3.0 * p3, 6.0 * p0 - 12.0 * p1 + 6.0 * p2, -3.0 * p0 + 3.0 * p1};
 }
@@ -152,9 +135,6 @@ WaySegment::Coefficients WaySegment::Derivative(glm::dvec3 p0, glm::dvec3 p1, gl
 void WaySegment::Initialize() {
   if (_initialized) return;
   _initialized = true;
-  if (!_point1.IsAlive() && !_point1Name.empty()) _point1 = ResolveEnd(_point1Name);
-  if (!_point2.IsAlive() && !_point2Name.empty()) _point2 = ResolveEnd(_point2Name);
-
   if (_tangent1.size() == 3) Tangent1 = glm::vec3(_tangent1[0], _tangent1[1], _tangent1[2]);
   if (_tangent2.size() == 3) Tangent2 = glm::vec3(_tangent2[0], _tangent2[1], _tangent2[2]);
 
@@ -190,8 +170,8 @@ void WaySegment::ComputeCoefficients() {
 
 void WaySegment::Describe(Platform::ClassBuilder<WaySegment>& c) {
   c.Name("Korvane.WaySegment")
-      .Field("_point1", &WaySegment::_point1Name)
-      .Field("_point2", &WaySegment::_point2Name)
+      .Field("_point1", &WaySegment::_point1)
+      .Field("_point2", &WaySegment::_point2)
       .Field("_visibility", &WaySegment::_visibility)
       .Field("_direction", &WaySegment::_direction)
       .Field("_length", &WaySegment::_length)

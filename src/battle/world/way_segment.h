@@ -91,9 +91,6 @@ class WaySegment final : public PathComponent {
     glm::dvec3 A{0}, B{0}, C{0};
   };
 
-  // Names of the end objects in the same scene, resolved when the segment starts.
-  std::string _point1Name;
-  std::string _point2Name;
   std::int32_t _visibility = 0;  // EVisibility
   std::int32_t _direction = 0;   // EDirection
   float _length = 2;
@@ -143,10 +140,10 @@ class WaySegment final : public PathComponent {
   void Start() override { Initialize(); }
 
  private:
-  Platform::Transform* ResolveEnd(const std::string& objectName) const;
   static Coefficients Derivative(glm::dvec3 p0, glm::dvec3 p1, glm::dvec3 p2, glm::dvec3 p3);
   void ComputeCoefficients();
 
+  // The ends: objects of the same scene, named in its description ("_point1", "_point2").
   Platform::ObjectRef<Platform::Transform> _point1;
   Platform::ObjectRef<Platform::Transform> _point2;
   Coefficients _straight;
