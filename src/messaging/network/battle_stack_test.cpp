@@ -30,6 +30,22 @@ class AliveMap final : public Battle::Map {
   bool IsGameAlive() const override { return true; }
 };
 
+// A peer that never carried anything: stands for one replaced earlier.
+class IdlePeer final : public Lumora::Network::Peer {
+ public:
+  ETransceiverState State() const override { return ETransceiverState::Disconnected; }
+  void SetState(ETransceiverState) override {}
+  void SetReceiver(Lumora::AsyncApi::IReceiver*) override {}
+  void SetSender(Lumora::AsyncApi::ISender*) override {}
+  void Disconnect() override {}
+  Lumora::AsyncApi::ApiTask Send(Lumora::AsyncApi::EChannel, Lumora::AsyncApi::MessageHeader,
+                                 std::span<std::uint8_t>, std::int32_t) override {
+    return Lumora::AsyncApi::CompletedApiTask();
+  }
+  void Receive(Lumora::AsyncApi::MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {}
+  void ReceiveError(Lumora::AsyncApi::MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {}
+};
+
 class BattleStackTest : public NetworkTest {
  protected:
   static void SetUpTestSuite() { Battle::RegisterBattleHostSystems(); }
@@ -122,6 +138,14 @@ TEST_F(BattleStackTest, AClientRequestReachesTheHostOverEnetAndTheAnswerTheClien
       [&] { return CountLog("[GameWorld] - StartPlay_Response: SessionNotReadyYet") >= 1; }));
   EXPECT_TRUE(Battle::EntitiesWorld::SessionExists(1)) << "the host's receiver admitted the request";
   EXPECT_GE(CountLog("[GameWorld] - SendStartPlay: uid 1001 : match session id 700"), 1u);
+
+  // The late end of a peer that is no longer the battle's leaves the connected chain alone.
+  manager->ConnectionBroken(std::make_shared<IdlePeer>());
+  EXPECT_EQ(CountLog("[NetworkManager] - ConnectionBroken: Set null sender"), 0u);
+  const std::size_t answers = CountLog("[GameWorld] - StartPlay_Response: SessionNotReadyYet");
+  ASSERT_TRUE(BattleFramesUntil([&] {
+    return CountLog("[GameWorld] - StartPlay_Response: SessionNotReadyYet") > answers;
+  })) << "the repeated request still reaches the host";
 }
 
 TEST_F(BattleStackTest, AfterTheConnectionIsLostTheClientSendsIntoNothingAndTheMonitorMakesANewPeer) {
