@@ -209,6 +209,21 @@ void NetworkManager::RegisterResendPass(ClientMessageResender& resender) {
       &resender);
 }
 
+void NetworkManager::AttachLobbyApi(LobbyChain& chain, std::unique_ptr<Lumora::AsyncApi::IReceiver> request,
+                                    std::unique_ptr<Lumora::AsyncApi::IReceiver> reply,
+                                    Common::Engine::ResendMessagesStack& stack, InUseQuery inUse,
+                                    std::unique_ptr<Lumora::AsyncApi::IReceiver>& api) {
+  const Lumora::AsyncApi::IReceiver* transcoder = request.get();
+  chain.Resender = std::make_unique<ClientMessageResender>(stack, [this, transcoder, inUse] {
+    return _profileLayer != nullptr && (_profileLayer->*inUse)(*transcoder);
+  });
+  api = std::move(request);
+  chain.Reply = std::move(reply);
+  api->SetSender(chain.Resender.get());
+  chain.Resender->SetReceiver(chain.Reply.get());
+  RegisterResendPass(*chain.Resender);
+}
+
 void NetworkManager::CreateClientProfileStack(std::function<std::string()> addressProvider,
                                               std::int32_t port) {
   auto peer = _profileProtocol->CreatePeer(std::move(addressProvider), port);
@@ -220,22 +235,14 @@ void NetworkManager::CreateClientProfileStack(std::function<std::string()> addre
       []() -> Lumora::Utils::ActionTimeline& { return Common::Engine::Game::Timeline(); });
   chain->Handshake = std::make_unique<Stack::AClientHandshake<JsonSerializer>>(nullptr, this);
   IProfileLayer::LobbyTranscoders transcoders = _profileLayer->CreateProfileTranscoders();
-  const Lumora::AsyncApi::IReceiver* request = transcoders.Request.get();
-  chain->Resender = std::make_unique<ClientMessageResender>(_netProfileMessageStack, [this, request] {
-    return _profileLayer != nullptr && _profileLayer->IsProfileApiInUse(*request);
-  });
-  _netProfileApi = std::move(transcoders.Request);
-  chain->Reply = std::move(transcoders.Reply);
-
-  _netProfileApi->SetSender(chain->Resender.get());
+  AttachLobbyApi(*chain, std::move(transcoders.Request), std::move(transcoders.Reply),
+                 _netProfileMessageStack, &IProfileLayer::IsProfileApiInUse, _netProfileApi);
   chain->Resender->SetSender(chain->Handshake.get());
   chain->Handshake->SetSender(chain->Repeater.get());
   chain->Repeater->SetSender(peer.get());
   peer->SetReceiver(chain->Repeater.get());
   chain->Repeater->SetReceiver(chain->Handshake.get());
   chain->Handshake->SetReceiver(chain->Resender.get());
-  chain->Resender->SetReceiver(chain->Reply.get());
-  RegisterResendPass(*chain->Resender);
   _profileHandshake = chain->Handshake.get();
   _profileChain = std::move(chain);
 
@@ -257,18 +264,10 @@ void NetworkManager::CreateClientMatchMakerStack(std::function<std::string()> ad
   auto chain = std::make_unique<LobbyChain>();
   chain->Bottom = peer;
   IProfileLayer::LobbyTranscoders transcoders = _profileLayer->CreateMatchMakerTranscoders();
-  const Lumora::AsyncApi::IReceiver* request = transcoders.Request.get();
-  chain->Resender = std::make_unique<ClientMessageResender>(_netMatchMakerMessageStack, [this, request] {
-    return _profileLayer != nullptr && _profileLayer->IsMatchMakerApiInUse(*request);
-  });
-  _netMatchMakerApi = std::move(transcoders.Request);
-  chain->Reply = std::move(transcoders.Reply);
-
-  _netMatchMakerApi->SetSender(chain->Resender.get());
+  AttachLobbyApi(*chain, std::move(transcoders.Request), std::move(transcoders.Reply),
+                 _netMatchMakerMessageStack, &IProfileLayer::IsMatchMakerApiInUse, _netMatchMakerApi);
   chain->Resender->SetSender(peer.get());
   peer->SetReceiver(chain->Resender.get());
-  chain->Resender->SetReceiver(chain->Reply.get());
-  RegisterResendPass(*chain->Resender);
   _matchMakerChain = std::move(chain);
   Debug::LogNetwork(Lumora::StringFormat("[{0}] - CreateClientProfileStack, ip {1}, port {2} ",
                                          "NetworkManager", http->Address(), port));

@@ -199,6 +199,13 @@ class NetworkManager : public Platform::MonoBehaviour,
   void UseOnlineApis();
   Platform::Task<void> MonitorStep(bool& initWasDiscard, float& checkTimeout);
   void RegisterResendPass(Common::Engine::ClientMessageResender& resender);
+  using InUseQuery = bool (IProfileLayer::*)(const Lumora::AsyncApi::IReceiver&) const;
+  // The API end of a lobby channel: the request transcoder over a resend window that works while the
+  // profile layer uses that transcoder, and the reply transcoder above the window.
+  void AttachLobbyApi(LobbyChain& chain, std::unique_ptr<Lumora::AsyncApi::IReceiver> request,
+                      std::unique_ptr<Lumora::AsyncApi::IReceiver> reply,
+                      Common::Engine::ResendMessagesStack& stack, InUseQuery inUse,
+                      std::unique_ptr<Lumora::AsyncApi::IReceiver>& api);
 
   IProfileLayer* _profileLayer = nullptr;
   std::unique_ptr<INetworkProtocol> _profileProtocol;

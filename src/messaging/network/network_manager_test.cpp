@@ -91,6 +91,25 @@ TEST_F(NetworkTest, ChangedLobbyAddressesReachTheExistingChannel) {
   EXPECT_EQ(server.RequestCount(), 1u) << "only the first connect went to the old address";
 }
 
+// The resend windows' passes run in the Lobby world's receive pump: an unanswered request is posted again
+// every 8 s and gives up with TimeOut at the fourth expiry.
+TEST_F(NetworkTest, UnansweredLobbyRequestsAreResentByTheLobbyWorldAndTimeOut) {
+  GoOnline();
+  server.SetResponder([](const Stack::Testing::ReceivedRequest& request, std::size_t) {
+    if (IsConnect(request)) return LobbyReply(request);
+    return Stack::Testing::ServerReply{};  // an empty reply: no status for the request
+  });
+  auto name = layer.OnlineProfile->ChangeName("Ann");
+  FramesFor(31.0, 0.25);
+  EXPECT_FALSE(name.IsCompleted());
+  FramesFor(2.0, 0.25);
+  ASSERT_TRUE(name.IsCompleted());
+  EXPECT_EQ(name.GetResult().Status, Lumora::AsyncApi::EMessageStatus::TimeOut);
+  std::size_t posts = 0;
+  for (const auto& request : server.Requests()) posts += request.Path == "/profile/x" && !IsConnect(request);
+  EXPECT_EQ(posts, 4u) << "the request and three resends";
+}
+
 TEST_F(NetworkTest, InitDataStatusRaisesEachModeOnceAndTheOnlineStatusClearsMaintenance) {
   int maintenance = 0;
   int update = 0;
