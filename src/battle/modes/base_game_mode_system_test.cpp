@@ -244,7 +244,8 @@ TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOt
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(CountLog("refused"), 1u);
   EXPECT_EQ(CountLog("Unknown game mode state"), 3u);
-  EXPECT_EQ(MobCount(5), 2) << "the later session still runs (two groups: a pawn of a team-less match takes one)";
+  EXPECT_EQ(MobCount(5), 2)
+      << "the later session still runs (two groups: a pawn of a team-less match takes one)";
   for (int i = 0; i < 8; ++i) Frame(0.1f);
   EXPECT_FALSE(EntitiesWorld::SessionExists(3));
   EXPECT_TRUE(EntitiesWorld::SessionExists(4));
