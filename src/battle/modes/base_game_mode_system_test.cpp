@@ -253,3 +253,41 @@ TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOt
 
 }  // namespace
 }  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+TEST_F(GameModeTest, SessionsMissingWhatTheirBotsNeedAreRefusedBeforeAnyBotIsMade) {
+  using Check = GameModes::BaseGameModeSystem<>;
+  auto variant = [](std::uint16_t match) -> GDI::Matches::MatchSetting& {
+    const auto* info = GDI::EntityType(match).TypedInfo<GDI::Matches::MatchInfo>();
+    return const_cast<GDI::Matches::MatchInfo*>(info)->_matchSettings[0];
+  };
+  auto record = [](std::uint16_t match) {
+    GameModes::BattleMatchSetting setting(GDI::EntityType(match), 0,
+                                          GDI::Matches::MatchInfo::EMapAppearance::Day);
+    return GameModeData(setting, 1, true, 1, 5, 1, {}, {}, glm::vec3(0));
+  };
+  EXPECT_EQ(Check::CheckSession(record(0xC001)), "");
+  variant(0xC002).PlayerMinMaxLevel = GDI::RangeIntRecord(0, 200);
+  EXPECT_NE(Check::CheckSession(record(0xC002)).find("outside the bot progression's tiers"),
+            std::string::npos);
+  variant(0xC003).BotTypes.clear();
+  EXPECT_NE(Check::CheckSession(record(0xC003)), "");
+  variant(0xC004).BotTypes.front().BotType = GDI::EntityType(0xF1EE);
+  EXPECT_NE(Check::CheckSession(record(0xC004)).find("is not in the bots section"), std::string::npos);
+
+  // A DeathMatch system given a session whose match extension is a PvE one.
+  GameModeData pve = record(0xC102);
+  pve._sessionId = 7;
+  pve.SetState(S::Init);
+  Server().AddComponent<GameModes::DMGameModeData>(EntitiesWorld::CreateSession(Server(), pve));
+  Frame();
+  Frame();
+  EXPECT_EQ(CountLog("its match extension is not of the mode's type"), 1u);
+  EXPECT_TRUE(EntitiesWorld::GetPlayerFromId(PlayerId(7, 0)).IsNull());
+  EXPECT_EQ(Record(7).State(), S::Done);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
