@@ -11,6 +11,7 @@
 #include "battle/host/game_world.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/modes/game_mode_systems.h"
+#include "battle/modes/spawn_stand_in_test.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/battle_map_access.h"
 #include "battle/world/battle_world_classes.h"
@@ -81,22 +82,6 @@ class GameModeScenarioTest : public BattleWorldTest {
     scenes.reset();
     BattleWorldTest::TearDown();
   }
-  // Turns the frame's spawn events into pawns on their points.
-  static void MakePawns(Platform::EntityManager& manager) {
-    std::vector<std::pair<Entity, GameModes::MobSpawnEvent>> events;
-    manager.CreateEntityQuery<GameModes::MobSpawnEvent>().ForEachWithEntity<GameModes::MobSpawnEvent>(
-        [&](Entity e, GameModes::MobSpawnEvent& spawn) { events.emplace_back(e, spawn); });
-    for (const auto& [entity, spawn] : events) {
-      manager.DestroyEntity(entity);
-      const Entity mob = EntitiesWorld::CreateMob(manager, spawn.PlayerId);
-      Entities::MobData pawn;
-      pawn._id = spawn.PlayerId;
-      pawn.TeamId = spawn.TeamId;
-      pawn.Position = spawn.Position;
-      manager.SetComponentData(mob, pawn);
-      manager.SetComponentData(mob, Movement::MoveData(spawn.PointId, 5));
-    }
-  }
   static bool EverySeatABotWithAPawn(std::uint16_t session, int seats) {
     auto& manager = *EntitiesWorld::GetEntityManager(session);
     for (int slot = 0; slot < PlayerId::PlayersCapacity; ++slot) {
@@ -137,7 +122,7 @@ TEST_F(GameModeScenarioTest, ADeathMatchAndATeamDeathMatchFillWithBotsAndLoopWit
   };
   for (int i = 0; i < 12; ++i) {
     frame();
-    MakePawns(manager);
+    MakePawnsFromSpawnEvents(manager);
   }
   EXPECT_EQ(EntitiesWorld::GetGameSession(1).State(), S::GameLoop);
   EXPECT_EQ(EntitiesWorld::GetGameSession(2).State(), S::GameLoop);
