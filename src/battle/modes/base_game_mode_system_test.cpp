@@ -224,6 +224,32 @@ TEST_F(GameModeSystemTest, TheDelayedDestructionSparesALaterSessionUnderTheSameI
   Spawn(1, DM);
   for (int i = 0; i < 15; ++i) Frame(0.1f);
   EXPECT_TRUE(EntitiesWorld::SessionExists(1));
+
+  // Armed again, then the world restarts and a new session 1 appears in it.
+  r = Record(1);
+  r.SetState(S::Done);
+  SetRecord(r);
+  Frame();
+  EntitiesWorld::DestroyBattleWorld(server);
+  server = EntitiesWorld::CreateBattleWorld(false);
+  for (auto* system : server->Systems())
+    if (auto* mode = dynamic_cast<IGameModeBinding*>(system)) mode->Init(modeWorld);
+  Spawn(1, DM);
+  for (int i = 0; i < 15; ++i) Frame(0.1f);
+  EXPECT_TRUE(EntitiesWorld::SessionExists(1)) << "the restarted world's session is not the one armed for";
+}
+
+TEST_F(GameModeSystemTest, AMapWithoutGroupsForTheLinesGivesNoPointAndNoError) {
+  Spawn(1, DM);
+  GameModeData r = Record(1);
+  r._matchSetting._linesTeamR = GDI::EShootingLine::R07;
+  r._matchSetting._linesTeamB = GDI::EShootingLine::B07;
+  SetRecord(r);
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(Record(1).State(), S::GameLoop);
+  EXPECT_EQ(MobCount(1), 0);
+  EXPECT_EQ(CountLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player "), 2u)
+      << "tried each loop frame";
 }
 
 TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOthers) {
