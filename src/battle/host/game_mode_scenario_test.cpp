@@ -64,10 +64,7 @@ std::string SixGroupScene() {
 class GameModeScenarioTest : public BattleWorldTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    Platform::ComponentCatalogue().Add<AliveTestMap>();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-    GameModes::RegisterGameModeSystems(ECS::LumoraSystemRegistry::Default());
+    RegisterGameModeTestClasses();
     RegisterBattleHostSystems();
   }
   void SetUp() override {

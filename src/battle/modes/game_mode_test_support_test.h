@@ -69,12 +69,7 @@ class ModeWorld final : public IGameModeWorld {
 
 class GameModeTest : public BattleWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    Platform::ComponentCatalogue().Add<AliveTestMap>();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-    GameModes::RegisterGameModeSystems(ECS::LumoraSystemRegistry::Default());
-  }
+  static void SetUpTestSuite() { RegisterGameModeTestClasses(); }
   void SetUp() override {
     _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("modes_" + std::to_string(::getpid()));
     std::filesystem::create_directories(_dir);
