@@ -224,6 +224,32 @@ TEST_F(GameModeSystemTest, TheDelayedDestructionSparesALaterSessionUnderTheSameI
   Spawn(1, DM);
   for (int i = 0; i < 15; ++i) Frame(0.1f);
   EXPECT_TRUE(EntitiesWorld::SessionExists(1));
+
+  // Armed again, then the world restarts and a new session 1 appears in it.
+  r = Record(1);
+  r.SetState(S::Done);
+  SetRecord(r);
+  Frame();
+  EntitiesWorld::DestroyBattleWorld(server);
+  server = EntitiesWorld::CreateBattleWorld(false);
+  for (auto* system : server->Systems())
+    if (auto* mode = dynamic_cast<IGameModeBinding*>(system)) mode->Init(modeWorld);
+  Spawn(1, DM);
+  for (int i = 0; i < 15; ++i) Frame(0.1f);
+  EXPECT_TRUE(EntitiesWorld::SessionExists(1)) << "the restarted world's session is not the one armed for";
+}
+
+TEST_F(GameModeSystemTest, AMapWithoutGroupsForTheLinesGivesNoPointAndNoError) {
+  Spawn(1, DM);
+  GameModeData r = Record(1);
+  r._matchSetting._linesTeamR = GDI::EShootingLine::R07;
+  r._matchSetting._linesTeamB = GDI::EShootingLine::B07;
+  SetRecord(r);
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(Record(1).State(), S::GameLoop);
+  EXPECT_EQ(MobCount(1), 0);
+  EXPECT_EQ(CountLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player "), 2u)
+      << "tried each loop frame";
 }
 
 TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOthers) {
@@ -244,10 +270,49 @@ TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOt
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(CountLog("refused"), 1u);
   EXPECT_EQ(CountLog("Unknown game mode state"), 3u);
-  EXPECT_EQ(MobCount(5), 2) << "the later session still runs (two groups: a pawn of a team-less match takes one)";
+  EXPECT_EQ(MobCount(5), 2)
+      << "the later session still runs (two groups: a pawn of a team-less match takes one)";
   for (int i = 0; i < 8; ++i) Frame(0.1f);
   EXPECT_FALSE(EntitiesWorld::SessionExists(3));
   EXPECT_TRUE(EntitiesWorld::SessionExists(4));
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+TEST_F(GameModeTest, SessionsMissingWhatTheirBotsNeedAreRefusedBeforeAnyBotIsMade) {
+  using Check = GameModes::BaseGameModeSystem<>;
+  auto variant = [](std::uint16_t match) -> GDI::Matches::MatchSetting& {
+    const auto* info = GDI::EntityType(match).TypedInfo<GDI::Matches::MatchInfo>();
+    return const_cast<GDI::Matches::MatchInfo*>(info)->_matchSettings[0];
+  };
+  auto record = [](std::uint16_t match) {
+    GameModes::BattleMatchSetting setting(GDI::EntityType(match), 0,
+                                          GDI::Matches::MatchInfo::EMapAppearance::Day);
+    return GameModeData(setting, 1, true, 1, 5, 1, {}, {}, glm::vec3(0));
+  };
+  EXPECT_EQ(Check::CheckSession(record(0xC001)), "");
+  variant(0xC002).PlayerMinMaxLevel = GDI::RangeIntRecord(0, 200);
+  EXPECT_NE(Check::CheckSession(record(0xC002)).find("outside the bot progression's tiers"),
+            std::string::npos);
+  variant(0xC003).BotTypes.clear();
+  EXPECT_NE(Check::CheckSession(record(0xC003)), "");
+  variant(0xC004).BotTypes.front().BotType = GDI::EntityType(0xF1EE);
+  EXPECT_NE(Check::CheckSession(record(0xC004)).find("is not in the bots section"), std::string::npos);
+
+  // A DeathMatch system given a session whose match extension is a PvE one.
+  GameModeData pve = record(0xC102);
+  pve._sessionId = 7;
+  pve.SetState(S::Init);
+  Server().AddComponent<GameModes::DMGameModeData>(EntitiesWorld::CreateSession(Server(), pve));
+  Frame();
+  Frame();
+  EXPECT_EQ(CountLog("its match extension is not of the mode's type"), 1u);
+  EXPECT_TRUE(EntitiesWorld::GetPlayerFromId(PlayerId(7, 0)).IsNull());
+  EXPECT_EQ(Record(7).State(), S::Done);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "battle/combat/combat_systems.h"
 #include "battle/combat/movement_test_support_test.h"
 #include "battle/modes/game_mode_systems.h"
+#include "battle/modes/spawn_stand_in_test.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/battle_map_access.h"
 #include "battle/world/battle_world_classes.h"
@@ -68,12 +69,7 @@ class ModeWorld final : public IGameModeWorld {
 
 class GameModeTest : public BattleWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    RegisterBattleWorldClasses();
-    Platform::ComponentCatalogue().Add<AliveTestMap>();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-    GameModes::RegisterGameModeSystems(ECS::LumoraSystemRegistry::Default());
-  }
+  static void SetUpTestSuite() { RegisterGameModeTestClasses(); }
   void SetUp() override {
     _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("modes_" + std::to_string(::getpid()));
     std::filesystem::create_directories(_dir);
@@ -151,23 +147,7 @@ class GameModeTest : public BattleWorldTest {
     MakePawns();
     scenes->Update();
   }
-  // Turns the frame's spawn events into pawns standing on their points.
-  void MakePawns() {
-    std::vector<std::pair<Entity, GameModes::MobSpawnEvent>> events;
-    Server().CreateEntityQuery<GameModes::MobSpawnEvent>().ForEachWithEntity<GameModes::MobSpawnEvent>(
-        [&](Entity e, GameModes::MobSpawnEvent& spawn) { events.emplace_back(e, spawn); });
-    for (const auto& [entity, spawn] : events) {
-      Server().DestroyEntity(entity);
-      const Entity mob = EntitiesWorld::CreateMob(Server(), spawn.PlayerId);
-      Entities::MobData pawn;
-      pawn._id = spawn.PlayerId;
-      pawn.TeamId = spawn.TeamId;
-      pawn.Position = spawn.Position;
-      Server().SetComponentData(mob, pawn);
-      Server().SetComponentData(mob, Movement::MoveData(spawn.PointId, 5));
-      ++pawnsMade;
-    }
-  }
+  void MakePawns() { pawnsMade += MakePawnsFromSpawnEvents(Server()); }
   int MobCount(std::uint16_t session) {
     int n = 0;
     for (Entity mob : EntitiesWorld::EnumerateMobs(session)) n += mob.IsNull() ? 0 : 1;
