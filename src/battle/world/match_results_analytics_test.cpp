@@ -45,14 +45,6 @@ class MatchAnalyticsTest : public Integrations::Testing::AnalyticsFixture {
     EntitiesWorld::Internal::Reset();
     AnalyticsFixture::TearDown();
   }
-  // The events after the install events, once count of them were sent.
-  std::vector<ReceivedEvent> Sent(std::size_t count) {
-    EXPECT_TRUE(WaitForEvents(2 + count));
-    for (int i = 0; i < 3; ++i) Frame();
-    auto events = _collector.Events();
-    events.erase(events.begin(), events.begin() + 2);
-    return events;
-  }
   static json Subevent(const ReceivedEvent& e, const std::string& name) {
     for (const auto& [subevent, data] : e.Records)
       if (subevent == name) return json::parse(data);
@@ -112,7 +104,7 @@ TEST_F(MatchAnalyticsTest, BattleFinishCarriesThePlayersBattle) {
   manager.AnalyticsBattleFinish(4242, noMap, Human(PlayerId(6, 2)), Results(), EWinState::Win, "success");
   Integrations::Analytics::Preload(999);  // a marker behind the report that must not come
 
-  const auto events = Sent(2);
+  const auto events = SentAfterInstall(2);
   ASSERT_EQ(events.size(), 2u);
   ASSERT_EQ(events[0].Name, "battle_finish");
   EXPECT_EQ(events[1].Name, "preload") << "a session whose match names no map reports nothing";
@@ -162,7 +154,7 @@ TEST_F(MatchAnalyticsTest, BattleStatsListsEveryStoredPlayerWithTheFirstHumansAp
   results.push_back({leaver, Human(PlayerId(6, 1)), {}, 0});
   manager.AnalyticsBattleStats(record, results);
 
-  const auto events = Sent(1);
+  const auto events = SentAfterInstall(1);
   ASSERT_EQ(events.size(), 1u);
   ASSERT_EQ(events[0].Name, "battle_stats");
   EXPECT_EQ(events[0].EnvelopeJson["appkey"], "aaaaaaaa-0000-0000-0000-000000000001");
@@ -202,7 +194,7 @@ TEST_F(MatchAnalyticsTest, AFinishedStoreReportsItsPlayerAndTheOnboardingStep) {
   ASSERT_FALSE(task.IsFaulted());
   ASSERT_EQ(client.Calls.size(), 2u);
 
-  const auto events = Sent(2);
+  const auto events = SentAfterInstall(2);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].Name, "battle_finish");
   EXPECT_EQ(events[0].Main()["Game"]["FinishStatus"], "success");
