@@ -131,7 +131,7 @@ void BM_SessionSyncScaling(benchmark::State& state) {
   }
   state.counters["per_session_1000_over_100"] = Median(large) / Median(small);
 }
-BENCHMARK(BM_SessionSyncScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionSyncScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame) {
   Server server(100, achievementsEveryFrame);
