@@ -2,12 +2,14 @@
 // the same 16 handles with the same checks (goal within 1.5x), a per-entity system over MobData whose
 // update cannot throw against the same change made in place through a plain query (goal within 2x; the
 // copying form a throwing update needs is measured beside it), and the allocations of steady frames
-// (expected 0). Ratios are measured with both sides in one loop.
+// (expected 0). Ratios are measured with both sides in one loop, as medians of their iteration times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
@@ -81,18 +83,27 @@ void BM_EnumerateMobsFullSession(benchmark::State& state) {
 }
 BENCHMARK(BM_EnumerateMobsFullSession);
 
+// Medians of the two sides' iteration times: a switch to another process lands in single iterations,
+// which the median leaves out.
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                   values.end());
+  return values[values.size() / 2];
+}
+
 void BM_EnumerateMobsRatio(benchmark::State& state) {
   FullSession s;
-  double registry = 0, plain = 0;
+  std::vector<double> registry, plain;
   for (auto _ : state) {
-    registry += Seconds([&] {
+    registry.push_back(Seconds([&] {
       for (int i = 0; i < 100; ++i) s.WalkRegistry();
-    });
-    plain += Seconds([&] {
+    }));
+    plain.push_back(Seconds([&] {
       for (int i = 0; i < 100; ++i) s.WalkPlain();
-    });
+    }));
   }
-  state.counters["ratio"] = registry / plain;
+  state.counters["ratio"] = Median(registry) / Median(plain);
 }
 BENCHMARK(BM_EnumerateMobsRatio);
 
@@ -148,12 +159,12 @@ BENCHMARK(BM_MobSystem);
 template <class System>
 void MobSystemRatio(benchmark::State& state) {
   MobWorld<System> w;
-  double system = 0, inPlace = 0;
+  std::vector<double> system, inPlace;
   for (auto _ : state) {
-    system += Seconds([&] { w.SystemFrame(); });
-    inPlace += Seconds([&] { w.InPlace(); });
+    system.push_back(Seconds([&] { w.SystemFrame(); }));
+    inPlace.push_back(Seconds([&] { w.InPlace(); }));
   }
-  state.counters["ratio"] = system / inPlace;
+  state.counters["ratio"] = Median(system) / Median(inPlace);
 }
 // Goal within 2x.
 void BM_MobSystemRatio(benchmark::State& state) {

@@ -5,7 +5,8 @@
 // frames (expected 0).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -85,30 +86,52 @@ struct Server {
   }
 };
 
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// This thread's CPU seconds: time the thread is switched out on a shared machine is not counted, cache
+// misses are.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double PerSessionFrame(int sessions, int frames) {
+template <class F>
+double Seconds(F&& f) {
+  const double start = ThreadSeconds();
+  f();
+  return ThreadSeconds() - start;
+}
+
+// Per-session cost of each second of frames (15 at the hosting rate, so each holds one achievement
+// frame), appended to seconds.
+void PerSessionSeconds(int sessions, int count, std::vector<double>& seconds) {
   Server server(sessions);
   server.Frame();
   server.Frame();
-  return Seconds([&] {
-           for (int i = 0; i < frames; ++i) server.Frame();
-         }) /
-         (frames * sessions);
+  for (int i = 0; i < count; ++i) {
+    seconds.push_back(Seconds([&] {
+                        for (int f = 0; f < 15; ++f) server.Frame();
+                      }) /
+                      (15.0 * sessions));
+  }
 }
 
-void BM_SessionSyncScaling(benchmark::State& state) {
-  double ratio = 0;
-  // 30 frames of each (a whole number of achievement seconds at 15 fps), after two warm-up frames.
-  for (auto _ : state) ratio = PerSessionFrame(1000, 30) / PerSessionFrame(100, 300);
-  state.counters["per_session_1000_over_100"] = ratio;
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                   values.end());
+  return values[values.size() / 2];
 }
-BENCHMARK(BM_SessionSyncScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Medians over the seconds of every iteration: the machine's other load lands in single seconds, which
+// the median leaves out, while a real growth with the session count shows in every second.
+void BM_SessionSyncScaling(benchmark::State& state) {
+  std::vector<double> large, small;
+  for (auto _ : state) {
+    PerSessionSeconds(1000, 4, large);
+    PerSessionSeconds(100, 40, small);
+  }
+  state.counters["per_session_1000_over_100"] = Median(large) / Median(small);
+}
+BENCHMARK(BM_SessionSyncScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame) {
   Server server(100, achievementsEveryFrame);

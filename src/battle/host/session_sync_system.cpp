@@ -19,6 +19,19 @@ namespace Korvane::Battle {
 using GameModes::GameModeData;
 using Lumora::Utils::Logger::Debug;
 
+namespace {
+
+// Asks for the cache lines of [begin, end) ahead of use. At a thousand sessions the pawn and player records
+// live in memory rather than cache: resolving a session's 16 records first and fetching their lines
+// together overlaps the misses instead of paying them one after another.
+void Prefetch(const void* begin, const void* end) {
+  for (auto* p = static_cast<const char*>(begin); p < static_cast<const char*>(end); p += 64)
+    __builtin_prefetch(p);
+  __builtin_prefetch(static_cast<const char*>(end) - 1);
+}
+
+}  // namespace
+
 void SessionSyncSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
   GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
@@ -40,6 +53,11 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
       context->ClientApi() == nullptr)
     return;
   const std::uint16_t sender = record.SessionId();
+  // Sessions are mostly walked in id order: the next one's pawns are resolved and fetched now, so their
+  // records arrive while this session is written.
+  _current ^= 1;
+  if (sender + 1 < PlayerId::SessionsCapacity)
+    ResolvePawns(static_cast<std::uint16_t>(sender + 1), _pawns[static_cast<std::size_t>(_current ^ 1)]);
   if (record.State() == GameModes::GameMode::EState::GameLoop) {
     try {
       SendAchievements(record, sender);
@@ -67,19 +85,6 @@ bool SessionSyncSystem::IsAchievementFrame() const {
   if (rate <= 0) return true;
   return Platform::Clock::Default().FrameCount() % rate == 0;
 }
-
-namespace {
-
-// Asks for the cache lines of [begin, end) ahead of use. At a thousand sessions the pawn and player records
-// live in memory rather than cache: resolving a session's 16 records first and fetching their lines
-// together overlaps the misses instead of paying them one after another.
-void Prefetch(const void* begin, const void* end) {
-  for (auto* p = static_cast<const char*>(begin); p < static_cast<const char*>(end); p += 64)
-    __builtin_prefetch(p);
-  __builtin_prefetch(static_cast<const char*>(end) - 1);
-}
-
-}  // namespace
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!IsAchievementFrame()) return;
@@ -113,24 +118,33 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
   }
 }
 
-void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sender) {
+void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into) {
   auto& manager = GetEntityManager();
-  // Filled up to count before use.
-  std::array<const Entities::MobData*, PlayerId::PlayersCapacity> mobs;
-  std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> moves;
-  std::size_t count = 0;
-  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
-    if (slot.Mob.IsNull() || count == ListCapacity) continue;
+  into.Session = sessionId;
+  into.Version = manager.StructuralVersion();
+  into.Count = 0;
+  for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
+    if (slot.Mob.IsNull() || into.Count == ListCapacity) continue;
     const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slot.Mob);
     if (data == nullptr || move == nullptr) continue;
     // The synced fields lie from the states to the record's end.
     Prefetch(&data->States, data + 1);
     __builtin_prefetch(move);
-    mobs[count] = data;
-    moves[count++] = move;
+    into.Mobs[into.Count] = data;
+    into.Moves[into.Count++] = move;
   }
+}
+
+void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sender) {
+  (void)record;
+  // Resolved (and fetched) while the session before was written; again when that was another session or
+  // the store changed shape since.
+  ResolvedPawns& pawns = _pawns[static_cast<std::size_t>(_current)];
+  if (pawns.Session != sender || pawns.Version != GetEntityManager().StructuralVersion())
+    ResolvePawns(sender, pawns);
+  const std::size_t count = pawns.Count;
   // Built in place: a temporary copied in whole would stall on its byte-wise stores.
-  for (std::size_t i = 0; i < count; ++i) std::construct_at(&_mobs[i], *mobs[i], *moves[i]);
+  for (std::size_t i = 0; i < count; ++i) std::construct_at(&_mobs[i], *pawns.Mobs[i], *pawns.Moves[i]);
   BattleHostContext::Current()->ClientApi()->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
                                                       sender);
 }

@@ -30,7 +30,16 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
  private:
   void SendState(Platform::Entity session, GameModes::GameModeData& record);
   void SendAchievements(const GameModes::GameModeData& record, std::uint16_t sender);
+  // One session's pawn records, valid while the store keeps its shape.
+  struct ResolvedPawns {
+    std::uint16_t Session = 0;  // 0: none (the client's id space is never synced)
+    std::uint64_t Version = 0;
+    std::size_t Count = 0;
+    std::array<const Entities::MobData*, ListCapacity> Mobs{};
+    std::array<const Movement::MoveData*, ListCapacity> Moves{};
+  };
   void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
+  void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
   void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;
@@ -38,6 +47,8 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   Platform::FrameLoop* _loop = nullptr;
   std::array<Api::NetMobData, ListCapacity> _mobs{};
   std::array<Api::NetTargetData, ListCapacity> _targets{};
+  std::array<ResolvedPawns, 2> _pawns{};  // this session's and the next one's
+  int _current = 0;
 };
 
 // Installs the host systems' classes in the program's system registry (idempotent).

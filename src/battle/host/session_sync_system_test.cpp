@@ -148,3 +148,45 @@ TEST_F(SessionSyncTest, ASteadyFrameOfAFullSessionAllocatesNothing) {
 
 }  // namespace
 }  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+// A session's pawns are looked up while the session before it is written; a pawn gone or moved in
+// between must show in what is sent, never a record from before.
+TEST_F(SessionSyncTest, PawnsLookedUpAheadFollowChangesBetweenFrames) {
+  RecordingClientApi recording;
+  host.api = &recording;
+  for (std::uint16_t id : {2, 3}) {
+    MakeSession(id);
+    SetState(id, S::GameLoop);
+    for (int i = 0; i < 3; ++i) {
+      MakePlayer(id);
+      const Entity mob = EntitiesWorld::CreateMob(Server(), PlayerId(id, i));
+      Entities::MobData data;
+      data._id = PlayerId(id, i);
+      Server().SetComponentData(mob, data);
+    }
+  }
+  const auto mobsOf = [&](std::uint16_t session) {
+    for (const auto& call : recording.Calls)
+      if (call.rfind("SyncMobs ", 0) == 0 && call.ends_with(" " + std::to_string(session))) return call;
+    return std::string();
+  };
+  Frame();
+  EXPECT_EQ(mobsOf(3).rfind("SyncMobs 3 ", 0), 0u);
+  recording.Calls.clear();
+  EntitiesWorld::DestroyMob(Server(), PlayerId(3, 1));
+  Entities::MobData moved =
+      Server().GetComponentData<Entities::MobData>(EntitiesWorld::GetMobFromId(PlayerId(3, 2)));
+  moved.Position = {7, 0, 0};
+  Server().SetComponentData(EntitiesWorld::GetMobFromId(PlayerId(3, 2)), moved);
+  Frame();
+  EXPECT_EQ(mobsOf(2).rfind("SyncMobs 3 ", 0), 0u);
+  EXPECT_EQ(mobsOf(3).rfind("SyncMobs 2 ", 0), 0u) << "the destroyed pawn is not sent";
+  ASSERT_EQ(recording.Mobs.size(), 2u) << "session 3 is written last";
+  EXPECT_EQ(recording.Mobs[1].Position.x, 7) << "the moved pawn's new position";
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

@@ -141,13 +141,16 @@ NetMobData::NetMobData(const Entities::MobData& mob, const Movement::MoveData& m
   SetRotation({mob.HeadAngle, WrapDegrees180(mob.BodyAngle)});
   State = mob.States.Value();
   HP = mob.HitPoints();
-  _flags[2] = mob.States.IsAim();
-  _flags[3] = mob.States.IsWantsAim();
-  _flags[4] = mob.States.IsInCover();
-  _flags[5] = mob.States.IsSeekingCover();
-  _flags[6] = move.IsMoving();
-  _flags[0] = move.IsVisible();
-  _flags[7] = mob.IsMarkedByDrone();
+  // Gathered in a local: bit by bit in the record, each write waits on the one before.
+  Lumora::Utils::ByteFlags flags = _flags;
+  flags[2] = mob.States.IsAim();
+  flags[3] = mob.States.IsWantsAim();
+  flags[4] = mob.States.IsInCover();
+  flags[5] = mob.States.IsSeekingCover();
+  flags[6] = move.IsMoving();
+  flags[0] = move.IsVisible();
+  flags[7] = mob.IsMarkedByDrone();
+  _flags = flags;
   Ammo = mob.ItemInHand.ValueByteLo();
   ActivePerk = mob.Stats.ActivePerk();
   ActiveDefenceConsumable = mob.Stats.ActiveDefenceConsumable();

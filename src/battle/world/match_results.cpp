@@ -17,6 +17,7 @@
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/ranks_info.h"
+#include "integrations/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 
@@ -29,6 +30,9 @@ using GDI::Quests::EBattleCondition;
 using Lumora::Utils::Logger::Debug;
 
 namespace {
+
+// Kind Match 12, subcategory 7 (onboarding), element 1.
+constexpr GDI::EntityType OnboardingMatch(0xC701);
 
 const GDI::GDInfo* CurrentInfo() {
   return GDI::GDInfo::Internal::InfoRef;
@@ -108,7 +112,7 @@ Platform::Task<void> MatchResultManager::StoreFinishedPlayer(Platform::EntityMan
   const BattleResults results = GetBattleResults(record, data);
   data.SetIsFinisher(true);
   manager.SetComponentData(player, data);
-  if (data.Uid != 0) return StoreAsync(&manager, player, session, results, &clientApi);
+  if (data.Uid != 0) return StoreAsync(&manager, player, session, results, &clientApi, true);
   (void)AddResult(record, results, data);  // bots are listed for the session, nothing is stored or sent
   return Platform::Task<void>::CompletedTask();
 }
@@ -130,12 +134,12 @@ Platform::Task<void> MatchResultManager::StoreLeaverPlayer(Platform::EntityManag
     if (const auto* rank = Rank(data.Rank)) results.Reward.GloryPoints = rank->DefeatPoints;
   }
   record.SetState(GameMode::EState::Ending, data.Id);
-  return StoreAsync(&manager, player, session, results, &clientApi);
+  return StoreAsync(&manager, player, session, results, &clientApi, false);
 }
 
 Platform::Task<void> MatchResultManager::StoreAsync(Platform::EntityManager* manager, Platform::Entity player,
                                                     Platform::Entity session, BattleResults results,
-                                                    Api::IBattleClientApi* clientApi) {
+                                                    Api::IBattleClientApi* clientApi, bool finisher) {
   const PlayerData data = manager->GetComponentData<PlayerData>(player);
   const GameModeData record = manager->GetComponentData<GameModeData>(session);
   const std::uint16_t sessionId = record.SessionId();
@@ -151,6 +155,10 @@ Platform::Task<void> MatchResultManager::StoreAsync(Platform::EntityManager* man
   clientApi->TakeRewards(rewards, data.Id.Raw(), sessionId);
   const std::string key = record.BattleKey.ToString();
   clientApi->TakeResults(results, sessionId, key);
+  AnalyticsBattleFinish(data.Uid, fresh, data, results, finisher ? results.WinState : EWinState::Leave,
+                        finisher ? "success" : "left");
+  // The onboarding match's finish is a boot-progress step.
+  if (finisher && data.MatchId == OnboardingMatch) Integrations::Analytics::Preload(110);
 }
 
 Platform::Task<std::vector<std::uint8_t>> MatchResultManager::AddResult(const GameModeData& record,

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "battle/world/battle_api.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
+#include "integrations/analytics/pulsegrid_records_progression.h"
 #include "platform/task.h"
 
 namespace Korvane::GDI::Matches {
@@ -80,6 +82,25 @@ class MatchResultManager {
                                                  std::uint16_t battleScore, std::uint8_t place,
                                                  std::uint8_t level);
 
+  // [SECTION] Analytics (sent through the analytics facade; a failure is logged and never reaches the
+  // caller, so a report can never fail a store)
+
+  // Per real player, when the session's match names a map.
+  void AnalyticsBattleFinish(std::uint64_t uid, const GameModes::GameModeData& record,
+                             const PlayerData& player, const BattleResults& results, EWinState winState,
+                             std::string_view finishStatus);
+  // Once per session from the game modes' ending, over the session's stored results.
+  void AnalyticsBattleStats(const GameModes::GameModeData& record, const std::vector<MatchResult>& results);
+  // version, or the application's own when empty; the loaded design data's version.
+  static Integrations::PulsegridDataModel::Common::ApplicationSection GetApplicationSection(
+      std::string_view version);
+  // player: none for the session as a whole (game time 0).
+  static Integrations::PulsegridDataModel::Common::GameModeStruct AnalyticsGetGameMode(
+      const GameModes::GameModeData& record, const PlayerData* player);
+  static Integrations::PulsegridDataModel::List<Integrations::PulsegridDataModel::Lootbox::Reward>
+  AnalyticsGetRewards(const BattleResults& results, const PlayerData& player, const Lumora::Guid& battleKey,
+                      const Lumora::Guid& eventKey);
+
   Platform::Task<std::vector<std::uint8_t>> AddResult(const GameModes::GameModeData& record,
                                                       const BattleResults& results, const PlayerData& player);
   const std::vector<MatchResult>* GetMatchResults(const GameModes::GameModeData& record) const;
@@ -91,7 +112,7 @@ class MatchResultManager {
                                                                const BattleResults& results);
   Platform::Task<void> StoreAsync(Platform::EntityManager* manager, Platform::Entity player,
                                   Platform::Entity session, BattleResults results,
-                                  Api::IBattleClientApi* clientApi);
+                                  Api::IBattleClientApi* clientApi, bool finisher);
 
   std::map<std::uint16_t, MatchResults> _matchResultStoreTask;
   IBattleProfileApi* _profileApi = nullptr;

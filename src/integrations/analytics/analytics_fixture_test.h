@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -250,6 +251,15 @@ class AnalyticsFixture : public ::testing::Test {
   bool WaitForEvents(std::size_t count) {
     return PumpUntil(
         [&] { return _collector.Count() >= count && PulsegridIntegration::Internal::SendsInFlight() == 0; });
+  }
+
+  // The events after the two install events (install_client, hardware), once count of them were sent.
+  std::vector<ReceivedEvent> SentAfterInstall(std::size_t count) {
+    EXPECT_TRUE(WaitForEvents(2 + count));
+    for (int i = 0; i < 3; ++i) Frame();
+    auto events = _collector.Events();
+    events.erase(events.begin(), events.begin() + std::min<std::ptrdiff_t>(2, std::ssize(events)));
+    return events;
   }
 
   std::string CachePath() const { return (_dir / "pulsegrid").string(); }

@@ -572,14 +572,7 @@ class PulsegridProgressTest : public AnalyticsFixture {
     Analytics::SetGameDataProvider(&_provider);
     ASSERT_TRUE(WaitForEvents(2));  // install_client, hardware
   }
-  // The events after the install events, once every send is done.
-  std::vector<ReceivedEvent> Sent(std::size_t count) {
-    EXPECT_TRUE(WaitForEvents(2 + count));
-    for (int i = 0; i < 3; ++i) Frame();
-    auto events = _collector.Events();
-    events.erase(events.begin(), events.begin() + 2);
-    return events;
-  }
+  std::vector<ReceivedEvent> Sent(std::size_t count) { return SentAfterInstall(count); }
   static std::vector<std::string> SubeventNames(const ReceivedEvent& e) {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < e.Records.size(); ++i) names.push_back(e.Records[i].first.get<std::string>());
