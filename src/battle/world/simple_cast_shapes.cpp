@@ -393,12 +393,14 @@ void Transform::SetPosition(glm::vec3 value) {
   if (_parent != nullptr) {
     _localPosition = glm::conjugate(_parent->Rotation()) * (value - _parent->Position());
   } else {
+    if (value == _localPosition) return;  // a root placed where it is keeps its cached subtree
     _localPosition = value;
   }
   SetDirtyHierarchy();
 }
 
 void Transform::SetRotation(glm::quat value) {
+  if (_parent == nullptr && value == _localRotation) return;
   _localRotation = _parent != nullptr ? glm::conjugate(_parent->Rotation()) * value : value;
   SetDirtyHierarchy();
 }
