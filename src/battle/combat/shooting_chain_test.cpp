@@ -344,3 +344,25 @@ TEST_F(ShootingOnContentMapTest, TheWorkedExampleOnMapCuba) {
 
 }  // namespace
 }  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+// With the shipped weapon's drag a player's bullet slows a little per step and still reaches its target.
+TEST_F(ShootingTest, APlayersBulletWithTheShippedDragReachesItsTarget) {
+  const Entity shooter = Pawn({.position = {60, 0, 0}, .bulletSpeed = 700});
+  const Entity victim = Pawn({.position = {60, 0, 40}, .team = 1});
+  auto m = Mob(shooter);
+  m.States.SetIsAim(true);  // aimed: the design dispersion, no out-of-aim factor
+  Server().SetComponentData(shooter, m);
+  auto input = Server().GetComponentData<Entities::InputData>(shooter);
+  input.FireDirection = {0, 0.0035f, 1};  // the client's own ray, allowing for the drop over 40 m
+  Server().SetComponentData(shooter, input);
+  Fire(shooter);
+  for (int i = 0; i < 10 && Mob(victim).Health() == 100; ++i) Frame(0.05f);
+  EXPECT_LT(Mob(victim).Health(), 100);
+  EXPECT_GT(Mob(victim).Health(), 60) << "the speed-loss term is small";
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
