@@ -169,11 +169,14 @@ bool ProjectileFlySystem::Linecast(ProjectileData& projectile, glm::vec3 from, g
       auto timer = Integrations::Tracegrid::Timer("physxcasttime");
       const int count = Platform::Physics::RaycastNonAlloc(from, delta / length, _hitsBuffer, maxDistance,
                                                            layerMask & ~(1 << ActorLayer));
-      // The queries answer nearest first; the sort keeps that order for equal distances.
-      std::sort(_hitsBuffer.begin(), _hitsBuffer.begin() + count,
-                [](const Platform::RaycastHit& a, const Platform::RaycastHit& b) {
-                  return a.distance < b.distance;
-                });
+      // The queries answer nearest first already; an insertion sort of at most 8 keeps equal distances in
+      // that order and costs nothing then.
+      for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && _hitsBuffer[static_cast<std::size_t>(j)].distance <
+                                     _hitsBuffer[static_cast<std::size_t>(j - 1)].distance;
+             --j)
+          std::swap(_hitsBuffer[static_cast<std::size_t>(j)], _hitsBuffer[static_cast<std::size_t>(j - 1)]);
+      }
       for (int i = 0; i < count; ++i) {
         const Platform::RaycastHit& h = _hitsBuffer[static_cast<std::size_t>(i)];
         if (limit < h.distance) break;  // the character is nearer

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <optional>
+#include <sstream>
 
 #include "battle/combat/mob_hit_system.h"
 #include "battle/combat/projectile_systems.h"
 #include "battle/combat/shooting_test_support_test.h"
 #include "battle/combat/use_class_system.h"
+#include "core/content_loader.h"
 #include "testing/alloc_counter.h"
 
 namespace Korvane::Battle::Testing {
@@ -281,6 +285,83 @@ TEST_F(ShootingTest, SteadyFlightAllocatesNothing) {
   for (int i = 0; i < 40; ++i) Frame(0.05f, false);
   EXPECT_EQ(counter.Stop(), 0u);
   EXPECT_EQ(Events<ProjectileData>().size(), 40u);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+// The worked example on a shipped map: the shooter stands on one of its shoot points and the victim 20 m
+// away along a line no scene collider crosses.
+class ShootingOnContentMapTest : public ShootingTest {
+ protected:
+  std::string SceneText() const override {
+    std::ifstream file(Common::Core::BuiltInContentLoader::BundleFilePath("Map_Cuba", "scenes"));
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string json = text.str();
+    json.replace(json.find("Korvane.Battle.Map"), 18, "Tests.AliveTestMap");
+    return json;
+  }
+};
+
+TEST_F(ShootingOnContentMapTest, TheWorkedExampleOnMapCuba) {
+  std::optional<std::pair<glm::vec3, float>> line;
+  for (Platform::GameObject* root : scene->GetRootGameObjects()) {
+    for (ShootPoint* point : root->GetComponentsInChildren<ShootPoint>()) {
+      for (int k = 0; k < 8 && !line; ++k) {
+        const float yaw = 45.0f * k;
+        const glm::vec3 from = point->ShootPosition();
+        const glm::vec3 dir(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+        Platform::RaycastHit hit;
+        bool clear = true;
+        for (float h : {0.2f, 1.2f, 1.9f})
+          clear = clear && !Platform::Physics::Raycast(from + glm::vec3(0, h, 0), dir, hit, 25,
+                                                       Shooting::ProjectileFlySystem::BulletMask);
+        if (clear) line = std::make_pair(from, yaw);
+      }
+    }
+  }
+  ASSERT_TRUE(line.has_value()) << "no open line on the map";
+  const auto [from, yaw] = *line;
+  const glm::vec3 dir(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+  const Entity shooter = Pawn({.position = from, .bot = true});
+  const Entity victim = Pawn({.position = from + dir * 20.0f, .team = 1, .health = 100, .armor = 30});
+  for (const Entity e : {shooter, victim}) {
+    auto m = Mob(e);
+    m.BodyAngle = yaw;
+    Server().SetComponentData(e, m);
+  }
+  Fire(shooter);
+  for (int i = 0; i < 10 && Mob(victim).Health() == 100; ++i) Frame(0.05f);
+  EXPECT_EQ(Mob(victim).Armor(), 0);
+  EXPECT_EQ(Mob(victim).Health(), 90);
+  EXPECT_EQ(Mob(victim).LastHitterRoomId, Mob(shooter).Id());
+  EXPECT_EQ(Player(shooter).TotalHits, 1);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+// With the shipped weapon's drag a player's bullet slows a little per step and still reaches its target.
+TEST_F(ShootingTest, APlayersBulletWithTheShippedDragReachesItsTarget) {
+  const Entity shooter = Pawn({.position = {60, 0, 0}, .bulletSpeed = 700});
+  const Entity victim = Pawn({.position = {60, 0, 40}, .team = 1});
+  auto m = Mob(shooter);
+  m.States.SetIsAim(true);  // aimed: the design dispersion, no out-of-aim factor
+  Server().SetComponentData(shooter, m);
+  auto input = Server().GetComponentData<Entities::InputData>(shooter);
+  input.FireDirection = {0, 0.0035f, 1};  // the client's own ray, allowing for the drop over 40 m
+  Server().SetComponentData(shooter, input);
+  Fire(shooter);
+  for (int i = 0; i < 10 && Mob(victim).Health() == 100; ++i) Frame(0.05f);
+  EXPECT_LT(Mob(victim).Health(), 100);
+  EXPECT_GT(Mob(victim).Health(), 60) << "the speed-loss term is small";
 }
 
 }  // namespace

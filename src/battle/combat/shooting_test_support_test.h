@@ -50,7 +50,7 @@ class ShootingTest : public BattleWorldTest {
     MakeSession(1);
     SetState(1, GameModes::GameMode::EState::GameLoop);
     SetState(0, GameModes::GameMode::EState::GameLoop);
-    scene = &scenes.LoadSceneFromJson("Shooting", ShootingTestScene());
+    scene = &scenes.LoadSceneFromJson("Shooting", SceneText());
     scenes.Update();
     map = Map::Current();
     ASSERT_NE(map, nullptr);
@@ -60,6 +60,8 @@ class ShootingTest : public BattleWorldTest {
     BattleMapAccess::SetCurrent(nullptr);
     BattleWorldTest::TearDown();
   }
+
+  virtual std::string SceneText() const { return ShootingTestScene(); }
 
   static void SetState(std::uint16_t session, GameModes::GameMode::EState state) {
     GameModeData record = EntitiesWorld::GetGameSession(session);

@@ -19,8 +19,8 @@
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/museum.h"
-#include "battle/world/simple_cast_physics.h"
 #include "battle/world/shoot_point_id.h"
+#include "battle/world/simple_cast_physics.h"
 #include "battle/world/way_segment.h"
 #include "boot/audio/audio_library.h"
 #include "gamedata/map_info.h"

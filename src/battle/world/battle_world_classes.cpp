@@ -4,6 +4,7 @@
 #include "battle/world/battle_map.h"
 #include "battle/world/object_pools.h"
 #include "battle/world/projectile_data.h"
+#include "battle/world/simple_cast_editor.h"
 #include "battle/world/surface_material.h"
 #include "battle/world/way_segment.h"
 #include "boot/audio/audio_manager.h"
@@ -29,6 +30,11 @@ void RegisterBattleWorldClasses() {
     catalogue.Add<ShootingLine>();
     catalogue.Add<Map>();
     catalogue.Add<Shooting::SurfaceMaterialType>();
+    catalogue.Add<SimpleCast::PhysicsHost>();
+    catalogue.Add<SimpleCast::TransformHost>();
+    catalogue.Add<SimpleCast::TestLinecast>();
+    catalogue.Add<SimpleCast::TestRaycast>();
+    catalogue.Add<SimpleCast::TestRaycastAlias>();
     return true;
   }();
   (void)done;

@@ -2,7 +2,9 @@
 #include "battle/world/museum.h"
 
 #include <cmath>
+#include <limits>
 
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "battle/world/entities_world.h"
@@ -16,6 +18,7 @@ Museum::Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors)
     : _map(map),
       _actors(actors),
       _history(PlayerId::TableSize),
+      _recent(PlayerId::TableSize),
       _sessionDestroyed(EntitiesWorld::SessionDestroyed(), [this](std::uint16_t id) { ClearSession(id); }) {}
 
 void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime) {
@@ -38,6 +41,31 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
   }
   buffer->PushFront(
       ActorHistory(playTime, position, yaw, actor->Bounds, actor->Pose, mob.Armor(), mob.Health()));
+  UpdateRecent(id.RawIndex());
+}
+
+void Museum::UpdateRecent(std::uint16_t index) {
+  const auto& buffer = *_history[index];
+  Recent& recent = _recent[index];
+  recent.Valid = false;
+  if (buffer.IsEmpty()) return;
+  const float newest = buffer.Front().Time;
+  Entities::Bounds box = buffer.Front().Bounds;
+  std::int32_t i = 0;
+  for (; i < buffer.Size() && buffer[i].Time >= newest - RecentWindow; ++i) {
+    const Entities::Bounds& b = buffer[i].Bounds;
+    box.Min = glm::min(box.Min, b.Min);
+    box.Max = glm::max(box.Max, b.Max);
+  }
+  recent.Box = box;
+  recent.From = i == buffer.Size() ? -std::numeric_limits<float>::infinity() : buffer[i - 1].Time;
+  recent.Valid = true;
+}
+
+const Entities::Bounds* Museum::RecentBounds(PlayerId id, float time) const {
+  if (!id.IsValid()) return nullptr;
+  const Recent& recent = _recent[id.RawIndex()];
+  return recent.Valid && time >= recent.From ? &recent.Box : nullptr;
 }
 
 ActorHistory Museum::GetHistory(PlayerId id, float time) const {
@@ -50,13 +78,18 @@ ActorHistory Museum::GetHistory(PlayerId id, float time) const {
 bool Museum::TryGetHistory(PlayerId id, float time, ActorHistory& record) const {
   const auto* buffer = id.IsValid() ? _history[id.RawIndex()].get() : nullptr;
   if (buffer == nullptr || buffer->IsEmpty()) return false;
-  for (const ActorHistory& r : *buffer) {
-    if (r.Time <= time) {
-      record = r;
-      return true;
+  // Records are newest first and a session's play time only grows, so the first record not newer than
+  // the time is found by halving (every bullet step asks this for each pawn of its session).
+  std::int32_t lo = 0, hi = buffer->Size();
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if ((*buffer)[mid].Time <= time) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
     }
   }
-  record = buffer->Back();
+  record = lo < buffer->Size() ? (*buffer)[lo] : buffer->Back();
   return true;
 }
 
@@ -67,8 +100,9 @@ std::optional<Battle::ShootPointPose> Museum::GetCurrentShootPoint(const Movemen
 void Museum::ClearSession(std::uint16_t sessionId) {
   if (sessionId >= PlayerId::SessionsCapacity) return;
   for (int slot = 0; slot < PlayerId::PlayersCapacity; ++slot) {
-    auto& buffer = _history[static_cast<std::size_t>(sessionId * PlayerId::PlayersCapacity + slot)];
-    if (buffer) buffer->Clear();
+    const auto index = static_cast<std::size_t>(sessionId * PlayerId::PlayersCapacity + slot);
+    if (_history[index]) _history[index]->Clear();
+    _recent[index].Valid = false;
   }
 }
 

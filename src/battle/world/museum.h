@@ -46,6 +46,10 @@ class Museum {
   // The same without the error: false for a slot with no records (and an id outside the slots).
   bool TryGetHistory(PlayerId id, float time, ActorHistory& record) const;
   std::optional<Battle::ShootPointPose> GetCurrentShootPoint(const Movement::MoveData& move) const;
+  // A box holding every record a query for `time` may answer with, when the time lies in the recent window
+  // (rewinds are bounded to a second, so nearly every query does); null otherwise. Lets a cast skip a pawn
+  // without looking up its record.
+  const Entities::Bounds* RecentBounds(PlayerId id, float time) const;
   // Forgets the records of a session's slots (its buffers keep their storage), so a new session on the
   // same ids never rewinds into the previous match.
   void ClearSession(std::uint16_t sessionId);
@@ -53,7 +57,17 @@ class Museum {
  private:
   const Battle::IBattleMapQueries& _map;
   IHitTestActorWorld& _actors;
+  // Seconds of records the recent box spans: the bounded rewind with a margin for the frame.
+  static constexpr float RecentWindow = 1.25f;
+  struct Recent {
+    Entities::Bounds Box;
+    float From = 0;  // the oldest time the box answers for; -infinity when it holds every record
+    bool Valid = false;
+  };
+  void UpdateRecent(std::uint16_t index);
+
   std::vector<std::unique_ptr<Lumora::Utils::CircularBuffer<ActorHistory>>> _history;  // by raw index
+  std::vector<Recent> _recent;                                                         // by raw index
   Lumora::EventSubscription<std::uint16_t> _sessionDestroyed;
 };
 

@@ -105,3 +105,24 @@ TEST_F(MuseumTest, ADestroyedSessionLeavesNoPosesForTheNextOne) {
 
 }  // namespace
 }  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+TEST_F(MuseumTest, TheRecentBoxAnswersOnlyForTheRecentWindow) {
+  const PlayerId id(2, 1);
+  EXPECT_EQ(museum.RecentBounds(id, 0), nullptr);
+  for (int i = 0; i < 30; ++i) museum.StoreMob(Mob(id, 0), move, i * 0.1f);
+  EXPECT_NE(museum.RecentBounds(id, 2.9f), nullptr);
+  EXPECT_NE(museum.RecentBounds(id, 1.7f), nullptr);
+  EXPECT_EQ(museum.RecentBounds(id, 1.0f), nullptr) << "older than the window: look the record up";
+  // With few records the box holds all of them and answers for any time.
+  const PlayerId fresh(2, 2);
+  museum.StoreMob(Mob(fresh, 0), move, 5.0f);
+  EXPECT_NE(museum.RecentBounds(fresh, -100.0f), nullptr);
+  museum.ClearSession(2);
+  EXPECT_EQ(museum.RecentBounds(fresh, 5.0f), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

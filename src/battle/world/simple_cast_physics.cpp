@@ -13,6 +13,7 @@
 #include "battle/world/move_data.h"
 #include "framework/errors.h"
 #include "integrations/tracegrid.h"
+#include "platform/log_output.h"
 
 namespace Korvane::Battle::SimpleCast {
 
@@ -20,16 +21,26 @@ namespace {
 
 constexpr float Epsilon = 1e-8f;
 
-glm::quat Yaw(float degrees) {
-  return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
-}
-
 Entities::Bounds Moved(const Entities::Bounds& box, glm::vec3 position) {
   return {box.Min + position, box.Max + position};
 }
 
 Entities::Bounds Around(glm::vec3 centre, glm::vec3 size) {
   return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+// A white box of 12 lines, shown for 3 s (debug drawing only).
+void DrawBox(const Entities::Bounds& box) {
+  constexpr std::array<float, 4> White{1, 1, 1, 1};
+  const glm::vec3 a = box.Min, b = box.Max;
+  const auto corner = [&](int i) {
+    return std::array<float, 3>{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
+  };
+  for (int i = 0; i < 8; ++i) {
+    for (int bit : {1, 2, 4}) {
+      if ((i & bit) == 0) Platform::LogOutput::DrawLine(corner(i), corner(i | bit), White, 3.0f);
+    }
+  }
 }
 
 std::unique_ptr<Transform> LoadTemplate(const char* source) {
@@ -144,6 +155,14 @@ Actor::Actor(Entity entity, std::string name, std::uint16_t sessionId)
 
 Actor::~Actor() = default;
 
+glm::quat Actor::Yaw(float degrees) {
+  if (degrees != _yawDegrees) {
+    _yawDegrees = degrees;
+    _yaw = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+  }
+  return _yaw;
+}
+
 std::string Actor::ToString() const {
   return _name + " of (" + std::to_string(_entity.Index) + ":" + std::to_string(_entity.Version) + ")";
 }
@@ -196,7 +215,10 @@ bool Actor::Linecast(const Segment& segment, HitResult& hit) {
 bool Actor::Linecast(const Segment& segment, const ActorHistory& state, HitResult& hit) {
   if (state.IsAlive() && Overlaps(segment, state.Bounds)) {
     UpdatePose(state);
-    if (Root().LinecastHierarchy(segment, hit)) return true;
+    if (Root().LinecastHierarchy(segment, hit)) {
+      DrawBox(state.Bounds);
+      return true;
+    }
   }
   hit = HitResult::None();
   return false;
@@ -308,7 +330,7 @@ void TargetActor::UpdateBoundingBox() {
   }
   Root().SetPosition(transform->Position);
   Root().SetRotation(Yaw(transform->BodyRotation));
-  _bounds = GetAABB(Root().Position(), Root().Rotation());
+  _bounds = GetAABB(transform->Position, Root().LocalRotation());
 }
 
 void TargetActor::UpdatePose(const ActorHistory& state) {
@@ -409,8 +431,13 @@ bool Physics::Linecast(const Segment& segment, const Actor* ignoreActor, std::ui
   const std::size_t first = static_cast<std::size_t>(sessionId) * PlayerId::PlayersCapacity;
   for (std::size_t slot = 0; slot < PlayerId::PlayersCapacity; ++slot) {
     HeroActor* actor = _actors[first + slot].get();
-    if (actor == nullptr || actor == ignoreActor || !actor->IsEntityAlive()) continue;
+    if (actor == nullptr || actor == ignoreActor) continue;
     const PlayerId id(static_cast<std::uint16_t>(first + slot + PlayerId::PlayersCapacity));
+    // Most steps pass nobody: a miss of the box of the pawn's recent records needs no record at all.
+    if (const Entities::Bounds* recent = _history != nullptr ? _history->RecentBounds(id, time) : nullptr;
+        recent != nullptr && !Actor::Overlaps(segment, *recent))
+      continue;
+    if (!actor->IsEntityAlive()) continue;
     // A pawn spawned this frame has no records yet: it is tested where it stands now.
     const bool hitNow = _history != nullptr && _history->TryGetHistory(id, time, record)
                             ? actor->Linecast(segment, record, scratch)

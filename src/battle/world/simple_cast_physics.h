@@ -73,6 +73,8 @@ class Actor {
  protected:
   // Copies the template's local poses onto the nodes below the root (the root keeps its placement).
   void CopyTemplate(const Transform& pose);
+  // The rotation of a yaw in degrees about y; the last one is kept, as pawns mostly keep their heading.
+  glm::quat Yaw(float degrees);
 
   Entities::Bounds _bounds;
 
@@ -81,6 +83,8 @@ class Actor {
   Entity _entity;
   std::string _name;
   std::uint16_t _sessionId = 0;
+  float _yawDegrees = 0;
+  glm::quat _yaw{1, 0, 0, 0};
 };
 
 class HeroActor final : public Actor {

@@ -14,6 +14,7 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "framework/errors.h"
+#include "platform/log_output.h"
 #include "testing/alloc_counter.h"
 
 namespace Korvane::Battle::Testing {
@@ -25,6 +26,15 @@ using Entities::MobData;
 using Movement::MoveData;
 
 constexpr float Tol = 1e-4f;
+
+// Takes the debug lines of history hits without storing them, as the shipped sink does.
+class NoLines final : public Platform::ILogSink {
+ public:
+  void Log(Platform::LogType, std::string_view, const void*) override {}
+  void LogException(std::string_view, const void*) override {}
+  void DrawLine(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 4>&,
+                float) override {}
+};
 
 glm::quat YawDeg(float degrees) {
   return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
@@ -209,8 +219,11 @@ TEST_F(SimpleCastPhysicsTest, HistoryCastsPoseHeroesAtTheShotTime) {
   // Later the pawn moves 5 m aside and dies: the shot at time 1 still sees it where it stood, alive.
   Edit(e, [](MobData& m, MoveData&) { m.Position = {5, 0, 10}; });
   Store(e, 2.0f);
+  log.Clear();
   ASSERT_TRUE(world.Linecast(AlongZ(), nullptr, 1, 1.5f, hit));
   EXPECT_EQ(hit.actor, &hero);
+  EXPECT_EQ(log.Lines().size(), 12u) << "the record's box, drawn for 3 s";
+  EXPECT_EQ(log.Lines()[0].Duration, 3.0f);
   EXPECT_FALSE(world.Linecast(AlongZ(), nullptr, 1, 2.5f, hit));
   EXPECT_FALSE(world.Linecast(AlongZ(), nullptr, 1, hit));  // now it stands elsewhere
 
@@ -325,6 +338,8 @@ TEST_F(SimpleCastPhysicsTest, CastsAllocateNothing) {
   Store(e, 2.0f);
   world.Linecast(AlongZ(), nullptr, 1, 1.5f, hit);  // warm-up: metric names, pose templates
   world.Linecast(AlongZ(), nullptr, 1, hit);
+  NoLines sink;
+  Platform::LogOutput::SetSink(&sink);
   ::Testing::AllocationCounter counter;
   int hits = 0;
   for (int i = 0; i < 200; ++i) {
@@ -334,6 +349,7 @@ TEST_F(SimpleCastPhysicsTest, CastsAllocateNothing) {
     Store(e, 3.0f + static_cast<float>(i));
   }
   EXPECT_EQ(counter.Stop(), 0u);
+  Platform::LogOutput::SetSink(&log);
   EXPECT_GT(hits, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -393,12 +394,14 @@ void Transform::SetPosition(glm::vec3 value) {
   if (_parent != nullptr) {
     _localPosition = glm::conjugate(_parent->Rotation()) * (value - _parent->Position());
   } else {
+    if (value == _localPosition) return;  // a root placed where it is keeps its cached subtree
     _localPosition = value;
   }
   SetDirtyHierarchy();
 }
 
 void Transform::SetRotation(glm::quat value) {
+  if (_parent == nullptr && value == _localRotation) return;
   _localRotation = _parent != nullptr ? glm::conjugate(_parent->Rotation()) * value : value;
   SetDirtyHierarchy();
 }
@@ -504,14 +507,22 @@ void Transform::CopyPose(const Transform& pose) {
   SetDirtyHierarchy();
 }
 
-bool Transform::RaycastHierarchy(const Ray& ray, HitResult& hit) {
+// The nearest hit over the shapes of the subtree; on equal distances the node earlier in pre-order.
+template <class Query>
+bool Transform::CastHierarchy(const Query& query, HitResult& hit) {
   HitResult best = HitResult::None();
   float bestDistance = std::numeric_limits<float>::max();
   HitResult scratch;
   ChildEnumerator e = Descendants(true);
   while (e.MoveNext()) {
     const SimpleCast::Collider* shape = e.Current()->Collider();
-    if (shape != nullptr && shape->Raycast(ray, scratch) && scratch.Distance < bestDistance) {
+    bool found = false;
+    if constexpr (std::is_same_v<Query, Ray>) {
+      found = shape != nullptr && shape->Raycast(query, scratch);
+    } else {
+      found = shape != nullptr && shape->Linecast(query, scratch);
+    }
+    if (found && scratch.Distance < bestDistance) {
       best = scratch;
       bestDistance = scratch.Distance;
     }
@@ -520,20 +531,12 @@ bool Transform::RaycastHierarchy(const Ray& ray, HitResult& hit) {
   return !best.IsNone();
 }
 
+bool Transform::RaycastHierarchy(const Ray& ray, HitResult& hit) {
+  return CastHierarchy(ray, hit);
+}
+
 bool Transform::LinecastHierarchy(const Segment& segment, HitResult& hit) {
-  HitResult best = HitResult::None();
-  float bestDistance = std::numeric_limits<float>::max();
-  HitResult scratch;
-  ChildEnumerator e = Descendants(true);
-  while (e.MoveNext()) {
-    const SimpleCast::Collider* shape = e.Current()->Collider();
-    if (shape != nullptr && shape->Linecast(segment, scratch) && scratch.Distance < bestDistance) {
-      best = scratch;
-      bestDistance = scratch.Distance;
-    }
-  }
-  hit = best;
-  return !best.IsNone();
+  return CastHierarchy(segment, hit);
 }
 
 std::string Transform::ToString() {

@@ -238,6 +238,8 @@ class Transform {
 
  private:
   void Load(const nlohmann::json& node, int depth);
+  template <class Query>
+  bool CastHierarchy(const Query& query, HitResult& hit);
   void Append(std::unique_ptr<Transform> child);
   void EnsureValid();
   static std::string NextName();
