@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "battle/world/bot_data.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/match_results.h"
