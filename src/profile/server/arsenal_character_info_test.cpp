@@ -278,7 +278,7 @@ TEST_F(InfoControllerTest, TheNameRuleIsTheLobbys) {
                                                                              {"ab", false},
                                                                              {"Sniper_42", true},
                                                                              {"A!@#$&_-*", true},
-                                                                             {"it’s_me", true},
+                                                                             {"it’s_me", true}, {"Sniper’s_Ace!", true},
                                                                              {"abcdefghijklmnopqr", true},
                                                                              {"abcdefghijklmnopqrs", false},
                                                                              {"a b c", false},

@@ -5,6 +5,7 @@
 #include "profile/server/character_controllers.h"
 #include "profile/server/info_controller.h"
 #include "profile/server/loot_controller.h"
+#include "profile/server/match_controller.h"
 #include "profile/server/stats_sync_controllers.h"
 
 namespace Korvane::Profile {
@@ -85,8 +86,7 @@ ApiTask ProfileApiRouter::BuySkin(Api::EntityType skin, bool useCards) {
 ApiTask ProfileApiRouter::EquipSkin(Api::EntityType skin) {
   return CharacterController(_context).EquipSkin(skin);
 }
-// The quests and match controllers come with the battle-results work; until then these requests are
-// refused rather than half-served.
+// The quests controller is not built yet: these requests are refused rather than half-served.
 ApiTask ProfileApiRouter::ContractsClaim(Api::EQuestGroup, std::uint8_t) {
   return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
 }
@@ -108,11 +108,11 @@ ApiTask ProfileApiRouter::TasksReset() {
 ApiTask ProfileApiRouter::MedalsClaim(Api::EBattleCondition) {
   return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
 }
-ApiTask ProfileApiRouter::GetLeaderboard(Api::EntityType) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::GetLeaderboard(Api::EntityType matchId) {
+  return MatchController(_context).GetLeaderboard(matchId);
 }
-ApiTask ProfileApiRouter::ClaimLeaderboard(Api::EntityType) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ClaimLeaderboard(Api::EntityType matchId) {
+  return MatchController(_context).ClaimLeaderboard(matchId);
 }
 ApiTask ProfileApiRouter::SyncProfile() {
   return SyncController(_context).SyncProfile();
