@@ -6,6 +6,7 @@
 #include "profile/server/info_controller.h"
 #include "profile/server/loot_controller.h"
 #include "profile/server/match_controller.h"
+#include "profile/server/quests_controller.h"
 #include "profile/server/stats_sync_controllers.h"
 
 namespace Korvane::Profile {
@@ -86,27 +87,26 @@ ApiTask ProfileApiRouter::BuySkin(Api::EntityType skin, bool useCards) {
 ApiTask ProfileApiRouter::EquipSkin(Api::EntityType skin) {
   return CharacterController(_context).EquipSkin(skin);
 }
-// The quests controller is not built yet: these requests are refused rather than half-served.
-ApiTask ProfileApiRouter::ContractsClaim(Api::EQuestGroup, std::uint8_t) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ContractsClaim(Api::EQuestGroup group, std::uint8_t index) {
+  return QuestsController(_context).ContractsClaim(group, index);
 }
-ApiTask ProfileApiRouter::ContractsClaimLine(Api::EQuestGroup, std::uint8_t) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ContractsClaimLine(Api::EQuestGroup group, std::uint8_t index) {
+  return QuestsController(_context).ContractsClaimLine(group, index);
 }
-ApiTask ProfileApiRouter::ContractsReset(Api::EQuestGroup, bool) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ContractsReset(Api::EQuestGroup group, bool pay) {
+  return QuestsController(_context).ContractsReset(group, pay);
 }
-ApiTask ProfileApiRouter::TasksClaim(Api::ETaskCondition) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::TasksClaim(Api::ETaskCondition condition) {
+  return QuestsController(_context).TasksClaim(condition);
 }
 ApiTask ProfileApiRouter::TasksClaimDaily() {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+  return QuestsController(_context).TasksClaimDaily();
 }
 ApiTask ProfileApiRouter::TasksReset() {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+  return QuestsController(_context).TasksReset();
 }
-ApiTask ProfileApiRouter::MedalsClaim(Api::EBattleCondition) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::MedalsClaim(Api::EBattleCondition condition) {
+  return QuestsController(_context).MedalsClaim(condition);
 }
 ApiTask ProfileApiRouter::GetLeaderboard(Api::EntityType matchId) {
   return MatchController(_context).GetLeaderboard(matchId);
