@@ -21,6 +21,7 @@
 #include "integrations/analytics/analytics.h"
 #include "integrations/analytics/pulsegrid_state.h"
 #include "profile/server/analytic_helper.h"
+#include "profile/server/contract_analytics.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
@@ -220,6 +221,7 @@ void MatchController::CalculateNewResources(const BattleResults& b, BattleReward
 
   const GDI::Quests::EQuestGroup group = GDI::MapsGdInfoSection::GetGroup(match->MapId());
   Store::QuestsStore::ContractsPackData& pack = p.QuestsMut().Pack(group);
+  const Store::QuestsStore::ContractsPackData packBefore = pack;
   auto contractsEnabled = [&] {
     return info.Quests() != nullptr && info.Quests()->CheckQuestsEnable(stats.MatchPlayed(), stats.Level());
   };
@@ -265,6 +267,7 @@ void MatchController::CalculateNewResources(const BattleResults& b, BattleReward
   }
   loot.TryAddSpecialOffer(GDI::Loot::ESpecialOfferTriggerType::OnBattleEnd, p.LootSections(),
                           EntityType::None);
+  AnalyticsContractsConditionCompleted(b, packBefore, pack);
 
   // Immediate match rewards, groups and entries from the last to the first.
   Loot::LootReward total;
@@ -439,6 +442,30 @@ void MatchController::AnalyticsUserProgress(UserProgressType type, std::uint32_t
     if (Internal::OnUserProgress) Internal::OnUserProgress(package);
     Integrations::Analytics::User::Progress(std::move(package), Context.AnalyticsAppKey(),
                                             Context.AnalyticsAppVersion(), Context.AnalyticsGDVersion());
+  } catch (const std::exception& error) {
+    Debug::LogException(error);
+  }
+}
+
+void MatchController::AnalyticsContractsConditionCompleted(
+    const BattleResults& b, const Store::QuestsStore::ContractsPackData& before,
+    const Store::QuestsStore::ContractsPackData& now) const {
+  try {
+    const Lumora::Guid eventKey = Integrations::Pulsegrid::NewGuid();
+    Model::ContractConditionCompletedPackage package;
+    package.Details.Conditions = ContractList(now, eventKey, EContractEvent::Battle, &before);
+    package.Identifiers.SessionKey = Context.AnalyticsSession();
+    package.Identifiers.EventKey = eventKey;
+    package.User = UserSection(b.InstallId.ToString(), b.AppsflyerId);
+    const std::int32_t left = Profile().Quests().TimeLeftToResetQuests();
+    package.Details.ContractRegularResetTime = left;
+    package.Details.ContractMissionResetTime = left;
+    package.Details.Status = "";
+    package.UserProgress = UserProgressSection();
+    if (Internal::OnConditionCompleted) Internal::OnConditionCompleted(package);
+    Integrations::Analytics::Contract::ConditionCompleted(std::move(package), Context.AnalyticsAppKey(),
+                                                          Context.AnalyticsAppVersion(),
+                                                          Context.AnalyticsGDVersion());
   } catch (const std::exception& error) {
     Debug::LogException(error);
   }

@@ -12,6 +12,7 @@
 #include "platform/task.h"
 #include "profile/server/battle_rewards.h"
 #include "profile/server/request_context.h"
+#include "profile/store/quests_store.h"
 
 namespace Korvane::GDI::Matches {
 class LeaderboardRewards;
@@ -53,11 +54,17 @@ class MatchController : public ControllerBase {
         OnUserProgress;
     static inline std::function<void(const Integrations::PulsegridDataModel::BattleAchievementsPackage&)>
         OnBattleAchievements;
+    static inline std::function<void(
+        const Integrations::PulsegridDataModel::ContractConditionCompletedPackage&)>
+        OnConditionCompleted;
   };
 
  private:
   void AnalyticsUserProgress(UserProgressType type, std::uint32_t value,
                              const Common::Core::BattleResults& battle, const Loot::LootReward& reward) const;
+  void AnalyticsContractsConditionCompleted(const Common::Core::BattleResults& battle,
+                                            const Store::QuestsStore::ContractsPackData& before,
+                                            const Store::QuestsStore::ContractsPackData& now) const;
   void AnalyticsBattleAchievements(const Common::Core::BattleResults& battle,
                                    const Loot::LootReward& total) const;
   Integrations::PulsegridDataModel::Common::UserSection UserSection(

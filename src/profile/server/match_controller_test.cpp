@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/levels_info.h"
+#include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
+#include "gamedata/quests_info.h"
 #include "gamedata/ranks_info.h"
 #include "profile/server/controller_test_support_test.h"
 #include "profile/server/match_controller.h"
@@ -319,6 +321,33 @@ TEST_F(MatchControllerTest, BattleAchievementsArePlacedOneBasedWithNonZeroEntrie
     for (const auto& row : *achievements->Achievements.Rewards) names.push_back(row.EntityName.value_or(""));
     EXPECT_EQ(names, c.names);
   }
+}
+
+TEST_F(MatchControllerTest, TheContractEventListsEverySlotAndMarksOnlyNewlyDoneOnes) {
+  std::optional<Model::ContractConditionCompletedPackage> sent;
+  MatchController::Internal::OnConditionCompleted =
+      [&sent](const Model::ContractConditionCompletedPackage& p) { sent = p; };
+  profile.StatsMut()._level = 60;
+  profile.StatsMut().Wins = 200;
+  const auto* match = EntityType(DeathMatch).TypedInfo<GDI::Matches::MatchInfo>();
+  ASSERT_NE(match, nullptr);
+  auto& pack = profile.QuestsMut().Pack(GDI::MapsGdInfoSection::GetGroup(match->MapId()));
+  Store::QuestsStore::QuestData& first = pack.Items[0];
+  ASSERT_NE(first.Condition(), GDI::Quests::EBattleCondition::None);
+  first.AddCountersByCondition(first.Condition(),
+                               ShippedRoot().Quests()->GetCondition(first.Uid()).CompleteCount);
+  ASSERT_TRUE(first.IsDoneWaitClaim());
+  Calculate(Battle());
+  MatchController::Internal::OnConditionCompleted = nullptr;
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(sent->Details.Conditions);
+  ASSERT_FALSE(sent->Details.Conditions->empty());
+  const auto& row = sent->Details.Conditions->front();
+  EXPECT_EQ(row.ContractKey, first.Guid());
+  EXPECT_FALSE(row.Current);
+  EXPECT_EQ(row.ConditionStatus, "Done");
+  EXPECT_EQ(row.Status, "Completed");
+  EXPECT_EQ(row.Category, "Regular");
 }
 
 // [SECTION] Leaderboards

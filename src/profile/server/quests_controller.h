@@ -5,12 +5,9 @@
 #include <cstdint>
 
 #include "gamedata/quests_info.h"
-#include "profile/store/loot_reward.h"
 #include "profile/server/request_context.h"
-
-namespace Korvane::Profile::Store {
-struct QuestsStore;
-}
+#include "profile/store/loot_reward.h"
+#include "profile/store/quests_store.h"
 
 namespace Korvane::Profile::Controllers {
 
@@ -40,6 +37,9 @@ class QuestsController : public ControllerBase {
   ApiTask MedalsClaim(GDI::Quests::EBattleCondition condition);
 
  private:
+  void AnalyticsContractDelivered(std::uint8_t slot, const Store::QuestsStore::QuestData& contract,
+                                  const Store::QuestsStore::ContractsPackData& packBefore,
+                                  const Loot::LootReward& reward) const;
   void Gained(const Loot::LootReward& reward) const;
   void ClaimEnding() const;
 };
