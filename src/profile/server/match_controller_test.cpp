@@ -350,6 +350,78 @@ TEST_F(MatchControllerTest, TheContractEventListsEverySlotAndMarksOnlyNewlyDoneO
   EXPECT_EQ(row.Category, "Regular");
 }
 
+// Replaces the day list of the death-match's immediate rewards for one test.
+class ImmediateRewardsTest : public MatchControllerTest {
+ protected:
+  using Entry = GDI::Matches::ImmediateRewards::ConditionalSingleReward;
+  void SetUp() override {
+    MatchControllerTest::SetUp();
+    auto* match =
+        const_cast<GDI::Matches::MatchInfo*>(EntityType(DeathMatch).TypedInfo<GDI::Matches::MatchInfo>());
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(match->_immediateRewards);
+    list = &match->_immediateRewards->Rewards;
+    shipped.clear();
+    for (const auto& e : *list) shipped.push_back(e->Clone());
+    list->clear();
+  }
+  void TearDown() override {
+    list->clear();
+    for (auto& e : shipped) list->push_back(std::move(e));
+    ShippedRoot()._featureToggles->Match_OneRewardPerGroup = false;
+    MatchControllerTest::TearDown();
+  }
+  void Add(GDI::Quests::EBattleCondition condition, std::uint16_t counter, std::int32_t soft) {
+    auto entry = std::make_unique<Entry>();
+    entry->Condition = condition;
+    entry->ConditionCounter = counter;
+    entry->MaxDoneCount = 1;
+    entry->Reward = GDI::Loot::LootItem(GDI::EResource::MoneySoft, soft);
+    list->push_back(std::move(entry));
+  }
+  static std::int32_t Soft(const Loot::LootReward& r) { return r.IsEmpty() ? 0 : r.Items[0].Value; }
+
+  std::vector<std::unique_ptr<Entry>>* list = nullptr;
+  std::vector<std::unique_ptr<Entry>> shipped;
+};
+
+TEST_F(ImmediateRewardsTest, GroupsAreWalkedBackwardsOncePerPeriodAndOnePerGroupWhenSwitchedOn) {
+  using C = GDI::Quests::EBattleCondition;
+  Add(C::Kill_InHead, 1, 10);   // group 0, slot 0
+  Add(C::Kill_InHead, 2, 20);   // group 0, slot 1
+  Add(C::Kill_InCover, 1, 30);  // group 1, slot 0
+  BattleResults b = Battle();
+  for (int i = 0; i < 3; ++i) b.MatchCounters[i] = 5;
+  const std::uint32_t soft = profile.Resources().SoftMoney();
+  BattleRewards rewards = Calculate(b);
+  // Slot 0 of the earlier group, processed later, is the one left.
+  EXPECT_EQ(Soft(rewards.MatchRewards[0]), 10);
+  EXPECT_EQ(Soft(rewards.MatchRewards[1]), 20);
+  EXPECT_EQ(profile.Resources().SoftMoney(), soft + 60);
+  ASSERT_TRUE(achievements);
+  EXPECT_EQ(achievements->Achievements.Rewards->size(), 3u);
+  // Taken once in this refresh period: nothing again.
+  rewards = Calculate(b);
+  EXPECT_TRUE(rewards.MatchRewards[0].IsEmpty());
+  EXPECT_TRUE(rewards.MatchRewards[1].IsEmpty());
+
+  profile.MatchesMut().Set(EntityType(DeathMatch),
+                           Lobby::Core::Profile::Store::MatchData(EntityType(DeathMatch)));
+  ShippedRoot()._featureToggles->Match_OneRewardPerGroup = true;
+  rewards = Calculate(b);
+  EXPECT_EQ(Soft(rewards.MatchRewards[0]), 30);  // group 0 gave only its last qualifying entry
+  EXPECT_EQ(Soft(rewards.MatchRewards[1]), 20);
+}
+
+TEST_F(ImmediateRewardsTest, AListLongerThanTheRecordUsesItsFirstEight) {
+  for (int i = 0; i < 10; ++i) Add(static_cast<GDI::Quests::EBattleCondition>(1 + i % 2), 1, 1);
+  BattleResults b = Battle();
+  for (int i = 0; i < BattleResults::MatchCounterCount; ++i) b.MatchCounters[i] = 9;
+  const std::uint32_t soft = profile.Resources().SoftMoney();
+  Calculate(b);
+  EXPECT_EQ(profile.Resources().SoftMoney(), soft + 8);
+}
+
 // [SECTION] Leaderboards
 
 TEST_F(MatchControllerTest, GetLeaderboardAnswersTheFixedRowOfThePlayer) {
