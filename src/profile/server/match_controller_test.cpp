@@ -454,6 +454,12 @@ TEST_F(MatchControllerTest, ALeaderboardRewardIsClaimedOnce) {
   EXPECT_EQ(lobby.Calls.size(), 1u);
 }
 
+TEST_F(MatchControllerTest, AClaimForAnIdThatIsNoBoardNorMatchFails) {
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.ClaimLeaderboard(EntityType(0x1101)); }),
+            EMessageStatus::ServerFail);
+  EXPECT_EQ(lobby.Calls.size(), 1u);
+}
+
 TEST_F(MatchControllerTest, AClaimWithoutRewardGroupsFailsAndKeepsThePendingReward) {
   const EntityType board(0xC0F0);
   auto& rewards = const_cast<GDI::Matches::LeaderboardInfo*>(

@@ -76,6 +76,25 @@ TEST_F(QuestsControllerTest, AContractNotDoneIsLockedButStillSyncedAndMedalsAreC
   EXPECT_EQ(std::vector<std::string>(lobby.Calls.begin(), lobby.Calls.end() - 1), ending);
 }
 
+TEST_F(QuestsControllerTest, ADoneContractAndAReachedLineItemPayTheirRewards) {
+  auto& pack = profile.QuestsMut().Pack(EQuestGroup::Hotel);
+  Store::QuestsStore::QuestData& slot = pack.Items[1];
+  ASSERT_NE(slot.Condition(), EBattleCondition::None);
+  slot.AddCountersByCondition(slot.Condition(), Info().GetCondition(slot.Uid()).CompleteCount);
+  ASSERT_TRUE(slot.IsDoneWaitClaim());
+  // The profile has no advertising GUID: the delivered event is dropped, the claim goes on.
+  EXPECT_EQ(Send([](Api::IProfileApi& a) { return a.ContractsClaim(EQuestGroup::Hotel, 1); }),
+            EMessageStatus::Ok);
+  EXPECT_FALSE(profile.QuestsMut().Pack(EQuestGroup::Hotel).Items[1].IsDoneWaitClaim());
+  EXPECT_EQ(lobby.Calls.back(), StatusLine(Msg::ContractsClaim, EMessageStatus::Ok));
+
+  profile.QuestsMut().Pack(EQuestGroup::Hotel).Score = 60000;
+  EXPECT_EQ(Send([](Api::IProfileApi& a) { return a.ContractsClaimLine(EQuestGroup::Hotel, 0); }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(Send([](Api::IProfileApi& a) { return a.ContractsClaimLine(EQuestGroup::Hotel, 0); }),
+            EMessageStatus::Locked);
+}
+
 TEST_F(QuestsControllerTest, ATaskIsClaimedOnceAndTheDailyListOncePerDay) {
   const ETaskCondition task = Info().TaskList().at(0).Condition;
   for (int i = 0; i < 11; ++i) profile.QuestsMut().ProgressByTask[i] = 254;
