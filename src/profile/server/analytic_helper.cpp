@@ -1,12 +1,15 @@
 // Analytics descriptions of loot items.
 #include "profile/server/analytic_helper.h"
 
+#include "gamedata/quests_info.h"
+
 namespace Korvane::Lobby::Core {
 
 void AnalyticHelper::RegisterEnums() {
   static const bool registered = [] {
     GDI::RegisterEntityTypeEnums();
     GDI::RegisterItemEnums();
+    GDI::Quests::RegisterQuestEnums();
     return true;
   }();
   (void)registered;

@@ -6,6 +6,7 @@
 #include "gamedata/perk_settings.h"
 #include "gamedata/skins_info.h"
 #include "gamedata/weapon_info.h"
+#include "integrations/tracegrid.h"
 #include "profile/server/controller_test_support_test.h"
 #include "profile/server/info_controller.h"
 
@@ -279,6 +280,7 @@ TEST_F(InfoControllerTest, TheNameRuleIsTheLobbys) {
                                                                              {"Sniper_42", true},
                                                                              {"A!@#$&_-*", true},
                                                                              {"it’s_me", true},
+                                                                             {"Sniper’s_Ace!", true},
                                                                              {"abcdefghijklmnopqr", true},
                                                                              {"abcdefghijklmnopqrs", false},
                                                                              {"a b c", false},
@@ -288,6 +290,33 @@ TEST_F(InfoControllerTest, TheNameRuleIsTheLobbys) {
                                                                              {"xAdminx", false}}) {
     EXPECT_EQ(InfoController::IsValidName(name), valid) << name;
   }
+}
+
+}  // namespace
+}  // namespace Korvane::Profile::Testing
+
+namespace Korvane::Profile::Testing {
+namespace {
+
+TEST_F(CharacterControllerTest, PurchasesAreCountedOnlyByAnAgent) {
+  Integrations::AgentSettings settings;
+  settings.StartSender = false;
+  Integrations::Agent agent("metrics.invalid", "test", "profile", "1", 1, settings);
+  ProfileApiRouter measured(context, &agent);
+  Api::ProfileApiTranscoder<BinarySerializer> measuredServer(&measured);
+  measuredServer.ClientApi = &replies;
+  toServer.SetReceiver(&measuredServer);
+  const auto* medkits = FindItem<GDI::Perks::Consumables::ConsumablePackInfo>(
+      ShippedRoot().Consumables(), [](const GDI::Perks::Consumables::ConsumablePackInfo& p) {
+        const auto* s = dynamic_cast<const GDI::Perks::BuffSettings*>(p.Consumable.Info());
+        return s != nullptr && s->Kind == GDI::Perks::BuffKind::Medkit;
+      });
+  ASSERT_NE(medkits, nullptr);
+  const EntityType id = medkits->Type();
+  MakeRich(profile);
+  EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyConsumable(id); }), EMessageStatus::Ok);
+  EXPECT_EQ(agent.Pending("BuyCons.type:Medkit"), 1);
+  toServer.SetReceiver(server.get());
 }
 
 }  // namespace

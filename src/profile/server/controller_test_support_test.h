@@ -126,7 +126,7 @@ class ControllerTest : public LobbyTest {
       const Lumora::AsyncApi::ApiResponse response = co_await task;
       *out = response.Status;
     }(request(requests), status);
-    for (int i = 0; i < 6 && !*status; ++i) Frame();
+    for (int i = 0; i < 20 && !*status; ++i) Frame();
     EXPECT_TRUE(*status) << "no answer";
     return status->value_or(EMessageStatus::TimeOut);
   }

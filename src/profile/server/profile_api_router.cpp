@@ -5,6 +5,8 @@
 #include "profile/server/character_controllers.h"
 #include "profile/server/info_controller.h"
 #include "profile/server/loot_controller.h"
+#include "profile/server/match_controller.h"
+#include "profile/server/quests_controller.h"
 #include "profile/server/stats_sync_controllers.h"
 
 namespace Korvane::Profile {
@@ -85,34 +87,32 @@ ApiTask ProfileApiRouter::BuySkin(Api::EntityType skin, bool useCards) {
 ApiTask ProfileApiRouter::EquipSkin(Api::EntityType skin) {
   return CharacterController(_context).EquipSkin(skin);
 }
-// The quests and match controllers come with the battle-results work; until then these requests are
-// refused rather than half-served.
-ApiTask ProfileApiRouter::ContractsClaim(Api::EQuestGroup, std::uint8_t) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ContractsClaim(Api::EQuestGroup group, std::uint8_t index) {
+  return QuestsController(_context).ContractsClaim(group, index);
 }
-ApiTask ProfileApiRouter::ContractsClaimLine(Api::EQuestGroup, std::uint8_t) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ContractsClaimLine(Api::EQuestGroup group, std::uint8_t index) {
+  return QuestsController(_context).ContractsClaimLine(group, index);
 }
-ApiTask ProfileApiRouter::ContractsReset(Api::EQuestGroup, bool) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ContractsReset(Api::EQuestGroup group, bool pay) {
+  return QuestsController(_context).ContractsReset(group, pay);
 }
-ApiTask ProfileApiRouter::TasksClaim(Api::ETaskCondition) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::TasksClaim(Api::ETaskCondition condition) {
+  return QuestsController(_context).TasksClaim(condition);
 }
 ApiTask ProfileApiRouter::TasksClaimDaily() {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+  return QuestsController(_context).TasksClaimDaily();
 }
 ApiTask ProfileApiRouter::TasksReset() {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+  return QuestsController(_context).TasksReset();
 }
-ApiTask ProfileApiRouter::MedalsClaim(Api::EBattleCondition) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::MedalsClaim(Api::EBattleCondition condition) {
+  return QuestsController(_context).MedalsClaim(condition);
 }
-ApiTask ProfileApiRouter::GetLeaderboard(Api::EntityType) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::GetLeaderboard(Api::EntityType matchId) {
+  return MatchController(_context).GetLeaderboard(matchId);
 }
-ApiTask ProfileApiRouter::ClaimLeaderboard(Api::EntityType) {
-  return Lumora::AsyncApi::CompletedApiTask(EMessageStatus::WrongApi);
+ApiTask ProfileApiRouter::ClaimLeaderboard(Api::EntityType matchId) {
+  return MatchController(_context).ClaimLeaderboard(matchId);
 }
 ApiTask ProfileApiRouter::SyncProfile() {
   return SyncController(_context).SyncProfile();

@@ -73,11 +73,6 @@ TEST_F(RouterTest, EachRequestSeesTheProfileChangesOfTheOneBefore) {
   EXPECT_EQ(profile.Stats().TimeInGame, 99u);
 }
 
-TEST_F(RouterTest, QuestAndLeaderboardRequestsAreRefusedUntilTheirControllersExist) {
-  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.TasksClaimDaily(); }), EMessageStatus::WrongApi);
-  EXPECT_EQ(lobby.Calls.size(), 1u);
-}
-
 // [SECTION] Stats
 
 using StatsControllerTest = ControllerTest;
