@@ -1,6 +1,6 @@
 // Test support shared by the game-mode tests and the host's scenario: the classes a battle world with game
 // modes needs, and a stand-in for the mob spawning system (not built yet) that turns a world's spawn events
-// into pawns standing on their points and drops the events.
+// into pawns standing on their points (known to the map's hit world) and drops the events.
 #pragma once
 
 #include <utility>
@@ -9,6 +9,7 @@
 #include "battle/combat/combat_systems.h"
 #include "battle/combat/movement_test_support_test.h"
 #include "battle/modes/game_mode_systems.h"
+#include "battle/world/battle_map.h"
 #include "battle/world/battle_world_classes.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
@@ -37,6 +38,8 @@ inline int MakePawnsFromSpawnEvents(Platform::EntityManager& manager) {
     pawn.Position = spawn.Position;
     manager.SetComponentData(mob, pawn);
     manager.SetComponentData(mob, Movement::MoveData(spawn.PointId, 5));
+    // The pose history stores only pawns the map's hit world knows.
+    if (Map* map = Map::Current()) map->HitWorld().Add(spawn.PlayerId, mob, "");
   }
   return static_cast<int>(events.size());
 }
