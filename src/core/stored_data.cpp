@@ -43,13 +43,15 @@ std::vector<std::uint8_t> Security::Secure(std::span<const std::uint8_t> data) {
     throw Lumora::ArgumentOutOfRangeException(
         "data", "Data of " + std::to_string(data.size()) + " bytes is too large to secure (at most 65535)");
   }
-  std::vector<std::uint8_t> buffer(WorkBufferSize);
+  // Scratch reused per thread (not cleared: the frame overwrites what it uses); the result is one
+  // exact-size copy.
+  thread_local std::vector<std::uint8_t> work(WorkBufferSize);
   static const std::uint8_t empty = 0;
   const std::uint8_t* input = data.empty() ? &empty : data.data();
   std::int32_t frameSize = -1;
   try {
     frameSize = LZ4::compressBufferCustom(input, data.size(), 0, static_cast<std::int32_t>(data.size()),
-                                          buffer.data(), buffer.size(),
+                                          work.data(), work.size(),
                                           static_cast<std::int32_t>(ScrambleHeaderSize), CompressionLevel);
   } catch (const Lumora::ArgumentException&) {
     // Incompressible data close to the limit: its frame would not fit the work buffer.
@@ -59,11 +61,11 @@ std::vector<std::uint8_t> Security::Secure(std::span<const std::uint8_t> data) {
   if (frameSize < 0) throw Lumora::InvalidOperationException("LZ4 compression of the data failed");
 
   const auto r = static_cast<std::uint16_t>(Random()() & 0xFFFFu);
-  buffer.resize(static_cast<std::size_t>(frameSize) + ScrambleHeaderSize);
+  std::vector<std::uint8_t> buffer(
+      work.begin(), work.begin() + static_cast<std::ptrdiff_t>(frameSize + ScrambleHeaderSize));
   buffer[0] = static_cast<std::uint8_t>((r & 0xFF) ^ HeaderMask0);
   buffer[1] = static_cast<std::uint8_t>((r >> 8) ^ HeaderMask1);
   XorStream(std::span(buffer).subspan(ScrambleHeaderSize), r);
-  buffer.shrink_to_fit();
   return buffer;
 }
 
@@ -77,19 +79,16 @@ std::vector<std::uint8_t> Security::Unsecure(std::span<std::uint8_t> data) {
   data[1] = static_cast<std::uint8_t>(r >> 8);
   XorStream(data.subspan(ScrambleHeaderSize), r);
 
-  std::vector<std::uint8_t> buffer(WorkBufferSize);
+  thread_local std::vector<std::uint8_t> work(WorkBufferSize);  // scratch, as in Secure
   std::int32_t length = -1;
   try {
-    length =
-        LZ4::decompressBufferCustom(data.data(), data.size(), static_cast<std::int32_t>(ScrambleHeaderSize),
-                                    buffer.data(), buffer.size(), 0);
+    length = LZ4::decompressBufferCustom(
+        data.data(), data.size(), static_cast<std::int32_t>(ScrambleHeaderSize), work.data(), work.size(), 0);
   } catch (const Lumora::ArgumentException& e) {
     throw Lumora::FormatException(std::string("Secured data is damaged: ") + e.what());
   }
   if (length < 0) throw Lumora::FormatException("Secured data is damaged: the LZ4 frame does not decode");
-  buffer.resize(static_cast<std::size_t>(length));
-  buffer.shrink_to_fit();
-  return buffer;
+  return std::vector<std::uint8_t>(work.begin(), work.begin() + length);
 }
 
 }  // namespace Korvane::Common::Core

@@ -2,9 +2,11 @@
 #include "messaging/config_serializer.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "framework/config/guid.h"
+#include "framework/config/json_ex.h"
 #include "framework/errors.h"
 #include "framework/small_types.h"
 
@@ -41,14 +43,91 @@ void ConfigSerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize
 }
 
 void ConfigSerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
+  _streaming = false;
+  _frames.clear();
   _data.Clear();
   _bodyStart = bodyStart;
   _bodyCapacity = bodyStart == nullptr ? 0 : std::max(bodyCapacity, 0);
   Begin();
 }
 
+void ConfigSerializer::StartStreamingMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
+  StartMessage(bodyStart, bodyCapacity);
+  if (_codec == nullptr) _codec = Config::Serializers::JsonEx::Get();
+  _streaming = true;
+  _text.clear();
+  Config::Serializers::JsonEx::AppendName(_text, _data.FirstObject()->Name(), 0);
+  _frames.push_back(StreamFrame{EFrame::Object, 0, false});
+}
+
+// [SECTION] Streaming
+
+void ConfigSerializer::StreamOpen(StreamFrame& frame) {
+  if (frame.Opened) return;
+  _text += frame.Kind == EFrame::Array ? "[\n" : "{\n";
+  frame.Opened = true;
+}
+
+void ConfigSerializer::StreamClose() {
+  const StreamFrame frame = _frames.back();
+  _frames.pop_back();
+  if (!frame.Opened) {
+    _text += "null,\n";  // an item that never got a child has no value
+    return;
+  }
+  Config::Serializers::JsonEx::WriteIndent(_text, frame.Depth);
+  _text += frame.Kind == EFrame::Array ? "],\n" : "},\n";
+}
+
+bool ConfigSerializer::StreamCloseToArray() {
+  std::size_t array = _frames.size();
+  while (array > 0 && _frames[array - 1].Kind != EFrame::Array) --array;
+  if (array == 0) return false;
+  while (_frames.size() > array) StreamClose();
+  return true;
+}
+
+ConfigSerializer::StreamFrame& ConfigSerializer::StreamFieldHolder(std::string_view name) {
+  StreamFrame& top = _frames.back();
+  if (top.Kind == EFrame::Array) {
+    throw InvalidOperationException("[ConfigSerializer] - Set: an array cannot hold field " +
+                                    std::string(name) + " in a streaming write");
+  }
+  StreamOpen(top);
+  const std::int32_t depth = top.Depth + 1;
+  Config::Serializers::JsonEx::CheckDepth(name, depth);
+  Config::Serializers::JsonEx::WriteIndent(_text, depth);
+  Config::Serializers::JsonEx::AppendName(_text, name, depth);
+  return top;
+}
+
+void ConfigSerializer::StreamChild(std::string_view name, EFrame kind) {
+  const std::int32_t depth = StreamFieldHolder(name).Depth + 1;
+  _frames.push_back(StreamFrame{kind, depth, false});
+}
+
+template <typename T>
+void ConfigSerializer::StreamSet(std::string_view name, const T& value) {
+  StreamFieldHolder(name);
+  _codec->AppendRecordScalar(_text, name, value);
+}
+
 std::int32_t ConfigSerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
-  const std::string text = _data.SaveToString();
+  std::string& text = _text;  // reused: its capacity stays from save to save
+  if (_streaming) {
+    while (!_frames.empty()) StreamClose();
+    _streaming = false;
+    if (CheckStreamingWrites) {
+      _data.SaveToString(_treeText);
+      if (_treeText != text) {
+        throw std::logic_error("[ConfigSerializer] - WriteEnd: the streamed text (" +
+                               std::to_string(text.size()) + " bytes) differs from the tree's (" +
+                               std::to_string(_treeText.size()) + ")");
+      }
+    }
+  } else {
+    _data.SaveToString(text);
+  }
   const std::int64_t size = static_cast<std::int64_t>(text.size());
   const std::int64_t padded = align ? (size + 3) / 4 * 4 : size;
   const std::int64_t capacity = bodyStart == _bodyStart ? _bodyCapacity : 0;
@@ -74,22 +153,45 @@ ConfigItem* ConfigSerializer::Child(std::string_view name) {
 }
 
 void ConfigSerializer::StartObject(std::string_view name) {
-  _entry = Child(name);
+  if (BuildsTree()) _entry = Child(name);
+  if (_streaming) StreamChild(name, EFrame::Object);
 }
 
 void ConfigSerializer::EndObject() {
+  if (_streaming) {
+    const EFrame top = _frames.back().Kind;
+    if (top == EFrame::Array)
+      throw InvalidOperationException(
+          "[ConfigSerializer] - EndObject: an array is current in a streaming write");
+    if (_frames.size() > 1) StreamClose();  // at the root the root stays
+  }
+  if (!BuildsTree()) return;
   // Not above the item that holds the innermost array, and at the root the root stays.
   if (!_arrays.empty() && _entry == _arrays.back().Holder) return;
   if (_entry->Parent() != nullptr) _entry = _entry->Parent();
 }
 
 void ConfigSerializer::StartArray(std::string_view name) {
-  ConfigItem* array = Child(name);
-  _arrays.push_back(ArrayFrame{array, _entry, 0});
-  _entry = array;
+  if (BuildsTree()) {
+    ConfigItem* array = Child(name);
+    _arrays.push_back(ArrayFrame{array, _entry, 0});
+    _entry = array;
+  }
+  if (_streaming) StreamChild(name, EFrame::Array);
 }
 
 void ConfigSerializer::StartArrayEntry() {
+  if (_streaming) {
+    if (!StreamCloseToArray())
+      throw InvalidOperationException("[ConfigSerializer] - StartArrayEntry: no array entered");
+    StreamFrame& array = _frames.back();
+    StreamOpen(array);
+    const std::int32_t depth = array.Depth + 1;
+    Config::Serializers::JsonEx::CheckDepth({}, depth);
+    Config::Serializers::JsonEx::WriteIndent(_text, depth);
+    _frames.push_back(StreamFrame{EFrame::Entry, depth, false});
+    if (!BuildsTree()) return;
+  }
   if (_arrays.empty())
     throw InvalidOperationException("[ConfigSerializer] - StartArrayEntry: no array entered");
   ArrayFrame& frame = _arrays.back();
@@ -104,25 +206,47 @@ void ConfigSerializer::StartArrayEntry() {
 }
 
 void ConfigSerializer::EndArray() {
+  if (_streaming && StreamCloseToArray()) StreamClose();
+  if (!BuildsTree()) return;
   if (_arrays.empty()) return;
   _entry = _arrays.back().Holder;
   _arrays.pop_back();
 }
 
 bool ConfigSerializer::Has(std::string_view name) {
+  if (_streaming)
+    throw InvalidOperationException("[ConfigSerializer] - Has: not answered in a streaming write");
   return _entry->TryGetItem(name) != nullptr;
 }
 
 // [SECTION] Set and get
 
-template <typename T>
-void ConfigSerializer::Set(std::string_view name, T value) {
+void ConfigSerializer::CheckHolder(std::string_view name) const {
   const Config::ConfigValue* holder = _entry->Value();
   if (holder != nullptr && holder->Kind() != EConfigValueKind::Object) {
     throw InvalidOperationException("[ConfigSerializer] - Set: " + _entry->Name() + " cannot hold field " +
                                     std::string(name));
   }
-  _entry->SetItem(name, ConfigItem::From(std::move(value)));
+}
+
+template <typename T>
+void ConfigSerializer::Set(std::string_view name, T value) {
+  if (BuildsTree()) {
+    CheckHolder(name);
+    _entry->SetItem(name, ConfigItem::From(value));
+  }
+  if (_streaming) StreamSet(name, value);
+}
+
+void ConfigSerializer::SetText(std::string_view name, std::string_view text) {
+  if (BuildsTree()) {
+    CheckHolder(name);
+    _entry->SetItem(name, ConfigItem::FromText(text));
+  }
+  if (_streaming) {
+    _scratch.assign(text.data(), text.size());
+    StreamSet(name, _scratch);
+  }
 }
 
 template <typename T>
@@ -161,16 +285,18 @@ void ConfigSerializer::SetSingle(std::string_view name, float value) {
   Set(name, value);
 }
 void ConfigSerializer::SetString(std::string_view name, std::optional<std::string_view> value) {
-  if (value) Set(name, std::string(*value));
+  if (value) SetText(name, *value);
 }
 void ConfigSerializer::SetNString(std::string_view name, const Utils::NString30& value) {
-  Set(name, value.ToString());
+  SetText(name, value.ToString());
 }
 void ConfigSerializer::SetDateTime(std::string_view name, const DateTime& value) {
   Set(name, value);
 }
 void ConfigSerializer::SetGuid(std::string_view name, const Guid& value) {
-  Set(name, value.ToString());
+  char text[Guid::TextLength];
+  value.ToChars(text);
+  SetText(name, std::string_view(text, sizeof text));
 }
 
 bool ConfigSerializer::GetBoolean(std::string_view name) {

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/config/config_item.h"
 #include "messaging/serializer.h"
+
+namespace Lumora::Config::Serializers {
+class JsonEx;
+}
 
 namespace Lumora::AsyncApi {
 
@@ -21,6 +26,19 @@ class ConfigSerializer final : public ISerializer {
   // padding after the root's closing line is ignored). The root item becomes current.
   void Read(const std::uint8_t* bodyStart, std::int32_t bodySize) override;
   void StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) override;
+  // A write that streams the text as the fields come instead of building the tree first (the profile
+  // cache file). The calls must describe a plain tree: no object or array entered twice and no name
+  // written twice in one object (the tree would merge them), no field or EndObject while an array
+  // itself is current (InvalidOperationException), no Has. Test builds also build the tree and check,
+  // at WriteEnd, that both give the same text.
+  void StartStreamingMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity);
+  // Whether streaming writes also build the tree and compare the texts: on in test builds (a test that
+  // counts the streaming write's own allocations switches it off), off in release builds.
+#ifdef NDEBUG
+  static inline bool CheckStreamingWrites = false;
+#else
+  static inline bool CheckStreamingWrites = true;
+#endif
   // Writes the text as UTF-8 at bodyStart (zero bytes to a multiple of 4 with align); throws
   // Lumora::InvalidOperationException when it does not fit the capacity given to StartMessage.
   std::int32_t WriteEnd(std::uint8_t* bodyStart, bool align) override;
@@ -35,12 +53,16 @@ class ConfigSerializer final : public ISerializer {
   void EndObject() override;
 
   void MoveBytes(std::int32_t) override {}
-  std::uint8_t* GetRawPtr() override { return nullptr; }
+  std::uint8_t* GetRawPtr() override {
+    return nullptr;
+  }
   void Align2() override {}
   void Align4() override {}
   void Align8() override {}
 
-  ENetworkEncoding Encoding() const override { return ENetworkEncoding::Json; }
+  ENetworkEncoding Encoding() const override {
+    return ENetworkEncoding::Json;
+  }
   bool Has(std::string_view name) override;
 
   void SetBoolean(std::string_view name, bool value) override;
@@ -76,7 +98,9 @@ class ConfigSerializer final : public ISerializer {
   // A stored text that is not an id throws Lumora::FormatException.
   Guid GetGuid(std::string_view name) override;
 
-  Config::Config& Data() { return _data; }
+  Config::Config& Data() {
+    return _data;
+  }
 
  private:
   struct ArrayFrame {
@@ -87,14 +111,39 @@ class ConfigSerializer final : public ISerializer {
 
   void Begin();
   Config::ConfigItem* Child(std::string_view name);  // existing (reading) or a new object item (writing)
+  enum class EFrame : std::uint8_t { Object, Array, Entry };
+  struct StreamFrame {
+    EFrame Kind;
+    std::int32_t Depth;  // the item's own depth; its children are one deeper
+    bool Opened;         // "{" or "[" written: the item has a child
+  };
+  bool BuildsTree() const {
+    return !_streaming || CheckStreamingWrites;
+  }
+  void StreamOpen(StreamFrame& frame);
+  void StreamClose();
+  bool StreamCloseToArray();  // false when no array is entered
+  void StreamChild(std::string_view name, EFrame kind);
+  StreamFrame& StreamFieldHolder(std::string_view name);
+  template <typename T>
+  void StreamSet(std::string_view name, const T& value);
+
+  void CheckHolder(std::string_view name) const;
   template <typename T>
   void Set(std::string_view name, T value);
+  void SetText(std::string_view name, std::string_view text);
   template <typename T>
   T Get(std::string_view name, T defaultValue) const;
 
   Config::Config _data;
   Config::ConfigItem* _entry = nullptr;  // the current item
   std::vector<ArrayFrame> _arrays;       // arrays entered, innermost last
+  std::string _text;                     // the written text, reused by every save
+  std::string _treeText;                 // test builds: the tree's text of a streaming write
+  std::string _scratch;                  // a streamed text field, reused
+  bool _streaming = false;
+  std::vector<StreamFrame> _frames;               // streaming: the items entered, root first
+  Config::Serializers::JsonEx* _codec = nullptr;  // taken from the codec pool once, kept
   std::uint8_t* _bodyStart = nullptr;
   std::int32_t _bodyCapacity = 0;
 };

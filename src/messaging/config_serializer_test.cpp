@@ -114,6 +114,60 @@ TEST(ConfigSerializer, EmptyArrayReturnsToItsHolder) {
       "\t\t],\n\t\tafterInner : 3,\n\t},\n},\n");
 }
 
+// The same calls through the tree and through the streaming write: objects, arrays, entries, an empty
+// object and array (null), an object closed inside an entry, a nested array left open by EndArray.
+TEST(ConfigSerializer, AStreamingWriteGivesTheTreesText) {
+  const auto calls = [](ConfigSerializer& s) {
+    s.StartObject("Info");
+    s.SetUInt16("Version", 21120);
+    s.SetString("Name", std::string_view("a \"quoted\" name"));
+    s.SetGuid("Guid", *Guid::TryParse("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
+    s.StartObject("Empty");
+    s.EndObject();
+    s.EndObject();
+    s.StartArray("None");
+    s.EndArray();
+    s.StartArray("List");
+    for (int i = 0; i < 3; ++i) {
+      s.StartArrayEntry();
+      s.SetInt32("v", i);
+      s.StartObject("o");
+      s.SetSingle("f", 0.25f * static_cast<float>(i));
+      if (i == 1) s.EndObject();
+      if (i == 2) {
+        s.StartArray("deep");
+        s.StartArrayEntry();
+        s.SetBoolean("b", true);
+      }
+    }
+    s.EndArray();
+    s.SetDateTime("When", *DateTime::FromParts(2026, 1, 2, 3, 4, 5, 0, DateTimeKind::Utc));
+  };
+  Buffer tree, stream;
+  ConfigSerializer s;
+  s.StartMessage(tree.Start(), 4096);
+  calls(s);
+  const std::int32_t treeSize = s.WriteEnd(tree.Start(), true);
+  s.StartStreamingMessage(stream.Start(), 4096);
+  calls(s);
+  const std::int32_t streamSize = s.WriteEnd(stream.Start(), true);
+  EXPECT_EQ(stream.Text(streamSize), tree.Text(treeSize));
+  EXPECT_NE(tree.Text(treeSize).find("\tNone : null,\n"), std::string::npos);
+}
+
+TEST(ConfigSerializer, AStreamingWriteRefusesWhatOnlyATreeCouldMerge) {
+  Buffer b;
+  ConfigSerializer s;
+  s.StartStreamingMessage(b.Start(), 1024);
+  EXPECT_THROW(s.Has("x"), InvalidOperationException);
+  s.StartArray("list");
+  EXPECT_THROW(s.SetInt32("field", 1), InvalidOperationException);  // the array itself is current
+  // A plain start afterwards writes through the tree again.
+  s.StartMessage(b.Start(), 1024);
+  s.SetInt32("x", 1);
+  EXPECT_EQ(b.Text(s.WriteEnd(b.Start(), false)), "Root : {\n\tx : 1,\n},\n");
+}
+
 TEST(ConfigSerializer, PaddingIsZeroBytesAndIsNotRead) {
   Buffer b;
   ConfigSerializer s;

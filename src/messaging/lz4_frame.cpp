@@ -38,7 +38,9 @@ std::int32_t LZ4::compressBufferCustom(const std::uint8_t* input, std::size_t in
            static_cast<std::int64_t>(outputSize) - outputOffset - FrameHeaderSize);
   level = std::clamp(level, 1, 9);
 
-  std::vector<char> block(static_cast<std::size_t>(LZ4_compressBound(inputLength)));
+  // Scratch reused per thread: a save compresses without allocating (resize never shrinks capacity).
+  thread_local std::vector<char> block;
+  block.resize(static_cast<std::size_t>(LZ4_compressBound(inputLength)));
   const char* src = reinterpret_cast<const char*>(input + inputOffset);
   const int capacity = static_cast<int>(block.size());
   const int compressed = level == 1 ? LZ4_compress_default(src, block.data(), inputLength, capacity)

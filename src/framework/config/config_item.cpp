@@ -81,19 +81,12 @@ std::size_t ObjectValue::PoolCount() {
 }
 
 void ObjectValue::SetItem(std::string_view name, ConfigItem* item) {
-  ConfigItem* existing = nullptr;
-  if (_value.TryGetValue(name, existing)) {
-    if (existing == item) {  // setting a child under its own name again changes nothing
-      item->SetName(name);
-      return;
-    }
-    item->SetName(name);
-    _value.Set(item->Name(), item);
-    existing->GoBackToPool();  // with its subtree: a discarded child would be lost to the pools for good
-  } else {
-    item->SetName(name);
-    _value.Add(item->Name(), item);
-  }
+  // The name may be a view of the item's own name: named first, then stored under that text.
+  item->SetName(name);
+  ConfigItem* existing = _value.Exchange(item->Name(), item);
+  // Setting a child under its own name again changes nothing; a replaced child goes back with its
+  // subtree (a discarded child would be lost to the pools for good).
+  if (existing != nullptr && existing != item) existing->GoBackToPool();
 }
 
 std::string ObjectValue::ToString(std::string_view name) const {

@@ -301,6 +301,12 @@ class ConfigItem {
     return Get()->Init(SimpleValue<T>::Get(std::move(value)));
   }
   static ConfigItem* From(const char* value) { return From(std::string(value)); }
+  // A text assigned into the pooled value in place: its capacity is reused, so no allocation once warm.
+  static ConfigItem* FromText(std::string_view value) {
+    SimpleValue<std::string>* text = SimpleValue<std::string>::Get();
+    text->Value.assign(value.data(), value.size());
+    return Get()->Init(text);
+  }
 
   ConfigItem* Init(std::string_view name);
   ConfigItem* Init(std::string_view name, ConfigItem* parent);

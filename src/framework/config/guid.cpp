@@ -31,8 +31,7 @@ std::optional<Guid> Guid::TryParse(std::string_view text) {
   return g;
 }
 
-std::string Guid::ToString() const {
-  char text[36];
+void Guid::ToChars(char* text) const {
   static constexpr char hex[] = "0123456789abcdef";
   static constexpr int byteOfPair[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
   std::size_t pos = 0;
@@ -42,6 +41,11 @@ std::string Guid::ToString() const {
     text[pos++] = hex[b >> 4];
     text[pos++] = hex[b & 15];
   }
+}
+
+std::string Guid::ToString() const {
+  char text[TextLength];
+  ToChars(text);
   return std::string(text, sizeof(text));
 }
 

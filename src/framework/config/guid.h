@@ -30,6 +30,9 @@ struct Guid {
   static std::optional<Guid> TryParse(std::string_view text);
   // Lowercase 36-character 8-4-4-4-12 form.
   std::string ToString() const;
+  static constexpr std::size_t TextLength = 36;
+  // The same form into out[0 .. 35], without allocating.
+  void ToChars(char* out) const;
 
   bool IsEmpty() const { return *this == Guid(); }
   friend constexpr bool operator==(const Guid& a, const Guid& b) { return a.Bytes == b.Bytes; }

@@ -1,9 +1,11 @@
 // Config text codec: writer, line reader and scalar texts of every kind. Main thread only.
 #include "framework/config/json_ex.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -113,9 +115,22 @@ namespace {
 
 // A name is written before " : " and read back as the text before the first " : " of its line, with
 // tabs and blanks cut from both ends; refuse names that would read back differently.
+// Characters that need the careful look below; most names hold none of them.
+constexpr std::array<bool, 256> NameSuspects = [] {
+  std::array<bool, 256> table{};
+  table[static_cast<unsigned char>('\n')] = true;
+  table[static_cast<unsigned char>('\r')] = true;
+  table[0] = true;
+  table[static_cast<unsigned char>(':')] = true;
+  return table;
+}();
+
 void CheckName(std::string_view name, bool objectChild) {
-  // One pass for line breaks, zero characters and the separator; names are short and written often.
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  // A branch-free scan first: names are short and written often.
+  bool suspect = false;
+  for (const char c : name) suspect |= NameSuspects[static_cast<unsigned char>(c)];
+  // One pass for line breaks, zero characters and the separator.
+  for (std::size_t i = 0; suspect && i < name.size(); ++i) {
     const char c = name[i];
     if (c == '\n' || c == '\r') ThrowUnwritable("name", name, "it holds a line break");
     if (c == '\0') ThrowUnwritable("name", name, "it holds a zero character");
@@ -132,14 +147,39 @@ void CheckName(std::string_view name, bool objectChild) {
 
 }  // namespace
 
+void JsonEx::CheckDepth(std::string_view name, std::int32_t depth) {
+  if (depth > MaxDepth) ThrowUnwritable("item", name, "it is nested too deep");
+}
+
+void JsonEx::AppendName(std::string& document, std::string_view name, std::int32_t depth) {
+  CheckName(name, depth > 0);
+  document += name;
+  document += Separator;
+}
+
+void JsonEx::AppendScalarLine(std::string& document, std::string_view name, EConfigValueKind kind) {
+  const std::string_view scalar = _data.View();
+  // The reader splits lines at " : " and line breaks; no scalar text may hold either. Only texts
+  // that carry outside characters (strings, string lists, enumeration names) can.
+  const bool outsideText = kind == EConfigValueKind::String || kind == EConfigValueKind::ListString ||
+                           kind == EConfigValueKind::Enum;
+  if (outsideText && scalar.find_first_of("\r\n") != std::string_view::npos)
+    ThrowUnwritable("value of", name, "it holds a line break");
+  if (outsideText && scalar.find(Separator) != std::string_view::npos)
+    ThrowUnwritable("value of", name, "it holds \" : \"");
+  document += scalar;
+  document += ",\n";
+}
+
+[[noreturn]] void JsonEx::ThrowTooLong(std::string_view name) {
+  throw Lumora::ArgumentOutOfRangeException(
+      "idx", fmt::format("Config value of \"{}\" is longer than {} characters.", name, DataCapacity - 1));
+}
+
 void JsonEx::WriteItem(const ConfigItem* item, std::string& document, std::int32_t depth, bool named) {
-  if (depth > MaxDepth) ThrowUnwritable("item", item->Name(), "it is nested too deep");
+  CheckDepth(item->Name(), depth);
   WriteIndent(document, depth);
-  if (named) {
-    CheckName(item->Name(), depth > 0);
-    document += item->Name();
-    document += Separator;
-  }
+  if (named) AppendName(document, item->Name(), depth);
   const ConfigValue* value = item->Value();
   if (!value) {
     document += "null,\n";
@@ -164,26 +204,12 @@ void JsonEx::WriteItem(const ConfigItem* item, std::string& document, std::int32
       return;
     }
     default: {
-      StringFree* text = nullptr;
       try {
-        text = &GetStringFromConfigValue(value);
+        GetStringFromConfigValue(value);
       } catch (const Lumora::ArgumentOutOfRangeException&) {
-        throw Lumora::ArgumentOutOfRangeException(
-            "idx", fmt::format("Config value of \"{}\" is longer than {} characters.", item->Name(),
-                               DataCapacity - 1));
+        ThrowTooLong(item->Name());
       }
-      const std::string_view scalar = text->View();
-      // The reader splits lines at " : " and line breaks; no scalar text may hold either. Only texts
-      // that carry outside characters (strings, string lists, enumeration names) can.
-      const auto kind = value->Kind();
-      const bool outsideText = kind == EConfigValueKind::String || kind == EConfigValueKind::ListString ||
-                               kind == EConfigValueKind::Enum;
-      if (outsideText && scalar.find_first_of("\r\n") != std::string_view::npos)
-        ThrowUnwritable("value of", item->Name(), "it holds a line break");
-      if (outsideText && scalar.find(Separator) != std::string_view::npos)
-        ThrowUnwritable("value of", item->Name(), "it holds \" : \"");
-      document += scalar;
-      document += ",\n";
+      AppendScalarLine(document, item->Name(), value->Kind());
       return;
     }
   }
@@ -297,7 +323,72 @@ void AppendByteArray(StringFree& data, const std::vector<std::uint8_t>& bytes) {
   data.Append(std::string_view(")"));
 }
 
+template <class T>
+void FormatRecordScalar(StringFree& data, const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    data.Append(v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    AppendString(data, v);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    data.Append(v);
+  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+    data.Append(v);
+    data.Append(std::string_view("u"));
+  } else if constexpr (std::is_same_v<T, float>) {
+    data.Append(v, 5);
+    data.Append(std::string_view("f"));
+  } else if constexpr (std::is_same_v<T, std::int16_t>) {
+    data.Append(v);
+    data.Append(std::string_view("s"));
+  } else if constexpr (std::is_same_v<T, std::uint16_t>) {
+    data.Append(v);
+    data.Append(std::string_view("us"));
+  } else if constexpr (std::is_same_v<T, std::uint8_t>) {
+    data.Append(v);
+    data.Append(std::string_view("b"));
+  } else if constexpr (std::is_same_v<T, std::int8_t>) {
+    data.Append(v);
+    data.Append(std::string_view("sb"));
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    data.Append(v);
+    data.Append(std::string_view("l"));
+  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    data.Append(v);
+    data.Append(std::string_view("ul"));
+  } else if constexpr (std::is_same_v<T, Lumora::DateTime>) {
+    data.Append(std::string_view("DateTime("));
+    AppendDateTime(data, v);
+    data.Append(std::string_view(")"));
+  } else {
+    static_assert(IsRecordKind<T>, "a record kind");
+  }
+}
+
 }  // namespace
+
+template <class T>
+void JsonEx::AppendRecordScalar(std::string& document, std::string_view name, const T& value) {
+  _data.Clear();
+  try {
+    FormatRecordScalar(_data, value);
+  } catch (const Lumora::ArgumentOutOfRangeException&) {
+    ThrowTooLong(name);
+  }
+  AppendScalarLine(document, name, ConfigKindOf<T>::Kind);
+}
+
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const bool&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::uint8_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::int8_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::int16_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::uint16_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::int32_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::uint32_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::int64_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::uint64_t&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const float&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const std::string&);
+template void JsonEx::AppendRecordScalar(std::string&, std::string_view, const Lumora::DateTime&);
 
 StringFree& JsonEx::GetStringFromConfigValue(const ConfigValue* value) {
   _data.Clear();
@@ -330,45 +421,37 @@ StringFree& JsonEx::GetStringFromConfigValue(const ConfigValue* value) {
       break;
     }
     case EConfigValueKind::Bool:
-      _data.Append(ValueOf<bool>(value));
+      FormatRecordScalar(_data, ValueOf<bool>(value));
       break;
     case EConfigValueKind::String:
-      AppendString(_data, ValueOf<std::string>(value));
+      FormatRecordScalar(_data, ValueOf<std::string>(value));
       break;
     case EConfigValueKind::Int32:
-      _data.Append(ValueOf<std::int32_t>(value));
+      FormatRecordScalar(_data, ValueOf<std::int32_t>(value));
       break;
     case EConfigValueKind::UInt32:
-      _data.Append(ValueOf<std::uint32_t>(value));
-      _data.Append(std::string_view("u"));
+      FormatRecordScalar(_data, ValueOf<std::uint32_t>(value));
       break;
     case EConfigValueKind::Single:
-      _data.Append(ValueOf<float>(value), 5);
-      _data.Append(std::string_view("f"));
+      FormatRecordScalar(_data, ValueOf<float>(value));
       break;
     case EConfigValueKind::Int16:
-      _data.Append(ValueOf<std::int16_t>(value));
-      _data.Append(std::string_view("s"));
+      FormatRecordScalar(_data, ValueOf<std::int16_t>(value));
       break;
     case EConfigValueKind::UInt16:
-      _data.Append(ValueOf<std::uint16_t>(value));
-      _data.Append(std::string_view("us"));
+      FormatRecordScalar(_data, ValueOf<std::uint16_t>(value));
       break;
     case EConfigValueKind::Byte:
-      _data.Append(ValueOf<std::uint8_t>(value));
-      _data.Append(std::string_view("b"));
+      FormatRecordScalar(_data, ValueOf<std::uint8_t>(value));
       break;
     case EConfigValueKind::SByte:
-      _data.Append(ValueOf<std::int8_t>(value));
-      _data.Append(std::string_view("sb"));
+      FormatRecordScalar(_data, ValueOf<std::int8_t>(value));
       break;
     case EConfigValueKind::Int64:
-      _data.Append(ValueOf<std::int64_t>(value));
-      _data.Append(std::string_view("l"));
+      FormatRecordScalar(_data, ValueOf<std::int64_t>(value));
       break;
     case EConfigValueKind::UInt64:
-      _data.Append(ValueOf<std::uint64_t>(value));
-      _data.Append(std::string_view("ul"));
+      FormatRecordScalar(_data, ValueOf<std::uint64_t>(value));
       break;
     case EConfigValueKind::Double: {
       const double v = ValueOf<double>(value);
@@ -379,9 +462,7 @@ StringFree& JsonEx::GetStringFromConfigValue(const ConfigValue* value) {
       break;
     }
     case EConfigValueKind::DateTime:
-      _data.Append(std::string_view("DateTime("));
-      AppendDateTime(_data, ValueOf<Lumora::DateTime>(value));
-      _data.Append(std::string_view(")"));
+      FormatRecordScalar(_data, ValueOf<Lumora::DateTime>(value));
       break;
     case EConfigValueKind::Enum:
       AppendEnum(_data, ValueOf<Platform::EnumValue>(value));

@@ -50,6 +50,15 @@ class JsonEx {
   // The scalar text of a simple value, in this codec's buffer (valid until the next call).
   StringFree& GetStringFromConfigValue(const ConfigValue* value);
 
+  // Pieces of the writer for a caller that writes the text without a tree (the streaming serializer):
+  // the same checks and the same text as Serialize gives for the same items.
+  static void CheckDepth(std::string_view name, std::int32_t depth);
+  // The checked name and " : "; depth is the item's own depth (0 for the root).
+  static void AppendName(std::string& document, std::string_view name, std::int32_t depth);
+  // "<scalar>,\n" of one record-kind scalar (the twelve kinds ConfigItem::From takes).
+  template <class T>
+  void AppendRecordScalar(std::string& document, std::string_view name, const T& value);
+
   // Reads the text into `config`; the new root replaces the old one only once the whole root was read.
   // Bad text throws Lumora::FormatException and leaves `config` as it was.
   void DeserializeFromText(Config& config, std::string_view content);
@@ -63,6 +72,9 @@ class JsonEx {
   JsonEx() = default;
 
   void WriteItem(const ConfigItem* item, std::string& document, std::int32_t depth, bool named);
+  // Checks the scalar text in _data as a value of the named item and appends it with ",\n".
+  void AppendScalarLine(std::string& document, std::string_view name, EConfigValueKind kind);
+  [[noreturn]] static void ThrowTooLong(std::string_view name);
   ConfigItem* ReadItem(ConfigItem* parent, ConfigItem* item, LineReader& reader, std::int32_t depth);
   ConfigItem* ReadItemOrThrow(ConfigItem* parent, ConfigItem* item, LineReader& reader, std::int32_t depth);
 

@@ -1,8 +1,6 @@
 // Named-child dictionary of config object values. Main thread only.
 #include "framework/config/object_dictionary.h"
 
-#include <functional>
-
 #include "framework/config/config_errors.h"
 #include "framework/config/config_pool.h"
 
@@ -70,8 +68,12 @@ ObjectDictionary::ObjectDictionary(std::int32_t capacity) {
   if (capacity > 0) Initialize(capacity);
 }
 
+// FNV-1a: keys are short field names, hashed on every set and get; walks follow entry order, so the
+// hash never shows in any output.
 std::int32_t ObjectDictionary::HashOf(std::string_view key) {
-  return static_cast<std::int32_t>(std::hash<std::string_view>{}(key)&0x7FFFFFFF);
+  std::uint32_t hash = 2166136261u;
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<std::int32_t>(hash & 0x7FFFFFFF);
 }
 
 void ObjectDictionary::Initialize(std::int32_t capacity) {
@@ -131,6 +133,14 @@ ConfigItem* ObjectDictionary::Get(std::string_view key) const {
 }
 
 void ObjectDictionary::Insert(std::string_view key, ConfigItem* item, bool add) {
+  Put(key, item, add);
+}
+
+ConfigItem* ObjectDictionary::Exchange(std::string_view key, ConfigItem* item) {
+  return Put(key, item, false);
+}
+
+ConfigItem* ObjectDictionary::Put(std::string_view key, ConfigItem* item, bool add) {
   if (buckets.empty()) Initialize(0);
   const std::int32_t hash = HashOf(key);
   std::int32_t bucket = hash % TableSize();
@@ -139,9 +149,10 @@ void ObjectDictionary::Insert(std::string_view key, ConfigItem* item, bool add) 
     Entry& e = entries[static_cast<std::size_t>(i)];
     if (e.hashCode == hash && e.key == key) {
       if (add) throw Lumora::ArgumentException(ResourceMessage);
+      ConfigItem* previous = e.value;
       e.value = item;
       ++version;
-      return;
+      return previous;
     }
   }
   std::int32_t slot;
@@ -164,6 +175,7 @@ void ObjectDictionary::Insert(std::string_view key, ConfigItem* item, bool add) 
   e.value = item;
   buckets[static_cast<std::size_t>(bucket)] = slot;
   ++version;
+  return nullptr;
 }
 
 bool ObjectDictionary::Remove(std::string_view key) {

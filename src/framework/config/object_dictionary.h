@@ -132,6 +132,8 @@ class ObjectDictionary {
   void Set(std::string_view key, ConfigItem* item) { Insert(key, item, false); }  // indexer write
   void Add(std::string_view key, ConfigItem* item) { Insert(key, item, true); }
   void Insert(std::string_view key, ConfigItem* item, bool add);
+  // Set in one lookup: the item the key held before (nullptr when the key is new).
+  ConfigItem* Exchange(std::string_view key, ConfigItem* item);
   bool Remove(std::string_view key);
   void Clear();
 
@@ -146,6 +148,8 @@ class ObjectDictionary {
   void Initialize(std::int32_t capacity);
   void Resize(std::int32_t newSize);
   std::int32_t FindEntry(std::string_view key) const;
+  // Replaces the value of an existing key (returning the old one), or adds the key.
+  ConfigItem* Put(std::string_view key, ConfigItem* item, bool add);
   static std::int32_t HashOf(std::string_view key);
 
   std::vector<std::int32_t> buckets;

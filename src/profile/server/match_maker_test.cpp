@@ -175,6 +175,38 @@ TEST_F(OfflineMatchMaker, TheHandOverRecordIsBuiltFromTheProfileWithThreeDrones)
   EXPECT_EQ(stored.Consumables.DroneCount, 3);
 }
 
+TEST_F(OfflineMatchMaker, TheRecordCarriesTheActiveContractsOfTheMapsGroupOnceContractsAreOpen) {
+  auto& quests = design.tree.Section(&GDI::GDInfo::_quests);
+  quests._enableOnMatchCount = 0;
+  quests._enableOnLevel = 5;
+  for (const auto& [uid, condition] :
+       {std::pair{std::uint16_t{1}, GDI::Quests::EBattleCondition::Kill_InHead},
+        std::pair{std::uint16_t{2}, GDI::Quests::EBattleCondition::MVP}}) {
+    GDI::Quests::QuestsInfo::QuestCondition c;
+    c.Uid = uid;
+    c.Condition = condition;
+    quests._contractsEasyCuba._conditions.push_back(c);
+  }
+  design.Use();
+  auto profile = profiles.Profiles[11];
+  auto& pack = profile.QuestsMut().ContractsCuba;
+  pack.Items[1]._uid = 1;
+  pack.Items[2]._uid = 2;
+  pack.Items[2].SetIsOnCooldown(true);
+  pack.Items[4]._uid = 2;
+  const auto extract = [&](const auto& p) {
+    return MatchMaker::ExtractBattlePlayerData(p, GDI::Quests::EQuestGroup::Cuba, "v", "i", "s", "k", "a",
+                                               "f", 1)
+        .InterestedConditions;
+  };
+  Common::Core::ConditionArray expected{};
+  expected[0] = GDI::Quests::EBattleCondition::Kill_InHead;  // active slots in order, packed from 0
+  expected[1] = GDI::Quests::EBattleCondition::MVP;
+  EXPECT_EQ(extract(profile), expected);
+  profile.StatsMut()._level = 4;  // below the contracts' level: none
+  EXPECT_EQ(extract(profile), Common::Core::ConditionArray{});
+}
+
 TEST_F(OfflineMatchMaker, EveryAdmittedPlayerIsReportedAsABattleStart) {
   Platform::LogCapture log;
   ASSERT_EQ(Start(11, 0xC001), EMessageStatus::Ok);

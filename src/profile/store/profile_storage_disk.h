@@ -94,7 +94,11 @@ class ProfileStorageDisk final : public IProfileStorage {
   // Writes the nine sections as one text into the buffer; returns its byte count.
   static std::int32_t WriteProfile(TSerializer& serializer, const PlayerProfile& profile,
                                    std::uint8_t* buffer, std::int32_t capacity) {
-    serializer.StartMessage(buffer, capacity);
+    // The config text streams: the sections' calls form a plain tree, so it needs no tree of its own.
+    if constexpr (requires { serializer.StartStreamingMessage(buffer, capacity); })
+      serializer.StartStreamingMessage(buffer, capacity);
+    else
+      serializer.StartMessage(buffer, capacity);
     for (const char* name : CacheFile::SectionNames) {
       serializer.StartObject(name);
       CacheFile::SaveSection(serializer, profile, name);

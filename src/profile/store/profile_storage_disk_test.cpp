@@ -4,8 +4,10 @@
 #include "profile/store/profile_storage_disk.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
+#include "testing/alloc_counter.h"
 
 #include <array>
 #include <filesystem>
@@ -359,6 +361,30 @@ TEST_F(ProfileStorageDiskTest, NullStorageStoresNothingAndWaits) {
   Run(null.SaveArsenal(p));
   EXPECT_FALSE(fs::exists(Current()));
   EXPECT_TRUE(null.RemoveUser(2).IsCompleted());
+}
+
+TEST_F(ProfileStorageDiskTest, ASaveAllocatesOnlyItsSecuredCopyOnceWarm) {
+  PlayerProfile p;
+  p.InfoMut().Uid = 42;
+  p.SetupFreshProfile();
+  p.InfoMut().Name = "A name longer than the short-string buffer";
+  Lumora::AsyncApi::ConfigSerializer serializer;
+  std::vector<std::uint8_t> buffer(CacheFile::BufferSize);
+  std::vector<std::uint8_t> wrapped;
+  const auto save = [&] {
+    const std::int32_t n = Storage::WriteProfile(serializer, p, buffer.data(), CacheFile::BufferSize);
+    wrapped = Common::Core::Security::Secure(std::span(buffer.data(), static_cast<std::size_t>(n)));
+  };
+  // The check that builds the tree beside the stream is a test-build aid with pools of its own.
+  Lumora::AsyncApi::ConfigSerializer::CheckStreamingWrites = false;
+  for (int i = 0; i < 3; ++i) save();  // scratch buffers and texts reach their sizes
+  ::Testing::AllocationCounter counter;
+  save();
+  const std::size_t allocations = counter.Stop();
+  Lumora::AsyncApi::ConfigSerializer::CheckStreamingWrites = true;
+  // The text is written into the caller's buffer; the secured form is the one exact-size copy.
+  EXPECT_LE(allocations, 2u);
+  EXPECT_FALSE(wrapped.empty());
 }
 
 }  // namespace
