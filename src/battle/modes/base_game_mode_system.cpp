@@ -342,6 +342,10 @@ void Base::EndingFirstEnter(Platform::Entity session, GameModeData& record) {
     StartStore(
         [&] { return _matchResults->StoreFinishedPlayer(manager, player, session, record, *clientApi); });
   }
+  if (_matchResults != nullptr) {
+    if (const auto* results = _matchResults->GetMatchResults(record))
+      _matchResults->AnalyticsBattleStats(record, *results);
+  }
   Debug::Log(Lumora::StringFormat(
       "[GM_Session] - EndingFirstEnter: Spend Time: {0} msec",
       static_cast<std::int64_t>((Platform::Clock::Default().RealtimeSinceStartup() - started) * 1000.0)));

@@ -191,6 +191,8 @@ TEST_F(GameModeSystemTest, EndingWaitsForEveryStoreThenTheSessionGoesASecondAfte
   EXPECT_EQ(Server().GetComponentData<AI::BotData>(Player(1, 1).BotEntity).AI.State(),
             AI::BotData::EState::Off);
   EXPECT_EQ(profile.uids, std::vector<std::uint64_t>{4242}) << "bots are listed, only the human is stored";
+  // No analytics client runs here: the battle statistics reach the facade and stop at its missing instance.
+  EXPECT_EQ(CountLog("event battle_stats"), 1u) << "the session's statistics are sent once";
   const std::string waiting = "[GM_Session] - EndingWait: waiting for battle result store for session 1...";
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(CountLog(waiting), 3u) << "one line per waiting frame";
