@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
+#include "platform/ui_canvas.h"
 
 namespace Platform {
 
@@ -103,6 +104,7 @@ SceneManager& SceneManager::Main() {
   if (!slot) {
     slot = std::make_unique<SceneManager>();
     slot->AttachTo(loop);
+    CanvasUpdateRegistry::AttachTo(loop);  // layouts and scroll views of the main scenes update each frame
   }
   return *slot;
 }
