@@ -2,6 +2,7 @@
 // datagrams a transcoder writes so a receiver can be fed them again. Release benchmarks only.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,14 @@
 #include "messaging/transceiver.h"
 
 namespace Korvane::Bench {
+
+// Wall time of one call, for the ratio benchmarks that time a measured body and its baseline in turn.
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Imported once per process; made current again on every call.
 inline const GDI::GDInfo& ShippedDesignData() {

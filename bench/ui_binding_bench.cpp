@@ -5,9 +5,9 @@
 // warm-up, for the list and for the rows' rebinding passes alone.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 #include "platform/ui_selectable.h"
@@ -101,12 +101,7 @@ struct Fixture {
   }
 };
 
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using Korvane::Bench::Seconds;
 
 void BM_RebindList1000(benchmark::State& state) {
   Fixture f;

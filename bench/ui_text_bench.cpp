@@ -3,9 +3,9 @@
 // hand writes, both in one loop) has the goal 3x; "allocations_per_frame" is counted after warm-up.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "testing/alloc_counter.h"
@@ -73,12 +73,7 @@ struct Fixture {
   }
 };
 
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using Korvane::Bench::Seconds;
 
 void BM_NumberLabelBinders20(benchmark::State& state) {
   Fixture f;

@@ -111,18 +111,29 @@ T* ObjectCast(From* object) {
       std::ptrdiff_t offset;
       bool matches;
     };
-    constexpr std::size_t MemoSize = 8;
-    static thread_local Memo memo[MemoSize];
+    // 16 entries, two probes: the type records of neighbouring classes sit close together, so the
+    // pointer is mixed before it picks a slot.
+    constexpr unsigned MemoBits = 4;
+    static thread_local Memo memo[1u << MemoBits];
     const std::type_info* type = &typeid(*object);
-    Memo& entry = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) % MemoSize];
-    if (entry.type != type) {
-      T* cast = dynamic_cast<T*>(object);
-      entry.type = type;
-      entry.matches = cast != nullptr;
-      entry.offset = cast != nullptr ? reinterpret_cast<Byte*>(cast) - reinterpret_cast<Byte*>(object) : 0;
-      return cast;
+    const auto mixed =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull;
+    const auto first = static_cast<unsigned>(mixed >> (64 - MemoBits));
+    Memo* entry = &memo[first];
+    if (entry->type != type) {
+      Memo* second = &memo[(first + 1) & ((1u << MemoBits) - 1)];
+      if (second->type == type) {
+        entry = second;
+      } else {
+        T* cast = dynamic_cast<T*>(object);
+        if (entry->type != nullptr) entry = second;  // keep the first slot's type, replace the neighbour
+        entry->type = type;
+        entry->matches = cast != nullptr;
+        entry->offset = cast != nullptr ? reinterpret_cast<Byte*>(cast) - reinterpret_cast<Byte*>(object) : 0;
+        return cast;
+      }
     }
-    return entry.matches ? reinterpret_cast<T*>(reinterpret_cast<Byte*>(object) + entry.offset) : nullptr;
+    return entry->matches ? reinterpret_cast<T*>(reinterpret_cast<Byte*>(object) + entry->offset) : nullptr;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,7 @@ class GameObject final : public EngineObject {
   T* GetComponent() const {
     for (const auto& c : _components) {
       if (c->IsDestroyRequested()) continue;
-      if (auto* typed = ObjectCast<T>(c.get())) return typed;
+      if (auto* typed = ComponentAs<T>(c.get())) return typed;
     }
     return nullptr;
   }
@@ -105,8 +106,21 @@ class GameObject final : public EngineObject {
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components) {
       if (c->IsDestroyRequested()) continue;
-      if (auto* typed = ObjectCast<T>(c.get())) out.push_back(typed);
+      if (auto* typed = ComponentAs<T>(c.get())) out.push_back(typed);
     }
+  }
+  // The component as a T, or nullptr. The exact class and the transform every object starts with are
+  // told by the type record alone; the rest takes the cached type test.
+  template <class T>
+  static T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const std::type_info* type = &typeid(*c);
+      if (type == &typeid(T)) return static_cast<T*>(c);
+      if constexpr (!std::is_base_of_v<T, Transform>) {
+        if (type == &typeid(Transform)) return nullptr;  // final: no T derives from it
+      }
+    }
+    return ObjectCast<T>(c);
   }
   // This object first, then the descendants depth first; inactive ones only when asked.
   template <class T>

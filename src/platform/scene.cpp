@@ -15,6 +15,7 @@
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
 #include "platform/physics.h"
+#include "platform/ui_canvas.h"
 
 namespace Platform {
 
@@ -104,6 +105,7 @@ SceneManager& SceneManager::Main() {
   if (!slot) {
     slot = std::make_unique<SceneManager>();
     slot->AttachTo(loop);
+    CanvasUpdateRegistry::AttachTo(loop);  // layouts and scroll views of the main scenes update each frame
   }
   return *slot;
 }

@@ -92,6 +92,7 @@ void PointerInput::Down(glm::vec2 position, PointerEventData::InputButton button
   _data.button = button;
   _data.position = position;
   _data.pressPosition = position;
+  _data.pressEventCamera = camera;
   GameObject* hit = HitAt(position);
   Hover(hit);
   _pressed = true;
@@ -107,6 +108,18 @@ void PointerInput::Down(glm::vec2 position, PointerEventData::InputButton button
   _eligibleForClick = press != nullptr;
   IDragHandler* drag = hit != nullptr ? EventSystem::FindHandler<IDragHandler>(*hit) : nullptr;
   _drag = drag != nullptr ? dynamic_cast<Component&>(*drag).gameObject() : nullptr;
+  Deliver<IInitializePotentialDragHandler>(
+      _drag.Get(), _data,
+      [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
+}
+
+void PointerInput::Scroll(glm::vec2 position, glm::vec2 delta) {
+  PointerEventData data = _data;
+  data.position = position;
+  data.scrollDelta = delta;
+  data.pressEventCamera = camera;
+  Deliver<IScrollHandler>(HitAt(position), data,
+                          [](IScrollHandler& h, PointerEventData& d) { h.OnScroll(d); });
 }
 
 void PointerInput::Move(glm::vec2 position) {

@@ -13,6 +13,7 @@
 
 namespace Platform {
 
+class Camera;
 class Graphic;
 class SceneManager;
 
@@ -24,6 +25,8 @@ class PointerEventData {
   glm::vec2 position{0.0f};
   glm::vec2 pressPosition{0.0f};
   glm::vec2 delta{0.0f};               // movement since the previous event of this pointer
+  glm::vec2 scrollDelta{0.0f};         // wheel steps of a scroll event
+  Camera* pressEventCamera = nullptr;  // the camera of the canvas pressed; null for screen-space overlays
   GameObject* pointerPress = nullptr;  // the object that took the down event (valid during the call)
   GameObject* pointerDrag = nullptr;   // the object being dragged, if any (valid during the call)
   bool dragging = false;
@@ -79,6 +82,10 @@ class PointerInput {
   void Move(glm::vec2 position);
   void Up(glm::vec2 position);
   void Tap(glm::vec2 position);  // down and up in place
+  // A wheel step over what lies at the position.
+  void Scroll(glm::vec2 position, glm::vec2 delta);
+  // The camera the events report as the press camera.
+  Camera* camera = nullptr;
 
   bool IsPressed() const { return _pressed; }
   bool IsDragging() const { return _dragging; }

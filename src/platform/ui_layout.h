@@ -94,12 +94,60 @@ class LayoutGroup : public MonoBehaviour {
   float _flexible[2] = {-1, -1};
 };
 
-// Marks groups for rebuild and rebuilds them (the canvas update of the engine calls RebuildMarked).
+// Places the children left to right at their own sizes (no child size control): padding, then each
+// child and the spacing; the child alignment places the row and each child across it. Its preferred
+// width is the padding, the children's widths and the spacings between them.
+class HorizontalLayoutGroup : public LayoutGroup {
+ public:
+  float m_Spacing = 0.0f;
+  float spacing() const { return m_Spacing; }
+  void SetSpacing(float value) { SetProperty(m_Spacing, value); }
+
+  void CalculateLayoutInputHorizontal() override;
+  void CalculateLayoutInputVertical() override;
+  void SetLayoutHorizontal() override;
+  void SetLayoutVertical() override;
+
+  static void Describe(ClassBuilder<HorizontalLayoutGroup>& c);
+};
+
+// A component that sets rectangles during the layout passes of its object (after the groups' size input).
+class ILayoutController {
+ public:
+  virtual ~ILayoutController() = default;
+  virtual void SetLayoutHorizontal() = 0;
+  virtual void SetLayoutVertical() = 0;
+};
+// A controller of its own rectangle's size: runs before the groups place the children.
+class ILayoutSelfController : public ILayoutController {};
+
+// Sizes its rectangle to the layout group on the same object, per axis, so a carousel's content grows
+// with its items.
+class ContentSizeFitter : public MonoBehaviour, public ILayoutSelfController {
+ public:
+  enum class FitMode : std::int32_t { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+  FitMode m_HorizontalFit = FitMode::Unconstrained;
+  FitMode m_VerticalFit = FitMode::Unconstrained;
+
+  void SetLayoutHorizontal() override { Fit(0); }
+  void SetLayoutVertical() override { Fit(1); }
+
+  static void Describe(ClassBuilder<ContentSizeFitter>& c);
+
+ private:
+  void Fit(int axis);
+};
+
+// Marks layouts for rebuild and rebuilds them (the canvas update calls RebuildMarked in its layout
+// stage). A rectangle's layout is the groups, fitters and controllers on its object.
 class LayoutRebuilder {
  public:
   static void MarkLayoutForRebuild(LayoutGroup& group);
+  static void MarkLayoutForRebuild(RectTransform& rect);
   static bool IsMarked(const LayoutGroup& group);
+  static bool IsMarked(const RectTransform& rect);
   static void ForceRebuildLayoutImmediate(LayoutGroup& group);
+  static void ForceRebuildLayoutImmediate(RectTransform& rect);
   static void RebuildMarked();
 };
 

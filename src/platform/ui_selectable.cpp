@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui_event_system.h"
+#include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
 
 namespace Platform {
@@ -13,6 +14,9 @@ void RegisterUIWidgets() {
   catalogue.Add<Button>();
   catalogue.Add<Slider>();
   catalogue.Add<Toggle>();
+  catalogue.Add<Scrollbar>();
+  catalogue.Add<HorizontalLayoutGroup>();
+  catalogue.Add<ContentSizeFitter>();
   catalogue.Add<ToggleGroup>();
   catalogue.Add<RectTransform>();
   catalogue.Add<Image>();
@@ -25,6 +29,30 @@ void RegisterUIWidgets() {
 
 void Selectable::Describe(ClassBuilder<Selectable>& c) {
   c.Name("UnityEngine.UI.Selectable").Field("m_Interactable", &Selectable::_interactable);
+}
+
+void Scrollbar::Describe(ClassBuilder<Scrollbar>& c) {
+  c.Name("UnityEngine.UI.Scrollbar")
+      .Base<Selectable>()
+      .Field("m_Value", &Scrollbar::_value)
+      .Field("m_Size", &Scrollbar::_size);
+}
+
+namespace {
+float Clamp01OrZero(float v) {
+  return std::isnan(v) ? 0.0f : std::fmin(1.0f, std::fmax(0.0f, v));
+}
+}  // namespace
+
+void Scrollbar::SetValue(float v) {
+  const float clamped = Clamp01OrZero(v);
+  if (clamped == _value) return;
+  _value = clamped;
+  onValueChanged.Invoke(_value);
+}
+
+void Scrollbar::SetSize(float v) {
+  _size = Clamp01OrZero(v);
 }
 
 void Button::Describe(ClassBuilder<Button>& c) {

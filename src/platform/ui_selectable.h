@@ -56,6 +56,18 @@ class IPointerEnterHandler {
   virtual ~IPointerEnterHandler() = default;
   virtual void OnPointerEnter(PointerEventData& eventData) = 0;
 };
+// A press that may become a drag, sent to the drag handler under the press before any movement.
+class IInitializePotentialDragHandler {
+ public:
+  virtual ~IInitializePotentialDragHandler() = default;
+  virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+};
+// A scroll-wheel step over the object (PointerEventData::scrollDelta).
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& eventData) = 0;
+};
 class IPointerExitHandler {
  public:
   virtual ~IPointerExitHandler() = default;
@@ -107,6 +119,24 @@ class Slider : public Selectable {
   float _value = 0.0f;
   float _min = 0.0f;
   float _max = 1.0f;
+};
+
+// A scroll position in 0..1 with a handle size in 0..1; onValueChanged is raised only when the value
+// changes.
+class Scrollbar : public Selectable {
+ public:
+  UIEvent<float> onValueChanged;
+
+  float value() const { return _value; }
+  void SetValue(float v);  // clamped to 0..1; NaN counts as 0
+  float size() const { return _size; }
+  void SetSize(float v);  // clamped to 0..1; NaN counts as 0
+
+  static void Describe(ClassBuilder<Scrollbar>& c);
+
+ private:
+  float _value = 0.0f;
+  float _size = 0.2f;
 };
 
 // An on/off switch; onValueChanged is raised only when the state changes.

@@ -32,6 +32,33 @@ Rect RectTransform::WorldRect() const {
   return rect;
 }
 
+Rect RectTransform::rect() const {
+  const Rect world = WorldRect();
+  return Rect{-pivot * world.size, world.size};
+}
+
+void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const {
+  const Rect world = WorldRect();
+  const glm::vec2 lo = world.min;
+  const glm::vec2 hi = world.max();
+  corners[0] = glm::vec3(lo.x, lo.y, 0.0f);
+  corners[1] = glm::vec3(lo.x, hi.y, 0.0f);
+  corners[2] = glm::vec3(hi.x, hi.y, 0.0f);
+  corners[3] = glm::vec3(hi.x, lo.y, 0.0f);
+}
+
+glm::vec2 RectTransform::InverseTransformPoint(glm::vec2 screen) const {
+  const Rect world = WorldRect();
+  return screen - (world.min + pivot * world.size);
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
+                                                              glm::vec2 screenPoint, const Camera*,
+                                                              glm::vec2& localPoint) {
+  localPoint = rect.InverseTransformPoint(screenPoint);
+  return true;
+}
+
 void Camera::Describe(ClassBuilder<Camera>& c) {
   c.Name("UnityEngine.Camera").Field("m_FieldOfView", &Camera::fieldOfView);
 }

@@ -35,6 +35,14 @@ class RectTransform : public Component {
  public:
   // The rectangle on screen, from the anchors within the parent's rectangle.
   Rect WorldRect() const;
+  // The rectangle in its own space: the pivot at the origin.
+  Rect rect() const;
+  // The rectangle's size; without stretching anchors it is sizeDelta, found without the parents.
+  glm::vec2 RectSize() const { return anchorMin == anchorMax ? sizeDelta : WorldRect().size; }
+  // Corners on screen (z 0): bottom left, top left, top right, bottom right.
+  void GetWorldCorners(glm::vec3 corners[4]) const;
+  // A screen point in this rectangle's own space (pivot at the origin).
+  glm::vec2 InverseTransformPoint(glm::vec2 screen) const;
 
   glm::vec2 anchoredPosition{0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
@@ -43,6 +51,17 @@ class RectTransform : public Component {
   glm::vec2 anchorMax{0.5f, 0.5f};
 
   static void Describe(ClassBuilder<RectTransform>& c);
+};
+
+class Camera;
+
+// Screen points and rectangles. The canvases of the stand-in are screen overlays: one canvas unit per
+// pixel, whatever the camera.
+struct RectTransformUtility {
+  // The screen point in the rectangle's own space; false when it does not map onto the rectangle's plane
+  // (never, for overlay canvases).
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
+                                                 const Camera* camera, glm::vec2& localPoint);
 };
 
 // Something drawn with a colour; raycast targets take pointer events.

@@ -143,8 +143,8 @@ void CollectionBinder::RunFill(std::unique_ptr<Fill> fill) {
       injector(GroupInjectorArgs{fill->previous ? &*fill->previous : nullptr, item, position,
                                  fill->widgetIndex, insertGroup});
       if (superseded()) return;
+      fill->previous = item;  // only the injector reads it
     }
-    fill->previous = item;
     Platform::GameObject* widget = nullptr;
     bool isNew = false;
     ItemMap::value_type* entry = FindEntry(fill->next, item);

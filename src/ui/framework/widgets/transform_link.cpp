@@ -1,9 +1,12 @@
 // Drag panel and transform links; see transform_link.h.
 #include "ui/framework/widgets/transform_link.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -23,7 +26,75 @@ glm::vec3 Nearest(const glm::vec3& from, glm::vec3 to) {
   return to;
 }
 
+float Wrap360(float degrees) {
+  const float wrapped = std::fmod(degrees, 360.0f);
+  return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
+}
+
 }  // namespace
+
+// [SECTION] OrbitRotateDragPanel
+
+void OrbitRotateDragPanel::Describe(Platform::ClassBuilder<OrbitRotateDragPanel>& c) {
+  c.Name("OrbitRotateDragPanel")
+      .Base<Platform::Graphic>()
+      .Field("_orbiTransform", &OrbitRotateDragPanel::_orbiTransform)
+      .Field("_staticYRotationSpeed", &OrbitRotateDragPanel::_staticYRotationSpeed)
+      .Field("_touchSensivityYaw", &OrbitRotateDragPanel::_touchSensivityYaw)
+      .Field("_touchSensivityZaw", &OrbitRotateDragPanel::_touchSensivityZaw)
+      .Field("_lerpSmooth", &OrbitRotateDragPanel::_lerpSmooth)
+      .Field("_rangeZ", &OrbitRotateDragPanel::_rangeZ);
+}
+
+glm::vec3 OrbitRotateDragPanel::LocalEuler(const Platform::Transform& pivot) const {
+  // A quaternion does not keep the angles it was made from; while nobody else turned the pivot, the
+  // angles set here are its angles.
+  if (_applied && pivot.localRotation == _appliedRotation) return _appliedEuler;
+  const glm::vec3 e = EulerDegrees(pivot.localRotation);
+  return glm::vec3(Wrap360(e.x), Wrap360(e.y), Wrap360(e.z));
+}
+
+void OrbitRotateDragPanel::Apply(Platform::Transform& pivot, const glm::vec3& euler) {
+  pivot.localRotation = FromEulerDegrees(euler);
+  _appliedEuler = glm::vec3(Wrap360(euler.x), Wrap360(euler.y), Wrap360(euler.z));
+  _appliedRotation = pivot.localRotation;
+  _applied = true;
+}
+
+void OrbitRotateDragPanel::ResetRotationToDefault() {
+  Platform::Transform* pivot = _orbiTransform.Get();
+  if (pivot == nullptr) return;
+  if (!_defaultRotation) _defaultRotation = LocalEuler(*pivot);
+  Apply(*pivot, *_defaultRotation);
+  const glm::vec3 now = LocalEuler(*pivot);
+  _targetY = _currentY = now.y;
+  _targetZ = _currentZ = now.z;
+}
+
+void OrbitRotateDragPanel::OnDrag(Platform::PointerEventData& eventData) {
+  Platform::Transform* pivot = _orbiTransform.Get();
+  if (pivot == nullptr) return;
+  _targetY -= eventData.delta.x * _touchSensivityYaw;
+  const float side = LocalEuler(*pivot).y > 180.0f ? -1.0f : 1.0f;
+  _targetZ = std::clamp(_targetZ + _touchSensivityZaw * eventData.delta.y * side, _rangeZ.x, _rangeZ.y);
+}
+
+void OrbitRotateDragPanel::Update() {
+  Platform::Transform* pivot = _orbiTransform.Get();
+  if (pivot == nullptr) return;
+  if (!_isDragging && _staticYRotationSpeed > 0.0f) {
+    _targetZ = 0.0f;
+    _targetY += _staticYRotationSpeed;
+  }
+  if (_targetY > 720.0f) {
+    _targetY = 0.0f;
+    _currentY -= 720.0f;
+  }
+  const float f = std::min(1.0f, Platform::Clock::Default().DeltaTime() * _lerpSmooth);
+  _currentY += (_targetY - _currentY) * f;
+  _currentZ += (_targetZ - _currentZ) * f;
+  Apply(*pivot, glm::vec3(LocalEuler(*pivot).x, _currentY, _currentZ));
+}
 
 namespace Lumora::UI {
 

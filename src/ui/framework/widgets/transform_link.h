@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+
 #include "platform/tween.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
@@ -32,6 +34,53 @@ class CamDragPanel : public Platform::Graphic,
 };
 
 }  // namespace Lumora::UI
+
+// A drag surface that turns a model's pivot: horizontal drags yaw it, vertical drags tilt it about Z
+// within a range, both smoothed per frame; an optional idle spin turns it while nobody drags.
+class OrbitRotateDragPanel : public Platform::Graphic,
+                             public Platform::IBeginDragHandler,
+                             public Platform::IDragHandler,
+                             public Platform::IEndDragHandler {
+ public:
+  Platform::ObjectRef<Platform::Transform> _orbiTransform;
+  float _staticYRotationSpeed = 0.0f;  // degrees per frame; 0 for none
+  float _touchSensivityYaw = 0.3f;     // degrees per pixel
+  float _touchSensivityZaw = 0.3f;     // degrees per pixel
+  float _lerpSmooth = 10.0f;           // approach rate per second
+  glm::vec2 _rangeZ{-15.0f, 15.0f};    // tilt limits, degrees
+
+  Platform::Transform* OrbitTransform() const { return _orbiTransform.Get(); }
+  // Back to the rotation remembered at the first reset; the smoothing targets follow.
+  void ResetRotationToDefault();
+  bool IsDragging() const { return _isDragging; }
+  float TargetY() const { return _targetY; }
+  float TargetZ() const { return _targetZ; }
+
+  void OnBeginDrag(Platform::PointerEventData&) override { _isDragging = true; }
+  void OnEndDrag(Platform::PointerEventData&) override { _isDragging = false; }
+  void OnDrag(Platform::PointerEventData& eventData) override;
+
+  static void Describe(Platform::ClassBuilder<OrbitRotateDragPanel>& c);
+
+ protected:
+  void Awake() override { ResetRotationToDefault(); }
+  void Update() override;
+
+ private:
+  // The pivot's local Euler angles in 0..360, as last set here while nobody else turned it.
+  glm::vec3 LocalEuler(const Platform::Transform& pivot) const;
+  void Apply(Platform::Transform& pivot, const glm::vec3& euler);
+
+  std::optional<glm::vec3> _defaultRotation;
+  float _targetY = 0.0f;
+  float _targetZ = 0.0f;
+  float _currentY = 0.0f;
+  float _currentZ = 0.0f;
+  bool _isDragging = false;
+  glm::vec3 _appliedEuler{0.0f};
+  glm::quat _appliedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool _applied = false;
+};
 
 namespace Korvane::Battle {
 

@@ -106,5 +106,45 @@ TEST_F(Links, YConstrainedLinksClampTheirLocalHeight) {
   }
 }
 
+// The model preview: drags set the yaw and tilt targets (tilt within its range, its sign by the side the
+// model faces), the shown angles approach them per frame, an idle spin turns it, and a reset restores
+// the first remembered rotation.
+TEST_F(Links, OrbitPanelTurnsItsPivotSmoothlyAndResets) {
+  Platform::GameObject* model = Make("Model");
+  model->transform().localRotation = glm::quat(glm::radians(glm::vec3(10, 20, 0)));
+  Platform::GameObject* canvas = Make("Stage", nullptr, false);
+  auto* rect = canvas->AddComponent<Platform::RectTransform>();
+  rect->sizeDelta = {400, 400};
+  rect->pivot = {0, 0};
+  auto* panel = canvas->AddComponent<OrbitRotateDragPanel>();
+  panel->_orbiTransform = &model->transform();
+  canvas->SetActive(true);  // wakes: the default is remembered
+  EXPECT_NEAR(panel->TargetY(), 20.0f, 1e-3f);
+
+  Platform::PointerInput pointer(_scenes);
+  pointer.Down({100, 100});
+  pointer.Move({110, 100});  // the drag begins: 10 pixels right
+  EXPECT_TRUE(panel->IsDragging());
+  pointer.Move({210, 200});  // 100 right, 100 up
+  EXPECT_NEAR(panel->TargetY(), 20.0f - 0.3f * 110.0f, 1e-3f);
+  EXPECT_NEAR(panel->TargetZ(), 15.0f, 1e-3f) << "clamped to the range";
+  Step(0.05);  // half the way at 10 per second
+  const glm::vec3 half = glm::degrees(glm::eulerAngles(model->transform().localRotation));
+  EXPECT_NEAR(half.z, 7.5f, 1e-2f);
+  pointer.Up({210, 200});
+  EXPECT_FALSE(panel->IsDragging());
+  Step(1.0);
+  ExpectNear(glm::degrees(glm::eulerAngles(model->transform().localRotation)), {10.0f, -13.0f, 15.0f});
+
+  panel->_staticYRotationSpeed = 2.0f;
+  Step(1.0);
+  EXPECT_NEAR(panel->TargetY(), -11.0f, 1e-3f);
+  EXPECT_EQ(panel->TargetZ(), 0.0f) << "the idle spin levels the tilt";
+
+  panel->ResetRotationToDefault();
+  ExpectNear(glm::degrees(glm::eulerAngles(model->transform().localRotation)), {10.0f, 20.0f, 0.0f});
+  EXPECT_NEAR(panel->TargetY(), 20.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace Korvane::Battle

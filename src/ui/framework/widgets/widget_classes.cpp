@@ -3,6 +3,7 @@
 
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/widgets/custom_grid_layout_group.h"
+#include "ui/framework/widgets/custom_scroll_rect.h"
 #include "ui/framework/widgets/items_panel.h"
 #include "ui/framework/widgets/smart_slider.h"
 #include "ui/framework/widgets/timed_activation.h"
@@ -28,6 +29,9 @@ void RegisterWidgetClasses() {
   c.Add<EmptyGraphic>();
   c.Add<AnItemsGridTab>();
   c.Add<CamDragPanel>();
+  c.Add<OrbitRotateDragPanel>();
+  c.Add<CustomUI::CustomScrollRect>();
+  c.Add<IgnoreScrollRectCentring>();
   c.Add<Korvane::Battle::TransformLinkYConstrained>();
   c.Add<Korvane::View::ShowGoTimeout>();
   c.Add<Korvane::View::DisableTimeout>();

@@ -1,0 +1,49 @@
+// Canvas update of the UI stand-in: elements registered for the next layout rebuild run their pre-layout
+// stage, the marked layouts are rebuilt with the layout stage, then the post-layout stage and the
+// completion call follow. The frame loop runs it once per frame at its end; Canvas::ForceUpdateCanvases
+// runs it at once. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace Platform {
+
+class Component;
+class FrameLoop;
+
+enum class CanvasUpdate : std::int32_t {
+  Prelayout = 0,
+  Layout = 1,
+  PostLayout = 2,
+  PreRender = 3,
+  LatePreRender = 4
+};
+
+class ICanvasElement {
+ public:
+  virtual ~ICanvasElement() = default;
+  virtual void Rebuild(CanvasUpdate executing) = 0;
+  virtual void LayoutComplete() {}
+  virtual void GraphicUpdateComplete() {}
+};
+
+class CanvasUpdateRegistry {
+ public:
+  // owner: the component carrying the element; once it is destroyed the element is skipped. Registering
+  // twice keeps one entry; an element registered during an update waits for the next one.
+  static void RegisterCanvasElementForLayoutRebuild(const Component& owner, ICanvasElement& element);
+  static void UnRegisterCanvasElementForRebuild(ICanvasElement& element);
+  static bool IsRegisteredForLayoutRebuild(const ICanvasElement& element);
+  // True while an update runs its stages.
+  static bool IsRebuildingLayout();
+  static void PerformUpdate();
+  // Runs PerformUpdate at the end of every frame of the loop.
+  static void AttachTo(FrameLoop& loop);
+  static void ResetForTests();
+};
+
+struct Canvas {
+  static void ForceUpdateCanvases();
+};
+
+}  // namespace Platform
