@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "integrations/social/auth.h"
 #include "messaging/network/network_test_support_test.h"
 #include "messaging/system_message.h"
@@ -48,7 +50,11 @@ TEST_F(NetworkTest, LobbyStartGoesOnlineOnceTheConnectIsAcceptedAndASecondStartB
   EXPECT_EQ(matches.GetResult().Status, Lumora::AsyncApi::EMessageStatus::Ok);
   EXPECT_EQ(layer.ProfileReplies.Calls, std::vector<std::string>{"StatusMessage(5,0)"});
   EXPECT_EQ(layer.MatchMakerReplies.Calls, std::vector<std::string>{"StatusMessage(3,0)"});
-  EXPECT_EQ(server.Requests().back().Path, "/mm/x");
+  // The two chains post concurrently, so the server sees them in either order.
+  const auto all = server.Requests();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(std::count_if(all.begin() + 1, all.end(), [](const auto& r) { return r.Path == "/mm/x"; }), 1)
+      << "the match maker's chain posts to its own address";
 }
 
 TEST_F(NetworkTest, LobbyStartWithTheServersDownAnswersFalseAfterFiveSecondsAndStaysOffline) {
