@@ -90,6 +90,8 @@ void NetworkManager::InitBattleServer() {
     _quitListener = Platform::Application::AddQuitListener([this](int) { OnApplicationQuit(); });
   _commandReader = ReadStdInCommandAsync();
   _lifetimeCheck = CheckBattleServerLifeTime();
+  // SIGTERM and SIGINT end the host as "terminate" does.
+  Platform::Application::InstallQuitSignals();
   _quitWatch = WatchQuitRequests();
   _networkStarted = true;
 }

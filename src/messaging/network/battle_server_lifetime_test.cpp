@@ -257,6 +257,15 @@ TEST_F(BattleServerTest, SupervisorCommandsAndLimits) {
        {"supervisor:terminate"},
        true,
        "[NetworkManager] - ReadStdInCommandAsync: Terminate"},
+      {"quit request (SIGTERM)",
+       nullptr,
+       [this] {
+         Platform::Application::RequestQuit(0);
+         for (int i = 0; i < 5; ++i) Frame(0.01);
+       },
+       {},
+       true,
+       "[NetworkManager] - WatchQuitRequests: quit requested"},
       {"end of input",
        nullptr,
        [this] {
