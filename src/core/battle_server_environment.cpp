@@ -74,7 +74,8 @@ std::optional<std::string> OrDefault(std::optional<std::string> value, std::stri
 }  // namespace
 
 bool IsSecretEnvKey(std::string_view key) {
-  return key == Environment::TokenSecretKey || key == Environment::BattleStoragePassKey;
+  return key == Environment::TokenSecretKey || key == Environment::BattleStoragePassKey ||
+         key == Environment::BattleResultsKeyName;
 }
 
 std::string LocationForLog(std::string_view location) {
@@ -112,6 +113,7 @@ void Environment::ReadEnvFromJson(std::string_view json) {
     Json shown = document;
     shown.erase(std::string(TokenSecretKey));
     shown.erase(std::string(BattleStoragePassKey));
+    shown.erase(std::string(BattleResultsKeyName));
     for (const char* key : {"PROFILE_STORAGE_LOCATION", "BATTLE_STORAGE_LOCATION"}) {
       if (shown.contains(key)) shown[key] = LocationForLog(ValueToText(shown[key]));
     }
@@ -183,6 +185,7 @@ void Environment::InitActualEnvs() {
   ScalerUrl = GetEnv("SCALER");
   PulsegridHost = GetEnv("PULSEGRID_URL");
   TracegridHost = GetEnv("TRACEGRID_URL");
+  BattleResultsKey = GetEnv(BattleResultsKeyName);
 }
 
 std::string Environment::BattlePortOne() {
@@ -218,6 +221,7 @@ void Environment::ResetForTests() {
   AllowTestConnections = false;
   PulsegridHost.reset();
   TracegridHost.reset();
+  BattleResultsKey.reset();
 }
 
 }  // namespace Korvane::Common::Core

@@ -19,6 +19,8 @@ class Environment {
   // Names of the variables whose values never reach a log line.
   static constexpr std::string_view TokenSecretKey = "TOKEN_SECRET";
   static constexpr std::string_view BattleStoragePassKey = "BATTLE_STORAGE_PASS";
+  // Key the battle results upload proves itself with to the profile server.
+  static constexpr std::string_view BattleResultsKeyName = "BATTLE_RESULTS_KEY";
 
   // Public host name clients use when the document names none; deployments set "BATTLE_HOST".
   static constexpr std::string_view DefaultBattleHost = "localhost";
@@ -51,6 +53,7 @@ class Environment {
   static inline bool AllowTestConnections = false;
   static inline std::optional<std::string> PulsegridHost;
   static inline std::optional<std::string> TracegridHost;
+  static inline std::optional<std::string> BattleResultsKey;  // secret
 
   // Reads an environment document and applies it. A text that is not one JSON object throws
   // Lumora::FormatException with the reader's message; by then only the two storage types are DB.

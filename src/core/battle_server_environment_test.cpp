@@ -132,8 +132,9 @@ TEST_F(EnvironmentTest, SecretsNeverReachTheLog) {
   Platform::LogCapture capture;
   Environment::ReadEnvFromJson(R"({"TOKEN_SECRET":"tok3nSecretValue","BATTLE_STORAGE_PASS":"pa55Value",)"
                                R"("BATTLE_STORAGE_LOCATION":"redis://admin:l0cPass@10.0.0.5:6379",)"
-                               R"("HOSTNAME":"visible-host"})");
+                               R"("BATTLE_RESULTS_KEY":"r3sultsKey","HOSTNAME":"visible-host"})");
   EXPECT_EQ(Environment::TokenSecret, "tok3nSecretValue");
+  EXPECT_EQ(Environment::BattleResultsKey, "r3sultsKey");
   EXPECT_EQ(Environment::BattleStoragePass, "pa55Value");
   GameStorageSettings::Init();
   // A malformed document is not echoed either, neither in the log nor in the error: a raw line break
@@ -158,6 +159,7 @@ TEST_F(EnvironmentTest, SecretsNeverReachTheLog) {
     EXPECT_EQ(line.find("tok3nSecretValue"), std::string::npos) << line;
     EXPECT_EQ(line.find("pa55Value"), std::string::npos) << line;
     EXPECT_EQ(line.find("l0cPass"), std::string::npos) << line;
+    EXPECT_EQ(line.find("r3sultsKey"), std::string::npos) << line;
   }
 }
 

@@ -95,8 +95,9 @@ std::optional<BattleServerStat> BattleServerStat::FromJson(std::string_view text
   return stat;
 }
 
-std::string BattleServerKey(std::uint16_t externalPort, std::string_view serviceCountries) {
-  return std::to_string(externalPort) + ":" + std::string(serviceCountries);
+std::string BattleServerKey(std::string_view battleHost, std::uint16_t externalPort,
+                            std::string_view serviceCountries) {
+  return std::string(battleHost) + ":" + std::to_string(externalPort) + ":" + std::string(serviceCountries);
 }
 
 }  // namespace Korvane::Common::Core

@@ -62,8 +62,11 @@ class BattleServerStat {
 
 using BattleServerTable = std::map<std::string, std::shared_ptr<BattleServerStat>>;
 
-// "{0}:{1}" of the external port and the served regions, e.g. "7777:default".
-std::string BattleServerKey(std::uint16_t externalPort, std::string_view serviceCountries);
+// "{0}:{1}:{2}" of the public host, the external port and the served regions, e.g.
+// "b1.example.com:7777:default". The host is part of it: hosts on one port and regions keep their own
+// records.
+std::string BattleServerKey(std::string_view battleHost, std::uint16_t externalPort,
+                            std::string_view serviceCountries);
 
 struct RedisDbSettings {
   std::int32_t ProfileDb = 0;  // not used by the battle storage

@@ -97,7 +97,7 @@ TEST(BattleServerStat, JsonHasTheKeysInOrderAndRoundTrips) {
       R"("PlayingUsers":70000,"MapId":32769,"BattleHost":"bs.example","HostName":"host-1","HostType":"beta",)"
       R"("Status":"active","LocalIp":"10.0.0.7","ServiceCountries":"default"})");
   EXPECT_EQ(BattleServerStat::FromJson(stat->ToJson()), *stat);
-  EXPECT_EQ(BattleServerKey(7777, "default"), "7777:default");
+  EXPECT_EQ(BattleServerKey("b1.example.com", 7777, "default"), "b1.example.com:7777:default");
 }
 
 TEST(BattleServerStat, RejectsMalformedRecords) {

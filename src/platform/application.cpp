@@ -1,6 +1,9 @@
 // Recorded state of the application stand-in. Main thread only.
 #include "platform/application.h"
 
+#include <atomic>
+#include <climits>
+#include <csignal>
 #include <exception>
 #include <utility>
 
@@ -31,6 +34,14 @@ struct State {
   std::vector<Listener> Listeners;
   Application::ListenerId NextId = 1;
 };
+
+// INT_MIN: no request. Lock-free, so a signal handler may set it.
+std::atomic<int> g_quitRequest{INT_MIN};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnQuitSignal(int) {
+  g_quitRequest.store(0);
+}
 
 State& Values() {
   static State state;
@@ -144,6 +155,20 @@ void Application::SetPlaying(bool playing) {
   Values().Playing = playing;
 }
 
+void Application::RequestQuit(int exitCode) {
+  // INT_MIN marks "none": such a code is stored as the next value up.
+  g_quitRequest.store(exitCode == INT_MIN ? INT_MIN + 1 : exitCode);
+}
+std::optional<int> Application::TakeQuitRequest() {
+  const int code = g_quitRequest.exchange(INT_MIN);
+  if (code == INT_MIN) return std::nullopt;
+  return code;
+}
+void Application::InstallQuitSignals() {
+  std::signal(SIGTERM, OnQuitSignal);
+  std::signal(SIGINT, OnQuitSignal);
+}
+
 bool Application::RequestAdvertisingIdentifierAsync(const AdvertisingIdCallback& callback) {
   const AdvertisingIdAnswer answer = Values().AdvertisingId;
   if (!answer.Supported) return false;
@@ -169,6 +194,7 @@ void Application::SetPointerPosition(std::array<float, 2> position) {
 
 void Application::ResetForTests() {
   Values() = State{};
+  g_quitRequest.store(INT_MIN);
 }
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,13 @@ class Application {
   // editor's stop; tests end endless routines with it).
   static bool IsPlaying();
   static void SetPlaying(bool playing);
+  // A quit request (a signal, a supervisor) is only noted here: whoever owns the process's end takes it on
+  // the main thread and calls Quit once its work is safe. Any thread, also signal handlers.
+  static void RequestQuit(int exitCode);
+  // The pending request's exit code, handed out once; main thread.
+  static std::optional<int> TakeQuitRequest();
+  // SIGTERM and SIGINT request a quit with exit code 0.
+  static void InstallQuitSignals();
 
   // [SECTION] Advertising identifier
   using AdvertisingIdCallback =

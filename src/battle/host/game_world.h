@@ -68,6 +68,12 @@ class GameWorld : public Platform::MonoBehaviour,
 
   Api::IBattleClientApi* ClientApiOrNull() const { return _clientApi; }
   void SetClientApi(Api::IBattleClientApi* api);
+  // The profile side the results are stored with (the network set-up installs the online one); borrowed.
+  IBattleProfileApi* BattleProfileApi() const { return _battleProfileApi; }
+  void SetBattleProfileApi(IBattleProfileApi* api) {
+    _battleProfileApi = api;
+    _matchResultManager.SetProfileApi(api);
+  }
   Lumora::Event<> GameWorldReadyAction;
 
   // [SECTION] IBattleHostContext

@@ -32,11 +32,13 @@
 #include "messaging/http/init_data_manager.h"
 #include "messaging/json_serializer.h"
 #include "messaging/log_redaction.h"
+#include "messaging/network/network_battle_profile_api.h"
 #include "messaging/network/network_manager_settings.h"
 #include "messaging/network/profile_layer.h"
 #include "messaging/system_message.h"
 #include "messaging/udp/udp_peer.h"
 #include "messaging/udp/udp_protocol.h"
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/reachability.h"
@@ -82,9 +84,16 @@ std::string_view ToString(BattleConnectionStatus status) {
   return "Unknown";
 }
 
-NetworkManager::NetworkManager() = default;
+NetworkManager::NetworkManager() {
+  std::weak_ptr<int> alive = _aliveToken;
+  BattleApiInitRoutine = [this, alive]() -> Platform::Task<void> {
+    if (alive.expired()) return Platform::Task<void>::CompletedTask();
+    return BattleApiInit();
+  };
+}
 
 NetworkManager::~NetworkManager() {
+  if (_quitListener != 0) Platform::Application::RemoveListener(_quitListener);
   ReleaseBattleApi();
   // The protocols hold peers whose receivers are the chains' layers: they go first.
   if (_battleProtocol) _battleProtocol->Shutdown();
@@ -111,6 +120,9 @@ void NetworkManager::OnDestroy() {
 }
 
 void NetworkManager::ReleaseBattleApi() {
+  if (Battle::GameWorld* world = Battle::GameWorld::Current();
+      world != nullptr && _battleProfileApi && world->BattleProfileApi() == _battleProfileApi.get())
+    world->SetBattleProfileApi(nullptr);
   if (_battleChain && _battleChain->Requests &&
       Battle::GameWorld::BattleApi() == static_cast<Battle::Api::IBattleApi*>(_battleChain->Requests.get()))
     Battle::GameWorld::SetBattleApi(nullptr);
@@ -373,7 +385,10 @@ void NetworkManager::StartUpBattleProtocol(bool isHost) {
 }
 
 void NetworkManager::CreateBattleStack() {
-  const bool isHost = _battleProtocol != nullptr && _battleProtocol->IsHost().value_or(false);
+  CreateBattleStack(_battleProtocol != nullptr && _battleProtocol->IsHost().value_or(false));
+}
+
+void NetworkManager::CreateBattleStack(bool isHost) {
   auto chain = std::make_unique<BattleChain>();
   chain->Compression = std::make_unique<Lumora::AsyncApi::Lz4MessageCompressionTransceiver>();
   auto* compression = chain->Compression.get();

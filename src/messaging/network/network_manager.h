@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,13 +30,15 @@
 
 namespace Korvane::Common::Core {
 struct BattleConnectData;
-}
+class BattleServerStat;
+}  // namespace Korvane::Common::Core
 namespace Korvane::Common::Engine {
 class ClientMessageResender;
 }
 namespace Korvane::Battle {
 class BattleApiReceiver;
-}
+class GameWorld;
+}  // namespace Korvane::Battle
 namespace Korvane::Battle::Api {
 class BattlePeersSessionManager;
 }
@@ -44,6 +47,14 @@ namespace Korvane::Network {
 
 class IProfileLayer;
 class InitData;
+class NetworkBattleProfileApi;
+
+// What a dedicated battle server reports of its server world.
+struct SessionStatistics {
+  std::uint16_t SessionsCount = 0;     // host sessions running now
+  std::uint16_t PlayersCount = 0;      // real players seated now (leavers and bots not counted)
+  std::uint32_t SessionsFinished = 0;  // sessions the game modes finished since the process started
+};
 
 enum class BattleConnectionStatus : std::uint8_t {
   Unknown = 0,
@@ -89,8 +100,13 @@ class NetworkManager : public Platform::MonoBehaviour,
   // Port and bind address of the battle transport (default: BattlePort on every interface); tests use a
   // free port on 127.0.0.1.
   void SetBattleBind(std::uint16_t port, std::string address);
-  // Installed as the battle world's additional API initialisation by InitLobby (the battle set-up).
+  // Installed as the battle world's additional API initialisation by InitLobby and InitBattleServer: the
+  // battle set-up (BattleApiInit) unless replaced before.
   std::function<Platform::Task<void>()> BattleApiInitRoutine;
+  // Time-out of the battle results upload; also bounds the wait for pending uploads before a host quits.
+  double UploadTimeoutSeconds = 15.0;
+  // Descriptor the supervisor's commands arrive on (the process's standard input).
+  int SupervisorInput = 0;
 
   // [SECTION] Flags
   bool IsOnline = false;
@@ -126,6 +142,24 @@ class NetworkManager : public Platform::MonoBehaviour,
   // Marks the network as started (the battle-server start; the lobby start does it itself).
   void SetNetworkStarted() { _networkStarted = true; }
 
+  // [SECTION] Battle set-up and battle-server lifetime (battle_server_lifetime.cpp)
+  // The battle-server start: installs the battle set-up, starts the command reader, the lifetime check
+  // and the quit-request watch, and marks the network as started. Nothing when it already is.
+  void InitBattleServer();
+  Platform::Task<void> BattleApiInit();
+  Platform::Task<void> ReadStdInCommandAsync();
+  Platform::Task<void> CheckBattleServerLifeTime();
+  // "terminate" and a quit request: ends the running sessions, waits for the result uploads (bounded by
+  // the upload time-out) and quits with exit code 0.
+  Platform::Task<void> TerminateAsync();
+  static SessionStatistics ReadSessionStatistics(const Battle::GameWorld& world);
+  const std::shared_ptr<Common::Core::BattleServerStat>& BattleServerStatRecord() const {
+    return _battleServerStat;
+  }
+  // Real seconds since start-up at activation; infinity while not active.
+  float BattleServerRunStartTime() const { return _battleServerRunStartTime; }
+  NetworkBattleProfileApi* BattleProfileApi() const { return _battleProfileApi.get(); }
+
   // [SECTION] Init data and errors
   void ReFillFromInitData(const std::shared_ptr<InitData>& initData);
   // The support wait of the monitor: the server's number clamped to 60 s .. 1 hour; 60 s when it is not
@@ -137,6 +171,7 @@ class NetworkManager : public Platform::MonoBehaviour,
   void StartUpBattleProtocol(bool isHost);
   // The battle chain of this process's side (host when the battle protocol runs as host).
   void CreateBattleStack();
+  void CreateBattleStack(bool isHost);
   void ResetBattle();
   void NewServerFound(std::string address, std::uint16_t port);
   BattleConnectionStatus GetBattleConnectionStatus() const { return _battleConnectionStatus; }
@@ -227,6 +262,24 @@ class NetworkManager : public Platform::MonoBehaviour,
   BattleConnectionStatus _battleConnectionStatus = BattleConnectionStatus::Default;
   std::optional<std::uint16_t> _battleBindPort;
   std::string _battleBindAddress;
+
+  // [SECTION] Battle server
+  std::string BattleServerKeyNow() const;
+  Platform::Task<void> StoreBattleServerStat();
+  Platform::Task<void> LifetimeStep(bool& quit);
+  Platform::Task<void> HandleCommand(const std::string& line);
+  Platform::Task<void> WaitForPendingUploads();
+  Platform::Task<void> WatchQuitRequests();
+  void OnApplicationQuit();
+
+  std::unique_ptr<NetworkBattleProfileApi> _battleProfileApi;
+  std::shared_ptr<Common::Core::BattleServerStat> _battleServerStat;
+  float _battleServerRunStartTime = std::numeric_limits<float>::infinity();
+  bool _terminating = false;
+  std::uint64_t _quitListener = 0;
+  Platform::Task<void> _commandReader;
+  Platform::Task<void> _lifetimeCheck;
+  Platform::Task<void> _quitWatch;
 
   Platform::Task<void> _monitor;
   // Resumed coroutines check it: nothing runs against a destroyed manager.
