@@ -242,10 +242,7 @@ TEST_F(BattleStorageRedisTest, ServerRecordsGoIntoTheSharedHash) {
   // The answer arrives on a later frame of the main loop.
   auto& scheduler = Platform::TaskScheduler::Main();
   for (int frame = 1; frame <= 10000 && !task.IsCompleted(); ++frame) {
-    scheduler.BeginFrame(frame, frame);
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    scheduler.RunUpdateFrame(frame, frame);
   }
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_TRUE(task.GetResult());
@@ -282,10 +279,7 @@ TEST_F(BattleStorageRedisTest, AnOwedServerRecordFailsWhenTheStoreStalls) {
   auto& scheduler = Platform::TaskScheduler::Main();
   for (int frame = 1; frame <= 20 && !task.IsCompleted(); ++frame) {
     Platform::Clock::Default().AdvanceRealTime(0.05);  // 50 ms a frame
-    scheduler.BeginFrame(frame, frame);
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    scheduler.RunUpdateFrame(frame, frame);
   }
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_THROW(task.GetResult(), RedisException);

@@ -88,11 +88,7 @@ class LobbyChannelScenario : public Testing::ChannelTest {
     toServer.ReadMessages();
     toClient.ReadMessages();
     resender.ProcessUnrespondedMessages();
-    auto& scheduler = Platform::TaskScheduler::Main();
-    scheduler.BeginFrame(Clock().Time(), Clock().UnscaledTime());
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    Platform::TaskScheduler::Main().RunUpdateFrame(Clock().Time(), Clock().UnscaledTime());
   }
 
   ResendMessagesStack stack;

@@ -87,6 +87,13 @@ void TaskScheduler::LeavePhase() {
   _inPhase = false;
 }
 
+void TaskScheduler::RunUpdateFrame(double gameTime, double realTime) {
+  BeginFrame(gameTime, realTime);
+  EnterPhase(EFramePhase::Update);
+  DrainPhase(EFramePhase::Update);
+  LeavePhase();
+}
+
 void TaskScheduler::DrainPhase(EFramePhase phase) {
   auto& queue = _ready[static_cast<int>(phase)];
   // Index loop: resumed code may append to this queue; those entries run in this drain too.

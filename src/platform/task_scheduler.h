@@ -61,6 +61,9 @@ class TaskScheduler {
   // Runs the phase's ready queue until it is empty (entries added while draining run in the same drain).
   void DrainPhase(EFramePhase phase);
   void LeavePhase();
+  // A frame that runs only the Update phase: what a test or a headless pump needs to let due
+  // continuations run.
+  void RunUpdateFrame(double gameTime, double realTime);
   // Destroys every suspended task frame, drops every queued entry and timer and sets the times back to 0
   // (process quit, tests; reset the clock with it).
   void Reset();

@@ -73,11 +73,7 @@ class LobbyChannelScenario : public Testing::HttpChannelTest {
     resender.ProcessUnrespondedMessages();
     timeline.Update();
     protocol.ProcessOutgoingEvents();
-    auto& scheduler = Platform::TaskScheduler::Main();
-    scheduler.BeginFrame(Platform::Clock::Default().Time(), Platform::Clock::Default().UnscaledTime());
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    Platform::TaskScheduler::Main().RunUpdateFrame(Platform::Clock::Default().Time(), Platform::Clock::Default().UnscaledTime());
   }
 
   Testing::LobbyTestServer server;

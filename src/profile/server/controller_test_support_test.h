@@ -108,11 +108,7 @@ class ControllerTest : public LobbyTest {
     toServer.ReadMessages();
     toClient.ReadMessages();
     resender.ProcessUnrespondedMessages();
-    auto& scheduler = Platform::TaskScheduler::Main();
-    scheduler.BeginFrame(Clock().Time(), Clock().UnscaledTime());
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    Platform::TaskScheduler::Main().RunUpdateFrame(Clock().Time(), Clock().UnscaledTime());
   }
 
   // Sends one request through the client transcoder and pumps until its status arrives. Returns the

@@ -67,11 +67,7 @@ class LobbyScenario : public LobbyTest {
     mmToServer.ReadMessages();
     mmToClient.ReadMessages();
     mmResender.ProcessUnrespondedMessages();
-    auto& scheduler = Platform::TaskScheduler::Main();
-    scheduler.BeginFrame(Clock().Time(), Clock().UnscaledTime());
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    Platform::TaskScheduler::Main().RunUpdateFrame(Clock().Time(), Clock().UnscaledTime());
   }
 
   ResendMessagesStack profileStack;

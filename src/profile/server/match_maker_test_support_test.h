@@ -181,11 +181,7 @@ class MatchMakerTest : public ::Korvane::Profile::Api::Testing::LobbyTest {
     toServer.ReadMessages();
     toClient.ReadMessages();
     resender.ProcessUnrespondedMessages();
-    auto& scheduler = Platform::TaskScheduler::Main();
-    scheduler.BeginFrame(Clock().Time(), Clock().UnscaledTime());
-    scheduler.EnterPhase(Platform::EFramePhase::Update);
-    scheduler.DrainPhase(Platform::EFramePhase::Update);
-    scheduler.LeavePhase();
+    Platform::TaskScheduler::Main().RunUpdateFrame(Clock().Time(), Clock().UnscaledTime());
   }
 
   // A StartMatch as the lobby sends it for the served player; the status the lobby gets.
