@@ -3,6 +3,7 @@
 
 #include "battle/combat/active_perks_system.h"
 #include "battle/combat/backpack_systems.h"
+#include "battle/combat/bot_logic.h"
 #include "battle/combat/consumable_system.h"
 #include "battle/combat/drones_system.h"
 #include "battle/combat/mob_hit_system.h"
@@ -30,6 +31,7 @@ void RegisterCombatSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<Shooting::ProjectileEraseSystem>("ProjectileEraseSystem");
   registry.RegisterClass<Shooting::ProjectileDestroySystem>("ProjectileDestroySystem");
   registry.RegisterClass<Shooting::Shooting_MobHitSystem>("Shooting_MobHitSystem");
+  registry.RegisterClass<AI::Bot_Logic>("Bot_Logic");
   // The dormant backpack: declared without features, so no battle world creates them.
   registry.RegisterClass<Backpack::Un_SelectBackpackSlotSystem>("Un_SelectBackpackSlotSystem");
   registry.RegisterClass<Backpack::Un_SetBackpackSelectedItemSystem>("Un_SetBackpackSelectedItemSystem");

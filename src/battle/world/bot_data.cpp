@@ -41,15 +41,39 @@ void WriteBytes(std::uint8_t (&bytes)[12], const T& value) {
   std::memcpy(bytes, &value, sizeof(T));
 }
 
+// A finite angle in -180 … 180 (fmod: no loop, whatever the size).
+float WrapDegrees(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped > 180.0f) wrapped -= 360.0f;
+  if (wrapped < -180.0f) wrapped += 360.0f;
+  return wrapped;
+}
+
+std::uint8_t DegreeByte(float degrees) {
+  if (!std::isfinite(degrees)) return 0;
+  return static_cast<std::uint8_t>(std::lround(std::clamp(degrees, 0.0f, 255.0f)));
+}
+
 }  // namespace
 
 // [SECTION] State records
 
 void BotData::SearchState::SetTargetY(float degrees) {
-  float wrapped = std::fmod(degrees, 360.0f);
-  if (wrapped > 180.0f) wrapped -= 360.0f;
-  if (wrapped < -180.0f) wrapped += 360.0f;
-  _targetEulerY = static_cast<std::int16_t>(std::lround(wrapped * 100.0f));
+  if (!std::isfinite(degrees)) return;
+  _targetEulerY = static_cast<std::int16_t>(std::lround(WrapDegrees(degrees) * 100.0f));
+}
+
+void BotData::SearchState::SetLastMobHealth(std::uint16_t hitPoints) {
+  _lastMobHealth = static_cast<std::uint8_t>(std::min(hitPoints / 8, 255));
+}
+
+void BotData::SearchState::SetPointY(float degrees) {
+  _pointEulerY = std::isfinite(degrees) ? static_cast<std::int16_t>(std::lround(WrapDegrees(degrees))) : 0;
+}
+
+void BotData::SearchState::SetViewAngles(float left, float right) {
+  _maxLeftViewAngle = DegreeByte(left);
+  _maxRightViewAngle = DegreeByte(right);
 }
 
 void BotData::AimState::SetTargetPosition(Platform::Entity targetMob) {
@@ -99,9 +123,8 @@ void BotData::AIState::SetShoot(const ShootState& state) {
 }
 
 void BotData::AIState::ResetSetTargetTime() {
-  // Tenths of a second in 16 bits: saturates after 6553.5 s rather than wrapping to a recent-looking time.
-  const float tenths = std::clamp(Now() * 10.0f, 0.0f, 65535.0f);
-  _setTargetTime = static_cast<std::uint16_t>(tenths);
+  const double tenths = std::floor(Platform::Clock::Default().UnscaledTime() * 10.0);
+  _setTargetTime = static_cast<std::uint32_t>(std::clamp(tenths, 0.0, 4294967295.0));
 }
 
 Platform::Entity BotData::AIState::Target() const {

@@ -51,18 +51,23 @@ struct BotData {
   // [SECTION] State records (the 12 bytes at offset 16 of the AI state)
 
   struct SearchState {
-    std::int16_t _targetEulerY = 0;   // hundredths of a degree
-    std::uint8_t _lastMobHealth = 0;  // (health + armour) / 8
-    std::uint8_t _pointEulerY = 0;    // whole degrees
-    std::uint8_t _maxLeftViewAngle = 0;
+    std::int16_t _targetEulerY = 0;   // hundredths of a degree, within ±180
+    std::uint8_t _lastMobHealth = 0;  // (health + armour) / 8, saturating at 255
+    std::uint8_t _pad = 0;
+    // Whole degrees within ±180: one byte held neither negative yaws nor yaws of 256 degrees and more.
+    std::int16_t _pointEulerY = 0;
+    std::uint8_t _maxLeftViewAngle = 0;  // whole degrees, 0 … 255
     std::uint8_t _maxRightViewAngle = 0;
 
     float TargetY() const { return static_cast<float>(_targetEulerY) / 100.0f; }
-    void SetTargetY(float degrees);  // wrapped to ±180 degrees, so it fits 16 bits
+    void SetTargetY(float degrees);  // wrapped to ±180 degrees, so it fits 16 bits; non-finite: unchanged
     std::uint16_t LastMobHealth() const { return static_cast<std::uint16_t>(_lastMobHealth * 8); }
-    void SetLastMobHealth(std::uint16_t hitPoints) {
-      _lastMobHealth = static_cast<std::uint8_t>(hitPoints / 8);
-    }
+    void SetLastMobHealth(std::uint16_t hitPoints);
+    float PointY() const { return static_cast<float>(_pointEulerY); }
+    void SetPointY(float degrees);  // wrapped to ±180 and rounded; non-finite: 0
+    float MaxLeftViewAngle() const { return _maxLeftViewAngle; }
+    float MaxRightViewAngle() const { return _maxRightViewAngle; }
+    void SetViewAngles(float left, float right);  // each rounded into 0 … 255; non-finite: 0
   };
 
   struct AimState {
@@ -95,8 +100,8 @@ struct BotData {
   // [SECTION] AI state
 
   struct AIState {
-    float StateEndTime = 0;            // real seconds; NaN: the state has not started its timing
-    std::uint16_t _setTargetTime = 0;  // tenths of a second
+    float StateEndTime = 0;      // real seconds; NaN: the state has not started its timing
+    std::uint8_t _pad2[2] = {};  // the target-change time moved to _setTargetTime below
     PlayerId _targetRoomId;
     EState _state = EState::Dead;
     std::uint8_t BotIndex = 0;
@@ -104,6 +109,9 @@ struct BotData {
     std::uint16_t LastShotsCount = 0;
     std::uint8_t _pad1[2] = {};
     std::uint8_t _stateBytes[12] = {};
+    // Tenths of a second of real time when the target last changed, saturating. 16 bits ran out after
+    // 6,553.6 s of process time; this record is neither stored nor sent, so it is simply wider.
+    std::uint32_t _setTargetTime = 0;
 
     static AIState ForIndex(std::uint8_t botIndex);
     EState State() const { return _state; }
@@ -116,7 +124,7 @@ struct BotData {
     ShootState Shoot() const;
     void SetShoot(const ShootState& state);
 
-    float SetTargetTime() const { return static_cast<float>(_setTargetTime) / 10.0f; }
+    float SetTargetTime() const { return static_cast<float>(static_cast<double>(_setTargetTime) / 10.0); }
     void ResetSetTargetTime();  // now
     // The target's mob (null for none); setting it stores the mob's owner id and, only when the id
     // changes, stamps the target-change time.
@@ -133,7 +141,7 @@ struct BotData {
     void SetStateTo_Shoot();
     void SetStateTo_Off();
   };
-  static_assert(offsetof(AIState, _setTargetTime) == 4 && offsetof(AIState, _targetRoomId) == 6);
+  static_assert(offsetof(AIState, _targetRoomId) == 6 && offsetof(AIState, _setTargetTime) == 28);
   static_assert(offsetof(AIState, _state) == 8 && offsetof(AIState, BotIndex) == 9);
   static_assert(offsetof(AIState, LastShotsCount) == 12 && offsetof(AIState, _stateBytes) == 16);
 
@@ -151,6 +159,7 @@ struct BotData {
   float DebugTimeSinceAttack = 0;
   ActionState GotoCover, ChangePosition, UseMedikit, SetTarget, Attack, Idle;
   Action DebugMostImportantAction = Action::GotoCover;
+  bool FailureLogged = false;  // the brain logged a failed step of this bot (once per bot)
 
   // Zeroed, state Dead with its timing not started, level clamped to 1 … 100.
   static BotData CreateNew(std::uint8_t botIndex, PlayerId owner, std::uint8_t level);
@@ -163,6 +172,20 @@ struct BotData {
   void SetAction(Action action, ActionState state);
   // The greatest stored weight; ties go to the lowest action number.
   Action GetMostImportantAction() const;
+
+  // [SECTION] Weights (bot_data_weights.cpp)
+  // Each reads the decision inputs above and the entry's brain curves and traits. A design entry without
+  // a brain is Lumora::InvalidOperationException.
+  float GotoCoverWeight(const GDI::AI::BotInfo& info) const;
+  float ChangePositionWeight(const GDI::AI::BotInfo& info) const;
+  float UseMedikitWeight(const GDI::AI::BotInfo& info, bool medkitAvailable) const;
+  float SetTargetWeight(const GDI::AI::BotInfo& info) const;
+  float AttackWeight(const GDI::AI::BotInfo& info, bool canShoot) const;  // -1 when shooting is not allowed
+  float IdleWeight(const GDI::AI::BotInfo& info) const;
+  // The weight of one action; an action outside the enumeration is Lumora::ArgumentOutOfRangeException.
+  float GetWeight(Action action, const GDI::AI::BotInfo& info, bool canShoot, bool medkitAvailable) const;
+  // Missed shots after which the target is dropped: a quicker bot drops it sooner.
+  static int GetMissedShootsForChangeTarget(const GDI::AI::BotInfo& info);
 };
 
 }  // namespace Korvane::Battle::AI

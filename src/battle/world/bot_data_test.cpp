@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/mob_data.h"
@@ -83,15 +84,64 @@ TEST_F(BotDataTest, AimingKeepsItsRecordIntoShootingAndStampsTargetChangesOnly) 
   EXPECT_TRUE(std::isnan(bot.AI.StateEndTime));
 }
 
-TEST(BotData, SearchAnglesWrapIntoTheirSixteenBits) {
+TEST(BotData, SearchAnglesAndHealthConvertExplicitlyAtTheirExtremes) {
   BotData::SearchState search;
-  for (const auto& [in, out] :
-       {std::pair{90.0f, 90.0f}, {350.0f, -10.0f}, {-200.0f, 160.0f}, {720.5f, 0.5f}}) {
+  for (const auto& [in, out] : {std::pair{90.0f, 90.0f},
+                                {350.0f, -10.0f},
+                                {-200.0f, 160.0f},
+                                {720.5f, 0.5f},
+                                {-327.68f, 32.32f},
+                                {1e9f, -80.0f}}) {
     search.SetTargetY(in);
-    EXPECT_FLOAT_EQ(search.TargetY(), out) << in;
+    EXPECT_NEAR(search.TargetY(), out, 0.01f) << in;
   }
-  search.SetLastMobHealth(250);
-  EXPECT_EQ(search.LastMobHealth(), 248);
+  search.SetTargetY(std::numeric_limits<float>::infinity());
+  EXPECT_NEAR(search.TargetY(), -80.0f, 0.01f) << "a non-finite goal keeps the stored one";
+  // Point yaws: negative ones and those of 256 degrees and more no longer fit a byte.
+  for (const auto& [in, out] : {std::pair{0.0f, 0.0f},
+                                {300.0f, -60.0f},
+                                {-90.4f, -90.0f},
+                                {256.0f, -104.0f},
+                                {180.0f, 180.0f},
+                                {std::numeric_limits<float>::quiet_NaN(), 0.0f}}) {
+    search.SetPointY(in);
+    EXPECT_EQ(search.PointY(), out) << in;
+  }
+  search.SetViewAngles(-5.0f, 300.0f);
+  EXPECT_EQ(search.MaxLeftViewAngle(), 0.0f);
+  EXPECT_EQ(search.MaxRightViewAngle(), 255.0f);
+  search.SetViewAngles(std::numeric_limits<float>::infinity(), 59.6f);
+  EXPECT_EQ(search.MaxLeftViewAngle(), 0.0f);
+  EXPECT_EQ(search.MaxRightViewAngle(), 60.0f);
+  for (const auto& [in, out] :
+       {std::pair<int, int>{250, 248}, {7, 0}, {2040, 2040}, {2047, 2040}, {2048, 2040}, {65535, 2040}}) {
+    search.SetLastMobHealth(static_cast<std::uint16_t>(in));
+    EXPECT_EQ(search.LastMobHealth(), out) << in << ": saturates at 255 × 8";
+  }
+}
+
+TEST(BotData, CreateNewClampsTheLevelAndStartsDeadWithoutTiming) {
+  for (const auto& [in, out] : {std::pair<int, int>{0, 1}, {1, 1}, {57, 57}, {100, 100}, {255, 100}}) {
+    const BotData bot = BotData::CreateNew(3, PlayerId(2, 4), static_cast<std::uint8_t>(in));
+    EXPECT_EQ(bot.Level, out) << in;
+    EXPECT_EQ(bot.AI.State(), State::Dead);
+    EXPECT_TRUE(std::isnan(bot.AI.StateEndTime));
+    EXPECT_EQ(bot.AI.BotIndex, 3);
+    EXPECT_EQ(bot.Owner, PlayerId(2, 4));
+    EXPECT_FALSE(bot.AI.HasTarget());
+  }
+}
+
+// Regression: tenths of a second in 16 bits ran out after 6,553.6 s of process time.
+TEST_F(BotDataTest, TheTargetChangeTimeHoldsOnALongRunningServer) {
+  const Entity target = MakeMob(9, false);
+  BotData bot = BotData::CreateNew(0, PlayerId(1, 5), 10);
+  Platform::Clock::Default().StepFrame(7000.04);
+  bot.AI.SetTarget(target);
+  EXPECT_NEAR(bot.AI.SetTargetTime(), 7000.0f, 1e-3f);
+  Platform::Clock::Default().StepFrame(100000.0);
+  bot.AI.ResetSetTargetTime();
+  EXPECT_NEAR(bot.AI.SetTargetTime(), 107000.0f, 0.01f);
 }
 
 TEST(BotData, ActionsAreReadAndWrittenByNameAndTiesGoToTheLowest) {
