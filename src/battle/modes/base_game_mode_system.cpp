@@ -312,6 +312,18 @@ void Base::PlayerSpawned(GameModeData& record, const PlayerData& data) {
   record.Score.Table.AddScore(data.Id, 0, 0, 0, 0, 0);
 }
 
+void Base::StoreFinishedNoWait(Platform::Entity session, GameModeData& record, Platform::Entity player) {
+  Api::IBattleClientApi* clientApi = ClientApi();
+  if (_matchResults == nullptr || clientApi == nullptr) {
+    Debug::LogError("[GM_Session] - StoreFinished: no results manager or client API bound: not stored");
+    return;
+  }
+  auto& manager = GetEntityManager();
+  EntitiesWorld::SetGameSession(record);
+  StartStore(
+      [&] { return _matchResults->StoreFinishedPlayer(manager, player, session, record, *clientApi); });
+}
+
 // [SECTION] Ending
 
 void Base::EndingFirstEnter(Platform::Entity session, GameModeData& record) {

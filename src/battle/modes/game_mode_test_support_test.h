@@ -1,7 +1,7 @@
 // Test support for the game modes: a live game root (shipped design data, shared timeline, state manager),
 // both battle worlds with the combat and game-mode systems, a small map scene with a four-point red group
 // and a two-point blue group, the modes bound to a stand-in world root with a results manager and a
-// recording client API, and the spawn system's part played by hand.
+// recording client API.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -140,14 +140,12 @@ class GameModeTest : public BattleWorldTest {
     Server().SetComponentData(EntitiesWorld::GetPlayerFromId(data.Id), data);
   }
 
-  // One frame of dt real seconds: the server world, the spawn system's part, then the root's timeline.
+  // One frame of dt real seconds: the server world, then the root's timeline.
   void Frame(float dt = 1.0f / 15) {
     Platform::Clock::Default().StepFrame(dt);
     server->Update(dt);
-    MakePawns();
     scenes->Update();
   }
-  void MakePawns() { pawnsMade += MakePawnsFromSpawnEvents(Server()); }
   int MobCount(std::uint16_t session) {
     int n = 0;
     for (Entity mob : EntitiesWorld::EnumerateMobs(session)) n += mob.IsNull() ? 0 : 1;
@@ -161,7 +159,6 @@ class GameModeTest : public BattleWorldTest {
   Map* map = nullptr;
   HeldProfile profile;
   ModeWorld modeWorld;
-  int pawnsMade = 0;
 };
 
 }  // namespace Korvane::Battle::Testing

@@ -1,10 +1,6 @@
 // Test support shared by the game-mode tests and the host's scenario: the classes a battle world with game
-// modes needs, and a stand-in for the mob spawning system (not built yet) that turns a world's spawn events
-// into pawns standing on their points and drops the events.
+// modes needs (the spawning system among them turns spawn events into pawns).
 #pragma once
-
-#include <utility>
-#include <vector>
 
 #include "battle/combat/combat_systems.h"
 #include "battle/combat/movement_test_support_test.h"
@@ -22,23 +18,6 @@ inline void RegisterGameModeTestClasses() {
   Platform::ComponentCatalogue().Add<AliveTestMap>();
   RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
   GameModes::RegisterGameModeSystems(ECS::LumoraSystemRegistry::Default());
-}
-
-inline int MakePawnsFromSpawnEvents(Platform::EntityManager& manager) {
-  std::vector<std::pair<Entity, GameModes::MobSpawnEvent>> events;
-  manager.CreateEntityQuery<GameModes::MobSpawnEvent>().ForEachWithEntity<GameModes::MobSpawnEvent>(
-      [&](Entity e, GameModes::MobSpawnEvent& spawn) { events.emplace_back(e, spawn); });
-  for (const auto& [entity, spawn] : events) {
-    manager.DestroyEntity(entity);
-    const Entity mob = EntitiesWorld::CreateMob(manager, spawn.PlayerId);
-    Entities::MobData pawn;
-    pawn._id = spawn.PlayerId;
-    pawn.TeamId = spawn.TeamId;
-    pawn.Position = spawn.Position;
-    manager.SetComponentData(mob, pawn);
-    manager.SetComponentData(mob, Movement::MoveData(spawn.PointId, 5));
-  }
-  return static_cast<int>(events.size());
 }
 
 }  // namespace Korvane::Battle::Testing
