@@ -126,6 +126,22 @@ class GameModeTest : public BattleWorldTest {
       case GDI::EGameMode::Duel:
         Server().AddComponent<GameModes::DuelGameModeData>(session);
         break;
+      case GDI::EGameMode::DeathMatchLastStand: {
+        const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(
+            GDI::EntityType(match).TypedInfo<GDI::Matches::MatchInfo>()->Ext());
+        Server().AddComponentData(session, GameModes::LastStandGameModeData{ext->LifesCount});
+        break;
+      }
+      case GDI::EGameMode::PveShootTargets: {
+        const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtPvE*>(
+            GDI::EntityType(match).TypedInfo<GDI::Matches::MatchInfo>()->Ext());
+        GameModes::PveShootTargetsGameModeData range;
+        range.SessionId = id;
+        range.ScoreToWin = ext->ScoreToWin;
+        range.TotalTargetsToFinish = ext->TotalTargetsToFinish;
+        Server().AddComponentData(session, range);
+        break;
+      }
       default:
         ADD_FAILURE() << "mode not used by these tests";
     }
@@ -145,6 +161,16 @@ class GameModeTest : public BattleWorldTest {
     Platform::Clock::Default().StepFrame(dt);
     server->Update(dt);
     scenes->Update();
+  }
+  template <class T>
+  T& System(const char* name) {
+    auto* system = dynamic_cast<T*>(server->GetExistingSystem(name));
+    EXPECT_NE(system, nullptr) << name;
+    return *system;
+  }
+  template <class T>
+  int EventCount() {
+    return Server().CreateEntityQuery<T>().CalculateEntityCount();
   }
   int MobCount(std::uint16_t session) {
     int n = 0;
