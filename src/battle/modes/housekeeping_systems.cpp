@@ -40,7 +40,7 @@ void ReplaceLeaversSystem::OnUpdateProfiled() {
     Support::Guarded([&] {
       const auto* stored = manager.GetComponentPtr<PlayerData>(e);
       if (stored == nullptr || !stored->IsRealGamer() || stored->IsFinisher() || stored->HasBot()) return;
-      if (!stored->IsLeaver() && !(now - stored->LastInputTime > IdleTimeout)) return;
+      if (!stored->IsLeaver() && !IsIdle(now, stored->LastInputTime)) return;
       const GDI::GDInfo* info = Common::Engine::Game::Info();
       const auto* bots = info != nullptr ? info->Bots() : nullptr;
       if (bots == nullptr || bots->Types().empty())

@@ -18,6 +18,7 @@ class BaseGameModeSystem;
 class ReplaceLeaversSystem final : public ECS::LumoraComponentSystem {
  public:
   static constexpr float IdleTimeout = 40.0f;  // seconds without input
+  static bool IsIdle(float now, float lastInputTime) { return now - lastInputTime > IdleTimeout; }
 
  protected:
   void OnCreate() override;
