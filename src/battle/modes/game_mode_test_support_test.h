@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "battle/combat/combat_systems.h"
@@ -86,6 +87,7 @@ class GameModeTest : public BattleWorldTest {
     modeWorld.results.SetProfileApi(&profile);
     for (auto* system : server->Systems())
       if (auto* mode = dynamic_cast<IGameModeBinding*>(system)) mode->Init(modeWorld);
+    _setUpErrors = ErrorCount(false);
   }
   void TearDown() override {
     BattleMapAccess::SetCurrent(nullptr);
@@ -168,6 +170,17 @@ class GameModeTest : public BattleWorldTest {
     EXPECT_NE(system, nullptr) << name;
     return *system;
   }
+  // Error and exception lines since the fixture was set up (the bootstrap's own lines about systems of
+  // other subsystems come before).
+  std::size_t ErrorLines() const { return ErrorCount(true) - _setUpErrors; }
+  std::size_t ErrorCount(bool showNew) const {
+    std::size_t n = 0;
+    for (const auto& e : log.Entries()) {
+      if (e.Type != Platform::LogType::Error && e.Type != Platform::LogType::Exception) continue;
+      if (++n > _setUpErrors && showNew) std::cerr << "error line: " << e.Message << "\n";
+    }
+    return n;
+  }
   template <class T>
   int EventCount() {
     return Server().CreateEntityQuery<T>().CalculateEntityCount();
@@ -185,6 +198,7 @@ class GameModeTest : public BattleWorldTest {
   Map* map = nullptr;
   HeldProfile profile;
   ModeWorld modeWorld;
+  std::size_t _setUpErrors = 0;
 };
 
 }  // namespace Korvane::Battle::Testing

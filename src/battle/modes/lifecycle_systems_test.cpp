@@ -180,7 +180,7 @@ TEST_F(LifecycleTest, TargetsSpawnExpireAndDieOnceEach) {
   EXPECT_EQ(range().Targets.Count(), 0);
   EXPECT_EQ(Record(1).Score.Table[0].Score,
             GameModes::GM_DistributeDamageScoresOfMob::TargetValue(info->Score, info->CriticalMult, true));
-  EXPECT_EQ(CountLog("ERROR"), 0u);
+  EXPECT_EQ(ErrorLines(), 0u);
 }
 
 TEST_F(LifecycleTest, ADeathMarksTheMobTellsTheClientsAndHitRecordsFadeOnTheRealClock) {

@@ -70,7 +70,7 @@ TEST_F(ModeRulesTest, LastStandEndsWhenAllButOneAreOut) {
     EXPECT_EQ(CountLog("spent out all lives and finished match") - outBefore, static_cast<std::size_t>(out));
     ++id;
   }
-  EXPECT_EQ(CountLog("ERROR"), 0u);
+  EXPECT_EQ(ErrorLines(), 0u);
 }
 
 TEST_F(ModeRulesTest, TheShootingRangeEndsAtItsScoreOrTargetCountElseByTheDuration) {
