@@ -49,6 +49,7 @@ struct Host {
     for (int s = 1; s <= sessions; ++s) {
       const auto id = static_cast<std::uint16_t>(s);
       GameModeData record(setting, 1, true, id, 5, 1, {}, {}, glm::vec3(0));
+      record._matchSetting._duration = 65535;  // a long bench run must not end the matches
       record.SetState(GameModes::GameMode::EState::GameLoop);
       record.StateFirstEnter = false;
       const Entity session = EntitiesWorld::CreateSession(manager, record);
@@ -80,7 +81,7 @@ struct Host {
     EntitiesWorld::Internal::Reset();
   }
   void Frame() {
-    Platform::Clock::Default().StepFrame(1.0 / 15);
+    Platform::Clock::Default().StepFrame(1e-3);  // small steps: play time stays far below the duration
     group->Update();
   }
 };

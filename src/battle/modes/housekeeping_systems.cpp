@@ -28,25 +28,26 @@ SessionStatsSystem::GaugeSink gaugeSink = &MetricsGauge;
 // [SECTION] Leavers
 
 void ReplaceLeaversSystem::OnCreate() {
-  _players.Reserve(256);
+  _gone.reserve(64);
 }
 
 void ReplaceLeaversSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
   // LastInputTime is stamped by the battle receiver with the engine's game time: the test reads that clock.
   const float now = static_cast<float>(Platform::Clock::Default().Time());
-  _players.Take(GetEntityQuery<PlayerData>());
-  for (const Platform::Entity e : _players) {
+  _gone.clear();
+  GetEntityQuery<PlayerData>().ForEachWithEntity<PlayerData>([&](Platform::Entity e, PlayerData& player) {
+    if (!player.IsRealGamer() || player.IsFinisher() || player.HasBot()) return;
+    if (player.IsLeaver() || IsIdle(now, player.LastInputTime)) _gone.push_back(e);
+  });
+  for (const Platform::Entity e : _gone) {
     Support::Guarded([&] {
-      const auto* stored = manager.GetComponentPtr<PlayerData>(e);
-      if (stored == nullptr || !stored->IsRealGamer() || stored->IsFinisher() || stored->HasBot()) return;
-      if (!stored->IsLeaver() && !IsIdle(now, stored->LastInputTime)) return;
       const GDI::GDInfo* info = Common::Engine::Game::Info();
       const auto* bots = info != nullptr ? info->Bots() : nullptr;
       if (bots == nullptr || bots->Types().empty())
         throw Lumora::InvalidOperationException(
             "[ReplaceLeaversSystem] - CheckPlayer: no bot types in the design data");
-      PlayerData player = *stored;
+      PlayerData player = manager.GetComponentData<PlayerData>(e);
       const auto index = static_cast<std::uint8_t>(
           Lumora::Utils::RandomManager::Next(static_cast<std::int32_t>(bots->Types().size())));
       EntitiesWorld::CreateBot(manager, index, player);

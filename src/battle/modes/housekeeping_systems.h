@@ -25,7 +25,7 @@ class ReplaceLeaversSystem final : public ECS::LumoraComponentSystem {
   void OnUpdateProfiled() override;
 
  private:
-  Support::EntityList _players;
+  std::vector<Platform::Entity> _gone;  // players to hand to a bot this frame; reused
 };
 
 class SessionStatsSystem final : public ECS::LumoraComponentSystem {

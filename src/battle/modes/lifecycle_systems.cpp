@@ -97,8 +97,8 @@ void GM_SpawnMob::SpawnMob(const MobSpawnEvent& spawn) {
     throw Lumora::KeyNotFoundException("No player record for spawned mob " + spawn.PlayerId.ToString());
   PlayerData player = *stored;
 
-  MobData mob(spawn.PlayerId, GDI::EntityTypes::GetMobType(GDI::EMobCategory::Heroes, 0), spawn.Stats, spawn.Weapon,
-              player.DistanceMultiplier, spawn.IsBot, spawn.IsStand);
+  MobData mob(spawn.PlayerId, GDI::EntityTypes::GetMobType(GDI::EMobCategory::Heroes, 0), spawn.Stats,
+              spawn.Weapon, player.DistanceMultiplier, spawn.IsBot, spawn.IsStand);
   mob.Position = spawn.Position;
   mob.BodyAngle = spawn.Rotation;
   mob.SetHitPoints(mob.Stats.MaxHitPoints());
@@ -188,30 +188,33 @@ void GM_SpawnMob::SpawnTarget(const TargetSpawnEvent& spawn) {
 
 // [SECTION] Cover and aim
 
-void GM_UpdateMobStateSystem::OnCreate() {
-  _mobs.Reserve(256);
-}
+void GM_UpdateMobStateSystem::OnCreate() {}
 
 void GM_UpdateMobStateSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
   const float dt = GetWorld().Time().DeltaTime;
   const float unscaledDt = Platform::Clock::Default().UnscaledDeltaTime();
-  _mobs.Take(GetEntityQuery<MobData, Movement::MoveData, Entities::InputData>());
-  for (const Platform::Entity e : _mobs) {
-    Support::Guarded([&] {
-      auto [mob, move, input, use] =
-          manager.GetComponentPtrs<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(
-              e);
-      if (mob == nullptr || move == nullptr || input == nullptr) return;
-      const float step =
-          mob->Stats.ActivePerk() == GDI::Perks::BuffKind::Active_Concentration ? unscaledDt : dt;
-      if (mob->CoverCooldownTimer > 0)
-        mob->CoverCooldownTimer = std::max(0.0f, mob->CoverCooldownTimer - step);
-      if (mob->Id().SessionId() == 0 || use == nullptr) return;
-      auto* player = manager.GetComponentPtr<PlayerData>(EntitiesWorld::GetPlayerFromId(mob->Id()));
-      UpdateMob(*mob, *move, *input, *use, player, dt);
-    });
-  }
+  // Walked in place (nothing here adds or removes entities); the player record is touched only when one of
+  // its counters changes.
+  GetEntityQuery<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>()
+      .ForEach<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(
+          [&](MobData& mob, Movement::MoveData& move, Entities::InputData& input,
+              Entities::UseClassData& use) {
+            Support::Guarded([&] {
+              const float step =
+                  mob.Stats.ActivePerk() == GDI::Perks::BuffKind::Active_Concentration ? unscaledDt : dt;
+              if (mob.CoverCooldownTimer > 0)
+                mob.CoverCooldownTimer = std::max(0.0f, mob.CoverCooldownTimer - step);
+              if (mob.Id().SessionId() == 0) return;
+              const Counters counters = UpdateMob(mob, move, input, use, dt);
+              if (counters.CoverJoin == 0 && counters.AimUsed == 0 && counters.CoverJoinTime == 0) return;
+              auto* player = manager.GetComponentPtr<PlayerData>(EntitiesWorld::GetPlayerFromId(mob.Id()));
+              if (player == nullptr) return;
+              for (int i = 0; i < counters.CoverJoin; ++i) player->CoverJoin = Saturated(player->CoverJoin);
+              for (int i = 0; i < counters.AimUsed; ++i) player->AimUsed = Saturated(player->AimUsed);
+              player->CoverJoinTime += counters.CoverJoinTime;
+            });
+          });
 }
 
 void GM_UpdateMobStateSystem::StopReload(MobData& mob, Entities::UseClassData& use, bool bolt) {
@@ -224,9 +227,12 @@ void GM_UpdateMobStateSystem::StopReload(MobData& mob, Entities::UseClassData& u
   mob.States.SetUseState(EUseState::None);
 }
 
-void GM_UpdateMobStateSystem::UpdateMob(MobData& mob, const Movement::MoveData& move,
-                                        const Entities::InputData& input, Entities::UseClassData& use,
-                                        PlayerData* player, float deltaTime) {
+GM_UpdateMobStateSystem::Counters GM_UpdateMobStateSystem::UpdateMob(MobData& mob,
+                                                                     const Movement::MoveData& move,
+                                                                     const Entities::InputData& input,
+                                                                     Entities::UseClassData& use,
+                                                                     float deltaTime) {
+  Counters counters;
   const auto* weapon = mob.ItemInHand.Type().TypedInfo<GDI::ShootTypeInfo>();
   const bool swappable = weapon == nullptr || weapon->IsSwappableMagazin;
   const bool bolt = weapon != nullptr && weapon->IsBolt();
@@ -250,9 +256,9 @@ void GM_UpdateMobStateSystem::UpdateMob(MobData& mob, const Movement::MoveData& 
       wantsCover && states.MobState() != EState::Run && !states.IsAim() && HasCover(move.TargetType());
   if (inCover != states.IsInCover()) {
     states.Internal_SetIsInCover(inCover, mob);
-    if (player != nullptr) player->CoverJoin = Saturated(player->CoverJoin);
+    ++counters.CoverJoin;
   }
-  if (inCover && player != nullptr) player->CoverJoinTime += deltaTime;
+  if (inCover) counters.CoverJoinTime += deltaTime;
 
   // Aim
   if (input.InAim()) states.SetIsWantsAim(true);
@@ -270,7 +276,8 @@ void GM_UpdateMobStateSystem::UpdateMob(MobData& mob, const Movement::MoveData& 
       states.Internal_SetIsAim(false);
     }
   }
-  if (wasAim != states.IsAim() && player != nullptr) player->AimUsed = Saturated(player->AimUsed);
+  if (wasAim != states.IsAim()) ++counters.AimUsed;
+  return counters;
 }
 
 // [SECTION] Target lifetimes

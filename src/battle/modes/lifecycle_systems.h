@@ -40,9 +40,15 @@ class GM_SpawnMob final : public ECS::LumoraComponentSystem {
 
 class GM_UpdateMobStateSystem final : public ECS::LumoraComponentSystem {
  public:
-  // One pawn's cover and aim step from its input; player takes the cover and aim counters.
-  void UpdateMob(Entities::MobData& mob, const Movement::MoveData& move, const Entities::InputData& input,
-                 Entities::UseClassData& use, PlayerData* player, float deltaTime);
+  // What one pawn's step adds to its player's cover and aim counters.
+  struct Counters {
+    int CoverJoin = 0;
+    int AimUsed = 0;
+    float CoverJoinTime = 0;
+  };
+  // One pawn's cover and aim step from its input.
+  Counters UpdateMob(Entities::MobData& mob, const Movement::MoveData& move, const Entities::InputData& input,
+                     Entities::UseClassData& use, float deltaTime);
 
  protected:
   void OnCreate() override;
@@ -50,8 +56,6 @@ class GM_UpdateMobStateSystem final : public ECS::LumoraComponentSystem {
 
  private:
   void StopReload(Entities::MobData& mob, Entities::UseClassData& use, bool bolt);
-
-  Support::EntityList _mobs;
 };
 
 class GM_UpdateTargetStateSystem final : public ECS::LumoraComponentSystem {

@@ -119,14 +119,13 @@ TEST_F(LifecycleTest, CoverAndAimFollowTheInput) {
     input.SetInAim(c.aimIn);
     Entities::UseClassData use;
     use.SetInit(true);
-    PlayerData player;
-    system.UpdateMob(mob, move, input, use, &player, 0.1f);
+    const auto counted = system.UpdateMob(mob, move, input, use, 0.1f);
     EXPECT_EQ(mob.States.IsInCover(), c.expectCover);
     EXPECT_EQ(mob.States.IsSeekingCover(), c.expectSeeking);
     EXPECT_EQ(mob.States.IsAim(), c.expectAim);
     EXPECT_EQ(mob.States.UseState() == EUseState::Reload, c.expectReload);
-    EXPECT_EQ(player.CoverJoin, c.inCover != c.expectCover ? 1 : 0);
-    EXPECT_EQ(player.AimUsed, c.expectAim ? 1 : 0);
+    EXPECT_EQ(counted.CoverJoin, c.inCover != c.expectCover ? 1 : 0);
+    EXPECT_EQ(counted.AimUsed, c.expectAim ? 1 : 0);
     if (!c.expectReload && c.reloading) {
       EXPECT_FALSE(use.Init()) << "the stopped reload clears the use class";
     }
@@ -138,10 +137,8 @@ TEST_F(LifecycleTest, CoverAndAimFollowTheInput) {
   mob.States.SetIsWantsAim(true);
   mob.States.SetMobState(EState::Walk);
   Entities::UseClassData use;
-  PlayerData player;
-  system.UpdateMob(mob, {}, {}, use, &player, 0.1f);
+  EXPECT_EQ(system.UpdateMob(mob, {}, {}, use, 0.1f).AimUsed, 1);
   EXPECT_FALSE(mob.States.IsAim());
-  EXPECT_EQ(player.AimUsed, 1);
 }
 
 TEST_F(LifecycleTest, TargetsSpawnExpireAndDieOnceEach) {
