@@ -185,8 +185,8 @@ void DeclareProgramSystems(LumoraSystemRegistry& registry) {
       // input
       {"Input_Read", "InputGroup", BC, {}, {}},
       // presentation
-      {"CleanUpInputSystem", "LoopEndGroup", B, {}, {}},
       {"CleanUpSystem", "LoopEndGroup", B, {}, {}},
+      {"CleanUpInputSystem", "LoopEndGroup", B, {}, {"CleanUpSystem"}},
       {"Un_PlayerControllerUpdate", "PresentationSystemGroup", BC, {}, {}},
   };
   for (const Row& row : rows) {

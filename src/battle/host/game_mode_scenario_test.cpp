@@ -112,15 +112,11 @@ TEST_F(GameModeScenarioTest, ADeathMatchAndATeamDeathMatchFillWithBotsAndLoopWit
   const GameModes::BattleMatchSetting tdmSetting(tdm, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
   ASSERT_TRUE(root.SpawnServerSession(100, 1, dm, 5, 1, dmSetting, {}, {}));
   ASSERT_TRUE(root.SpawnServerSession(101, 2, tdm, 5, 1, tdmSetting, {}, {}));
-  auto& manager = *root.ServerEntityManager();
   auto frame = [&] {
     Platform::Clock::Default().StepFrame(1.0 / 15);
     root.ServerWorld()->Update(1.0f / 15);
   };
-  for (int i = 0; i < 12; ++i) {
-    frame();
-    MakePawnsFromSpawnEvents(manager);
-  }
+  for (int i = 0; i < 12; ++i) frame();
   EXPECT_EQ(EntitiesWorld::GetGameSession(1).State(), S::GameLoop);
   EXPECT_EQ(EntitiesWorld::GetGameSession(2).State(), S::GameLoop);
   EXPECT_TRUE(EverySeatABotWithAPawn(1, 6));

@@ -215,15 +215,15 @@ bool Base::DefaultCheckSessionEnd(const GameModeData& record) {
 // [SECTION] Spawning
 
 bool Base::NextPlayerToSpawn(const GameModeData& record, Platform::Entity& player, PlayerData& data) const {
-  std::array<Platform::Entity, PlayerId::PlayersCapacity> players{};
-  const int count = PlayersOf(record.SessionId(), players);
   const bool teamLess = GDI::EGameModeExtensions::IsTeamLess(record.Mode());
   const float now = record.PlayTimeSynced();
   auto& manager = GetEntityManager();
-  for (int i = 0; i < count; ++i) {
-    const Platform::Entity candidate = players[static_cast<std::size_t>(i)];
+  // A player with a pawn is skipped on the slot table alone: its record is not read.
+  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
+    if (slot.Player.IsNull() || !slot.Mob.IsNull()) continue;
+    const Platform::Entity candidate = slot.Player;
     const auto* p = manager.GetComponentPtr<PlayerData>(candidate);
-    if (p == nullptr || p->IsFinisher() || !EntitiesWorld::GetMobFromId(p->Id).IsNull()) continue;
+    if (p == nullptr || p->IsFinisher()) continue;
     if (now - p->SpawnWaitStartTime < record.GetRespawnDelay(p->SpawnWaitStartTime)) continue;
     if (p->IsHumanControlled() && !p->ReadyForSpawn && !teamLess) continue;
     player = candidate;
@@ -310,6 +310,18 @@ void Base::SpawnPlayerMob(Platform::Entity player, PlayerData& data, const GameM
 
 void Base::PlayerSpawned(GameModeData& record, const PlayerData& data) {
   record.Score.Table.AddScore(data.Id, 0, 0, 0, 0, 0);
+}
+
+void Base::StoreFinishedNoWait(Platform::Entity session, GameModeData& record, Platform::Entity player) {
+  Api::IBattleClientApi* clientApi = ClientApi();
+  if (_matchResults == nullptr || clientApi == nullptr) {
+    Debug::LogError("[GM_Session] - StoreFinished: no results manager or client API bound: not stored");
+    return;
+  }
+  auto& manager = GetEntityManager();
+  EntitiesWorld::SetGameSession(record);
+  StartStore(
+      [&] { return _matchResults->StoreFinishedPlayer(manager, player, session, record, *clientApi); });
 }
 
 // [SECTION] Ending

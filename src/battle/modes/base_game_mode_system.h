@@ -105,6 +105,8 @@ class BaseGameModeSystem<void, void> : public ECS::LumoraComponentSystem, public
   void SpawnPlayerMob(Platform::Entity player, PlayerData& data, const GameMode::SpawnPoint& point,
                       bool isStand);
   static void PlayerSpawned(GameModeData& record, const PlayerData& data);
+  // Starts storing the player as finished without waiting; a failure is only logged.
+  void StoreFinishedNoWait(Platform::Entity session, GameModeData& record, Platform::Entity player);
   void EndingFirstEnter(Platform::Entity session, GameModeData& record);
   State EndingWait(GameModeData& record);
 

@@ -1,13 +1,14 @@
 // Test support for the game modes: a live game root (shipped design data, shared timeline, state manager),
 // both battle worlds with the combat and game-mode systems, a small map scene with a four-point red group
 // and a two-point blue group, the modes bound to a stand-in world root with a results manager and a
-// recording client API, and the spawn system's part played by hand.
+// recording client API.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "battle/combat/combat_systems.h"
@@ -86,6 +87,7 @@ class GameModeTest : public BattleWorldTest {
     modeWorld.results.SetProfileApi(&profile);
     for (auto* system : server->Systems())
       if (auto* mode = dynamic_cast<IGameModeBinding*>(system)) mode->Init(modeWorld);
+    _setUpErrors = ErrorCount(false);
   }
   void TearDown() override {
     BattleMapAccess::SetCurrent(nullptr);
@@ -126,6 +128,22 @@ class GameModeTest : public BattleWorldTest {
       case GDI::EGameMode::Duel:
         Server().AddComponent<GameModes::DuelGameModeData>(session);
         break;
+      case GDI::EGameMode::DeathMatchLastStand: {
+        const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(
+            GDI::EntityType(match).TypedInfo<GDI::Matches::MatchInfo>()->Ext());
+        Server().AddComponentData(session, GameModes::LastStandGameModeData{ext->LifesCount});
+        break;
+      }
+      case GDI::EGameMode::PveShootTargets: {
+        const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtPvE*>(
+            GDI::EntityType(match).TypedInfo<GDI::Matches::MatchInfo>()->Ext());
+        GameModes::PveShootTargetsGameModeData range;
+        range.SessionId = id;
+        range.ScoreToWin = ext->ScoreToWin;
+        range.TotalTargetsToFinish = ext->TotalTargetsToFinish;
+        Server().AddComponentData(session, range);
+        break;
+      }
       default:
         ADD_FAILURE() << "mode not used by these tests";
     }
@@ -140,14 +158,33 @@ class GameModeTest : public BattleWorldTest {
     Server().SetComponentData(EntitiesWorld::GetPlayerFromId(data.Id), data);
   }
 
-  // One frame of dt real seconds: the server world, the spawn system's part, then the root's timeline.
+  // One frame of dt real seconds: the server world, then the root's timeline.
   void Frame(float dt = 1.0f / 15) {
     Platform::Clock::Default().StepFrame(dt);
     server->Update(dt);
-    MakePawns();
     scenes->Update();
   }
-  void MakePawns() { pawnsMade += MakePawnsFromSpawnEvents(Server()); }
+  template <class T>
+  T& System(const char* name) {
+    auto* system = dynamic_cast<T*>(server->GetExistingSystem(name));
+    EXPECT_NE(system, nullptr) << name;
+    return *system;
+  }
+  // Error and exception lines since the fixture was set up (the bootstrap's own lines about systems of
+  // other subsystems come before).
+  std::size_t ErrorLines() const { return ErrorCount(true) - _setUpErrors; }
+  std::size_t ErrorCount(bool showNew) const {
+    std::size_t n = 0;
+    for (const auto& e : log.Entries()) {
+      if (e.Type != Platform::LogType::Error && e.Type != Platform::LogType::Exception) continue;
+      if (++n > _setUpErrors && showNew) std::cerr << "error line: " << e.Message << "\n";
+    }
+    return n;
+  }
+  template <class T>
+  int EventCount() {
+    return Server().CreateEntityQuery<T>().CalculateEntityCount();
+  }
   int MobCount(std::uint16_t session) {
     int n = 0;
     for (Entity mob : EntitiesWorld::EnumerateMobs(session)) n += mob.IsNull() ? 0 : 1;
@@ -161,7 +198,7 @@ class GameModeTest : public BattleWorldTest {
   Map* map = nullptr;
   HeldProfile profile;
   ModeWorld modeWorld;
-  int pawnsMade = 0;
+  std::size_t _setUpErrors = 0;
 };
 
 }  // namespace Korvane::Battle::Testing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/world/battle_components.h"
 #include "battle/world/battle_map_access.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/player_data.h"
@@ -285,6 +286,51 @@ Platform::Entity PveShootTargetsGameModeData::FindTarget(std::uint8_t id) const 
 
 void PveShootTargetsGameModeData::Clean(Platform::EntityManager& manager) const {
   for (const auto& target : Targets) manager.DestroyEntity(target);
+}
+
+std::uint8_t PveShootTargetsGameModeData::GetTargetId(const Platform::EntityManager& manager) {
+  for (unsigned candidate = _idCounter; candidate < NoFreeId; ++candidate) {
+    bool taken = false;
+    for (const auto& target : Targets) {
+      const auto* data = manager.GetComponentPtr<Entities::TargetData>(target);
+      taken = taken || (data != nullptr && data->Id == candidate);
+    }
+    if (taken) continue;
+    _idCounter = static_cast<std::uint8_t>(candidate + 1);
+    return static_cast<std::uint8_t>(candidate);
+  }
+  _idCounter = NoFreeId;
+  throw Lumora::InvalidOperationException("Cannot get free target id");
+}
+
+std::pair<Platform::Entity, std::uint8_t> PveShootTargetsGameModeData::AddNewTarget(
+    Platform::EntityManager& manager) {
+  if (Targets.Count() >= TargetsCapacity) return {Platform::Entity::Null(), 0};
+  const std::uint8_t id = GetTargetId(manager);
+  const Platform::Entity target = manager.CreateEntity(EntitiesWorld::TargetArchetype(manager));
+  Targets.Add(target);
+  ++TargetCounter;
+  return {target, id};
+}
+
+Platform::Entity PveShootTargetsGameModeData::AddExistingTarget(const Entities::TargetData& target,
+                                                                const Entities::TransformData& transform,
+                                                                Platform::EntityManager& manager) {
+  if (Targets.Count() >= TargetsCapacity) return Platform::Entity::Null();
+  const Platform::Entity entity = manager.CreateEntity(EntitiesWorld::TargetArchetype(manager));
+  manager.SetComponentData(entity, target);
+  manager.SetComponentData(entity, transform);
+  Targets.Add(entity);
+  ++TargetCounter;
+  return entity;
+}
+
+void PveShootTargetsGameModeData::RemoveTarget(Platform::Entity target) {
+  for (std::int32_t i = 0; i < Targets.Count(); ++i) {
+    if (Targets[i] != target) continue;
+    Targets.RemoveAt(i);
+    return;
+  }
 }
 
 }  // namespace Korvane::Battle::GameModes

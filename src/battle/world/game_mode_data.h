@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -29,6 +30,10 @@ class ISerializer;
 namespace Korvane::Battle {
 struct PlayerData;
 }
+namespace Korvane::Battle::Entities {
+struct TargetData;
+struct TransformData;
+}  // namespace Korvane::Battle::Entities
 
 namespace Korvane::Battle::GameModes {
 
@@ -194,8 +199,22 @@ struct PveShootTargetsGameModeData {
   std::uint8_t TargetCounter = 0;
   std::uint8_t _idCounter = 0;
 
+  static constexpr std::int32_t TargetsCapacity = 20;
+  static constexpr std::uint8_t NoFreeId = 255;  // also asks the spawner for a new id
+
   Platform::Entity FindTarget(std::uint8_t id) const;
   void Clean(Platform::EntityManager& manager) const;
+  // A free id from _idCounter upward; ids are not reused within a session. Lumora::InvalidOperationException
+  // "Cannot get free target id" once the candidates reach 255.
+  std::uint8_t GetTargetId(const Platform::EntityManager& manager);
+  bool IdsUsedUp() const { return _idCounter >= NoFreeId; }
+  // (null, 0) when the list is full; the caller fills the target and transform records.
+  std::pair<Platform::Entity, std::uint8_t> AddNewTarget(Platform::EntityManager& manager);
+  // Keeps the id inside target; the null entity when the list is full.
+  Platform::Entity AddExistingTarget(const Entities::TargetData& target,
+                                     const Entities::TransformData& transform,
+                                     Platform::EntityManager& manager);
+  void RemoveTarget(Platform::Entity target);
 };
 
 }  // namespace Korvane::Battle::GameModes

@@ -1,0 +1,130 @@
+// Game-mode group costs: one frame of the host world's game-mode group with 100 and with 1,000 DeathMatch
+// sessions of 16 bots with pawns in GameLoop, the cost per session at 1,000 over that at 100 (goal at most
+// 1.2: no pass walks every session for each session), and the allocations of steady frames (goal 0).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "battle/combat/combat_systems.h"
+#include "battle/modes/game_mode_systems.h"
+#include "battle/world/battle_world_classes.h"
+#include "battle/world/entities_world.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "bench_support.h"
+#include "core/lumora_system_registry.h"
+#include "platform/clock.h"
+#include "platform/ecs_world.h"
+#include "testing/alloc_counter.h"
+
+namespace {
+
+using namespace Korvane;
+using namespace Korvane::Battle;
+
+void RegisterOnce() {
+  static const bool done = [] {
+    RegisterBattleWorldClasses();
+    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
+    GameModes::RegisterGameModeSystems(ECS::LumoraSystemRegistry::Default());
+    return true;
+  }();
+  (void)done;
+}
+
+// A host world holding `sessions` DeathMatch sessions in their loop, 16 bots with pawns each.
+struct Host {
+  std::shared_ptr<Platform::World> world;
+  Platform::ComponentSystemBase* group = nullptr;
+
+  explicit Host(int sessions) {
+    Bench::ShippedDesignData();
+    RegisterOnce();
+    EntitiesWorld::Internal::Reset();
+    world = EntitiesWorld::CreateBattleWorld(false);
+    auto& manager = world->GetEntityManager();
+    const GameModes::BattleMatchSetting setting(GDI::EntityType(0xC001), 0,
+                                                GDI::Matches::MatchInfo::EMapAppearance::Day);
+    for (int s = 1; s <= sessions; ++s) {
+      const auto id = static_cast<std::uint16_t>(s);
+      GameModeData record(setting, 1, true, id, 5, 1, {}, {}, glm::vec3(0));
+      record._matchSetting._duration = 65535;  // a long bench run must not end the matches
+      record.SetState(GameModes::GameMode::EState::GameLoop);
+      record.StateFirstEnter = false;
+      const Entity session = EntitiesWorld::CreateSession(manager, record);
+      manager.AddComponent<GameModes::DMGameModeData>(session);
+      for (int slot = 0; slot < 16; ++slot) {
+        const Entity player = EntitiesWorld::CreatePlayer(manager, id, [](Entities::PlayerId pid) {
+          PlayerData data;
+          data.Id = pid;
+          data.TeamId = static_cast<std::uint8_t>(pid.Player());
+          data.LastInputTime = 0;
+          return data;
+        });
+        PlayerData data = manager.GetComponentData<PlayerData>(player);
+        EntitiesWorld::CreateBot(manager, 0, data);
+        manager.SetComponentData(player, data);
+        const Entity mob = EntitiesWorld::CreateMob(manager, data.Id);
+        Entities::MobData pawn;
+        pawn._id = data.Id;
+        pawn.TeamId = data.TeamId;
+        manager.SetComponentData(mob, pawn);
+        manager.SetComponentData(mob, Movement::MoveData(Movement::ShootPointId(), 5));
+      }
+    }
+    group = world->GetExistingSystem("GameModeGroup");
+    for (int i = 0; i < 5; ++i) Frame();  // warm-up: the reused lists reach their size
+  }
+  ~Host() {
+    world->Dispose();
+    EntitiesWorld::Internal::Reset();
+  }
+  void Frame() {
+    Platform::Clock::Default().StepFrame(1e-3);  // small steps: play time stays far below the duration
+    group->Update();
+  }
+};
+
+double FrameSeconds(Host& host, int frames) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) host.Frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+void BM_GameModeGroupFrame(benchmark::State& state) {
+  Host host(static_cast<int>(state.range(0)));
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    Testing::AllocationCounter counter;
+    host.Frame();
+    allocations += counter.Stop();
+  }
+  state.counters["per_session_us"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocations_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_GameModeGroupFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Both sizes measured in one run so the ratio compares like with like.
+void BM_GameModeGroupScaling(benchmark::State& state) {
+  double ratio = 0;
+  for (auto _ : state) {
+    double small = 0, large = 0;
+    {
+      Host host(100);
+      small = FrameSeconds(host, 30) / 100;
+    }
+    {
+      Host host(1000);
+      large = FrameSeconds(host, 30) / 1000;
+    }
+    ratio = large / small;
+  }
+  state.counters["per_session_ratio_1000_over_100"] = ratio;
+}
+BENCHMARK(BM_GameModeGroupScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
