@@ -106,6 +106,8 @@ TEST_F(GameModeScenarioTest, ADeathMatchAndATeamDeathMatchFillWithBotsAndLoopWit
   ASSERT_TRUE(root.ReadyToConnection());
   ASSERT_NE(Map::Current(), nullptr);
   root.SetClientApi(&client);
+  // The seats are filled and looped here; the brain's fighting and its allocations are tested with the bots.
+  if (auto* brain = root.ServerWorld()->GetExistingSystem("Bot_Logic")) brain->SetEnabled(false);
 
   const GDI::EntityType dm(0xC001), tdm(0xC801);  // 6 seats; 3 × 3
   const GameModes::BattleMatchSetting dmSetting(dm, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);

@@ -87,6 +87,9 @@ class GameModeTest : public BattleWorldTest {
     modeWorld.results.SetProfileApi(&profile);
     for (auto* system : server->Systems())
       if (auto* mode = dynamic_cast<IGameModeBinding*>(system)) mode->Init(modeWorld);
+    // These worlds have no projectile factory, and the rules are tested with the kills and deaths written
+    // here: the bot brain stays off (it fights in the combat and host tests).
+    if (auto* brain = server->GetExistingSystem("Bot_Logic")) brain->SetEnabled(false);
     _setUpErrors = ErrorCount(false);
   }
   void TearDown() override {
@@ -172,11 +175,15 @@ class GameModeTest : public BattleWorldTest {
   }
   // Error and exception lines since the fixture was set up (the bootstrap's own lines about systems of
   // other subsystems come before).
+  static constexpr std::string_view NoAnalyticsLine =
+      "Cannot send analytic event, instance of PulsegridIntegration is not initialized";
   std::size_t ErrorLines() const { return ErrorCount(true) - _setUpErrors; }
   std::size_t ErrorCount(bool showNew) const {
     std::size_t n = 0;
     for (const auto& e : log.Entries()) {
       if (e.Type != Platform::LogType::Error && e.Type != Platform::LogType::Exception) continue;
+      // No analytics client runs in these worlds: the session reports stop at the facade, as designed.
+      if (e.Message.starts_with(NoAnalyticsLine)) continue;
       if (++n > _setUpErrors && showNew) std::cerr << "error line: " << e.Message << "\n";
     }
     return n;
