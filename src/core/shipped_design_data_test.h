@@ -16,7 +16,8 @@
 
 namespace Korvane::Common::Core::Testing {
 
-inline const GDI::GDInfo& UseShippedDesignData() {
+// Imported once per test process; tests that need other values adjust this one root.
+inline GDI::GDInfo* ShippedDesignDataRoot() {
   static const std::unique_ptr<GDI::GDInfo> root = [] {
     std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
     std::stringstream text;
@@ -26,6 +27,11 @@ inline const GDI::GDInfo& UseShippedDesignData() {
         GDI::ServerSettings::ServerSettingsImporter::Load(text.str(), GDI::DesignDataCatalogue(), created);
     return std::unique_ptr<GDI::GDInfo>(dynamic_cast<GDI::GDInfo*>(object.release()));
   }();
+  return root.get();
+}
+
+inline const GDI::GDInfo& UseShippedDesignData() {
+  GDI::GDInfo* root = ShippedDesignDataRoot();
   EXPECT_NE(root, nullptr) << "the shipped design data did not load";
   root->Init();  // current again: other tests may have made their own root current
   return *root;

@@ -140,7 +140,7 @@ class BaseGameModeSystem : public BaseGameModeSystem<> {
   // Walks the host sessions carrying TMode. Each session's update is guarded: an error is logged, that
   // session's components stay as they were, and the later sessions still run.
   void OnUpdateProfiled() override {
-    auto& manager = GetEntityManager();
+    Platform::EntityManager& manager = this->GetEntityManager();
     _sessions.clear();
     GetEntityQuery<GameModeData, TMode>().GetChunks(_chunks);
     for (const auto& chunk : _chunks)

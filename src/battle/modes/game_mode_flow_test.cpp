@@ -101,6 +101,7 @@ TEST_F(GameModeFlowTest, ADeathMatchOfBotsRunsFromInitToItsDestruction) {
 }
 
 TEST_F(GameModeFlowTest, LastStandAndTheShootingRangeEndByTheirOwnRules) {
+  Lumora::Utils::RandomManager::SeedForTests(11);  // target types and points are drawn
   Spawn(1, LastStand);
   Spawn(2, Range);
   Frame();

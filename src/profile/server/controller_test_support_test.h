@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/shipped_design_data_test.h"
 #include "framework/random_manager.h"
 #include "gamedata/gd_classes.h"
 #include "gamedata/gd_info.h"
@@ -34,18 +35,7 @@ using Lumora::AsyncApi::EMessageStatus;
 using Lumora::AsyncApi::MessageHeader;
 
 // The shipped design data, imported once per test process into a root the tests may adjust.
-inline GDI::GDInfo& ShippedRoot() {
-  static const std::unique_ptr<GDI::GDInfo> root = [] {
-    std::ifstream file(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Platform::Object*> created;
-    auto object =
-        GDI::ServerSettings::ServerSettingsImporter::Load(text.str(), GDI::DesignDataCatalogue(), created);
-    return std::unique_ptr<GDI::GDInfo>(dynamic_cast<GDI::GDInfo*>(object.release()));
-  }();
-  return *root;
-}
+inline GDI::GDInfo& ShippedRoot() { return *Common::Core::Testing::ShippedDesignDataRoot(); }
 
 // The first design item of class T that passes the test.
 template <class T>
