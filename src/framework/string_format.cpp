@@ -393,13 +393,13 @@ void FormatCustom(std::string& out, const Decimal& d, std::string_view f) {
 
 // [SECTION] Value formatting
 
-struct Spec {
+struct Specifier {
   char Letter = 0;     // 0: custom
   int Precision = -1;  // -1: not given
 };
 
-Spec ParseSpec(std::string_view f) {
-  Spec s;
+Specifier ParseSpecifier(std::string_view f) {
+  Specifier s;
   if (f.empty()) return s;
   const char c = f[0];
   if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return s;
@@ -430,7 +430,7 @@ void FormatInteger(std::string& out, const FormatArg& a, std::string_view f) {
     LayoutFixed(out, d, 0, false);
     return;
   }
-  const Spec s = ParseSpec(f);
+  const Specifier s = ParseSpecifier(f);
   if (s.Letter == 0) {
     FormatCustom(out, d, f);
     return;
@@ -502,7 +502,7 @@ void FormatFloating(std::string& out, double v, bool isFloat, std::string_view f
   }
   const int defaultPrecision = isFloat ? 9 : 15;  // digits before general switches to E notation
   Decimal d;
-  const Spec s = f.empty() ? Spec{'G', -1} : ParseSpec(f);
+  const Specifier s = f.empty() ? Specifier{'G', -1} : ParseSpecifier(f);
   if (s.Letter == 0) {
     // Custom patterns first round to the type's custom precision.
     FromExact(d, v, isFloat ? 7 : 15);

@@ -71,7 +71,7 @@ class BotBrainTest : public BattleWorldTest {
     BattleWorldTest::TearDown();
   }
 
-  struct SeatSpec {
+  struct SeatPlan {
     int group = 1, index = 2;
     std::uint8_t team = 0;
     bool bot = true;
@@ -82,27 +82,27 @@ class BotBrainTest : public BattleWorldTest {
   };
   // A player with a standing pawn on a shoot point of the map, facing the point's way, holding the test
   // weapon; its hit-test actor is added as the game modes do at spawn, and a bot record when asked.
-  Entity Seat(const SeatSpec& spec) {
-    const Movement::ShootPointId pointId(Movement::ShootGroupId(static_cast<std::uint8_t>(spec.group)),
-                                         static_cast<std::uint8_t>(spec.index));
+  Entity Seat(const SeatPlan& plan) {
+    const Movement::ShootPointId pointId(Movement::ShootGroupId(static_cast<std::uint8_t>(plan.group)),
+                                         static_cast<std::uint8_t>(plan.index));
     const ShootPoint* point = map->GetShootPointComponent(pointId);
     EXPECT_NE(point, nullptr);
     const Entity player = EntitiesWorld::CreatePlayer(Server(), 1, [&](PlayerId id) {
       PlayerData data;
       data.Id = id;
-      data.TeamId = spec.team;
+      data.TeamId = plan.team;
       return data;
     });
     const PlayerId id = EntitiesWorld::GetIdFromPlayer(player, Server());
     const Entity mob = EntitiesWorld::CreateMob(Server(), id);
     Entities::MobData data;
     data._id = id;
-    data.TeamId = spec.team;
+    data.TeamId = plan.team;
     data.HitRecords.Init(1);
     data.Position = point->ShootPosition();
     data.BodyAngle = point->YRotation();
     data._headOffset = {0, 1.6f, 0};
-    data.SetIsBot(spec.bot);
+    data.SetIsBot(plan.bot);
     auto& stats = data.Stats;
     stats._stats.Health = 100;
     stats._stats.Armor = 100;
@@ -116,7 +116,7 @@ class BotBrainTest : public BattleWorldTest {
     stats._weaponMaxRange = 300;
     stats._distanceModifier = 1;
     stats.SetKillerShotPerkMult(Lumora::Utils::ByteMult::One);
-    data.SetHealth(spec.health);
+    data.SetHealth(plan.health);
     GDI::WeaponItem weapon(WeaponType, false);
     weapon.SetMagazine(30);
     data.ItemInHand = weapon._innerItem;
@@ -125,13 +125,13 @@ class BotBrainTest : public BattleWorldTest {
     Entities::UseClassData use;
     use.Kind = GDI::UseClassKind::ShootHit;
     Server().SetComponentData(mob, use);
-    Server().SetComponentData(player, Buffs::ConsumablesData(0, nullptr, spec.medkits, nullptr, 0, nullptr));
-    if (spec.bot) {
+    Server().SetComponentData(player, Buffs::ConsumablesData(0, nullptr, plan.medkits, nullptr, 0, nullptr));
+    if (plan.bot) {
       PlayerData owner = Server().GetComponentData<PlayerData>(player);
-      EntitiesWorld::CreateBot(Server(), spec.botIndex, owner);
+      EntitiesWorld::CreateBot(Server(), plan.botIndex, owner);
       Server().SetComponentData(player, owner);
     }
-    if (spec.actor) map->HitWorld().Add(id, mob, "");
+    if (plan.actor) map->HitWorld().Add(id, mob, "");
     mobs.push_back(mob);
     return mob;
   }

@@ -74,7 +74,7 @@ class ShootingTest : public BattleWorldTest {
     return *dynamic_cast<GDI::ShootTypeInfo*>(item);
   }
 
-  struct PawnSpec {
+  struct PawnPlan {
     std::uint16_t session = 1;
     glm::vec3 position{0};
     std::uint8_t team = 0;
@@ -85,23 +85,23 @@ class ShootingTest : public BattleWorldTest {
   };
   // A player with a standing pawn facing +z, its fire origin 1.2 m up, holding the test weapon; its
   // hit-test actor is added as the game modes do at spawn.
-  Entity Pawn(const PawnSpec& spec) {
-    auto& manager = spec.session == 0 ? Client() : Server();
-    const Entity player = MakePlayer(spec.session, 1000 + pawns.size());
+  Entity Pawn(const PawnPlan& plan) {
+    auto& manager = plan.session == 0 ? Client() : Server();
+    const Entity player = MakePlayer(plan.session, 1000 + pawns.size());
     const PlayerId id = EntitiesWorld::GetIdFromPlayer(player, manager);
     const Entity mob = EntitiesWorld::CreateMob(manager, id);
     Entities::MobData data;
     data._id = id;
-    data.TeamId = spec.team;
-    data.HitRecords.Init(spec.session);
-    data.Position = spec.position;
+    data.TeamId = plan.team;
+    data.HitRecords.Init(plan.session);
+    data.Position = plan.position;
     data._headOffset = {0, 1.2f, 0};
-    data.SetIsBot(spec.bot);
+    data.SetIsBot(plan.bot);
     auto& stats = data.Stats;
     stats._stats.Health = 100;
     stats._stats.Armor = 100;
-    stats._stats.Damage = spec.damage;
-    stats._stats.BulletSpeed = spec.bulletSpeed;
+    stats._stats.Damage = plan.damage;
+    stats._stats.BulletSpeed = plan.bulletSpeed;
     stats._stats.UseTime = 100;
     stats._stats.ReloadTime = 1000;
     stats._stats.BoltTime = 500;
@@ -110,17 +110,17 @@ class ShootingTest : public BattleWorldTest {
     stats._weaponMaxRange = 150;
     stats._distanceModifier = 1;
     stats.SetKillerShotPerkMult(Lumora::Utils::ByteMult::One);
-    data.SetHealth(spec.health);
-    data.SetArmor(spec.armor);
+    data.SetHealth(plan.health);
+    data.SetArmor(plan.armor);
     GDI::WeaponItem weapon(WeaponType, false);
-    weapon.SetMagazine(spec.magazine);
+    weapon.SetMagazine(plan.magazine);
     data.ItemInHand = weapon._innerItem;
     manager.SetComponentData(mob, data);
     Entities::UseClassData use;
     use.Kind = GDI::UseClassKind::ShootHit;
     manager.SetComponentData(mob, use);
     map->HitWorld().Add(id, mob, "");
-    pawns.emplace_back(mob, spec.session);
+    pawns.emplace_back(mob, plan.session);
     return mob;
   }
   Entities::MobData Mob(Entity mob, std::uint16_t session = 1) {
