@@ -40,6 +40,8 @@ Reader& State() {
 void Push(Reader& reader, Entry entry) {
   {
     std::lock_guard lock(reader.Mutex);
+    // The end entry and the ended flag change together, so a reader that sees the end sees it ended.
+    if (entry.Kind == Entry::EKind::End) reader.Ended = true;
     reader.Entries.push_back(std::move(entry));
   }
   reader.Queued.notify_all();
