@@ -74,8 +74,10 @@ std::optional<std::string> OrDefault(std::optional<std::string> value, std::stri
 }  // namespace
 
 bool IsSecretEnvKey(std::string_view key) {
-  return key == Environment::TokenSecretKey || key == Environment::BattleStoragePassKey ||
-         key == Environment::BattleResultsKeyName;
+  // By name part: a deployment's own secrets (an "API_KEY", a "REDIS_PASSWORD") stay out of the log too.
+  for (std::string_view part : {"SECRET", "PASS", "KEY", "TOKEN"})
+    if (key.find(part) != std::string_view::npos) return true;
+  return false;
 }
 
 std::string LocationForLog(std::string_view location) {
@@ -110,10 +112,9 @@ void Environment::ReadEnvFromJson(std::string_view json) {
     document = Json();
   }
   if (document.is_object()) {
-    Json shown = document;
-    shown.erase(std::string(TokenSecretKey));
-    shown.erase(std::string(BattleStoragePassKey));
-    shown.erase(std::string(BattleResultsKeyName));
+    Json shown = Json::object();
+    for (const auto& [key, value] : document.items())
+      if (!IsSecretEnvKey(key)) shown[key] = value;
     for (const char* key : {"PROFILE_STORAGE_LOCATION", "BATTLE_STORAGE_LOCATION"}) {
       if (shown.contains(key)) shown[key] = LocationForLog(ValueToText(shown[key]));
     }
@@ -139,6 +140,15 @@ void Environment::ReadEnvFromJson(std::string_view json) {
       Debug::LogBoot("[Environment] - ReadEnvFromJson: key->value   " + key + "->" + ValueForLog(key, text));
     }
     args[key] = std::move(text);
+  }
+  InitActualEnvs();
+}
+
+void Environment::ReadProcessEnvironment(const ProcessLookup& lookup) {
+  auto& args = ArgsEnv();
+  for (std::string_view key : KnownKeys) {
+    const std::string name(key);
+    if (const char* value = lookup(name.c_str()); value != nullptr) args[name] = value;
   }
   InitActualEnvs();
 }
