@@ -65,9 +65,9 @@ GameLoader& CreateBattleHostBootScene(const BattleHostBootSettings& settings) {
     state->_world = HostWorldPrefab;
     engine->_stateManager = state;
   });
-  recipe->Parts.emplace_back([](Platform::GameObject& game) {
+  recipe->Parts.emplace_back([input = settings.SupervisorInput](Platform::GameObject& game) {
     game.AddComponent<Integrations::SyslogClient>();
-    game.AddComponent<Network::NetworkManager>();
+    game.AddComponent<Network::NetworkManager>()->SupervisorInput = input;
     game.AddComponent<Network::Game>();
   });
 

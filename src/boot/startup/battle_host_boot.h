@@ -15,6 +15,8 @@ class GameLoader;
 struct BattleHostBootSettings {
   // Address the battle transport binds to; empty: every interface.
   std::string BindAddress;
+  // Descriptor the supervisor's commands arrive on: the process's standard input.
+  int SupervisorInput = 0;
   // The map hosted when the environment names none: Cuba.
   GDI::EntityType StartMap = GDI::EntityType(0x8001);
 };

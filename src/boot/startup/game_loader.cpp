@@ -94,7 +94,7 @@ std::string ValueOrEmpty(const std::optional<std::string>& value) {
 
 // The document's variable names, for the log (values may be secrets).
 std::string DocumentKeysForLog(const std::string& text) {
-  const auto document = nlohmann::json::parse(text, nullptr, false);
+  const auto document = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!document.is_object()) return "(" + std::to_string(text.size()) + " bytes, not a JSON object)";
   std::string keys;
   for (const auto& [key, value] : document.items()) {
@@ -150,6 +150,46 @@ std::string AddressForLog(std::string_view address) {
   const auto at = authority.rfind('@');
   if (at == std::string_view::npos) return std::string(address);
   return std::string(address.substr(0, hostStart)) + "***" + std::string(address.substr(hostStart + at));
+}
+
+void ApplyBattlePortsAndLimits() {
+  NetworkManager::BattlePort = GameLoader::DefaultBattlePort;
+  NetworkManager::ExternalBattlePort = GameLoader::DefaultBattlePort;
+  // Port 0 parses but no client can reach it: the port stays, with a line saying so.
+  auto takePort = [](const std::string& text, const char* name,
+                     std::uint16_t current) -> std::optional<std::uint16_t> {
+    const auto port = ParseEnvironmentPort(text);
+    if (port && *port == 0) {
+      Debug::Log(Modules::Boot, Lumora::Utils::Logger::LogType::Warning,
+                 Lumora::StringFormat(
+                     "[GameLoader] - BootBattle: {0} 0 from Env cannot be reached; the port stays {1}", name,
+                     current));
+      return std::nullopt;
+    }
+    return port;
+  };
+  if (const auto port = takePort(Environment::BattlePortOne(), "BattlePort", NetworkManager::BattlePort)) {
+    NetworkManager::BattlePort = *port;
+    NetworkManager::ExternalBattlePort = *port;
+    Debug::LogBoot(
+        Lumora::StringFormat("[GameLoader] - StartFromCustomMap. info.BattlePort from Env {0}", *port));
+  }
+  if (const auto port = takePort(Environment::ExternalBattlePortOne(), "ExternalBattlePort",
+                                 NetworkManager::ExternalBattlePort)) {
+    NetworkManager::ExternalBattlePort = *port;
+    Debug::LogBoot(Lumora::StringFormat(
+        "[GameLoader] - StartFromCustomMap. info.ExternalBattlePort from Env {0}", *port));
+  }
+  if (const auto limit = ParseEnvironmentLimit(ValueOrEmpty(Environment::BattleSessionsLimit))) {
+    NetworkManager::BattleSessionsLimit = *limit;
+    Debug::LogBoot(
+        Lumora::StringFormat("[GameLoader] - StartFromCustomMap. BattleSessionsLimit from Env {0}", *limit));
+  }
+  if (const auto limit = ParseEnvironmentLimit(ValueOrEmpty(Environment::BattleMinutesLimit))) {
+    NetworkManager::BattleMinutesLimit = *limit;
+    Debug::LogBoot(
+        Lumora::StringFormat("[GameLoader] - StartFromCustomMap. BattleMinutesLimit from Env {0}", *limit));
+  }
 }
 
 // [SECTION] Lifecycle
@@ -311,41 +351,7 @@ Platform::Task<void> GameLoader::RunBootBattle() {
   }
   Debug::LogBoot("[GameLoader] - Start as Host on map: " + map->MapScene());
 
-  NetworkManager::BattlePort = DefaultBattlePort;
-  NetworkManager::ExternalBattlePort = DefaultBattlePort;
-  // Port 0 parses but no client can reach it: the port stays, with a line saying so.
-  auto takePort = [](const std::string& text, const char* name) -> std::optional<std::uint16_t> {
-    const auto port = ParseEnvironmentPort(text);
-    if (port && *port == 0) {
-      Debug::LogWarning(Lumora::StringFormat(
-          "[GameLoader] - BootBattle: {0} 0 from Env cannot be reached; the port stays {1}", name,
-          name == std::string_view("BattlePort") ? NetworkManager::BattlePort
-                                                 : NetworkManager::ExternalBattlePort));
-      return std::nullopt;
-    }
-    return port;
-  };
-  if (const auto port = takePort(Environment::BattlePortOne(), "BattlePort")) {
-    NetworkManager::BattlePort = *port;
-    NetworkManager::ExternalBattlePort = *port;
-    Debug::LogBoot(
-        Lumora::StringFormat("[GameLoader] - StartFromCustomMap. info.BattlePort from Env {0}", *port));
-  }
-  if (const auto port = takePort(Environment::ExternalBattlePortOne(), "ExternalBattlePort")) {
-    NetworkManager::ExternalBattlePort = *port;
-    Debug::LogBoot(Lumora::StringFormat(
-        "[GameLoader] - StartFromCustomMap. info.ExternalBattlePort from Env {0}", *port));
-  }
-  if (const auto limit = ParseEnvironmentLimit(ValueOrEmpty(Environment::BattleSessionsLimit))) {
-    NetworkManager::BattleSessionsLimit = *limit;
-    Debug::LogBoot(
-        Lumora::StringFormat("[GameLoader] - StartFromCustomMap. BattleSessionsLimit from Env {0}", *limit));
-  }
-  if (const auto limit = ParseEnvironmentLimit(ValueOrEmpty(Environment::BattleMinutesLimit))) {
-    NetworkManager::BattleMinutesLimit = *limit;
-    Debug::LogBoot(
-        Lumora::StringFormat("[GameLoader] - StartFromCustomMap. BattleMinutesLimit from Env {0}", *limit));
-  }
+  ApplyBattlePortsAndLimits();
   if (!_battleBindAddress.empty()) manager->SetBattleBind(NetworkManager::BattlePort, _battleBindAddress);
   Debug::LogBoot(Lumora::StringFormat(
       "[GameLoader] - StartFromCustomMap. info {0}, info.Type {1}, info.BattlePort {2}",

@@ -82,6 +82,10 @@ const GDI::MapInfo* FindBattleMap(const GDI::GDInfo& info, std::string_view scen
 std::string EnvironmentRequestAddress(std::string_view scaler, std::string_view hostType,
                                       std::string_view hostName, std::string_view map,
                                       std::string_view localIp);
+// The battle ports and limits of the network manager from the environment: both ports start at 9004; a
+// first battle port sets both, a first external port only the external one; each limit is taken when it
+// parses. A value that does not parse, and port 0 (which no client can reach), leave the value as it was.
+void ApplyBattlePortsAndLimits();
 // An address fit for a log line: credentials ("user:password@") before the host are masked.
 std::string AddressForLog(std::string_view address);
 
