@@ -3,11 +3,9 @@
 // (exit 0), serving on after the end of its input, the battle storage in memory and in a real
 // redis-server, and the failed starts that exit 1. Every wait is on the process's output or exit, bounded.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boot/startup/free_port_test.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage.h"
 #include "core/battle_storage_redis.h"
@@ -33,38 +32,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using Korvane::Boot::Testing::FreeUdpPort;
+using Korvane::Boot::Testing::UdpPortTaken;
 using Korvane::Common::Core::Environment;
 
 // Generous: the sanitizer build starts slowly on a loaded machine. The waits end as soon as the line comes.
 constexpr auto StartTimeout = 90s;
 constexpr auto LineTimeout = 60s;
-
-// A free UDP port on 127.0.0.1 (the kernel's pick; free unless taken in between).
-std::uint16_t FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
-}
-
-// Whether something holds the UDP port on 127.0.0.1 (our own bind is refused).
-bool UdpPortTaken(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(port);
-  const bool taken = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 && errno == EADDRINUSE;
-  ::close(fd);
-  return taken;
-}
 
 // One korvane process with its three standard streams on pipes.
 class ProgramProcess {
@@ -141,8 +115,10 @@ class ProgramProcess {
   // The exit code once the process has ended (its streams read to the end), or none after the time-out.
   std::optional<int> WaitForExit(Clock::duration timeout = LineTimeout) {
     ReadUntil([] { return false; }, timeout);
+    // Both streams at their end: the process is exiting, so a blocking wait is short. Still open: not yet.
+    if (_pid <= 0 || _out >= 0 || _err >= 0) return std::nullopt;
     int status = 0;
-    if (_pid <= 0 || ::waitpid(_pid, &status, WNOHANG) != _pid) return std::nullopt;
+    if (::waitpid(_pid, &status, 0) != _pid) return std::nullopt;
     _pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }

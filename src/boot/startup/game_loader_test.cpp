@@ -5,8 +5,6 @@
 #include "boot/startup/game_loader.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "battle/host/game_world.h"
 #include "battle/world/entities_world.h"
 #include "boot/startup/battle_host_boot.h"
+#include "boot/startup/free_port_test.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
 #include "core/common_game.h"
@@ -53,6 +52,7 @@ namespace {
 
 using Common::Core::Environment;
 using Network::NetworkManager;
+using Testing::FreeUdpPort;
 
 void ResetProcess() {
   Platform::Preferences::ResetForTests();
@@ -80,21 +80,6 @@ void ResetProcess() {
   NetworkManager::BattleSessionsLimit = 10;
   NetworkManager::BattleMinutesLimit = 15;
   Platform::FrameLoop::Main().SetTargetFrameRate(-1);
-}
-
-// A free UDP port on 127.0.0.1 for the battle transport.
-std::uint16_t FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
 }
 
 class BattleHostStartTest : public ::testing::Test {
