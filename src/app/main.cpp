@@ -10,6 +10,7 @@
 
 #include "boot/startup/battle_host_boot.h"
 #include "core/ecs_bootstrapper.h"
+#include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
 #include "platform/application.h"
@@ -17,7 +18,6 @@
 #include "platform/ecs_system.h"
 #include "platform/ecs_world.h"
 #include "platform/frame_loop.h"
-#include "platform/preferences.h"
 #include "platform/scene.h"
 #include "platform/standard_input.h"
 #include "platform/task_scheduler.h"
@@ -53,12 +53,16 @@ void PrepareProcess() {
   Platform::SetUnobservedTaskErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
   Platform::SetUnhandledErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
   Korvane::Common::Engine::InstallSettingsFactory();
+  // Pausing saves the preferences (the quit saves them in ShutDownProcess).
+  Platform::Application::AddPauseListener(
+      [](bool paused) { Korvane::Common::Engine::GameSettings::OnApplicationPause(paused); });
 }
 
 // Ends what the frame loop left running, in the order the engine would: tasks, scenes, worlds.
 void ShutDownProcess() {
   Platform::StandardInput::Stop();
-  Platform::Preferences::Save();
+  Korvane::Common::Engine::GameSettings::OnApplicationQuit();
+  if (auto* root = Korvane::Common::Engine::GameCoreEngine::Internal::Ref()) root->OnApplicationQuit();
   Platform::Application::SetPlaying(false);
   Platform::TaskScheduler::Main().Reset();
   Platform::SceneManager::ResetMainForTests();
