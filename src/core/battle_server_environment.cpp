@@ -24,8 +24,10 @@ std::string ValueToText(const Json& value) {
   return value.dump();
 }
 
+// Variables holding an address, which may carry credentials ("user:password@").
 bool IsLocationKey(std::string_view key) {
-  return key == "PROFILE_STORAGE_LOCATION" || key == "BATTLE_STORAGE_LOCATION";
+  return key == "PROFILE_STORAGE_LOCATION" || key == "BATTLE_STORAGE_LOCATION" || key == "SCALER" ||
+         key == "SYSLOG_URL" || key == "PULSEGRID_URL" || key == "TRACEGRID_URL";
 }
 
 // What a log line may show of a variable's value.
@@ -115,9 +117,8 @@ void Environment::ReadEnvFromJson(std::string_view json) {
     Json shown = Json::object();
     for (const auto& [key, value] : document.items())
       if (!IsSecretEnvKey(key)) shown[key] = value;
-    for (const char* key : {"PROFILE_STORAGE_LOCATION", "BATTLE_STORAGE_LOCATION"}) {
-      if (shown.contains(key)) shown[key] = LocationForLog(ValueToText(shown[key]));
-    }
+    for (auto& [key, value] : shown.items())
+      if (IsLocationKey(key)) value = LocationForLog(ValueToText(value));
     Debug::LogBoot("[Environment] - ReadEnvFromJson: " + shown.dump());
   } else {
     // Not shown: a malformed document may still carry a secret in the clear.

@@ -210,6 +210,20 @@ TEST(LocationForLog, MasksCredentialsOnly) {
   EXPECT_EQ(LocationForLog("mongodb://user:pw@db:27017/x"), "mongodb://***@db:27017/x");
   EXPECT_EQ(LocationForLog("user:pw@db:6379"), "***@db:6379");
   EXPECT_EQ(LocationForLog(""), "");
+  EXPECT_EQ(LocationForLog("https://user:pa55@scaler.test:8443/GetEnv/a"),
+            "https://***@scaler.test:8443/GetEnv/a");
+}
+
+TEST_F(EnvironmentTest, CredentialsInAServiceAddressStayOutOfTheLog) {
+  Platform::LogCapture capture;
+  Environment::ReadEnvFromJson(
+      R"({"SCALER":"https://ops:sc4lerPw@scaler.test","TRACEGRID_URL":"https://a:tr4cePw@t.test"})");
+  EXPECT_EQ(Environment::ScalerUrl, "https://ops:sc4lerPw@scaler.test");
+  EXPECT_TRUE(capture.Contains("https://***@scaler.test"));
+  for (const auto& line : capture.Messages()) {
+    EXPECT_EQ(line.find("sc4lerPw"), std::string::npos) << line;
+    EXPECT_EQ(line.find("tr4cePw"), std::string::npos) << line;
+  }
 }
 
 TEST_F(EnvironmentTest, StorageSettingsWithoutEnvironmentAreDiskUnderTheSaveFolder) {

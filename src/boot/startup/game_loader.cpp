@@ -141,17 +141,6 @@ std::string EnvironmentRequestAddress(std::string_view scaler, std::string_view 
          PercentEncode(map) + "/" + PercentEncode(localIp);
 }
 
-std::string AddressForLog(std::string_view address) {
-  const auto scheme = address.find("://");
-  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
-  const auto pathStart = address.find_first_of("/?#", hostStart);
-  const std::string_view authority = address.substr(
-      hostStart, pathStart == std::string_view::npos ? std::string_view::npos : pathStart - hostStart);
-  const auto at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(address);
-  return std::string(address.substr(0, hostStart)) + "***" + std::string(address.substr(hostStart + at));
-}
-
 void ApplyBattlePortsAndLimits() {
   NetworkManager::BattlePort = GameLoader::DefaultBattlePort;
   NetworkManager::ExternalBattlePort = GameLoader::DefaultBattlePort;
@@ -281,11 +270,11 @@ Platform::Task<void> GameLoader::RunBootBattle() {
 
   if (Environment::ScalerUrl) {
     Debug::LogBoot("[GameLoader] - BootBattle: Start Loading BattleServer Envs from " +
-                   AddressForLog(*Environment::ScalerUrl));
+                   Common::Core::LocationForLog(*Environment::ScalerUrl));
     const std::string address = EnvironmentRequestAddress(
         *Environment::ScalerUrl, ValueOrEmpty(Environment::HostType), ValueOrEmpty(Environment::HostName),
         ValueOrEmpty(Environment::BattleMap), ValueOrEmpty(Environment::LocalIp));
-    Debug::LogBoot("[GameLoader] - BootBattle: Request Envs: " + AddressForLog(address));
+    Debug::LogBoot("[GameLoader] - BootBattle: Request Envs: " + Common::Core::LocationForLog(address));
     auto request = Platform::WebRequest::Get(address);
     request->SetTimeout(EnvironmentRequestTimeoutSeconds);
     Platform::Task<std::shared_ptr<Platform::WebRequest>> sent = Platform::SendWebRequestAsync(request);

@@ -86,7 +86,5 @@ std::string EnvironmentRequestAddress(std::string_view scaler, std::string_view 
 // first battle port sets both, a first external port only the external one; each limit is taken when it
 // parses. A value that does not parse, and port 0 (which no client can reach), leave the value as it was.
 void ApplyBattlePortsAndLimits();
-// An address fit for a log line: credentials ("user:password@") before the host are masked.
-std::string AddressForLog(std::string_view address);
 
 }  // namespace Korvane::Boot

@@ -181,6 +181,16 @@ TEST_F(BattleHostStartTest, WithoutAScalerTheHostLoadsTheStartMapWorldAndServes)
   EXPECT_FALSE(Platform::Application::IsQuitting());
   ASSERT_NE(Integrations::SyslogClient::Ref(), nullptr);
   EXPECT_TRUE(Integrations::SyslogClient::Ref()->StartAsHost);
+
+  // A boot component arriving while the game lives removes itself and starts nothing.
+  Platform::ObjectRef<Platform::GameObject> second =
+      Platform::GameObject::Create("GameLoader2", &Platform::SceneManager::Main().ActiveScene());
+  second->AddComponent<GameLoader>();
+  Frame();
+  EXPECT_EQ(second.Get(), nullptr);
+  std::size_t roots = 0;
+  for (const auto& line : log.Messages()) roots += line == "[GameLoader] - InstantiateGame";
+  EXPECT_EQ(roots, 1u);
 }
 
 TEST_F(BattleHostStartTest, TheFetchedEnvironmentIsAppliedAndItsSecretsAreNeverShown) {
@@ -321,17 +331,12 @@ TEST_F(EnvironmentValuesTest, PortsAndLimitsTakeOnlyWhatParses) {
   }
 }
 
-TEST(BattleHostHelpers, TheRequestAddressEncodesEachPartAndTheLogHidesCredentials) {
+TEST(BattleHostHelpers, TheRequestAddressEncodesEachPart) {
   EXPECT_EQ(EnvironmentRequestAddress("https://scaler.test", "beta", "bs-1", "Map_Cuba", "10.0.0.7"),
             "https://scaler.test/GetEnv/beta/bs-1/Map_Cuba/10.0.0.7");
   EXPECT_EQ(EnvironmentRequestAddress("https://s.test", "", "", "", ""), "https://s.test/GetEnv////");
   EXPECT_EQ(EnvironmentRequestAddress("https://s.test", "a/../b", "x?y#z", "m p", "ü"),
             "https://s.test/GetEnv/a%2F..%2Fb/x%3Fy%23z/m%20p/%C3%BC");
-
-  EXPECT_EQ(AddressForLog("https://user:pa55@scaler.test:8443/GetEnv/a"),
-            "https://***@scaler.test:8443/GetEnv/a");
-  EXPECT_EQ(AddressForLog("https://scaler.test/GetEnv/a@b"), "https://scaler.test/GetEnv/a@b");
-  EXPECT_EQ(AddressForLog("https://scaler.test"), "https://scaler.test");
 }
 
 }  // namespace
