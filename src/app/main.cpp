@@ -53,6 +53,9 @@ void PrepareProcess() {
   Platform::SetUnobservedTaskErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
   Platform::SetUnhandledErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
   Korvane::Common::Engine::InstallSettingsFactory();
+  // From the first moment: a signal during the start-up is a quit request that the role takes once it
+  // can end cleanly, not the signal's default end.
+  Platform::Application::InstallQuitSignals();
   // Pausing saves the preferences (the quit saves them in ShutDownProcess).
   Platform::Application::AddPauseListener(
       [](bool paused) { Korvane::Common::Engine::GameSettings::OnApplicationPause(paused); });

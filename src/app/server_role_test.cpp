@@ -237,6 +237,16 @@ TEST_F(ServerRoleTest, AfterTheEndOfItsInputTheHostServesOnUntilSigterm) {
   ExpectOnlySupervisorLines(host);
 }
 
+TEST_F(ServerRoleTest, ASigtermDuringTheStartUpStillEndsTheHostWithExitZero) {
+  ProgramProcess host;
+  ASSERT_TRUE(host.Start({"server", "--bind-address", "127.0.0.1"}, Env()));
+  // The environment is read right after the process set-up, long before the battle server runs.
+  ASSERT_TRUE(host.WaitForLog("[Environment] - InitActualEnvs", StartTimeout)) << host.Log();
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.WaitForExit(StartTimeout), 0) << host.Log();
+  EXPECT_TRUE(host.LogContains("[NetworkManager] - WatchQuitRequests: quit requested"));
+}
+
 TEST_F(ServerRoleTest, OnRedisTheHostRegistersItselfAndLeavesAStoppedRecordAtSigterm) {
   auto& redis = Korvane::Common::Core::Testing::SharedRedis();
   ASSERT_TRUE(redis.FlushAll());
