@@ -17,6 +17,7 @@
 #include "battle/host/bot_match_support_test.h"
 #include "battle/host/game_world.h"
 #include "battle/host/session_sync_system.h"
+#include "battle/modes/game_mode_test_support_test.h"
 #include "battle/modes/housekeeping_systems.h"
 #include "battle/modes/spawn_stand_in_test.h"
 #include "battle/world/battle_map.h"
@@ -39,18 +40,6 @@
 
 namespace Korvane::Battle::Testing {
 namespace {
-
-using S = GameModes::GameMode::EState;
-
-class RecordingProfile final : public IBattleProfileApi {
- public:
-  Platform::Task<std::vector<std::uint8_t>> ApplyResultsAsync(std::uint64_t uid,
-                                                              const BattleResults&) override {
-    uids.push_back(uid);
-    return Platform::Task<std::vector<std::uint8_t>>::FromResult({1});
-  }
-  std::vector<std::uint64_t> uids;
-};
 
 class BotMatchTest : public BattleWorldTest {
  protected:
@@ -140,7 +129,7 @@ class BotMatchTest : public BattleWorldTest {
   std::filesystem::path _dir;
   std::unique_ptr<Platform::SceneManager> scenes = std::make_unique<Platform::SceneManager>();
   Common::Core::BattleStorageRam storage;
-  RecordingProfile profile;
+  HeldProfile profile;  // answers every store at once
   RecordingClientApi clientApi;
   GameWorld* root = nullptr;
   std::size_t _setUpErrors = npos;
