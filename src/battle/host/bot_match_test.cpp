@@ -1,10 +1,10 @@
 // Real bot matches on a server-only battle host root over a shipped map, on the manual clock at 15 frames
 // per second: the game root is live (design data, shared timeline), the root's projectile factory is
 // installed, and the bots' own brains fire through the ordinary chain (use classes, projectiles, hits,
-// damage, kill scoring). Nothing writes a kill or a death; the modes end the matches by their own rules.
+// damage, kill scoring). Nothing writes a kill or a death; the mode ends the match by its own rule. Also:
+// every pawn kind fires from where the brain aims from, and a mob-waves session (no mode drives it) stays
+// in Init.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,15 +27,10 @@
 #include "battle/world/protocol_test_support_test.h"
 #include "core/battle_storage_ram.h"
 #include "core/common_game.h"
-#include "core/game_core.h"
-#include "core/game_core_engine.h"
-#include "core/state_manager.h"
 #include "framework/random_manager.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/mob_info.h"
-#include "platform/folders.h"
 #include "platform/game_object.h"
-#include "platform/resources.h"
 #include "platform/scene.h"
 
 namespace Korvane::Battle::Testing {
@@ -48,23 +43,12 @@ class BotMatchTest : public BattleWorldTest {
     RegisterBattleHostSystems();
   }
   void SetUp() override {
-    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("bot_match_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(_dir);
-    Platform::Folders::SetResourcesPath((std::filesystem::path(KORVANE_CONTENT_DIR) / "resources").string());
-    Platform::Folders::SetPersistentDataPath(_dir.string());
-    Common::Core::GameCore::Internal::ResetForTests();
-    Common::Engine::GameCoreEngine::Internal::ResetForTests();
+    _dir = PrepareGameRootFolders("bot_match_");
     BattleWorldTest::SetUp();
     EntitiesWorld::DestroyBattleWorld(server);  // the root makes its own; a server-only host has no client
     EntitiesWorld::DestroyBattleWorld(client);
     Lumora::Utils::RandomManager::SeedForTests(20261227);
-    Platform::GameObject* game = Platform::GameObject::Create("GameRoot", &scenes->ActiveScene());
-    game->SetActive(false);
-    auto* engine = game->AddComponent<Common::Engine::GameCoreEngine>();
-    auto* state = game->AddComponent<Common::Engine::StateManager>();
-    engine->_stateManager = state;
-    engine->_buildInfoAsset = std::make_shared<Platform::TextAsset>("buildInfo", R"({"Version": "1.0.0"})");
-    game->SetActive(true);
+    BootGameRoot(scenes->ActiveScene());
     ASSERT_TRUE(Common::Engine::Game::IsAlive());
     GameWorld::StorageOverride = &storage;
     GameWorld::OfflineApiSource = &profile;
@@ -75,10 +59,7 @@ class BotMatchTest : public BattleWorldTest {
     BattleMapAccess::SetCurrent(nullptr);
     scenes.reset();
     BattleWorldTest::TearDown();
-    Common::Engine::GameCoreEngine::Internal::ResetForTests();
-    Common::Core::GameCore::Internal::ResetForTests();
-    Platform::Folders::ResetForTests();
-    std::filesystem::remove_all(_dir);
+    ReleaseGameRootFolders(_dir);
   }
   // The map, then the host root; the error lines counted from here on are the matches' own.
   void StartHost(std::string_view map) {
