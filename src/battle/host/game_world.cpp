@@ -9,6 +9,7 @@
 #include "battle/world/battle_map.h"
 #include "battle/world/entities_world.h"
 #include "core/async_receive.h"
+#include "core/battle_storage.h"
 #include "core/battle_storage_factory.h"
 #include "core/common_game.h"
 #include "core/content_loader.h"
@@ -67,7 +68,7 @@ void GameWorld::Awake() {
   _clientCombat = std::make_unique<WorldClientCombat>(_projectileFactory);
   ClientUpdateSystem::SetCombat(_clientCombat.get());
   BattleHostContext::Set(this);
-  _lastSessionEnd = std::chrono::system_clock::now();
+  _lastSessionEnd = Common::Core::UtcNow();  // the process clock the lifetime check compares with
   _timeline = std::make_unique<Lumora::Utils::ActionTimeline>(TimelineCapacity);
   ChangedMeshesBounds.clear();
   _battleProfileApi = OfflineApiSource;
@@ -311,8 +312,8 @@ bool GameWorld::SpawnServerSession(std::uint32_t matchSession, std::uint16_t ses
     default:
       break;
   }
-  _lastSessionEnd = std::max(
-      _lastSessionEnd, std::chrono::system_clock::now() + std::chrono::seconds(setting.Duration() + 60));
+  _lastSessionEnd =
+      std::max(_lastSessionEnd, Common::Core::UtcNow() + std::chrono::seconds(setting.Duration() + 60));
   return true;
 }
 

@@ -105,6 +105,7 @@ class GameWorld : public Platform::MonoBehaviour,
   Platform::World* ServerWorld() const { return _battleServerWorld.get(); }
   Platform::EntityManager* ServerEntityManager() const;
   Map* CurrentMap() const;
+  // When the last running session ends at the latest (UTC on the process clock, Common::Core::UtcNow).
   std::chrono::system_clock::time_point LastSessionEnd() const { return _lastSessionEnd; }
   Pooling::Pools* Pools() const { return _pools.get(); }
   // The world's bullet factory: installed for the weapons while the world lives; the client's replay of

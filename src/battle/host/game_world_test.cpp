@@ -24,6 +24,7 @@
 #include "battle/world/move_data.h"
 #include "battle/world/protocol_test_support_test.h"
 #include "core/battle_server_environment.h"
+#include "core/battle_storage.h"
 #include "core/battle_storage_ram.h"
 #include "core/battle_storage_redis.h"
 #include "core/game_storage_settings.h"
@@ -32,6 +33,7 @@
 #include "core/redis_fixture_test.h"
 #include "core/shipped_design_data_test.h"
 #include "messaging/udp/udp_loopback_test.h"
+#include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -486,9 +488,10 @@ TEST_F(GameWorldTest, SessionsGetTheirModeComponentAndMoveTheLastSessionEnd) {
   GameWorld& root = MakeRoot();
   GameModes::BattleMatchSetting setting(GDI::EntityType(0xC003), 0,
                                         GDI::Matches::MatchInfo::EMapAppearance::Day);
-  const auto before = root.LastSessionEnd();
+  EXPECT_EQ(root.LastSessionEnd(), Common::Core::UtcNow()) << "on the process clock the lifetime reads";
+  Platform::Clock::Default().AdvanceRealTime(30);
   ASSERT_TRUE(root.SpawnServerSession(1, 5, setting.MatchId(), 1, 1, setting, {}, {}));
-  EXPECT_GT(root.LastSessionEnd(), before + std::chrono::seconds(setting.Duration()));
+  EXPECT_EQ(root.LastSessionEnd(), Common::Core::UtcNow() + std::chrono::seconds(setting.Duration() + 60));
   const Entity session = EntitiesWorld::GetGameSessionEntity(5);
   const auto mode = setting.Mode();
   auto& manager = *root.ServerEntityManager();

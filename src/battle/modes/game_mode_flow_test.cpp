@@ -1,6 +1,7 @@
 // End-to-end runs of whole sessions on the host world at 15 frames per second: a DeathMatch of bots whose
-// kills come through the shooting chain's hit records, with one real player in a bot's seat, from Init to
-// its destruction; and the last stand and the shooting range ending by their own rules.
+// kills are written here as the shooting chain leaves them (hit record, kill and death events), with one real
+// player in a bot's seat, from Init to its destruction; and the last stand and the shooting range ending by
+// their own rules. The bots' own shots decide a match in the host's bot-match tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>

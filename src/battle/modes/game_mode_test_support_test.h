@@ -68,16 +68,40 @@ class ModeWorld final : public IGameModeWorld {
   RecordingClientApi client;
 };
 
+// A live game root reads the shipped design data and saves into a folder of its own: set before the battle
+// worlds are made; ReleaseGameRootFolders undoes it at tear-down.
+inline std::filesystem::path PrepareGameRootFolders(const std::string& prefix) {
+  const auto dir = std::filesystem::path(KORVANE_TEST_TMP) / (prefix + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Platform::Folders::SetResourcesPath((std::filesystem::path(KORVANE_CONTENT_DIR) / "resources").string());
+  Platform::Folders::SetPersistentDataPath(dir.string());
+  Common::Core::GameCore::Internal::ResetForTests();
+  Common::Engine::GameCoreEngine::Internal::ResetForTests();
+  return dir;
+}
+inline void ReleaseGameRootFolders(const std::filesystem::path& dir) {
+  Common::Engine::GameCoreEngine::Internal::ResetForTests();
+  Common::Core::GameCore::Internal::ResetForTests();
+  Platform::Folders::ResetForTests();
+  std::filesystem::remove_all(dir);
+}
+// A live game root in the scene: the engine core (design data, shared timeline) and its state manager.
+inline Common::Engine::StateManager* BootGameRoot(Platform::Scene& scene) {
+  Platform::GameObject* root = Platform::GameObject::Create("GameRoot", &scene);
+  root->SetActive(false);
+  auto* engine = root->AddComponent<Common::Engine::GameCoreEngine>();
+  auto* state = root->AddComponent<Common::Engine::StateManager>();
+  engine->_stateManager = state;
+  engine->_buildInfoAsset = std::make_shared<Platform::TextAsset>("buildInfo", R"({"Version": "1.0.0"})");
+  root->SetActive(true);
+  return state;
+}
+
 class GameModeTest : public BattleWorldTest {
  protected:
   static void SetUpTestSuite() { RegisterGameModeTestClasses(); }
   void SetUp() override {
-    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("modes_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(_dir);
-    Platform::Folders::SetResourcesPath((std::filesystem::path(KORVANE_CONTENT_DIR) / "resources").string());
-    Platform::Folders::SetPersistentDataPath(_dir.string());
-    Common::Core::GameCore::Internal::ResetForTests();
-    Common::Engine::GameCoreEngine::Internal::ResetForTests();
+    _dir = PrepareGameRootFolders("modes_");
     BattleWorldTest::SetUp();  // fresh clock, log capture and registry tables; then the worlds
     BootRoot();
     scene = &scenes->LoadSceneFromJson("Movement", MovementTestScene());
@@ -96,19 +120,10 @@ class GameModeTest : public BattleWorldTest {
     BattleMapAccess::SetCurrent(nullptr);
     BattleWorldTest::TearDown();
     scenes.reset();
-    Common::Engine::GameCoreEngine::Internal::ResetForTests();
-    Common::Core::GameCore::Internal::ResetForTests();
-    Platform::Folders::ResetForTests();
-    std::filesystem::remove_all(_dir);
+    ReleaseGameRootFolders(_dir);
   }
   void BootRoot() {
-    Platform::GameObject* root = Platform::GameObject::Create("GameRoot", &scenes->ActiveScene());
-    root->SetActive(false);
-    auto* engine = root->AddComponent<Common::Engine::GameCoreEngine>();
-    state = root->AddComponent<Common::Engine::StateManager>();
-    engine->_stateManager = state;
-    engine->_buildInfoAsset = std::make_shared<Platform::TextAsset>("buildInfo", R"({"Version": "1.0.0"})");
-    root->SetActive(true);
+    state = BootGameRoot(scenes->ActiveScene());
     ASSERT_TRUE(Common::Engine::Game::IsAlive());
   }
 

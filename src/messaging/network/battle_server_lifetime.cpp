@@ -8,9 +8,8 @@
 #include <thread>
 
 #include "battle/host/game_world.h"
-#include "battle/modes/base_game_mode_system.h"
+#include "battle/modes/housekeeping_systems.h"
 #include "battle/world/entities_world.h"
-#include "battle/world/player_data.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage.h"
 #include "core/common_game.h"
@@ -100,19 +99,12 @@ SessionStatistics NetworkManager::ReadSessionStatistics(const Battle::GameWorld&
   SessionStatistics stats;
   Platform::World* server = world.ServerWorld();
   if (server == nullptr || !server->IsCreated()) return stats;
-  for (const auto& [entity, record] : Battle::EntitiesWorld::EnumerateSessions(false)) {
-    if (!record.IsHost) continue;
-    ++stats.SessionsCount;
-    const std::uint16_t id = record.SessionId();
-    for (const Platform::Entity player : Battle::EntitiesWorld::EnumeratePlayers(id)) {
-      Battle::PlayerData data;
-      if (Battle::EntitiesWorld::TryGetPlayerData(player, data, id) && data.Uid != 0 && !data.IsLeaver())
-        ++stats.PlayersCount;
-    }
-  }
-  for (auto* system : server->Systems())
-    if (const auto* mode = dynamic_cast<const Battle::GameModes::BaseGameModeSystem<>*>(system))
-      stats.SessionsFinished += mode->SessionsFinished();
+  // The game modes' once-a-second pass counts what the host reports; a world without it reports nothing.
+  const auto* counted = server->GetExistingSystem<Battle::GameModes::SessionStatsSystem>();
+  if (counted == nullptr) return stats;
+  stats.SessionsCount = counted->SessionsCount();
+  stats.PlayersCount = counted->PlayersCount();
+  stats.SessionsFinished = counted->SessionsFinished();
   return stats;
 }
 

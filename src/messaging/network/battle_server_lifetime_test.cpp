@@ -2,20 +2,29 @@
 // status and frame rate, the record stored, read back and refreshed on real time; the supervisor's
 // commands as a table on the manual clock (lines fed through a pipe, standard output captured); the
 // stopped record at quit; a quit held by a pending results upload; two hosts on one Redis; the client's
-// battle set-up. Sessions are host session records and the game modes' finished count, driven through
-// the session interfaces (the mode rules that end real matches are not on this branch).
+// battle set-up. Sessions are real short bot matches on the shipped Cuba map: a real player's StartPlay
+// spawns each one and takes a bot's seat, the game modes end it by its duration, and the player's results
+// go to a local HTTPS profile server; the counts reported come from the session statistics system.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/host/battle_client_distributor.h"
+#include "battle/host/bot_match_support_test.h"
 #include "battle/host/game_world.h"
 #include "battle/host/session_sync_system.h"
-#include "battle/modes/game_mode_systems.h"
+#include "battle/modes/spawn_stand_in_test.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/entities_world.h"
 #include "core/battle_server_environment.h"
@@ -38,14 +47,14 @@ using S = Battle::GameModes::GameMode::EState;
 constexpr const char* Host = "b1.test";
 constexpr const char* Key = "b1.test:9004:default";
 
-class AliveMap final : public Battle::Map {
- protected:
-  bool IsGameAlive() const override { return true; }
-};
+constexpr std::uint16_t MatchSeconds = 10;  // every bot match here is this short
 
 class BattleServerTest : public NetworkTest {
  protected:
-  static void SetUpTestSuite() { Battle::RegisterBattleHostSystems(); }
+  static void SetUpTestSuite() {
+    Battle::Testing::RegisterGameModeTestClasses();  // the map, the combat and the game-mode systems
+    Battle::RegisterBattleHostSystems();
+  }
   void SetUp() override {
     NetworkTest::SetUp();
     Battle::EntitiesWorld::Internal::Reset();
@@ -64,6 +73,8 @@ class BattleServerTest : public NetworkTest {
     Battle::GameWorld::ClientDistributor = &distributor;
   }
   void TearDown() override {
+    results.reset();
+    uploads.clear();
     Battle::GameWorld::AdditionalApiInit = nullptr;
     Battle::GameWorld::ClientDistributor = nullptr;
     Battle::GameWorld::StorageOverride = nullptr;
@@ -82,8 +93,8 @@ class BattleServerTest : public NetworkTest {
   void StartServer(Common::Core::IBattleStorage& storage) {
     Battle::GameWorld::StorageOverride = &storage;
     manager->InitBattleServer();
+    LoadMap();
     auto& scene = Platform::SceneManager::Main().ActiveScene();
-    Platform::GameObject::Create("Map", &scene)->AddComponent<AliveMap>();
     root = Platform::GameObject::Create("BattleWorld", &scene)->AddComponent<Battle::GameWorld>();
     Frame(0.01);
   }
@@ -103,21 +114,73 @@ class BattleServerTest : public NetworkTest {
     std::shared_ptr<BattleServerStat> stat;
     return storage.GetOneBattleServer(key, stat) ? stat : nullptr;
   }
-  // A host session as the match maker's player brings it; its end time moves the last session's end.
-  void SpawnSession(std::uint16_t id) {
-    Battle::GameModes::BattleMatchSetting setting(GDI::EntityType(0xC001), 0,
-                                                  GDI::Matches::MatchInfo::EMapAppearance::Day);
-    ASSERT_TRUE(root->SpawnServerSession(id, id, GDI::EntityType(0xC001), 5, 1, setting, {}, {}));
+  // The profile server's results end on 127.0.0.1: the uid of every upload, in arrival order.
+  void ServeResults() {
+    results.emplace();
+    results->Server().Post("/profile/x/apply-battle-results", [this](const httplib::Request& request,
+                                                                     httplib::Response& response) {
+      {
+        std::lock_guard lock(uploadsMutex);
+        uploads.push_back(nlohmann::json::parse(request.body)["Uid"].get<std::string>());
+      }
+      response.set_content("ok", "application/octet-stream");
+    });
+    results->Start();
+    settings->_profileServerHost = results->Url("/profile/x");
+    Environment::BattleResultsKey = "k";
   }
-  Battle::GameModes::DMGameModeSystem& ModeSystem() {
-    auto* world = root->ServerWorld();
-    if (auto* existing = world->GetExistingSystem<Battle::GameModes::DMGameModeSystem>()) return *existing;
-    Platform::SystemTypeInfo info;
-    info.Name = "DMGameModeSystem";
-    info.Factory = [] { return std::make_unique<Battle::GameModes::DMGameModeSystem>(); };
-    return dynamic_cast<Battle::GameModes::DMGameModeSystem&>(world->CreateSystem(info));
+  std::vector<std::string> Uploads() {
+    std::lock_guard lock(uploadsMutex);
+    return uploads;
+  }
+  // Real players' matches as the match maker hands them over, one player each: every player's StartPlay
+  // spawns a session, the retry in its loop takes a bot's seat. Returns the battle sessions. (The in-memory
+  // storage keeps the record's short duration; a record read back from Redis has the design data's.)
+  std::vector<std::uint16_t> Join(Common::Core::IBattleStorage& storage,
+                                  const std::vector<std::pair<std::uint32_t, std::uint64_t>>& players) {
+    std::vector<std::uint16_t> sessions;
+    for (const auto& [matchSession, uid] : players) {
+      storage.SetMatchData(Battle::Testing::BotMatchRecord(
+          {.matchSession = matchSession, .durationSeconds = MatchSeconds, .uids = {uid}}));
+      root->Receiver()->StartPlay(uid, matchSession, false);
+      for (const auto& [entity, record] : Battle::EntitiesWorld::EnumerateSessions(false))
+        if (record.MatchMakerSession() == matchSession) sessions.push_back(record.SessionId());
+    }
+    EXPECT_EQ(sessions.size(), players.size()) << "spawned by the first StartPlay";
+    EXPECT_TRUE(MatchFramesUntil([&] {
+      return std::all_of(sessions.begin(), sessions.end(), [](std::uint16_t session) {
+        return Battle::EntitiesWorld::GetGameSession(session).State() == S::GameLoop;
+      });
+    }));
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+      root->Receiver()->StartPlay(players[i].second, players[i].first, false);
+      EXPECT_TRUE(Battle::Testing::SeatOf(sessions[i], players[i].second).IsValid()) << "seated";
+    }
+    return sessions;
+  }
+  void LoadMap() {
+    Platform::SceneManager::Main().LoadSceneFromJson("Map_Cuba", Battle::Testing::ShippedMapScene("Map_Cuba"),
+                                                     Platform::LoadSceneMode::Additive);
+  }
+  // Match frames at 15 per second. A results upload in flight is let finish before the clock moves on, so
+  // how long the loopback server takes never changes what the manual clock sees (libcurl bounds the wait).
+  void MatchFrame() {
+    auto& web = Platform::WebRequestManager::Default();
+    while (web.RunningCount() > 0) web.WaitAndPoll(10);
+    Frame(1.0 / 15);
+  }
+  bool MatchFramesUntil(const std::function<bool()>& done, double maxSeconds = 60) {
+    for (int i = 0; i < maxSeconds * 15 && !done(); ++i) MatchFrame();
+    return done();
+  }
+  void MatchFramesFor(double seconds) {
+    const double until = Platform::Clock::Default().RealtimeSinceStartup() + seconds - 1e-9;
+    while (Platform::Clock::Default().RealtimeSinceStartup() < until) MatchFrame();
   }
 
+  std::optional<Platform::Testing::TestHttpsServer> results;
+  std::mutex uploadsMutex;
+  std::vector<std::string> uploads;
   int input[2] = {-1, -1};
   std::optional<Platform::StandardOutputCapture> out;
   Battle::BattleClientDistributor distributor;
@@ -171,10 +234,11 @@ TEST_P(BattleServerStartTest, WithoutALaunchStateTheHostIsActiveAtOnceAndKeepsIt
   EXPECT_NE(manager->HostBattleReceiver(), nullptr) << "the host chain";
   EXPECT_EQ(root->BattleProfileApi(), manager->BattleProfileApi());
 
-  SpawnSession(1);
-  FramesFor(4.0, 0.5);  // the refresh runs every 5 s of real time, whatever the frame step
-  ASSERT_TRUE(FramesUntil([&] { return Printed("supervisor:users:0:sessions:1") == 1; }));
+  Join(Storage(), {{700, 1001}});
+  FramesFor(3.0, 0.5);  // the refresh runs every 5 s of real time, whatever the frame step
+  ASSERT_TRUE(FramesUntil([&] { return Printed("supervisor:users:1:sessions:1") == 1; }));
   ASSERT_TRUE(FramesUntil([&] { return Stored(Storage())->PlayingSessions == 1; }));
+  EXPECT_EQ(Stored(Storage())->PlayingUsers, 1u);
   EXPECT_GT(Stored(Storage())->LastUpdateUTCTicks, first->LastUpdateUTCTicks);
   EXPECT_EQ(Printed("supervisor:state:active"), 1u);
   for (const auto& line : out->Lines()) EXPECT_EQ(line.rfind("supervisor:", 0), 0u) << line;
@@ -221,27 +285,31 @@ TEST_F(BattleServerTest, SupervisorCommandsAndLimits) {
       {"exit with two sessions",
        nullptr,
        [this] {
-         SpawnSession(1);
-         SpawnSession(2);
+         ServeResults();
+         Join(ram, {{701, 1001}, {702, 1002}});
          Command("exit");
-         FramesFor(5.0, 0.5);
-         FramesFor(5.0, 0.5);
-         EXPECT_FALSE(Platform::Application::IsQuitting()) << "two sessions still run";
-         Battle::EntitiesWorld::DestroySession(1);
-         Battle::EntitiesWorld::DestroySession(2);
-         FramesFor(5.0, 0.5);
+         EXPECT_TRUE(MatchFramesUntil([] { return Platform::Application::IsQuitting(); }));
+         auto done = Uploads();
+         std::sort(done.begin(), done.end());
+         EXPECT_EQ(done, (std::vector<std::string>{"1001", "1002"})) << "each player's results, once";
        },
-       {"supervisor:exit", "supervisor:state:out", "supervisor:users:0:sessions:2",
-        "supervisor:users:0:sessions:2", "supervisor:users:0:sessions:0"},
+       // Both matches end at about 11 s and are gone a second later: the 15 s report finds none left.
+       {"supervisor:exit", "supervisor:state:out", "supervisor:users:2:sessions:2",
+        "supervisor:users:2:sessions:2", "supervisor:users:0:sessions:0"},
        true,
        "[NetworkManager] - Update: Quit After All Sessions Ended"},
       {"ten finished sessions",
        nullptr,
        [this] {
-         ModeSystem().SetSessionsFinished(10);
-         FramesFor(5.0, 0.5);
+         ServeResults();
+         std::vector<std::pair<std::uint32_t, std::uint64_t>> players;
+         for (std::uint32_t i = 0; i < 10; ++i) players.emplace_back(711 + i, 2001 + i);
+         Join(ram, players);
+         EXPECT_TRUE(MatchFramesUntil([] { return Platform::Application::IsQuitting(); }));
+         EXPECT_EQ(Uploads().size(), 10u);
        },
-       {"supervisor:state:out", "supervisor:users:0:sessions:0"},
+       {"supervisor:users:10:sessions:10", "supervisor:users:10:sessions:10", "supervisor:state:out",
+        "supervisor:users:0:sessions:0"},
        true,
        nullptr},
       {"minutes limit of an active host",
@@ -322,29 +390,32 @@ TEST_F(BattleServerTest, SupervisorCommandsAndLimits) {
 
 // [SECTION] Quit with a result upload pending
 
-TEST_F(BattleServerTest, TerminateEndsTheSessionsAndWaitsForThePendingUpload) {
+TEST_F(BattleServerTest, TerminateEndsTheMatchesAndWaitsForTheirPendingUpload) {
   std::mutex mutex;
   std::condition_variable cv;
   bool released = false;
-  Platform::Testing::TestHttpsServer profile;
-  profile.Server().Post("/profile/x/apply-battle-results",
-                        [&](const httplib::Request&, httplib::Response& res) {
-                          std::unique_lock lock(mutex);
-                          cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-                          res.set_header("Connection", "close");
-                          res.set_content("ok", "application/octet-stream");
-                        });
-  profile.Start();
-  settings->_profileServerHost = profile.Url("/profile/x");
+  std::vector<std::string> posted;
+  results.emplace();
+  results->Server().Post("/profile/x/apply-battle-results",
+                         [&](const httplib::Request& request, httplib::Response& res) {
+                           std::unique_lock lock(mutex);
+                           posted.push_back(nlohmann::json::parse(request.body)["Uid"].get<std::string>());
+                           cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+                           res.set_header("Connection", "close");
+                           res.set_content("ok", "application/octet-stream");
+                         });
+  results->Start();
+  settings->_profileServerHost = results->Url("/profile/x");
   Environment::BattleResultsKey = "k";
   StartServer(ram);
   FramesFor(1.0);
-  SpawnSession(1);
-  auto upload = manager->BattleProfileApi()->ApplyResultsAsync(1001, Common::Core::BattleResults{});
+  const std::uint16_t session = Join(ram, {{700, 1001}}).front();
+  MatchFramesFor(2.0);  // the match is on
   Command("terminate");
-  EXPECT_EQ(Battle::EntitiesWorld::GetGameSession(1).State(), S::Ending) << "the session was ended";
+  EXPECT_EQ(Battle::EntitiesWorld::GetGameSession(session).State(), S::Ending) << "the match was ended";
   FramesFor(2.0);
-  EXPECT_FALSE(Platform::Application::IsQuitting()) << "the upload is still pending";
+  EXPECT_FALSE(Platform::Application::IsQuitting()) << "the player's upload is still pending";
+  EXPECT_EQ(manager->BattleProfileApi()->PendingCount(), 1u);
   {
     std::lock_guard lock(mutex);
     released = true;
@@ -355,9 +426,10 @@ TEST_F(BattleServerTest, TerminateEndsTheSessionsAndWaitsForThePendingUpload) {
     Platform::WebRequestManager::Default().WaitAndPoll(5);
     return Platform::Application::IsQuitting();
   }));
-  EXPECT_TRUE(upload.IsCompleted());
+  EXPECT_EQ(manager->BattleProfileApi()->PendingCount(), 0u);
   EXPECT_LT(Platform::Clock::Default().RealtimeSinceStartup() - released_at, manager->UploadTimeoutSeconds);
-  profile.Stop();
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(posted, std::vector<std::string>{"1001"}) << "the player's results, once";
 }
 
 // [SECTION] Records in one shared store
@@ -400,8 +472,8 @@ TEST_F(BattleServerTest, AFailedReadBackKeepsTheOwnRecord) {
 
 TEST_F(BattleServerTest, TheClientSetUpStartsTheBattleNetworkOnlyOnline) {
   settings->_startAsBattleHost = false;
+  LoadMap();
   auto& scene = Platform::SceneManager::Main().ActiveScene();
-  Platform::GameObject::Create("Map", &scene)->AddComponent<AliveMap>();
   root = Platform::GameObject::Create("BattleWorld", &scene)->AddComponent<Battle::GameWorld>();
   Frame(0.01);
   struct Case {

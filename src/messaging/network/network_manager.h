@@ -49,10 +49,10 @@ class IProfileLayer;
 class InitData;
 class NetworkBattleProfileApi;
 
-// What a dedicated battle server reports of its server world.
+// What a dedicated battle server reports of its server world: the session statistics system's last pass.
 struct SessionStatistics {
-  std::uint16_t SessionsCount = 0;     // host sessions running now
-  std::uint16_t PlayersCount = 0;      // real players seated now (leavers and bots not counted)
+  std::uint16_t SessionsCount = 0;     // sessions running now
+  std::uint16_t PlayersCount = 0;      // players with a profile uid seated now (bots not counted)
   std::uint32_t SessionsFinished = 0;  // sessions the game modes finished since the process started
 };
 
