@@ -161,12 +161,15 @@ void Logic::ReceiveSnapshot(Platform::Rigidbody& body, float now, float dt) {
   Place(proxy_player, message.position, message.rotation);
   if (!client_enable_corrections) return;
   // The ring holds the states of the last 1024 ticks before the current one; a snapshot outside them
-  // would be compared with, and replayed from, overwritten slots.
-  if (message.tick_number >= client_tick_number ||
+  // would be compared with, and replayed from, overwritten slots. A snapshot of the current tick is
+  // compared with the body as it stands (its slot is written only when that tick runs).
+  if (message.tick_number > client_tick_number ||
       client_tick_number - message.tick_number > c_client_buffer_size)
     return;
-
-  const ClientState& predicted = client_state_buffer[message.tick_number % c_client_buffer_size];
+  const ClientState current{body.position(), body.rotation()};
+  const ClientState& predicted = message.tick_number == client_tick_number
+                                     ? current
+                                     : client_state_buffer[message.tick_number % c_client_buffer_size];
   const glm::vec3 positionError = message.position - predicted.position;
   const float rotationError = 1.0f - glm::dot(message.rotation, predicted.rotation);
   if (!(glm::dot(positionError, positionError) > PositionErrorThreshold) &&
