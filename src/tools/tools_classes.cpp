@@ -4,14 +4,17 @@
 #include "platform/renderer.h"
 #include "platform/rigidbody.h"
 #include "platform/ui_selectable.h"
+#include "tools/car_glass.h"
 #include "tools/effects.h"
 #include "tools/movers.h"
 #include "tools/network_simulation.h"
 #include "tools/test_camera.h"
+#include "view/battle/world/battle_view_classes.h"
 
 namespace Korvane::Tools {
 
 void RegisterToolsClasses() {
+  View::RegisterBattleViewClasses();  // the breakable panes of the car scene, and the colliders
   Platform::RegisterUIWidgets();
   Platform::RegisterRenderers();
   Platform::RegisterRigidbody();
@@ -29,6 +32,7 @@ void RegisterToolsClasses() {
   catalogue.Add<SunOrientation>();
   catalogue.Add<TeleportSwitchPosController>();
   catalogue.Add<TeleportChangeClothes>();
+  catalogue.Add<TestCarGlassDamage>();
   catalogue.Add<ShaderMigrationPreset>();
   catalogue.Add<Logic>();
   catalogue.Add<Gui>();
