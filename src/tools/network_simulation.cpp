@@ -335,6 +335,10 @@ void Gui::Start() {
   if (Platform::Slider* slider = latency_slider.Get()) slider->SetValue(simulation->latency);
   if (Platform::Slider* slider = snapshot_rate_slider.Get())
     slider->SetValue(std::log2(static_cast<float>(simulation->server_snapshot_rate)));
+  // A slider already at the value raises no change: the labels are written here too.
+  ShowPacketLoss(simulation->packet_loss_chance);
+  ShowLatency(simulation->latency);
+  ShowSnapshotRate(simulation->server_snapshot_rate);
 }
 
 void Gui::Update() {
@@ -362,18 +366,31 @@ void Gui::OnToggleSendRedundantInputs(bool value) {
   if (Logic* simulation = logic.Get()) simulation->client_send_redundant_inputs = value;
 }
 
-void Gui::OnPacketLossSliderChanged(float value) {
+void Gui::ShowPacketLoss(float value) {
   if (Platform::TextLabel* label = packet_loss_label.Get())
     label->SetText(Lumora::StringFormat("Packet Loss - {0:F1}%", value * 100.0f));
-  if (Logic* simulation = logic.Get()) simulation->packet_loss_chance = value;
 }
 
-void Gui::OnLatencySliderChanged(float value) {
+void Gui::ShowLatency(float value) {
   // Truncated to a whole number that the label can hold (NaN shows 0).
   const double millis = std::isnan(value) ? 0.0 : std::trunc(static_cast<double>(value) * 1000.0);
   const auto shown = static_cast<std::int32_t>(std::clamp(millis, -2147483648.0, 2147483647.0));
   if (Platform::TextLabel* label = latency_label.Get())
     label->SetText(Lumora::StringFormat("Latency - {0}ms", shown));
+}
+
+void Gui::ShowSnapshotRate(std::uint32_t rate) {
+  if (Platform::TextLabel* label = snapshot_rate_label.Get())
+    label->SetText(Lumora::StringFormat("Snapshot Rate - {0}hz", rate == 0 ? 0u : 64u / rate));
+}
+
+void Gui::OnPacketLossSliderChanged(float value) {
+  ShowPacketLoss(value);
+  if (Logic* simulation = logic.Get()) simulation->packet_loss_chance = value;
+}
+
+void Gui::OnLatencySliderChanged(float value) {
+  ShowLatency(value);
   if (Logic* simulation = logic.Get()) simulation->latency = value;
 }
 
@@ -384,8 +401,7 @@ std::uint32_t Gui::SnapshotRateOf(float sliderValue) {
 
 void Gui::OnSnapshotRateSliderChanged(float value) {
   const std::uint32_t rate = SnapshotRateOf(value);
-  if (Platform::TextLabel* label = snapshot_rate_label.Get())
-    label->SetText(Lumora::StringFormat("Snapshot Rate - {0}hz", rate == 0 ? 0u : 64u / rate));
+  ShowSnapshotRate(rate);
   if (Logic* simulation = logic.Get()) simulation->server_snapshot_rate = rate;
 }
 

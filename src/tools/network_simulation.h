@@ -156,6 +156,9 @@ class Gui : public Platform::MonoBehaviour {
  private:
   void Listen(const Platform::ObjectRef<Platform::Toggle>& toggle, void (Gui::*handler)(bool));
   void Listen(const Platform::ObjectRef<Platform::Slider>& slider, void (Gui::*handler)(float));
+  void ShowPacketLoss(float value);
+  void ShowLatency(float value);
+  void ShowSnapshotRate(std::uint32_t rate);
 };
 
 }  // namespace Korvane::Tools
