@@ -81,8 +81,8 @@ std::vector<std::shared_ptr<Material>> Renderer::sharedMaterials() const {
 }
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
-  if (!_instanced) {
-    _instanced = true;
+  if (!_instanced.value) {
+    _instanced.value = true;
     const auto own = [](std::shared_ptr<Material>& slot) {
       if (!slot) return;
       auto copy = std::make_shared<Material>(*slot);

@@ -96,7 +96,15 @@ class Renderer : public Behaviour {
   static void Describe(ClassBuilder<Renderer>& c);
 
  private:
-  bool _instanced = false;
+  // Whether materials() made this renderer's instances; a copy starts without any, so that it makes its
+  // own on first use instead of sharing the original's.
+  struct InstancedFlag {
+    bool value = false;
+    InstancedFlag() = default;
+    InstancedFlag(const InstancedFlag&) {}
+    InstancedFlag& operator=(const InstancedFlag&) { return *this; }
+  };
+  InstancedFlag _instanced;
 };
 
 class MeshRenderer final : public Renderer {

@@ -38,6 +38,11 @@ TEST(Materials, ParametersByNameAndOwnInstancesPerRenderer) {
   EXPECT_EQ(list[2], nullptr) << "empty slots stay empty";
   EXPECT_NE(list[0], own) << "each renderer has its own";
   EXPECT_EQ(second->sharedMaterials()[1], list[1]);
+
+  GameObject* copy = Instantiate(*second->gameObject());
+  auto* copied = copy->GetComponent<MeshRenderer>();
+  EXPECT_EQ(copied->sharedMaterial, list[0]) << "a copy shows what the original showed";
+  EXPECT_NE(copied->material(), list[0]) << "and makes its own instance on first use";
 }
 
 TEST(Materials, GlobalShaderVectors) {
