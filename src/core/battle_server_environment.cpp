@@ -24,8 +24,10 @@ std::string ValueToText(const Json& value) {
   return value.dump();
 }
 
+// Variables holding an address, which may carry credentials ("user:password@").
 bool IsLocationKey(std::string_view key) {
-  return key == "PROFILE_STORAGE_LOCATION" || key == "BATTLE_STORAGE_LOCATION";
+  return key == "PROFILE_STORAGE_LOCATION" || key == "BATTLE_STORAGE_LOCATION" || key == "SCALER" ||
+         key == "SYSLOG_URL" || key == "PULSEGRID_URL" || key == "TRACEGRID_URL";
 }
 
 // What a log line may show of a variable's value.
@@ -74,8 +76,10 @@ std::optional<std::string> OrDefault(std::optional<std::string> value, std::stri
 }  // namespace
 
 bool IsSecretEnvKey(std::string_view key) {
-  return key == Environment::TokenSecretKey || key == Environment::BattleStoragePassKey ||
-         key == Environment::BattleResultsKeyName;
+  // By name part: a deployment's own secrets (an "API_KEY", a "REDIS_PASSWORD") stay out of the log too.
+  for (std::string_view part : {"SECRET", "PASS", "KEY", "TOKEN"})
+    if (key.find(part) != std::string_view::npos) return true;
+  return false;
 }
 
 std::string LocationForLog(std::string_view location) {
@@ -110,13 +114,11 @@ void Environment::ReadEnvFromJson(std::string_view json) {
     document = Json();
   }
   if (document.is_object()) {
-    Json shown = document;
-    shown.erase(std::string(TokenSecretKey));
-    shown.erase(std::string(BattleStoragePassKey));
-    shown.erase(std::string(BattleResultsKeyName));
-    for (const char* key : {"PROFILE_STORAGE_LOCATION", "BATTLE_STORAGE_LOCATION"}) {
-      if (shown.contains(key)) shown[key] = LocationForLog(ValueToText(shown[key]));
-    }
+    Json shown = Json::object();
+    for (const auto& [key, value] : document.items())
+      if (!IsSecretEnvKey(key)) shown[key] = value;
+    for (auto& [key, value] : shown.items())
+      if (IsLocationKey(key)) value = LocationForLog(ValueToText(value));
     Debug::LogBoot("[Environment] - ReadEnvFromJson: " + shown.dump());
   } else {
     // Not shown: a malformed document may still carry a secret in the clear.
@@ -139,6 +141,15 @@ void Environment::ReadEnvFromJson(std::string_view json) {
       Debug::LogBoot("[Environment] - ReadEnvFromJson: key->value   " + key + "->" + ValueForLog(key, text));
     }
     args[key] = std::move(text);
+  }
+  InitActualEnvs();
+}
+
+void Environment::ReadProcessEnvironment(const ProcessLookup& lookup) {
+  auto& args = ArgsEnv();
+  for (std::string_view key : KnownKeys) {
+    const std::string name(key);
+    if (const char* value = lookup(name.c_str()); value != nullptr) args[name] = value;
   }
   InitActualEnvs();
 }

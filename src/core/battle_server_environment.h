@@ -2,7 +2,9 @@
 // object of named variables) that the battle-server start fetches. Process-wide; main thread only.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,39 @@ class Environment {
   static inline std::optional<std::string> TracegridHost;
   static inline std::optional<std::string> BattleResultsKey;  // secret
 
+  // Every variable the fields are read from, in reading order.
+  static constexpr std::array<std::string_view, 25> KnownKeys = {"TOKEN_SECRET",
+                                                                 "DISABLE_LOGS",
+                                                                 "PROFILE_STORAGE_TYPE",
+                                                                 "BATTLE_STORAGE_TYPE",
+                                                                 "LAUNCH_STATE",
+                                                                 "BATTLE_STORAGE_PASS",
+                                                                 "SYSLOG_URL",
+                                                                 "PROFILE_STORAGE_LOCATION",
+                                                                 "BATTLE_STORAGE_LOCATION",
+                                                                 "SERVICE_COUNTRIES",
+                                                                 "BATTLE_HOST",
+                                                                 "BATTLE_MAP",
+                                                                 "BATTLE_PORTS",
+                                                                 "BATTLE_SESSIONS_LIMIT",
+                                                                 "BATTLE_MINUTES_LIMIT",
+                                                                 "EXTERNAL_PORTS",
+                                                                 "ALLOW_TEST_CONNECTIONS",
+                                                                 "LOCALIP",
+                                                                 "HOSTTYPE",
+                                                                 "HOSTNAME",
+                                                                 "INSTANCE_NAME",
+                                                                 "SCALER",
+                                                                 "PULSEGRID_URL",
+                                                                 "TRACEGRID_URL",
+                                                                 "BATTLE_RESULTS_KEY"};
+
+  // The process environment's value of a variable, or null (std::getenv in the program).
+  using ProcessLookup = std::function<const char*(const char*)>;
+  // Copies the known variables that the process environment sets (and no other) into the table, then
+  // reads every field again. Unlike a fetched document it leaves the storage types as they are.
+  static void ReadProcessEnvironment(const ProcessLookup& lookup);
+
   // Reads an environment document and applies it. A text that is not one JSON object throws
   // Lumora::FormatException with the reader's message; by then only the two storage types are DB.
   static void ReadEnvFromJson(std::string_view json);
@@ -74,7 +109,7 @@ class Environment {
   static std::unordered_map<std::string, std::string>& ArgsEnv();
 };
 
-// True for the variables whose values are secrets.
+// True for the variables whose values are secrets: every name containing SECRET, PASS, KEY or TOKEN.
 bool IsSecretEnvKey(std::string_view key);
 // A storage location fit for a log line: credentials ("user:password@") are masked.
 std::string LocationForLog(std::string_view location);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "core/game_storage_settings.h"
 #include "framework/errors.h"
 #include "platform/folders.h"
@@ -163,11 +166,64 @@ TEST_F(EnvironmentTest, SecretsNeverReachTheLog) {
   }
 }
 
+TEST(IsSecretEnvKey, NamesWithASecretPartAreSecret) {
+  for (const char* key : {"TOKEN_SECRET", "BATTLE_STORAGE_PASS", "BATTLE_RESULTS_KEY", "API_KEY",
+                          "REDIS_PASSWORD", "AUTH_TOKEN", "CLIENT_SECRET_2"})
+    EXPECT_TRUE(IsSecretEnvKey(key)) << key;
+  for (const char* key : {"HOSTNAME", "BATTLE_STORAGE_LOCATION", "SCALER", "token_secret"})
+    EXPECT_FALSE(IsSecretEnvKey(key)) << key;
+}
+
+TEST_F(EnvironmentTest, ADeploymentSecretOutsideTheKnownNamesStaysOutOfTheLog) {
+  Platform::LogCapture capture;
+  Environment::ReadEnvFromJson(R"({"REDIS_PASSWORD":"hunter2x","HOSTNAME":"visible-host"})");
+  EXPECT_TRUE(capture.Contains("visible-host"));
+  EXPECT_TRUE(capture.Contains("[Environment] - ReadEnvFromJson: key->value   REDIS_PASSWORD"));
+  for (const auto& line : capture.Messages()) EXPECT_EQ(line.find("hunter2x"), std::string::npos) << line;
+}
+
+TEST_F(EnvironmentTest, TheProcessEnvironmentGivesOnlyKnownVariablesAndKeepsTheStorageTypes) {
+  const std::map<std::string, std::string> process = {
+      {"BATTLE_MAP", "Map_Hotel"}, {"BATTLE_PORTS", "[9100]"}, {"PATH", "/usr/bin"}, {"HOME", "/root"}};
+  Environment::ReadProcessEnvironment([&](const char* name) -> const char* {
+    const auto found = process.find(name);
+    return found == process.end() ? nullptr : found->second.c_str();
+  });
+  EXPECT_EQ(Environment::BattleMap, "Map_Hotel");
+  EXPECT_EQ(Environment::BattlePortOne(), "9100");
+  EXPECT_EQ(Environment::BattleSessionsLimit, "10");
+  EXPECT_FALSE(Environment::GetEnv("PATH").has_value());
+  EXPECT_FALSE(Environment::GetEnv("HOME").has_value());
+  // Not a fetched document: the storage types stay unset unless the process names them.
+  EXPECT_FALSE(Environment::BattleStorageType.has_value());
+  EXPECT_FALSE(Environment::ProfileStorageType.has_value());
+
+  Environment::ReadProcessEnvironment([](const char* name) -> const char* {
+    return std::string_view(name) == "BATTLE_STORAGE_TYPE" ? "db" : nullptr;
+  });
+  EXPECT_EQ(Environment::BattleStorageType, EStorageType::DB);
+  EXPECT_EQ(Environment::BattleMap, "Map_Hotel") << "earlier values stay";
+}
+
 TEST(LocationForLog, MasksCredentialsOnly) {
   EXPECT_EQ(LocationForLog("127.0.0.1:6379:3"), "127.0.0.1:6379:3");
   EXPECT_EQ(LocationForLog("mongodb://user:pw@db:27017/x"), "mongodb://***@db:27017/x");
   EXPECT_EQ(LocationForLog("user:pw@db:6379"), "***@db:6379");
   EXPECT_EQ(LocationForLog(""), "");
+  EXPECT_EQ(LocationForLog("https://user:pa55@scaler.test:8443/GetEnv/a"),
+            "https://***@scaler.test:8443/GetEnv/a");
+}
+
+TEST_F(EnvironmentTest, CredentialsInAServiceAddressStayOutOfTheLog) {
+  Platform::LogCapture capture;
+  Environment::ReadEnvFromJson(
+      R"({"SCALER":"https://ops:sc4lerPw@scaler.test","TRACEGRID_URL":"https://a:tr4cePw@t.test"})");
+  EXPECT_EQ(Environment::ScalerUrl, "https://ops:sc4lerPw@scaler.test");
+  EXPECT_TRUE(capture.Contains("https://***@scaler.test"));
+  for (const auto& line : capture.Messages()) {
+    EXPECT_EQ(line.find("sc4lerPw"), std::string::npos) << line;
+    EXPECT_EQ(line.find("tr4cePw"), std::string::npos) << line;
+  }
 }
 
 TEST_F(EnvironmentTest, StorageSettingsWithoutEnvironmentAreDiskUnderTheSaveFolder) {

@@ -56,7 +56,8 @@ class World {
   template <class T>
   T* GetExistingSystem() const {
     for (const auto& system : _systems) {
-      if (typeid(*system) == typeid(T)) return static_cast<T*>(system.get());
+      const ComponentSystemBase& held = *system;
+      if (typeid(held) == typeid(T)) return static_cast<T*>(system.get());
     }
     return nullptr;
   }

@@ -49,6 +49,10 @@ class WorldClientCombat final : public IClientCombat {
 
 GameWorld::GameWorld() = default;
 
+void GameWorld::Describe(Platform::ClassBuilder<GameWorld>& c) {
+  c.Name("Korvane.Battle.GameWorld");
+}
+
 GameWorld::~GameWorld() {
   if (World::Factories::ProjectileFactory::Installed() == &_projectileFactory)
     World::Factories::ProjectileFactory::Install(nullptr);

@@ -49,6 +49,8 @@ class GameWorld : public Platform::MonoBehaviour,
 
   GameWorld();
   ~GameWorld() override;
+  // In the component catalogue, so a world prefab can name it (the headless host's world holds only it).
+  static void Describe(Platform::ClassBuilder<GameWorld>& c);
 
   // [SECTION] Set by other parts before a world starts
   static inline std::function<Platform::Task<void>()> AdditionalApiInit;

@@ -1,0 +1,343 @@
+// The battle-host start-up in process, on the manual clock: the boot scene of the host role, the world
+// loaded from the shipped content, the environment fetched from a local HTTPS scaling service (the
+// request path, the applied document, no secret in any output), the failed fetches that end the host with
+// exit code 1, and the environment's ports, limits, map choice and request address as tables.
+#include "boot/startup/game_loader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/host/game_world.h"
+#include "battle/world/entities_world.h"
+#include "boot/startup/battle_host_boot.h"
+#include "boot/startup/free_port_test.h"
+#include "core/battle_server_environment.h"
+#include "core/battle_storage_ram.h"
+#include "core/common_game.h"
+#include "core/ecs_bootstrapper.h"
+#include "core/game_core.h"
+#include "core/game_core_engine.h"
+#include "core/game_settings.h"
+#include "core/game_storage_settings.h"
+#include "core/state_manager.h"
+#include "framework/logger.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/map_info.h"
+#include "integrations/metrics/syslog_client.h"
+#include "messaging/network/network_game.h"
+#include "messaging/network/network_manager.h"
+#include "messaging/network/network_manager_settings.h"
+#include "platform/application.h"
+#include "platform/ecs_world.h"
+#include "platform/folders.h"
+#include "platform/frame_loop.h"
+#include "platform/log_output.h"
+#include "platform/preferences.h"
+#include "platform/scene.h"
+#include "platform/standard_input.h"
+#include "platform/standard_output.h"
+#include "platform/web_request.h"
+#include "platform/web_request_test_server.h"
+
+namespace Korvane::Boot {
+namespace {
+
+using Common::Core::Environment;
+using Network::NetworkManager;
+using Testing::FreeUdpPort;
+
+void ResetProcess() {
+  Platform::Preferences::ResetForTests();
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+  Platform::Clock::ResetDefault();
+  Platform::TaskScheduler::Main().Reset();
+  Platform::Application::ResetForTests();
+  Platform::SceneManager::ResetMainForTests();
+  Platform::World::DisposeAllWorlds();
+  ECS::ECSBootstrapper::RestorePlayerLoop();
+  Platform::StandardInput::ResetForTests();
+  Platform::WebRequestManager::ResetDefaultForTests();
+  Network::NetworkManagerSettings::Internal::ResetForTests();
+  Network::Game::Internal::ResetForTests();
+  Common::Core::GameCore::Internal::ResetForTests();
+  Common::Engine::GameCoreEngine::Internal::ResetForTests();
+  Common::Core::GameStorageSettings::ResetForTests();
+  Common::Core::BattleStorageRam::ResetForTests();
+  Battle::EntitiesWorld::Internal::Reset();
+  Battle::GameWorld::AdditionalApiInit = nullptr;
+  Integrations::SyslogClient::Internal::ResetForTests();
+  Environment::ResetForTests();
+  NetworkManager::BattlePort = 9004;
+  NetworkManager::ExternalBattlePort = 9004;
+  NetworkManager::BattleSessionsLimit = 10;
+  NetworkManager::BattleMinutesLimit = 15;
+  Platform::FrameLoop::Main().SetTargetFrameRate(-1);
+}
+
+class BattleHostStartTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterBattleHostClasses(); }
+
+  void SetUp() override {
+    ResetProcess();
+    Platform::Preferences::SetInt("LogModules", -1);
+    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("boot_startup_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_dir);
+    Platform::Folders::SetPersistentDataPath((_dir / "data").string());
+    Platform::Testing::TestHttpsServer::TrustIn(Platform::WebRequestManager::Default());
+    Common::Engine::InstallSettingsFactory();
+    ASSERT_EQ(::pipe(_input), 0);
+    out.emplace();
+    port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scaler.Server().Get(R"(/GetEnv/.*)", [this](const httplib::Request& request, httplib::Response& reply) {
+      {
+        std::lock_guard lock(_mutex);
+        requestedPaths.push_back(request.target);  // as sent, not decoded
+      }
+      reply.status = replyStatus;
+      reply.set_content(replyBody, "application/json");
+    });
+    scaler.Start();
+  }
+  void TearDown() override {
+    Platform::Application::SetPlaying(false);
+    scaler.Stop();
+    ResetProcess();
+    Platform::Folders::ResetForTests();
+    for (int fd : _input)
+      if (fd >= 0) ::close(fd);
+    std::filesystem::remove_all(_dir);
+  }
+
+  // The process environment of the host, then its boot scene; the boot component starts at the next frame.
+  void Boot(const std::map<std::string, std::string>& process) {
+    ReadBattleHostEnvironment([&](const char* name) -> const char* {
+      const auto found = process.find(name);
+      return found == process.end() ? nullptr : found->second.c_str();
+    });
+    BattleHostBootSettings settings;
+    settings.BindAddress = "127.0.0.1";
+    settings.SupervisorInput = _input[0];
+    loader = &CreateBattleHostBootScene(settings);
+  }
+  void Frame() {
+    // A request in flight: wait briefly for its socket, so the frames do not race past the answer.
+    if (Platform::WebRequestManager::Default().RunningCount() > 0)
+      Platform::WebRequestManager::Default().WaitAndPoll(20);
+    Platform::FrameLoop::Main().StepFrame(0.05);
+  }
+  bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+    return done();
+  }
+  bool WorldReady() const {
+    return log.Contains("[GameWorld] - World Ready") && Battle::GameWorld::Current() != nullptr;
+  }
+  std::string ScalerUrl() const { return scaler.Url(""); }
+  std::vector<std::string> Paths() {
+    std::lock_guard lock(_mutex);
+    return requestedPaths;
+  }
+
+  Platform::LogCapture log;
+  std::optional<Platform::StandardOutputCapture> out;
+  Platform::Testing::TestHttpsServer scaler;
+  int replyStatus = 200;
+  std::string replyBody = "{}";
+  std::vector<std::string> requestedPaths;
+  std::uint16_t port = 0;
+  GameLoader* loader = nullptr;
+
+ private:
+  std::mutex _mutex;
+  std::filesystem::path _dir;
+  int _input[2] = {-1, -1};
+};
+
+TEST_F(BattleHostStartTest, WithoutAScalerTheHostLoadsTheStartMapWorldAndServes) {
+  Boot({{"BATTLE_PORTS", "[" + std::to_string(port) + "]"}});
+  ASSERT_TRUE(FramesUntil([&] { return WorldReady(); })) << "no world";
+  EXPECT_TRUE(Common::Engine::Game::IsAlive());
+  EXPECT_TRUE(log.Contains("[GameLoader] - Start as Host on map: Map_Cuba"));
+  EXPECT_FALSE(log.Contains("Start Loading BattleServer Envs")) << "no scaler, no request";
+  EXPECT_EQ(Common::Core::GameStorageSettings::BattleStorage().Type, Common::Core::EStorageType::Ram);
+  EXPECT_EQ(NetworkManager::BattlePort, port);
+  const auto* state = Common::Engine::Game::StateManager();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->LoadSyncAdditive);
+  EXPECT_EQ(state->WorldData().MapName, "Map_Cuba");
+  EXPECT_NE(Battle::GameWorld::Current()->ServerWorld(), nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return !out->Lines().empty(); }));
+  EXPECT_EQ(out->Lines().front(), "supervisor:state:active");
+  EXPECT_FALSE(Platform::Application::IsQuitting());
+  ASSERT_NE(Integrations::SyslogClient::Ref(), nullptr);
+  EXPECT_TRUE(Integrations::SyslogClient::Ref()->StartAsHost);
+
+  // A boot component arriving while the game lives removes itself and starts nothing.
+  Platform::ObjectRef<Platform::GameObject> second =
+      Platform::GameObject::Create("GameLoader2", &Platform::SceneManager::Main().ActiveScene());
+  second->AddComponent<GameLoader>();
+  Frame();
+  EXPECT_EQ(second.Get(), nullptr);
+  std::size_t roots = 0;
+  for (const auto& line : log.Messages()) roots += line == "[GameLoader] - InstantiateGame";
+  EXPECT_EQ(roots, 1u);
+}
+
+TEST_F(BattleHostStartTest, TheFetchedEnvironmentIsAppliedAndItsSecretsAreNeverShown) {
+  const std::string second = std::to_string(port + 1);
+  replyBody = R"({"BATTLE_PORTS": "[)" + std::to_string(port) + ", " + second +
+              R"(]", "BATTLE_SESSIONS_LIMIT": "many", "BATTLE_MINUTES_LIMIT": "30",)"
+              R"( "BATTLE_STORAGE_TYPE": "ram", "TOKEN_SECRET": "s3cretT0ken", "API_KEY": "k3yValue"})";
+  Boot({{"SCALER", ScalerUrl()},
+        {"HOSTTYPE", "beta"},
+        {"HOSTNAME", "node 7/x"},
+        {"BATTLE_MAP", "Map_Hotel"},
+        {"LOCALIP", "10.0.0.5"}});
+  ASSERT_TRUE(FramesUntil([&] { return WorldReady(); })) << "no world";
+
+  // Each part is encoded: a host name cannot add a path segment.
+  EXPECT_EQ(Paths(), std::vector<std::string>{"/GetEnv/beta/node%207%2Fx/Map_Hotel/10.0.0.5"});
+  EXPECT_EQ(NetworkManager::BattlePort, port) << "the first of the list";
+  EXPECT_EQ(NetworkManager::ExternalBattlePort, port) << "no external list: the battle port";
+  EXPECT_EQ(NetworkManager::BattleSessionsLimit, 10u) << "not a number: the default stays";
+  EXPECT_EQ(NetworkManager::BattleMinutesLimit, 30u);
+  EXPECT_EQ(Network::NetworkManagerSettings::Server(), Network::EServer::Beta);
+  EXPECT_EQ(Common::Core::GameStorageSettings::BattleStorage().Type, Common::Core::EStorageType::Ram)
+      << "the document's storage choice applies";
+  EXPECT_TRUE(log.Contains("[GameLoader] - Start as Host on map: Map_Hotel"));
+  EXPECT_TRUE(log.Contains("[GameLoader] - BootBattle: Receive environment json: keys BATTLE_PORTS"));
+  EXPECT_EQ(Environment::TokenSecret, "s3cretT0ken");
+  for (const auto& line : log.Messages()) {
+    EXPECT_EQ(line.find("s3cretT0ken"), std::string::npos) << line;
+    EXPECT_EQ(line.find("k3yValue"), std::string::npos) << line;
+  }
+  for (const auto& line : out->Lines()) EXPECT_EQ(line.find("s3cretT0ken"), std::string::npos) << line;
+}
+
+TEST_F(BattleHostStartTest, AFailedEnvironmentFetchEndsTheHostWithExitOneAndNoWorld) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"HTTP error", 500, "{}", "[GameLoader] - BootBattle: HTTP Error -> "},
+      {"oversized document", 200, std::string(GameLoader::EnvironmentBodyLimit + 1, ' '),
+       "[GameLoader] - BootBattle: Undefined Error -> environment document of"},
+      {"not a JSON object", 200, "[1, 2]", "[GameLoader] - BootBattle: start-up failed, quitting: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProcess();
+    Platform::Preferences::SetInt("LogModules", -1);
+    Platform::Testing::TestHttpsServer::TrustIn(Platform::WebRequestManager::Default());
+    Common::Engine::InstallSettingsFactory();
+    log.Clear();
+    replyStatus = c.status;
+    replyBody = c.body;
+    Boot({{"SCALER", ScalerUrl()}, {"BATTLE_PORTS", "[" + std::to_string(port) + "]"}});
+    ASSERT_TRUE(FramesUntil([] { return Platform::Application::IsQuitting(); }));
+    EXPECT_EQ(Platform::Application::ExitCode(), GameLoader::FailedStartExitCode);
+    EXPECT_TRUE(log.Contains(c.line));
+    EXPECT_EQ(Common::Engine::Game::StateManager()->WorldInstance(), nullptr) << "no world loaded";
+  }
+}
+
+TEST_F(BattleHostStartTest, AMissingDayMapFallsBackToItsNightVariantAndWithoutEitherTheHostExitsOne) {
+  Boot({{"BATTLE_MAP", "Map_Dusk"}, {"BATTLE_PORTS", "[" + std::to_string(port) + "]"}});
+  ASSERT_TRUE(FramesUntil([] { return Platform::Application::IsQuitting(); }));
+  EXPECT_EQ(Platform::Application::ExitCode(), GameLoader::FailedStartExitCode);
+  EXPECT_TRUE(
+      log.Contains("[GameLoader] - BootBattle Map is not correct can not find map Map_Dusk_Night on server"));
+  EXPECT_EQ(Common::Engine::Game::StateManager()->WorldInstance(), nullptr);
+
+  ASSERT_TRUE(Common::Engine::Game::IsAlive());
+  const GDI::GDInfo& info = *Common::Engine::Game::Info();
+  EXPECT_EQ(FindBattleMap(info, "Map_Dusk"), nullptr);
+  EXPECT_EQ(FindBattleMap(info, "Map_Hotel")->MapScene(), "Map_Hotel");
+  // A shipped map renamed as a night variant stands for one (the shipped maps have none).
+  auto* hotel = const_cast<GDI::MapInfo*>(FindBattleMap(info, "Map_Hotel"));
+  hotel->MapAssetRef._sceneName = "Map_Dusk_Night";
+  const GDI::MapInfo* night = FindBattleMap(info, "Map_Dusk");
+  ASSERT_NE(night, nullptr);
+  EXPECT_EQ(night->MapScene(), "Map_Dusk_Night");
+  hotel->MapAssetRef._sceneName = "Map_Hotel";
+}
+
+// [SECTION] Tables of the environment's values
+
+class EnvironmentValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProcess(); }
+  void TearDown() override { ResetProcess(); }
+};
+
+TEST_F(EnvironmentValuesTest, PortsAndLimitsTakeOnlyWhatParses) {
+  struct Case {
+    std::map<std::string, std::string> document;
+    std::uint16_t battlePort;
+    std::uint16_t externalPort;
+    std::uint32_t sessions;
+    std::uint32_t minutes;
+    bool portZeroLine;
+  };
+  const Case cases[] = {
+      {{}, 9004, 9004, 10, 15, false},
+      {{{"BATTLE_PORTS", "[9005, 9006]"}}, 9005, 9005, 10, 15, false},
+      {{{"BATTLE_PORTS", "[9005]"}, {"EXTERNAL_PORTS", "[\n 7100 ]"}}, 9005, 7100, 10, 15, false},
+      {{{"BATTLE_PORTS", "[0]"}}, 9004, 9004, 10, 15, true},
+      {{{"BATTLE_PORTS", "[70000]"}, {"EXTERNAL_PORTS", "[port]"}}, 9004, 9004, 10, 15, false},
+      {{{"BATTLE_SESSIONS_LIMIT", "not a number"}, {"BATTLE_MINUTES_LIMIT", "-5"}},
+       9004,
+       9004,
+       10,
+       15,
+       false},
+      {{{"BATTLE_SESSIONS_LIMIT", " 40 "}, {"BATTLE_MINUTES_LIMIT", "4294967295"}},
+       9004,
+       9004,
+       40,
+       4294967295u,
+       false},
+  };
+  for (const Case& c : cases) {
+    Environment::ResetForTests();
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : c.document) document[key] = value;
+    SCOPED_TRACE(document.dump());
+    Environment::ReadEnvFromJson(document.dump());
+    NetworkManager::BattlePort = 1234;  // the start-up sets both ports from 9004
+    NetworkManager::BattleSessionsLimit = 10;
+    NetworkManager::BattleMinutesLimit = 15;
+    Platform::LogCapture capture;
+    ApplyBattlePortsAndLimits();
+    EXPECT_EQ(NetworkManager::BattlePort, c.battlePort);
+    EXPECT_EQ(NetworkManager::ExternalBattlePort, c.externalPort);
+    EXPECT_EQ(NetworkManager::BattleSessionsLimit, c.sessions);
+    EXPECT_EQ(NetworkManager::BattleMinutesLimit, c.minutes);
+    EXPECT_EQ(capture.Contains("BattlePort 0 from Env cannot be reached; the port stays 9004"),
+              c.portZeroLine);
+  }
+}
+
+TEST(BattleHostHelpers, TheRequestAddressEncodesEachPart) {
+  EXPECT_EQ(EnvironmentRequestAddress("https://scaler.test", "beta", "bs-1", "Map_Cuba", "10.0.0.7"),
+            "https://scaler.test/GetEnv/beta/bs-1/Map_Cuba/10.0.0.7");
+  EXPECT_EQ(EnvironmentRequestAddress("https://s.test", "", "", "", ""), "https://s.test/GetEnv////");
+  EXPECT_EQ(EnvironmentRequestAddress("https://s.test", "a/../b", "x?y#z", "m p", "ü"),
+            "https://s.test/GetEnv/a%2F..%2Fb/x%3Fy%23z/m%20p/%C3%BC");
+}
+
+}  // namespace
+}  // namespace Korvane::Boot
