@@ -1,22 +1,70 @@
-// Renderer records of the engine stand-in: materials, mesh and skinned renderers with their lightmap
-// settings, and level-of-detail groups. They hold what is set on them; nothing is drawn. Main thread only.
+// Renderer records of the engine stand-in: materials with named colour, float and vector parameters,
+// global shader vectors, mesh and skinned renderers with their material lists, own material instances and
+// lightmap settings, and level-of-detail groups. They hold what is set on them; nothing is drawn. Main
+// thread only.
 #pragma once
 
 #include <glm/glm.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/mesh.h"
+#include "platform/ui_color.h"
 
 namespace Platform {
 
+// Parameters by the shader's property names; a parameter never set reads as zero (black for colours).
+// A copy is a new material (its own id) with the same name and parameters.
 class Material final : public EngineObject {
  public:
   explicit Material(std::string name = {}) : name(std::move(name)) {}
   std::string name;
+
+  void SetColor(std::string_view property, const Color& value);
+  Color GetColor(std::string_view property) const;
+  void SetFloat(std::string_view property, float value);
+  float GetFloat(std::string_view property) const;
+  void SetVector(std::string_view property, const glm::vec4& value);
+  glm::vec4 GetVector(std::string_view property) const;
+  // Set at least once, of any kind.
+  bool HasProperty(std::string_view property) const;
+
+  // The shared material of a key; scene data names materials this way. Made once per key and kept, so
+  // every renderer authored with one key shares one material (as renderers share an asset).
+  static std::shared_ptr<Material> ByKey(std::string_view key);
+
+ private:
+  std::map<std::string, Color, std::less<>> _colors;
+  std::map<std::string, float, std::less<>> _floats;
+  std::map<std::string, glm::vec4, std::less<>> _vectors;
+};
+
+// Material fields of scene data are keys (null: none).
+template <>
+struct ValueTraits<std::shared_ptr<Material>> {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{0, nullptr,
+                                  [](void* s, std::string_view key) {
+                                    *static_cast<std::shared_ptr<Material>*>(s) = Material::ByKey(key);
+                                  },
+                                  [](void* s) { static_cast<std::shared_ptr<Material>*>(s)->reset(); },
+                                  &CopyPlainValue<std::shared_ptr<Material>>};
+    return &ops;
+  }
+};
+
+// Values every shader reads, by property name.
+class Shader {
+ public:
+  Shader() = delete;
+  static void SetGlobalVector(std::string_view property, const glm::vec4& value);
+  static glm::vec4 GetGlobalVector(std::string_view property);  // zero when never set
+  static void ResetGlobalsForTests();
 };
 
 enum class LightProbeUsage : std::uint8_t {
@@ -28,17 +76,41 @@ enum class LightProbeUsage : std::uint8_t {
 
 class Renderer : public Behaviour {
  public:
-  std::shared_ptr<Material> sharedMaterial;
+  std::shared_ptr<Material> sharedMaterial;                    // slot 0 of the material list
+  std::vector<std::shared_ptr<Material>> additionalMaterials;  // slots 1 and on
   LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
   int lightmapIndex = -1;  // -1: no baked lightmap
   glm::vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
   int realtimeLightmapIndex = -1;
   glm::vec4 realtimeLightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+
+  // The material list: sharedMaterial, then additionalMaterials.
+  std::vector<std::shared_ptr<Material>> sharedMaterials() const;
+  // This renderer's own instances: the first call replaces every shared material of the list by a copy
+  // ("<name> (Instance)") that only this renderer uses; later calls give the same instances. Empty slots
+  // stay empty.
+  std::vector<std::shared_ptr<Material>> materials();
+  // Slot 0 of materials(); null without one.
+  std::shared_ptr<Material> material();
+
+  static void Describe(ClassBuilder<Renderer>& c);
+
+ private:
+  // Whether materials() made this renderer's instances; a copy starts without any, so that it makes its
+  // own on first use instead of sharing the original's.
+  struct InstancedFlag {
+    bool value = false;
+    InstancedFlag() = default;
+    InstancedFlag(const InstancedFlag&) {}
+    InstancedFlag& operator=(const InstancedFlag&) { return *this; }
+  };
+  InstancedFlag _instanced;
 };
 
 class MeshRenderer final : public Renderer {
  public:
   std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
+  static void Describe(ClassBuilder<MeshRenderer>& c);
 };
 
 // Draws one mesh deformed by bone transforms.
@@ -47,6 +119,7 @@ class SkinnedMeshRenderer final : public Renderer {
   std::shared_ptr<Mesh> sharedMesh;
   std::vector<Transform*> bones;  // borrowed; bone i drives the vertices weighted on bone i
   std::unique_ptr<Component> Clone() const override { return std::make_unique<SkinnedMeshRenderer>(*this); }
+  static void Describe(ClassBuilder<SkinnedMeshRenderer>& c);
 };
 
 struct LOD {
@@ -66,5 +139,8 @@ class LODGroup final : public Component {
  private:
   std::vector<LOD> _lods;
 };
+
+// Adds the mesh and skinned mesh renderers to the component catalogue (idempotent).
+void RegisterRenderers();
 
 }  // namespace Platform

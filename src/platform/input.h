@@ -1,0 +1,52 @@
+// Input state of the engine stand-in: keys held and pressed this frame, the named axes and the mouse
+// buttons, and the screen size that pointer positions are measured in. Tests set them; in the headless
+// program nothing sets them, so every key, axis and button stays idle. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Platform {
+
+enum class KeyCode : std::uint16_t {
+  None = 0,
+  Space = 32,
+  A = 97,
+  D = 100,
+  S = 115,
+  W = 119,
+  F12 = 293,
+};
+
+class Input {
+ public:
+  Input() = delete;
+
+  // Held now.
+  static bool GetKey(KeyCode key);
+  // Went down in the current frame: a key set down between frames counts for the frame that follows
+  // (the engine samples input when a frame begins), so the value is tied to Clock::Default's frame count.
+  static bool GetKeyDown(KeyCode key);
+  // "Horizontal" and "Vertical", -1..1; any other name reads 0.
+  static float GetAxis(std::string_view axisName);
+  // 0 left, 1 right, 2 middle; other buttons are never held.
+  static bool GetMouseButton(int button);
+
+  // [SECTION] Driving (tests)
+  static void SetKey(KeyCode key, bool held);
+  static void SetAxis(std::string_view axisName, float value);  // clamped to -1..1; NaN counts as 0
+  static void SetMouseButton(int button, bool held);            // buttons outside 0..2 are ignored
+  static void ResetForTests();
+};
+
+// The screen in pixels (what pointer positions are measured in). Headless default: 1920 × 1080.
+class Screen {
+ public:
+  Screen() = delete;
+  static int width();
+  static int height();
+  static void SetResolution(int width, int height);  // tests; values below 1 count as 1
+  static void ResetForTests();
+};
+
+}  // namespace Platform
