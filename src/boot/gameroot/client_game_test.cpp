@@ -9,6 +9,7 @@
 
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/game_world.h"
+#include "boot/gameroot/fps_meter.h"
 #include "core/battle_data.h"
 #include "core/battle_storage_ram.h"
 #include "core/game_settings.h"
@@ -18,6 +19,7 @@
 #include "gamedata/match_info.h"
 #include "gamedata/quests_info.h"
 #include "integrations/analytics/analytics.h"
+#include "messaging/network/network_game.h"
 #include "messaging/network/network_manager.h"
 #include "messaging/network/network_manager_settings.h"
 #include "messaging/resend_messages_stack.h"
@@ -26,6 +28,7 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/server/profile_game_test_support_test.h"
 #include "profile/store/profile_common.h"
+#include "testing/alloc_counter.h"
 
 namespace Korvane {
 namespace {
@@ -70,6 +73,12 @@ class ClientGameTest : public Profile::Testing::ProfileGameTest {
   Battle::BattleClientDistributor battle;
   Game* client = nullptr;
 };
+
+class SteppedGame final : public Game {
+ public:
+  using Game::Update;
+};
+class SteppedMeter final : public FPSMeter {};
 
 // [SECTION] Creation and per-frame steps
 
@@ -241,6 +250,29 @@ TEST_F(ClientGameTest, ARestartOfflineNeverAsksTheMatchMaker) {
   EXPECT_TRUE(online.Calls.empty());
 }
 
+TEST_F(ClientGameTest, AnOnlineRestartAsksTheMatchMakerThenStartsWhatItAnswers) {
+  auto& scene = Platform::SceneManager::Main().ActiveScene();
+  Platform::GameObject* net = Platform::GameObject::Create("Network", &scene);
+  net->SetActive(false);
+  net->AddComponent<Network::NetworkManagerSettings>();
+  auto* manager = net->AddComponent<Network::NetworkManager>();
+  net->AddComponent<Network::Game>();
+  net->SetActive(true);
+  manager->IsOnline = true;
+  MakeClient();
+  StateManager::SetLastMatchId(DeathMatch);
+  States().LastKnownStatsStore = Cache().Stats();
+  Game::GetMatchMakerCache()->LastBattleDataReceived = {};
+  States().ProcessReloadRequest();
+  EXPECT_EQ(States().WorldData().StartData.MatchId, 0) << "nothing loads before the match maker answers";
+  ASSERT_TRUE(FramesUntil([] { return States().WorldData().StartData.MatchId == DeathMatch; }, 20));
+  // The in-process match maker seats the player on the offline host.
+  EXPECT_EQ(States().WorldData().StartData.Host, std::optional<std::string>("Offline"));
+  EXPECT_NE(States().WorldData().StartData.SessionId, 2u) << "the match maker's session, not an offline start";
+  EXPECT_NE(States().WorldData().StartData.SessionId, 0u);
+  States().SetProgress(StateManager::GameLoadingStageKind::Finish, 1.0f);
+}
+
 TEST_F(ClientGameTest, ARestartOfAMatchThatDoesNotExistLeavesInsteadOfStarting) {
   MakeClient();
   StateManager::SetLastMatchId(0);  // a custom-map load
@@ -258,6 +290,28 @@ TEST_F(ClientGameTest, ARestartAfterATierUpIsNotStarted) {
   const std::uint16_t before = States().WorldData().StartData.MatchId;
   States().ProcessReloadRequest();
   EXPECT_EQ(States().WorldData().StartData.MatchId, before);
+}
+
+TEST_F(ClientGameTest, SteadyFramesOfTheRootAndItsMeterAllocateNothing) {
+  auto& scene = Platform::SceneManager::Main().ActiveScene();
+  Platform::GameObject* object = Platform::GameObject::Create("GameView", &scene);
+  SteppedGame* root = object->AddComponent<SteppedGame>();
+  SteppedMeter meter;
+  meter._qCountSmall = 30;
+  meter._qCountLong = 60;
+  for (int i = 0; i < 100; ++i) {  // warm-up: both windows full
+    root->Update();
+    meter.Sample(1.0 / 50.0);
+  }
+  const std::uint32_t start = Cache().Stats().TimeInGame;
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 1000; ++i) {
+    Platform::Clock::Default().StepFrame(1.0);
+    root->Update();
+    meter.Sample(1.0 / (40.0 + i % 20));
+  }
+  EXPECT_EQ(counter.Stop(), 0u);
+  EXPECT_EQ(Cache().Stats().TimeInGame, start + 999) << "one a frame once the first second is due";
 }
 
 // [SECTION] Game data for analytics
