@@ -52,18 +52,6 @@ std::string MapSceneOf(GDI::EntityType map) {
   return info != nullptr ? info->MapScene() : std::string();
 }
 
-Lumora::Guid NewGuid() {
-  static std::random_device device;
-  std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t word = 0; word < 4; ++word) {
-    const std::uint32_t bits = device();
-    for (std::size_t i = 0; i < 4; ++i) bytes[word * 4 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-  }
-  bytes[7] = static_cast<std::uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // variant
-  return Lumora::Guid(bytes);
-}
-
 // Starts the world load, which runs on (a failure is reported by the task library); a load that cannot
 // start (another is running) is logged.
 template <class TStart>
@@ -77,6 +65,18 @@ void Launch(const char* caller, TStart start) {
 }
 
 }  // namespace
+
+Lumora::Guid Game::NewGuid() {
+  static std::mt19937_64 engine{std::random_device{}()};
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::size_t half = 0; half < 2; ++half) {
+    const std::uint64_t bits = engine();
+    for (std::size_t i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
+  bytes[7] = static_cast<std::uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // variant
+  return Lumora::Guid(bytes);
+}
 
 std::uint32_t Game::OfflineXpPool() {
   const Profile::Store::PlayerProfile* profile = ProfileCache();

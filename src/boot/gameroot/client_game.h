@@ -10,9 +10,10 @@
 #include <string>
 
 #include "core/common_game.h"
+#include "framework/config/guid.h"
 #include "framework/event.h"
-#include "messaging/message_header.h"
 #include "integrations/analytics/game_data_provider.h"
+#include "messaging/message_header.h"
 
 namespace Korvane::Battle {
 class GameWorld;
@@ -70,6 +71,8 @@ class Game : public Common::Engine::Game, public Integrations::IGameDataProvider
   // 0 without a root or meter.
   static std::int32_t FPS();
   static Game* Instance() { return _ref; }
+  // A random (version 4) GUID: battle keys and the keys of analytics entries.
+  static Lumora::Guid NewGuid();
 
   // [SECTION] Battle launch (battle_launch.cpp)
   // The online battle of the match maker's last connect data. Refused (a warning) while a load runs or a

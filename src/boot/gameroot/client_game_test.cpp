@@ -268,7 +268,8 @@ TEST_F(ClientGameTest, AnOnlineRestartAsksTheMatchMakerThenStartsWhatItAnswers) 
   ASSERT_TRUE(FramesUntil([] { return States().WorldData().StartData.MatchId == DeathMatch; }, 20));
   // The in-process match maker seats the player on the offline host.
   EXPECT_EQ(States().WorldData().StartData.Host, std::optional<std::string>("Offline"));
-  EXPECT_NE(States().WorldData().StartData.SessionId, 2u) << "the match maker's session, not an offline start";
+  EXPECT_NE(States().WorldData().StartData.SessionId, 2u)
+      << "the match maker's session, not an offline start";
   EXPECT_NE(States().WorldData().StartData.SessionId, 0u);
   States().SetProgress(StateManager::GameLoadingStageKind::Finish, 1.0f);
 }

@@ -41,15 +41,7 @@ const Profile::Store::PlayerProfile& CachedProfile() {
 }
 
 std::string NewKey() {
-  static std::mt19937_64 engine{std::random_device{}()};
-  std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t half = 0; half < 2; ++half) {
-    const std::uint64_t bits = engine();
-    for (std::size_t i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-  }
-  bytes[7] = static_cast<std::uint8_t>((bytes[7] & 0x0F) | 0x40);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-  return Lumora::Guid(bytes).ToString();
+  return Game::NewGuid().ToString();
 }
 
 template <class E>
@@ -91,18 +83,12 @@ std::string ZoomName(Common::Engine::ZoomControl zoom) {
   return std::to_string(static_cast<int>(zoom));
 }
 
-std::int32_t Saturate(double value) {
+// Cut toward zero and held to the range of T (negative and NaN give 0).
+template <class T>
+T SaturateTo(double value) {
   if (!(value > 0.0)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-    return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
-
-std::uint32_t SaturateUnsigned(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
-    return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(value);
+  if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(value);
 }
 
 bool Present(const std::optional<std::string>& id) {
@@ -284,12 +270,13 @@ Slice::LootboxesSection Game::GetUserLootboxes(const std::string& progressSliceK
     if (timer) {
       const bool passed = box.TargetTime() < now;
       slot.State = passed ? "readyopen" : "inprogress";
-      slot.TimeLeft = passed ? 0
-                             : Saturate(static_cast<double>(box.TargetTime().Ticks - now.Ticks) /
-                                        Lumora::DateTime::TicksPerSecond);
+      slot.TimeLeft = passed
+                          ? 0
+                          : SaturateTo<std::int32_t>(static_cast<double>(box.TargetTime().Ticks - now.Ticks) /
+                                                     Lumora::DateTime::TicksPerSecond);
       slot.Currency = "MoneyHard";
       const double hoursLeft = passed ? 0.0 : std::max(0.0, box.LeftTime().TotalHours());
-      slot.Cost = SaturateUnsigned(std::ceil(perHour * hoursLeft));
+      slot.Cost = SaturateTo<std::uint32_t>(std::ceil(perHour * hoursLeft));
     } else {
       slot.State = "readybuy";
       slot.TimeLeft = 0;
