@@ -1,22 +1,45 @@
 // Widget sound components; see event_audio_components.h. Main thread only.
 #include "boot/audio/event_audio_components.h"
 
+#include <functional>
+#include <type_traits>
+#include <utility>
+
 #include "platform/game_object.h"
 
 namespace Lumora::Audio {
+
+namespace {
+
+// Finds the widget on the owner's object and adds the listener to its event; token 0 without the widget.
+template <class Widget, class... Args>
+typename Platform::UIEvent<Args...>::Token Listen(
+    const Platform::Component& owner, Platform::ObjectRef<Widget>& widget,
+    Platform::UIEvent<Args...> Widget::*event, std::type_identity_t<std::function<void(Args...)>> listener) {
+  widget = owner.gameObject()->template GetComponent<Widget>();
+  Widget* found = widget.Get();
+  return found != nullptr ? (found->*event).AddListener(std::move(listener)) : 0;
+}
+
+template <class Widget, class... Args>
+void StopListening(const Platform::ObjectRef<Widget>& widget, Platform::UIEvent<Args...> Widget::*event,
+                   typename Platform::UIEvent<Args...>::Token& token) {
+  if (Widget* found = widget.Get()) (found->*event).RemoveListener(token);
+  token = 0;
+}
+
+}  // namespace
 
 // [SECTION] Button
 
 void EventAudioButtonClick::Awake() {
   _item.OnAfterLoad();
-  _button = gameObject()->GetComponent<Platform::Button>();
-  if (Platform::Button* button = _button.Get())
-    _listener = button->onClick.AddListener([this] { _item.PlayOneShot(this); });
+  _listener = Listen<Platform::Button>(*this, _button, &Platform::Button::onClick,
+                                       [this] { _item.PlayOneShot(this); });
 }
 
 void EventAudioButtonClick::OnDestroy() {
-  if (Platform::Button* button = _button.Get()) button->onClick.RemoveListener(_listener);
-  _listener = 0;
+  StopListening(_button, &Platform::Button::onClick, _listener);
 }
 
 void EventAudioButtonClick::Describe(Platform::ClassBuilder<EventAudioButtonClick>& c) {
@@ -27,14 +50,12 @@ void EventAudioButtonClick::Describe(Platform::ClassBuilder<EventAudioButtonClic
 
 void EventAudioSlider::Awake() {
   _item.OnAfterLoad();
-  _slider = gameObject()->GetComponent<Platform::Slider>();
-  if (Platform::Slider* slider = _slider.Get())
-    _listener = slider->onValueChanged.AddListener([this](float) { _item.PlaySimple(this); });
+  _listener = Listen<Platform::Slider, float>(*this, _slider, &Platform::Slider::onValueChanged,
+                                              [this](float) { _item.PlaySimple(this); });
 }
 
 void EventAudioSlider::OnDestroy() {
-  if (Platform::Slider* slider = _slider.Get()) slider->onValueChanged.RemoveListener(_listener);
-  _listener = 0;
+  StopListening(_slider, &Platform::Slider::onValueChanged, _listener);
 }
 
 void EventAudioSlider::Describe(Platform::ClassBuilder<EventAudioSlider>& c) {
@@ -46,21 +67,13 @@ void EventAudioSlider::Describe(Platform::ClassBuilder<EventAudioSlider>& c) {
 void EventAudioToggle::Awake() {
   _itemOn.OnAfterLoad();
   _itemOff.OnAfterLoad();
-  _toggle = gameObject()->GetComponent<Platform::Toggle>();
-  if (Platform::Toggle* toggle = _toggle.Get()) {
-    _listener = toggle->onValueChanged.AddListener([this](bool isOn) {
-      if (isOn) {
-        _itemOn.PlayOneShot(this);
-      } else {
-        _itemOff.PlayOneShot(this);
-      }
-    });
-  }
+  _listener =
+      Listen<Platform::Toggle, bool>(*this, _toggle, &Platform::Toggle::onValueChanged,
+                                     [this](bool isOn) { (isOn ? _itemOn : _itemOff).PlayOneShot(this); });
 }
 
 void EventAudioToggle::OnDestroy() {
-  if (Platform::Toggle* toggle = _toggle.Get()) toggle->onValueChanged.RemoveListener(_listener);
-  _listener = 0;
+  StopListening(_toggle, &Platform::Toggle::onValueChanged, _listener);
 }
 
 void EventAudioToggle::Describe(Platform::ClassBuilder<EventAudioToggle>& c) {

@@ -13,7 +13,6 @@
 #include "boot/gameroot/error_popup_view.h"
 #include "boot/gameroot/game_view_hooks.h"
 #include "boot/gameroot/localized_text.h"
-#include "boot/gameroot/match_icons.h"
 #include "core/game_settings.h"
 #include "core/state_manager.h"
 #include "framework/errors.h"
@@ -356,7 +355,6 @@ void RegisterGameRootViewClasses() {
   catalogue.Add<View::UI::ErrorPopupView>();
   catalogue.Add<View::LocalizedText>();
   catalogue.Add<View::LocalizedUIRoot>();
-  catalogue.Add<View::UI::MatchIcons>();
 }
 
 }  // namespace Korvane

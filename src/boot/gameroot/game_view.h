@@ -67,8 +67,8 @@ class GameView final : public ClientRootSeam {
   Platform::ObjectRef<Platform::Component> _gameNotifications;  // implements IGameNotifications
   Platform::ObjectRef<View::UI::ErrorPopupView> _errorPopupView;
   Platform::ObjectRef<Platform::TextLabel> _publicIdText;
-  // The audio manager template. Held behind a pointer so that this header stays clear of the bundle
-  // headers (whose sprite type is not the UI widgets' one).
+  // The audio manager template; by default the shipped content's "AudioManager". Held behind a pointer so
+  // that this header stays clear of the bundle headers (whose sprite type is not the UI widgets' one).
   std::unique_ptr<Lumora::AssetBundles::AssetRef> _audioManager;
   Lumora::Audio::AudioItem GetCoins;
   Lumora::Audio::AudioPlaylist BattleMusic;
@@ -142,8 +142,8 @@ class GameView final : public ClientRootSeam {
   bool _localizersInstalled = false;
 };
 
-// Puts the game view, the error popup, the localized text components and the match icons into the
-// component catalogue (idempotent).
+// Puts the game view, the error popup and the localized text components into the component catalogue
+// (idempotent). The match icons are a data asset: the UI catalogue that holds them registers them.
 void RegisterGameRootViewClasses();
 
 }  // namespace Korvane

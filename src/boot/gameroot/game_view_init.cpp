@@ -21,7 +21,7 @@ namespace Korvane {
 
 using Common::Engine::Game;
 
-GameView::GameView() : _audioManager(std::make_unique<Lumora::AssetBundles::AssetRef>()) {}
+GameView::GameView() : _audioManager(std::make_unique<Lumora::AssetBundles::AssetRef>("AudioManager")) {}
 GameView::~GameView() = default;
 
 // [SECTION] Init
