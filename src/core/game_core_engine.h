@@ -31,6 +31,8 @@ enum class GameNotificationType : std::int32_t { Info = 0, Warning = 1, Error = 
 enum class GameErrorType : std::int32_t {
   OutdatedVersion = 0,
   MatchNotStarted = 1,
+  InAppCancelStore = 2,
+  InAppCancelServer = 3,
   ServerMaintenance = 4,
   CdnWasChange = 5,
   DefaultError = 6,

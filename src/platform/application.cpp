@@ -15,7 +15,7 @@ namespace {
 
 struct Listener {
   Application::ListenerId Id = 0;
-  int Kind = 0;  // 0 pause, 1 focus, 2 quit
+  int Kind = 0;  // 0 pause, 1 focus, 2 quit, 3 low memory
   std::function<void(bool)> OnState;
   std::function<void(int)> OnQuit;
 };
@@ -116,6 +116,13 @@ Application::ListenerId Application::AddFocusListener(std::function<void(bool)> 
 }
 Application::ListenerId Application::AddQuitListener(std::function<void(int)> listener) {
   return Add({0, 2, {}, std::move(listener)});
+}
+Application::ListenerId Application::AddLowMemoryListener(std::function<void()> listener) {
+  if (!listener) return 0;
+  return Add({0, 3, {}, [call = std::move(listener)](int) { call(); }});
+}
+void Application::RaiseLowMemory() {
+  Raise(3, [](const Listener& l) { l.OnQuit(0); });
 }
 void Application::RemoveListener(ListenerId id) {
   auto& listeners = Values().Listeners;

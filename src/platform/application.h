@@ -47,6 +47,9 @@ class Application {
   static ListenerId AddPauseListener(std::function<void(bool paused)> listener);
   static ListenerId AddFocusListener(std::function<void(bool focused)> listener);
   static ListenerId AddQuitListener(std::function<void(int exitCode)> listener);
+  // The operating system's low-memory warning; RaiseLowMemory is the engine's notification.
+  static ListenerId AddLowMemoryListener(std::function<void()> listener);
+  static void RaiseLowMemory();
   static void RemoveListener(ListenerId id);
   // The engine's notifications: each call raises its listeners, also when the state does not change (the
   // engine repeats them too). A throwing listener is logged and the others still run.

@@ -8,6 +8,7 @@
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
 #include "platform/ui_layout.h"
+#include "platform/ui_widgets.h"
 
 namespace Platform {
 
@@ -98,6 +99,10 @@ void CanvasUpdateRegistry::ResetForTests() {
   r.layout.clear();
   r.running.clear();
   r.rebuilding = false;
+}
+
+void Canvas::Describe(ClassBuilder<Canvas>& c) {
+  c.Name("UnityEngine.Canvas").Field("m_Camera", &Canvas::worldCamera);
 }
 
 void Canvas::ForceUpdateCanvases() {

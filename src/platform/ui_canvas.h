@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/component.h"
+
 namespace Platform {
 
-class Component;
+class Camera;
 class FrameLoop;
 
 enum class CanvasUpdate : std::int32_t {
@@ -42,8 +44,13 @@ class CanvasUpdateRegistry {
   static void ResetForTests();
 };
 
-struct Canvas {
+// A UI canvas; worldCamera is the camera it is drawn for (empty after a scene change took it away).
+class Canvas : public Component {
+ public:
+  ObjectRef<Camera> worldCamera;
+
   static void ForceUpdateCanvases();
+  static void Describe(ClassBuilder<Canvas>& c);
 };
 
 }  // namespace Platform

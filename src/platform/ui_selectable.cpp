@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
@@ -23,6 +24,8 @@ void RegisterUIWidgets() {
   catalogue.Add<RawImage>();
   catalogue.Add<CanvasGroup>();
   catalogue.Add<TextLabel>();
+  catalogue.Add<WorldTextLabel>();
+  catalogue.Add<Canvas>();
   catalogue.Add<TextInput>();
   catalogue.Add<AnimatorRecord>();
 }

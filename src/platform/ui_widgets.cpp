@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/object_search.h"
+
 namespace Platform {
 
 void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
@@ -60,7 +62,22 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 }
 
 void Camera::Describe(ClassBuilder<Camera>& c) {
-  c.Name("UnityEngine.Camera").Field("m_FieldOfView", &Camera::fieldOfView);
+  c.Name("UnityEngine.Camera")
+      .Field("m_FieldOfView", &Camera::fieldOfView)
+      .Field("isMainCamera", &Camera::isMainCamera);
+}
+
+Camera* Camera::main(SceneManager& scenes) {
+  std::vector<Camera*> cameras;
+  FindObjectsOfType(scenes, cameras);
+  for (Camera* camera : cameras) {
+    if (camera->isMainCamera) return camera;
+  }
+  return nullptr;
+}
+
+void WorldTextLabel::Describe(ClassBuilder<WorldTextLabel>& c) {
+  c.Name("TMPro.TextMeshPro").Field("m_text", &WorldTextLabel::_text);
 }
 
 void Graphic::Describe(ClassBuilder<Graphic>& c) {

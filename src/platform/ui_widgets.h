@@ -96,10 +96,17 @@ class RawImage : public Graphic {
   static void Describe(ClassBuilder<RawImage>& c);
 };
 
+class SceneManager;
+
 // A camera record: where it looks from is its object's transform; nothing is rendered.
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
+  Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};  // viewport, in screen fractions
+  bool isMainCamera = false;              // stands for the engine's "MainCamera" tag
+
+  // The first camera marked main on an active object of the loaded scenes, or null.
+  static Camera* main(SceneManager& scenes);
   static void Describe(ClassBuilder<Camera>& c);
 };
 
@@ -125,6 +132,18 @@ class TextLabel : public Graphic {
  private:
   std::string _text;
   int _redraws = 0;
+};
+
+// A text drawn in the 3D scene (beside the UI's TextLabel); same recorded text.
+class WorldTextLabel : public MonoBehaviour {
+ public:
+  const std::string& text() const { return _text; }
+  void SetText(std::string_view value) { _text.assign(value); }
+
+  static void Describe(ClassBuilder<WorldTextLabel>& c);
+
+ private:
+  std::string _text;
 };
 
 // A text input field: every change of its text raises onValueChanged with the whole new text.

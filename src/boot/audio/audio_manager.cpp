@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boot/audio/event_audio_components.h"
 #include "framework/random_manager.h"
 #include "platform/asset_bundle.h"
 #include "platform/log_output.h"
@@ -161,6 +162,9 @@ void RegisterAudioClasses() {
   Platform::RegisterAudioComponents();
   Platform::ComponentCatalogue().Add<NamedAudioItemSet>();
   Platform::ComponentCatalogue().Add<Korvane::Client::System::Audio::EventAudioItem>();
+  Platform::ComponentCatalogue().Add<EventAudioButtonClick>();
+  Platform::ComponentCatalogue().Add<EventAudioSlider>();
+  Platform::ComponentCatalogue().Add<EventAudioToggle>();
   Platform::AssetBundle::AddAssetType("AudioLibrary", &AudioLibrary::FromDescription);
 }
 

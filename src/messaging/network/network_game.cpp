@@ -4,9 +4,11 @@
 #include "battle/host/game_world.h"
 #include "framework/logger.h"
 #include "messaging/network/network_manager.h"
+#include "messaging/network/profile_game_layer.h"
 #include "messaging/network/profile_layer.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "profile/server/profile_game.h"
 
 namespace Korvane::Network {
 
@@ -25,15 +27,27 @@ NetworkManager* FindNetworkManager(Platform::SceneManager& scenes) {
 
 }  // namespace
 
+Game::Game() = default;
+Game::~Game() = default;
+
 void Game::Awake() {
   _ref = this;
   Platform::Scene* scene = gameObject()->scene();
   _network = scene != nullptr ? FindNetworkManager(scene->Manager()) : nullptr;
-  if (!_network)
+  if (!_network) {
     Lumora::Utils::Logger::Debug::LogError("[Network.Game] - Awake: no network manager in the scene");
+    return;
+  }
+  // The profile root (created before this layer) is the manager's profile layer unless one was given.
+  if (_network->ProfileLayer() == nullptr && Profile::Game::ProfileApi() != nullptr) {
+    _profileLayer = std::make_unique<ProfileGameLayer>();
+    _network->SetProfileLayer(_profileLayer.get());
+  }
 }
 
 void Game::OnDestroy() {
+  if (_profileLayer != nullptr && _network && _network->ProfileLayer() == _profileLayer.get())
+    _network->SetProfileLayer(nullptr);
   if (_ref == this) _ref = nullptr;
 }
 

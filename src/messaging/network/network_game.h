@@ -2,6 +2,8 @@
 // the network manager, the current battle world and the lobby APIs in use. One instance; main thread only.
 #pragma once
 
+#include <memory>
+
 #include "core/common_game.h"
 #include "platform/component.h"
 
@@ -16,9 +18,13 @@ class IMatchMakerApi;
 namespace Korvane::Network {
 
 class NetworkManager;
+class IProfileLayer;
 
 class Game : public Common::Engine::Game {
  public:
+  Game();
+  ~Game() override;
+
   // The scene's network manager found at creation; null without an instance or once it is destroyed.
   static NetworkManager* Network();
   // The current battle world, or null.
@@ -37,6 +43,8 @@ class Game : public Common::Engine::Game {
 
  private:
   Platform::ObjectRef<NetworkManager> _network;
+  // The view of the profile root given to a network manager that has none yet.
+  std::unique_ptr<IProfileLayer> _profileLayer;
   static inline Game* _ref = nullptr;
 };
 

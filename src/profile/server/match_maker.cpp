@@ -106,13 +106,19 @@ std::int64_t UnixMs(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-void AnalyticsBattleStart(std::uint64_t uid, const BattleData& session, const GDI::Matches::MatchInfo& match,
-                          const PlayerProfile& profile, const std::optional<std::string_view>& installId,
-                          std::uint8_t protocolVersion, const std::optional<std::string_view>& appVersion,
-                          const std::optional<std::string_view>& appKey,
-                          const std::optional<std::string_view>& advertisingId,
-                          const std::optional<std::string_view>& sessionKey,
-                          const std::optional<std::string_view>& contractKey, std::uint32_t battleNumber) {
+}  // namespace
+
+// [SECTION] Battle start report
+
+void MatchMaker::ReportBattleStart(std::uint64_t uid, const BattleData& session,
+                                   const GDI::Matches::MatchInfo& match, const PlayerProfile& profile,
+                                   std::optional<std::string_view> installId, std::uint8_t protocolVersion,
+                                   std::optional<std::string_view> appVersion,
+                                   std::optional<std::string_view> appKey,
+                                   std::optional<std::string_view> advertisingId,
+                                   std::optional<std::string_view> sessionKey,
+                                   std::optional<std::string_view> contractKey, std::uint32_t battleNumber,
+                                   std::optional<std::string_view> mapText) {
   const auto& setting = session.MatchSetting;
   const std::int64_t startMs = UnixMs(session.MatchEndTime()) - std::int64_t{setting.Duration()} * 1000;
   const std::int64_t nowMs = Platform::Clock::Default().UtcNowUnixMilliseconds();
@@ -128,7 +134,7 @@ void AnalyticsBattleStart(std::uint64_t uid, const BattleData& session, const GD
   mode.GameMode = ModeName(setting.Mode());
   mode.GameTime = static_cast<std::int32_t>((nowMs - startMs) / 1000);
   mode.GameTimeDefault = setting.Duration();
-  mode.Map = setting.MapId().ToString();
+  mode.Map = mapText ? std::string(*mapText) : setting.MapId().ToString();
   Model::Common::TechSection tech;
   tech.Version = protocolVersion;
   tech.AppKey = Owned(appKey);
@@ -140,8 +146,6 @@ void AnalyticsBattleStart(std::uint64_t uid, const BattleData& session, const GD
                                                    Common::Core::GameCore::InfoVersion(), user, progress,
                                                    mode, tech, ids, match.GetMatchKind(), battleNumber);
 }
-
-}  // namespace
 
 // [SECTION] Room set
 
@@ -320,8 +324,8 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
         " port:" + std::to_string(server.Port) + " region:" + _serviceCountries);
   if (clientApi != nullptr) clientApi->ConnectToBattle(connect);
 
-  AnalyticsBattleStart(uid, data, *match, pp, installId, protocolVersion, appVersion, appKey, advertisingId,
-                       sessionKey, contractKey, battleNumber);
+  ReportBattleStart(uid, data, *match, pp, installId, protocolVersion, appVersion, appKey, advertisingId,
+                    sessionKey, contractKey, battleNumber, std::nullopt);
   return EMessageStatus::Ok;
 }
 

@@ -196,6 +196,17 @@ class MatchMaker final : public ::Korvane::Profile::Api::IMatchMakerApi {
       std::optional<std::string_view> appKey, std::optional<std::string_view> advertisingId,
       std::optional<std::string_view> appsFlyerId, std::uint32_t battleNumber);
 
+  // The battle start event of a seated player; the map is the design-data entity text unless mapText
+  // names it (a battle the client hosts itself reports the map's scene name).
+  static void ReportBattleStart(std::uint64_t uid, const BattleData& session, const MatchInfo& match,
+                                const PlayerProfile& profile, std::optional<std::string_view> installId,
+                                std::uint8_t protocolVersion, std::optional<std::string_view> appVersion,
+                                std::optional<std::string_view> appKey,
+                                std::optional<std::string_view> advertisingId,
+                                std::optional<std::string_view> sessionKey,
+                                std::optional<std::string_view> contractKey, std::uint32_t battleNumber,
+                                std::optional<std::string_view> mapText);
+
   // One refresh of the live battle servers from the battle storage (failures logged, never thrown).
   void UpdateBattles();
   // Recomputes the environment window and table for the UTC time.

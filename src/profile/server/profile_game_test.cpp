@@ -1,0 +1,303 @@
+// Tests of the profile game root: start-up (device id, cache load, damaged and old files), requests through
+// the in-process server and match maker, channel switching, and the local battle profile access.
+#include "profile/server/profile_game.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/battle_results.h"
+#include "framework/errors.h"
+#include "gamedata/loot_info.h"
+#include "messaging/binary_serializer.h"
+#include "messaging/resend_messages_stack.h"
+#include "profile/server/battle_rewards.h"
+#include "profile/server/local_battle_profile_api.h"
+#include "profile/server/lobby_test_support_test.h"
+#include "profile/server/match_maker_cache.h"
+#include "profile/server/profile_client_distributor.h"
+#include "profile/server/profile_game_test_support_test.h"
+
+namespace Korvane::Profile {
+namespace {
+
+using Lumora::AsyncApi::ApiResponse;
+using Lumora::AsyncApi::ApiTask;
+using Lumora::AsyncApi::EMessageStatus;
+using Testing::ProfileGameTest;
+using CacheStorage = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>;
+
+constexpr std::uint16_t DeathMatch = 0xC001;
+
+std::optional<EMessageStatus> StatusOf(const ApiTask& task) {
+  if (!task.IsCompletedSuccessfully()) return std::nullopt;
+  return task.GetResult().Status;
+}
+
+// [SECTION] Start-up
+
+TEST_F(ProfileGameTest, FirstStartStoresADeviceIdAndSavesAFreshProfile) {
+  StartRoot();
+  const std::uint64_t id = Game::DeviceProfileId();
+  EXPECT_GE(id, Game::MinDeviceProfileId);
+  EXPECT_TRUE(Platform::Preferences::HasKey(Game::DeviceProfileIdHighKey));
+  EXPECT_TRUE(Platform::Preferences::HasKey(Game::DeviceProfileIdLowKey));
+  const Store::PlayerProfile* cache = Game::Internal::GetProfileCacheRef();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_GT(cache->Arsenal().BoughtWeaponsCount(), 0) << "set up fresh";
+  EXPECT_EQ(cache->Uid(), id);
+  const Store::PlayerProfile stored = StoredProfile(id);
+  EXPECT_FALSE(stored.IsEmpty());
+  EXPECT_EQ(stored.Uid(), id);
+  EXPECT_EQ(Game::LobbyWorld()->Name(), "Lobby");
+  EXPECT_NE(Platform::World::DefaultWorld(), Game::LobbyWorld());
+  ASSERT_NE(Game::ProfileApi(), nullptr);
+  ASSERT_NE(Game::MatchMakerApi(), nullptr);
+}
+
+TEST_F(ProfileGameTest, StoredIdsBelowTheLimitCountAsNone) {
+  struct Case {
+    std::int32_t High, Low;
+    bool Kept;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{0, 2147483646, false}, Case{0, 2147483647, true},
+                        Case{1, 5, true}, Case{0, -1, true}}) {
+    Platform::Preferences::SetInt(Game::DeviceProfileIdHighKey, c.High);
+    Platform::Preferences::SetInt(Game::DeviceProfileIdLowKey, c.Low);
+    const std::uint64_t stored =
+        std::uint64_t{static_cast<std::uint32_t>(c.High)} << 32 | static_cast<std::uint32_t>(c.Low);
+    const std::uint64_t id = Game::DeviceProfileId();
+    EXPECT_EQ(id == stored, c.Kept) << c.High << ":" << c.Low;
+    EXPECT_GE(id, Game::MinDeviceProfileId);
+    EXPECT_EQ(Game::DeviceProfileId(), id) << "a new id is stored";
+  }
+}
+
+TEST_F(ProfileGameTest, ADamagedCacheFileIsKeptAsideAndAFreshProfileSaved) {
+  const std::string damaged = "not a profile at all";
+  { std::ofstream(CacheFile(), std::ios::binary) << damaged; }
+  StartRoot();
+  const std::vector<char> aside = Bytes(CacheFile() + std::string(Game::DamagedFileSuffix));
+  EXPECT_EQ(std::string(aside.begin(), aside.end()), damaged);
+  EXPECT_GT(Game::Internal::GetProfileCacheRef()->Arsenal().BoughtWeaponsCount(), 0);
+  EXPECT_GT(StoredProfile(Game::DeviceProfileId()).Arsenal().BoughtWeaponsCount(), 0);
+  EXPECT_EQ(CountLog("could not be read; kept as"), 1u);
+}
+
+TEST_F(ProfileGameTest, AnOldLayoutWhoseUpdateFailsIsLeftInPlaceAndNeverOverwritten) {
+  // A current profile written with the older layout's version number.
+  Store::PlayerProfile old = Store::PlayerProfile::CreateEmpty();
+  old.InfoMut().Uid = 4'000'000'000ull;
+  old.StatsMut().Version = Store::ProfileLayoutVersion;
+  std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
+  Lumora::AsyncApi::ConfigSerializer writer;
+  const std::int32_t size =
+      CacheStorage::WriteProfile(writer, old, buffer.data(), Store::CacheFile::BufferSize);
+  std::string text(buffer.begin(), buffer.begin() + size);
+  const std::size_t version = text.find("21120");
+  ASSERT_NE(version, std::string::npos);
+  text.replace(version, 5, "21110");
+  std::mutex lock;
+  std::filesystem::create_directories(dir / "data");
+  Store::CacheFile::WrapAndReplace(
+      CacheFile(),
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), lock);
+  const std::vector<char> before = Bytes(CacheFile());
+  CacheStorage::SetUpdater([](std::uint64_t, std::int32_t, const std::string&) -> Platform::Task<void> {
+    throw Lumora::InvalidOperationException("the update failed");
+  });
+
+  StartRoot();
+  CacheStorage::SetUpdater({});
+  EXPECT_GT(Game::Internal::GetProfileCacheRef()->Arsenal().BoughtWeaponsCount(), 0) << "fresh, in memory";
+  auto icon = Game::ProfileApi()->ChangeProfileIcon(3);
+  ASSERT_TRUE(FramesUntil([&] { return icon.IsCompleted(); }));
+  EXPECT_EQ(Bytes(CacheFile()), before);
+  EXPECT_FALSE(std::filesystem::exists(CacheFile() + std::string(Game::DamagedFileSuffix)));
+}
+
+// [SECTION] Requests through the local servers
+
+TEST_F(ProfileGameTest, ARequestIsAnsweredByTheLocalServerAndTheCacheFileChanges) {
+  StartRoot();
+  const std::uint64_t uid = Game::Internal::GetProfileCacheRef()->Uid();
+  std::optional<EMessageStatus> delivered;
+  Game::ProfileDistributor()->SubscribeOnce(Api::EProfileApiMessage::ChangeProfileIcon,
+                                            [&](EMessageStatus status) { delivered = status; });
+  auto task = Game::ProfileApi()->ChangeProfileIcon(7);
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  EXPECT_EQ(StatusOf(task), EMessageStatus::Ok);
+  EXPECT_EQ(delivered, EMessageStatus::Ok);
+  EXPECT_EQ(Game::Internal::GetProfileCacheRef()->Info().ProfileIconIndex, 7);
+  EXPECT_EQ(Game::LocalHostProfile()->Info().ProfileIconIndex, 7);
+  EXPECT_EQ(Game::LocalHostProfile()->Stats().Version, Store::ProfileLayoutVersion);
+  EXPECT_EQ(StoredProfile(uid).Info().ProfileIconIndex, 7);
+}
+
+TEST_F(ProfileGameTest, TheLocalServerKeepsItsOwnProfileUntilItIsCleared) {
+  StartRoot();
+  auto first = Game::ProfileApi()->ChangeProfileIcon(2);
+  ASSERT_TRUE(FramesUntil([&] { return first.IsCompleted(); }));
+  Game::Internal::GetProfileCacheRef()->InfoMut().ProfileIconIndex = 9;  // changed by other means
+  auto second = Game::ProfileApi()->SyncProfile();
+  ASSERT_TRUE(FramesUntil([&] { return second.IsCompleted(); }));
+  EXPECT_EQ(Game::LocalHostProfile()->Info().ProfileIconIndex, 2);
+  EXPECT_EQ(Game::Internal::GetProfileCacheRef()->Info().ProfileIconIndex, 2) << "the sync wrote it back";
+
+  Game::Internal::GetProfileCacheRef()->InfoMut().ProfileIconIndex = 9;
+  Store::PlayerProfile::Internal::ClearProfile(*Game::LocalHostProfile());
+  auto third = Game::ProfileApi()->SyncProfile();
+  ASSERT_TRUE(FramesUntil([&] { return third.IsCompleted(); }));
+  EXPECT_EQ(Game::LocalHostProfile()->Info().ProfileIconIndex, 9) << "a fresh copy of the cache";
+}
+
+TEST_F(ProfileGameTest, StartMatchOfflineConnectsToTheOfflineHost) {
+  StartRoot();
+  const std::uint64_t uid = Game::Internal::GetProfileCacheRef()->Uid();
+  auto task = Game::MatchMakerApi()->StartMatch(DeathMatch, uid, "install", 6, "1.0.5", "app", "adv", "af",
+                                                "session", "contract", 0, "default");
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  EXPECT_EQ(StatusOf(task), EMessageStatus::Ok);
+  const auto& connect = Game::GetMatchMakerCache()->LastBattleDataReceived;
+  EXPECT_EQ(connect.Host, std::optional<std::string>("Offline"));
+  EXPECT_EQ(connect.Port, 0);
+  EXPECT_EQ(connect.MatchId, DeathMatch);
+  EXPECT_EQ(Bytes(CacheFile()).empty(), false);
+}
+
+TEST_F(ProfileGameTest, StartMatchForAnotherUidIsRefused) {
+  StartRoot();
+  const std::uint64_t other = Game::Internal::GetProfileCacheRef()->Uid() + 1;
+  auto task = Game::MatchMakerApi()->StartMatch(DeathMatch, other, "install", 6, "1.0.5", "app", "adv", "af",
+                                                "session", "contract", 0, "default");
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  EXPECT_EQ(StatusOf(task), EMessageStatus::Locked);
+}
+
+// [SECTION] Channel switching
+
+TEST_F(ProfileGameTest, SwitchingToTheSameWindowKeepsPendingRequestsAndAnotherCancelsThem) {
+  StartRoot();
+  Api::IProfileApi* local = Game::ProfileApi();
+  Api::Testing::RecordingProfileApi online;
+  Common::Engine::ResendMessagesStack onlineStack;
+
+  auto kept = local->ChangeProfileIcon(4);
+  Game::SetProfileApi(&online, *Game::ProfileResenderMessagesStack());
+  ASSERT_TRUE(FramesUntil([&] { return kept.IsCompleted(); }));
+  EXPECT_EQ(StatusOf(kept), EMessageStatus::Ok);
+
+  Game::ResetProfileApi();
+  auto cancelled = local->ChangeProfileIcon(5);
+  Game::SetProfileApi(&online, onlineStack);
+  EXPECT_TRUE(cancelled.IsCompleted());
+  EXPECT_FALSE(cancelled.IsCompletedSuccessfully());
+  EXPECT_EQ(Game::ProfileApi(), &online);
+  EXPECT_EQ(Game::ProfileResenderMessagesStack(), &onlineStack);
+
+  // Sent while the online pair is current: the local server never sees it.
+  auto online1 = Game::ProfileApi()->ChangeProfileIcon(6);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(online.Calls, std::vector<std::string>{"ChangeProfileIcon(6)"});
+  EXPECT_NE(Game::LocalHostProfile()->Info().ProfileIconIndex, 6);
+
+  Game::ResetProfileApi();
+  EXPECT_EQ(Game::ProfileApi(), local);
+  auto again = Game::ProfileApi()->ChangeProfileIcon(8);
+  ASSERT_TRUE(FramesUntil([&] { return again.IsCompleted(); }));
+  EXPECT_EQ(StatusOf(again), EMessageStatus::Ok);
+  EXPECT_EQ(Game::LocalHostProfile()->Info().ProfileIconIndex, 8);
+}
+
+TEST_F(ProfileGameTest, TheLastMessageResultFiresOnceForTheLastRequest) {
+  StartRoot();
+  auto task = Game::ProfileApi()->ChangeProfileIcon(1);
+  std::vector<EMessageStatus> results;
+  Game::AddLastProfileMessageResult([&](EMessageStatus status) { results.push_back(status); });
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(results, std::vector<EMessageStatus>{EMessageStatus::Ok});
+  Game::RemoveLastMatchMakerMessageResult();
+  EXPECT_EQ(CountLog("[Game] - LastMatchMakerMessageResult: Can nor remove subscription"), 1u);
+}
+
+// [SECTION] Local battle profile access
+
+Common::Core::BattleResults Results() {
+  Common::Core::BattleResults results;
+  results.MatchId = DeathMatch;
+  results.WinState = Common::Core::BattleResults::EWinState::Win;
+  results.Reward.Xp = 120;
+  return results;
+}
+
+TEST_F(ProfileGameTest, BattleResultsApplyToACopyOfTheCacheAndTheRewardsReadBack) {
+  StartRoot();
+  const Store::PlayerProfile cache = *Game::Internal::GetProfileCacheRef();
+  ASSERT_TRUE(Game::LocalHostProfile()->IsEmpty());
+  auto task = Game::LocalBattleProfileApi()->ApplyResultsAsync(cache.Uid(), Results());
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  ASSERT_TRUE(task.IsCompletedSuccessfully());
+  const Store::PlayerProfile& host = *Game::LocalHostProfile();
+  EXPECT_EQ(host.Uid(), cache.Uid());
+  EXPECT_EQ(host.Stats().Version, Store::ProfileLayoutVersion);
+  EXPECT_EQ(host.Stats().MatchPlayed(), cache.Stats().MatchPlayed() + 1);
+
+  std::vector<std::uint8_t> bytes = task.GetResult();
+  ASSERT_FALSE(bytes.empty());
+  Lumora::AsyncApi::BinarySerializer reader;
+  reader.Read(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  Controllers::BattleRewards rewards;
+  rewards.Load(reader);
+  std::vector<std::uint8_t> again(LocalBattleProfileApi::RewardsBufferSize);
+  Lumora::AsyncApi::BinarySerializer writer;
+  writer.StartMessage(again.data(), static_cast<std::int32_t>(again.size()));
+  rewards.Save(writer);
+  again.resize(static_cast<std::size_t>(writer.WriteEnd(again.data(), true)));
+  EXPECT_EQ(again, bytes);
+}
+
+TEST_F(ProfileGameTest, BattleResultsOfAnotherUidFailAndChangeNothing) {
+  StartRoot();
+  const Store::PlayerProfile cache = *Game::Internal::GetProfileCacheRef();
+  auto task = Game::LocalBattleProfileApi()->ApplyResultsAsync(cache.Uid() + 1, Results());
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  ASSERT_TRUE(task.IsFaulted());
+  EXPECT_THROW(task.GetResult(), Lumora::InvalidOperationException);
+  EXPECT_EQ(Game::LocalHostProfile()->Stats().MatchPlayed(), cache.Stats().MatchPlayed());
+}
+
+TEST(LocalBattleProfileApi, TheLargestRewardsRecordFitsItsBuffer) {
+  Controllers::BattleRewards rewards;
+  const auto fill = [](Loot::LootReward& reward) {
+    reward.Lootbox = GDI::EntityType(0xB001);
+    for (std::int32_t i = 0; i < Loot::LootReward::MaxItems; ++i)
+      reward.Items[i] =
+          GDI::Loot::LootItem(GDI::Loot::RewardType::WeaponCard, GDI::EntityType(0x1101), 1000 + i);
+  };
+  fill(rewards.LevelUpReward);
+  fill(rewards.RankUpReward);
+  for (std::int32_t i = 0; i < Controllers::BattleRewards::MaxMatchRewards; ++i)
+    fill(rewards.MatchRewards[i]);
+  std::vector<std::uint8_t> buffer(LocalBattleProfileApi::RewardsBufferSize);
+  Lumora::AsyncApi::BinarySerializer writer;
+  writer.StartMessage(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+  rewards.Save(writer);
+  const std::int32_t size = writer.WriteEnd(buffer.data(), true);
+  EXPECT_GT(size, 1024) << "the record the old 1024-byte buffer could not hold";
+  Lumora::AsyncApi::BinarySerializer reader;
+  reader.Read(buffer.data(), size);
+  Controllers::BattleRewards back;
+  back.Load(reader);
+  std::vector<std::uint8_t> again(buffer.size());
+  Lumora::AsyncApi::BinarySerializer rewriter;
+  rewriter.StartMessage(again.data(), static_cast<std::int32_t>(again.size()));
+  back.Save(rewriter);
+  ASSERT_EQ(rewriter.WriteEnd(again.data(), true), size);
+  again.resize(static_cast<std::size_t>(size));
+  buffer.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(again, buffer);
+}
+
+}  // namespace
+}  // namespace Korvane::Profile
