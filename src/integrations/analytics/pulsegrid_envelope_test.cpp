@@ -134,7 +134,9 @@ TEST(PulsegridEnvelopeWriter, AppKeyIsEscapedSoItCannotEndItsString) {
 
 TEST(PulsegridEnvelopeWriter, ReusedBufferAllocatesNothingOnceWarm) {
   const auto package = BattleStart(Awkward);
-  const auto [purchase, received] = Purchase("item");
+  const auto item = Purchase("item");
+  const auto& purchase = item.first;  // references rather than a structured binding: the lambda captures them
+  const auto& received = item.second;
   const Subevents none;
   Pulsegrid::TextBuffer out;
   const auto both = [&] {
