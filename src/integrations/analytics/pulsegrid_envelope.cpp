@@ -54,17 +54,6 @@ const EscapeTables& Tables() {
   return tables;
 }
 
-// Whether any of the eight bytes needs escaping: below 0x20, or one of " ' < > \ (word-at-a-time tests;
-// exact for "any", which is all that is asked).
-bool NeedsEscape(std::uint64_t word) {
-  constexpr std::uint64_t Ones = 0x0101010101010101ull;
-  constexpr std::uint64_t Highs = 0x8080808080808080ull;
-  const auto hasZero = [](std::uint64_t v) { return (v - Ones) & ~v & Highs; };
-  const std::uint64_t below = (word - Ones * 0x20) & ~word & Highs;
-  return (below | hasZero(word ^ (Ones * '"')) | hasZero(word ^ (Ones * '\'')) |
-          hasZero(word ^ (Ones * '<')) | hasZero(word ^ (Ones * '>')) | hasZero(word ^ (Ones * '\\'))) != 0;
-}
-
 void AppendNumber(TextBuffer& out, std::int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -80,10 +69,6 @@ void AppendEnvelopeEscaped(TextBuffer& out, std::string_view text, EnvelopeDepth
   const char* const end = at + text.size();
   while (at != end) {
     const char* run = at;
-    for (std::uint64_t word; end - at >= 8; at += 8) {
-      std::memcpy(&word, at, 8);
-      if (NeedsEscape(word)) break;
-    }
     while (at != end && tables.Plain[static_cast<unsigned char>(*at)]) ++at;
     out.Put(std::string_view(run, static_cast<std::size_t>(at - run)));
     if (at == end) break;

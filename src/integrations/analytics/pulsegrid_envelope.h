@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,24 @@ constexpr bool IsEnvelopePlain(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   return c >= 0x20 && c != '"' && c != '\\' && c != '\'' && c != '<' && c != '>';
 }
+// Whether all of the text is such bytes, eight at a time (each test exact for "any byte of the word").
+inline bool IsEnvelopePlain(std::string_view text) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t Highs = 0x8080808080808080ull;
+  const auto hasZero = [](std::uint64_t v) { return (v - Ones) & ~v & Highs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t below = (word - Ones * 0x20) & ~word & Highs;
+    if ((below | hasZero(word ^ (Ones * '"')) | hasZero(word ^ (Ones * '\\')) |
+         hasZero(word ^ (Ones * '\'')) | hasZero(word ^ (Ones * '<')) | hasZero(word ^ (Ones * '>'))) != 0)
+      return false;
+  }
+  for (; i < text.size(); ++i)
+    if (!IsEnvelopePlain(text[i])) return false;
+  return true;
+}
 
 // Appends text as it reads in the envelope at that depth.
 void AppendEnvelopeEscaped(TextBuffer& out, std::string_view text, EnvelopeDepth depth);
@@ -41,20 +60,15 @@ void AppendEnvelopeHead(TextBuffer& out, std::string_view eventName, std::int64_
 void AppendEnvelopeTail(TextBuffer& out, const Subevents& subevents);
 
 // Strings of the main record as they stand in the envelope: a quote is escaped twice on the way (\" in the
-// wrapper, \\\" in the envelope), and bodies three times.
-// Keys and most values need no escape: they are copied while checked, and the rest goes the long way.
+// wrapper, \\\" in the envelope), and bodies three times. Keys and most values need no escape: they are
+// checked a word at a time and copied whole.
 struct EnvelopeRecordText {
   static void Quote(TextBuffer& out) { out.Put(R"(\\\")"); }
   static void Body(TextBuffer& out, std::string_view text) {
-    const std::size_t start = out.Size();
-    char* at = out.Extend(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (!IsEnvelopePlain(text[i])) {
-        out.Truncate(start + i);
-        AppendEnvelopeEscaped(out, text.substr(i), EnvelopeDepth::Record);
-        return;
-      }
-      at[i] = text[i];
+    if (IsEnvelopePlain(text)) {
+      out.Put(text);
+    } else {
+      AppendEnvelopeEscaped(out, text, EnvelopeDepth::Record);
     }
   }
   static void Key(TextBuffer& out, std::string_view key) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "integrations/analytics/pulsegrid_integration.h"
 #include "testing/alloc_counter.h"
@@ -86,7 +87,13 @@ std::pair<Model::PurchaseInGamePackage, Subevents> Purchase(const std::string& t
 TEST(PulsegridEnvelopeWriter, WritesTheBytesOfTheStepByStepEnvelope) {
   std::string everyByte;
   for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
-  for (const std::string& text : {std::string("plain"), std::string(), Awkward, everyByte}) {
+  std::vector<std::string> texts{"plain", "", Awkward, everyByte};
+  // Each byte alone among plain ones, inside the first eight and in the tail after them.
+  for (int c = 0; c < 256; ++c) {
+    texts.push_back(std::string("ab") + static_cast<char>(c) + "cdefghijk");
+    texts.push_back(std::string("abcdefghij") + static_cast<char>(c));
+  }
+  for (const std::string& text : texts) {
     SCOPED_TRACE(::testing::PrintToString(text));
     const auto start = BattleStart(text);
     EXPECT_EQ(OnePass("battle_start", start, {}), StepByStep("battle_start", start, {}));
