@@ -2,6 +2,8 @@
 // datagrams a transcoder writes so a receiver can be fed them again. Release benchmarks only.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,20 @@ double Seconds(F&& f) {
   const auto start = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU time of the calling thread, for ratios of bodies timed in turn: on a busy machine the time a thread
+// waits for a core would land on whichever body it happened in.
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+template <class F>
+double ThreadSeconds(F&& f) {
+  const double start = ThreadSeconds();
+  f();
+  return ThreadSeconds() - start;
 }
 
 // Imported once per process; made current again on every call.

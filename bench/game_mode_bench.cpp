@@ -1,10 +1,15 @@
 // Game-mode group costs: one frame of the host world's game-mode group with 100 and with 1,000 DeathMatch
 // sessions of 16 bots with pawns in GameLoop, the cost per session at 1,000 over that at 100 (goal at most
 // 1.2: no pass walks every session for each session), and the allocations of steady frames (goal 0).
+// The ratio is taken on the thread's CPU time, as the median of single frames, both sizes in turn over
+// several rounds; once with the group's data left in the caches between frames (the group alone, as here)
+// and once with the caches emptied before each frame (as on a host, where the other groups run between
+// two game-mode frames): at 100 sessions the group's records fit the core's own cache, at 1,000 they do not.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "battle/combat/combat_systems.h"
 #include "battle/modes/game_mode_systems.h"
@@ -86,10 +91,28 @@ struct Host {
   }
 };
 
-double FrameSeconds(Host& host, int frames) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) host.Frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Larger than the last-level cache: streaming over it leaves none of the group's data cached.
+void EmptyCaches() {
+  static std::vector<std::uint64_t> buffer(64u << 20 >> 3, 1);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < buffer.size(); i += 8) sum += buffer[i]++;
+  benchmark::DoNotOptimize(sum);
+}
+
+// The median CPU time of one frame per session.
+double FrameSecondsPerSession(int sessions, bool coldCaches) {
+  Host host(sessions);
+  std::vector<double> frames;
+  for (int i = 0; i < 31; ++i) {
+    if (coldCaches) EmptyCaches();
+    frames.push_back(Bench::ThreadSeconds([&] { host.Frame(); }));
+  }
+  return Median(frames) / sessions;
 }
 
 void BM_GameModeGroupFrame(benchmark::State& state) {
@@ -108,23 +131,23 @@ void BM_GameModeGroupFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameModeGroupFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Both sizes measured in one run so the ratio compares like with like.
+// Both sizes measured in turn, several rounds in one run, so the ratio compares like with like; the
+// counters are the median ratio of the rounds and its range.
 void BM_GameModeGroupScaling(benchmark::State& state) {
-  double ratio = 0;
+  const bool cold = state.range(0) != 0;
+  std::vector<double> ratios, small, large;
   for (auto _ : state) {
-    double small = 0, large = 0;
-    {
-      Host host(100);
-      small = FrameSeconds(host, 30) / 100;
-    }
-    {
-      Host host(1000);
-      large = FrameSeconds(host, 30) / 1000;
-    }
-    ratio = large / small;
+    small.push_back(FrameSecondsPerSession(100, cold));
+    large.push_back(FrameSecondsPerSession(1000, cold));
+    ratios.push_back(large.back() / small.back());
   }
-  state.counters["per_session_ratio_1000_over_100"] = ratio;
+  state.counters["per_session_ratio_1000_over_100"] = Median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["per_session_us_100"] = Median(small) * 1e6;
+  state.counters["per_session_us_1000"] = Median(large) * 1e6;
 }
-BENCHMARK(BM_GameModeGroupScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Arg 0: the caches keep the group's data between frames; 1: emptied before each frame.
+BENCHMARK(BM_GameModeGroupScaling)->Iterations(5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

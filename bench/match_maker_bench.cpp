@@ -1,10 +1,10 @@
 // The match maker: StartMatch for 10,000 players over 20 match keys (room fill, session records, hand-over
 // records, the battle storage write) with the in-memory battle storage and a profile storage that hands
 // out preloaded profiles, as a ratio to the same number of SetMatchData calls alone on that storage,
-// measured in one loop.
+// measured in one loop on the thread's CPU time. The bench process has no analytics client (as a match
+// maker without one): each battle-start event is written and its "not initialized" line logged.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -81,13 +81,6 @@ std::vector<Key> MatchKeys() {
   return keys;
 }
 
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_MatchMakerStartMatchRatio(benchmark::State& state) {
   Korvane::Bench::ShippedDesignData();
   const std::vector<Key> keys = MatchKeys();
@@ -128,7 +121,7 @@ void BM_MatchMakerStartMatchRatio(benchmark::State& state) {
     MatchMaker maker(&profiles, &battles);
     maker.SetClientApi(&client);
     state.ResumeTiming();
-    startMatch += Seconds([&] {
+    startMatch += Korvane::Bench::ThreadSeconds([&] {
       for (int uid = 1; uid <= Players; ++uid) {
         const Key& key = keys[static_cast<std::size_t>(uid) % keys.size()];
         auto task = maker.StartMatch(key.Match, static_cast<std::uint64_t>(uid), "install-id", 3, "1.0.0",
@@ -143,7 +136,7 @@ void BM_MatchMakerStartMatchRatio(benchmark::State& state) {
     std::vector<const Korvane::Common::Core::BattleData*> records;
     for (const auto& [id, session] : rooms.MatchSessions()) records.push_back(&session->Data);
     Korvane::Common::Core::BattleStorageRam::ResetForTests();
-    setMatchData += Seconds([&] {
+    setMatchData += Korvane::Bench::ThreadSeconds([&] {
       for (int i = 0; i < Players; ++i)
         battles.SetMatchData(*records[static_cast<std::size_t>(i) % records.size()]);
     });

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "battle/combat/movement_path_system.h"
+#include "battle/modes/modes_support.h"
 #include "battle/world/battle_api.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/battle_wire_records.h"
@@ -179,6 +180,15 @@ void Base::StoreLeavers(Platform::Entity session, GameModeData& record) {
                                               *clientApi);
     });
   }
+}
+
+void Base::PrefetchSession(Platform::Entity session) const {
+  auto& manager = GetEntityManager();
+  const auto* record = manager.GetComponentPtr<GameModeData>(session);
+  if (record == nullptr) return;
+  for (const auto& slot : EntitiesWorld::SessionSlots(record->SessionId()))
+    if (const auto* player = manager.GetComponentPtr<PlayerData>(slot.Player))
+      Support::Prefetch(&player->Uid);
 }
 
 bool Base::NeedsRebalance(const GameModeData& record) const {

@@ -92,6 +92,10 @@ class BaseGameModeSystem<void, void> : public ECS::LumoraComponentSystem, public
   void RebalanceMobs(GameModeData& record, const MatchInfo& match);
   void StoreLeavers(Platform::Entity session, GameModeData& record);
   void StorePoses(const GameModeData& record);
+  // Asks for the seat records the session's loop reads first (the leaver check), so the walk over all
+  // sessions waits on memory once per frame rather than once per seat on a host whose records outgrow
+  // the caches.
+  void PrefetchSession(Platform::Entity session) const;
   bool NeedsRebalance(const GameModeData& record) const;
   static bool DefaultCheckSessionEnd(const GameModeData& record);
 
@@ -145,7 +149,9 @@ class BaseGameModeSystem : public BaseGameModeSystem<> {
     GetEntityQuery<GameModeData, TMode>().GetChunks(_chunks);
     for (const auto& chunk : _chunks)
       for (const Platform::Entity e : chunk.GetEntities()) _sessions.push_back(e);
-    for (const Platform::Entity session : _sessions) {
+    for (std::size_t i = 0; i < _sessions.size(); ++i) {
+      const Platform::Entity session = _sessions[i];
+      if (i + 1 < _sessions.size()) PrefetchSession(_sessions[i + 1]);  // read while this one updates
       const auto* stored = manager.GetComponentPtr<GameModeData>(session);
       if (stored == nullptr || !stored->IsHost) continue;
       GameModeData record = *stored;

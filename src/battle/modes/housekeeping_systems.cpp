@@ -29,6 +29,7 @@ SessionStatsSystem::GaugeSink gaugeSink = &MetricsGauge;
 
 void ReplaceLeaversSystem::OnCreate() {
   _gone.reserve(64);
+  _chunks.reserve(64);
 }
 
 void ReplaceLeaversSystem::OnUpdateProfiled() {
@@ -36,10 +37,13 @@ void ReplaceLeaversSystem::OnUpdateProfiled() {
   // LastInputTime is stamped by the battle receiver with the engine's game time: the test reads that clock.
   const float now = static_cast<float>(Platform::Clock::Default().Time());
   _gone.clear();
-  GetEntityQuery<PlayerData>().ForEachWithEntity<PlayerData>([&](Platform::Entity e, PlayerData& player) {
-    if (!player.IsRealGamer() || player.IsFinisher() || player.HasBot()) return;
-    if (player.IsLeaver() || IsIdle(now, player.LastInputTime)) _gone.push_back(e);
-  });
+  Support::ForEachAhead<PlayerData>(
+      GetEntityQuery<PlayerData>(), _chunks,
+      [](Platform::Entity, PlayerData& player) { Support::Prefetch(&player.Uid); },
+      [&](Platform::Entity e, PlayerData& player) {
+        if (!player.IsRealGamer() || player.IsFinisher() || player.HasBot()) return;
+        if (player.IsLeaver() || IsIdle(now, player.LastInputTime)) _gone.push_back(e);
+      });
   for (const Platform::Entity e : _gone) {
     Support::Guarded([&] {
       const GDI::GDInfo* info = Common::Engine::Game::Info();

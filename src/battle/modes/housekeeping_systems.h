@@ -25,7 +25,8 @@ class ReplaceLeaversSystem final : public ECS::LumoraComponentSystem {
   void OnUpdateProfiled() override;
 
  private:
-  std::vector<Platform::Entity> _gone;  // players to hand to a bot this frame; reused
+  std::vector<Platform::Entity> _gone;            // players to hand to a bot this frame; reused
+  std::vector<Platform::ArchetypeChunk> _chunks;  // the player walk's chunk list; reused
 };
 
 class SessionStatsSystem final : public ECS::LumoraComponentSystem {

@@ -196,25 +196,32 @@ void GM_UpdateMobStateSystem::OnUpdateProfiled() {
   const float unscaledDt = Platform::Clock::Default().UnscaledDeltaTime();
   // Walked in place (nothing here adds or removes entities); the player record is touched only when one of
   // its counters changes.
-  GetEntityQuery<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>()
-      .ForEach<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(
-          [&](MobData& mob, Movement::MoveData& move, Entities::InputData& input,
-              Entities::UseClassData& use) {
-            Support::Guarded([&] {
-              const float step =
-                  mob.Stats.ActivePerk() == GDI::Perks::BuffKind::Active_Concentration ? unscaledDt : dt;
-              if (mob.CoverCooldownTimer > 0)
-                mob.CoverCooldownTimer = std::max(0.0f, mob.CoverCooldownTimer - step);
-              if (mob.Id().SessionId() == 0) return;
-              const Counters counters = UpdateMob(mob, move, input, use, dt);
-              if (counters.CoverJoin == 0 && counters.AimUsed == 0 && counters.CoverJoinTime == 0) return;
-              auto* player = manager.GetComponentPtr<PlayerData>(EntitiesWorld::GetPlayerFromId(mob.Id()));
-              if (player == nullptr) return;
-              for (int i = 0; i < counters.CoverJoin; ++i) player->CoverJoin = Saturated(player->CoverJoin);
-              for (int i = 0; i < counters.AimUsed; ++i) player->AimUsed = Saturated(player->AimUsed);
-              player->CoverJoinTime += counters.CoverJoinTime;
-            });
-          });
+  Support::ForEachAhead<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(
+      GetEntityQuery<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(), _chunks,
+      [](Platform::Entity, MobData& mob, Movement::MoveData&, Entities::InputData&, Entities::UseClassData&) {
+        // The state and item in hand share a line, as do the cover timer and id: the step's only reads of
+        // the record while the cover cooldown is over.
+        Support::Prefetch(&mob.States);
+        Support::Prefetch(&mob.CoverCooldownTimer);
+      },
+      [&](Platform::Entity, MobData& mob, Movement::MoveData& move, Entities::InputData& input,
+          Entities::UseClassData& use) {
+        Support::Guarded([&] {
+          if (mob.CoverCooldownTimer > 0) {
+            const float step =
+                mob.Stats.ActivePerk() == GDI::Perks::BuffKind::Active_Concentration ? unscaledDt : dt;
+            mob.CoverCooldownTimer = std::max(0.0f, mob.CoverCooldownTimer - step);
+          }
+          if (mob.Id().SessionId() == 0) return;
+          const Counters counters = UpdateMob(mob, move, input, use, dt);
+          if (counters.CoverJoin == 0 && counters.AimUsed == 0 && counters.CoverJoinTime == 0) return;
+          auto* player = manager.GetComponentPtr<PlayerData>(EntitiesWorld::GetPlayerFromId(mob.Id()));
+          if (player == nullptr) return;
+          for (int i = 0; i < counters.CoverJoin; ++i) player->CoverJoin = Saturated(player->CoverJoin);
+          for (int i = 0; i < counters.AimUsed; ++i) player->AimUsed = Saturated(player->AimUsed);
+          player->CoverJoinTime += counters.CoverJoinTime;
+        });
+      });
 }
 
 void GM_UpdateMobStateSystem::StopReload(MobData& mob, Entities::UseClassData& use, bool bolt) {
@@ -375,13 +382,16 @@ void GM_MobHitRecordsSystem::OnCreate() {
 void GM_MobHitRecordsSystem::OnUpdateProfiled() {
   // The records stamp their hits with the engine's real time: the pass reads the same clock.
   const float now = static_cast<float>(Platform::Clock::Default().RealtimeSinceStartup());
-  GetEntityQuery<MobData>().ForEach<MobData>([&](MobData& mob) {
-    if (!mob.HitRecords.HasHits) return;
-    const float elapsed = now - mob.HitRecords.LastForgetHpTime;
-    if (!(elapsed >= ForgetPeriod)) return;
-    const std::uint16_t amount = ForgetAmount(elapsed, _forgetSpeed, mob.Stats.MaxHitPoints());
-    if (amount != 0) mob.HitRecords.Forget(amount, _forgetStartTime);
-  });
+  Support::ForEachAhead<MobData>(
+      GetEntityQuery<MobData>(), _chunks,
+      [](Platform::Entity, MobData& mob) { Support::Prefetch(&mob.HitRecords.HasHits); },
+      [&](Platform::Entity, MobData& mob) {
+        if (!mob.HitRecords.HasHits) return;
+        const float elapsed = now - mob.HitRecords.LastForgetHpTime;
+        if (!(elapsed >= ForgetPeriod)) return;
+        const std::uint16_t amount = ForgetAmount(elapsed, _forgetSpeed, mob.Stats.MaxHitPoints());
+        if (amount != 0) mob.HitRecords.Forget(amount, _forgetStartTime);
+      });
 }
 
 // [SECTION] Removal

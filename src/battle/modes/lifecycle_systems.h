@@ -56,6 +56,8 @@ class GM_UpdateMobStateSystem final : public ECS::LumoraComponentSystem {
 
  private:
   void StopReload(Entities::MobData& mob, Entities::UseClassData& use, bool bolt);
+
+  std::vector<Platform::ArchetypeChunk> _chunks;  // the pawn walk's chunk list; reused
 };
 
 class GM_UpdateTargetStateSystem final : public ECS::LumoraComponentSystem {
@@ -93,8 +95,9 @@ class GM_MobHitRecordsSystem final : public ECS::LumoraComponentSystem {
   void OnUpdateProfiled() override;
 
  private:
-  float _forgetSpeed = 0.05f;     // fraction of the hit points per second
-  float _forgetStartTime = 5.0f;  // seconds after a hit
+  float _forgetSpeed = 0.05f;                     // fraction of the hit points per second
+  float _forgetStartTime = 5.0f;                  // seconds after a hit
+  std::vector<Platform::ArchetypeChunk> _chunks;  // the pawn walk's chunk list; reused
 };
 
 class GM_RemoveDeadMobs final : public ECS::LumoraComponentSystem {

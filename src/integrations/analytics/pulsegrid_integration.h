@@ -16,6 +16,7 @@
 
 #include "framework/config/guid.h"
 #include "integrations/analytics/game_data_provider.h"
+#include "integrations/analytics/pulsegrid_envelope.h"
 #include "integrations/analytics/pulsegrid_records.h"
 #include "integrations/analytics/pulsegrid_records_progression.h"
 #include "platform/component.h"
@@ -128,6 +129,8 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   static std::string GetOSVersion();
 
   // [SECTION] Transport
+  // The envelope step by step: the wrapper record around the main record's JSON, then the envelope around
+  // the wrapper's JSON. SendPackage writes the same bytes in one pass (pulsegrid_envelope.h).
   static PulsegridDataModel::WrapperMessage WrapSubevents(std::string json);
   static std::string ComposeMessage(std::string_view eventName, std::int64_t eventDate,
                                     std::string_view appKey, std::string_view request);
@@ -136,8 +139,8 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   static std::string CompressMessage(std::string_view msg);
   static void WriteInt32(std::string& dst, std::int32_t offset, std::int32_t value);
   std::shared_ptr<::Platform::WebRequest> CreateRequest(const std::string& message) const;
-  // Hands one envelope to the transport; eventName only names it in log lines.
-  static void Send(std::string_view eventName, std::string message);
+  // Hands one envelope to the transport (which keeps a copy); eventName only names it in log lines.
+  static void Send(std::string_view eventName, std::string_view message);
 
   // [SECTION] Event builders; each catches and logs its own failure and drops the event
   static bool InstallClient();
@@ -169,8 +172,10 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   // Packs a record and its sub-events (name, JSON text) into an envelope and sends it.
   template <class Package>
   static void SendPackage(std::string_view eventName, const Package& package,
-                          const std::vector<std::pair<std::string, std::string>>& subevents = {}) {
-    SendRecord(eventName, Pulsegrid::ToJson(package), package.Tech, subevents);
+                          const Pulsegrid::Subevents& subevents = {}) {
+    Pulsegrid::TextBuffer& envelope = EnvelopeScratch();
+    Pulsegrid::WriteEnvelope(envelope, eventName, package, subevents);
+    Send(eventName, envelope.View());
   }
 
   struct Internal {
@@ -195,9 +200,7 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
  private:
   friend void Pulsegrid::StartResendLoop();
   friend void Pulsegrid::StartPingLoop();
-  static void SendRecord(std::string_view eventName, std::string mainJson,
-                         const PulsegridDataModel::Common::TechSection& tech,
-                         const std::vector<std::pair<std::string, std::string>>& subevents);
+  static Pulsegrid::TextBuffer& EnvelopeScratch();
   static IGameDataProvider& RequireProvider();
   ::Platform::Task<void> StartupAsync();
   static ::Platform::Task<void> SendAsync(std::string eventName, std::string message);

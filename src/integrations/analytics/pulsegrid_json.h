@@ -6,6 +6,8 @@
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,60 +28,110 @@ using List = std::optional<std::vector<T>>;
 
 namespace Korvane::Integrations::Pulsegrid {
 
+// Text written in place into storage kept between uses: each write is one bounds check and a copy, and the
+// storage doubles when full. The writers below fill one; View() shows what was written.
+class TextBuffer {
+ public:
+  void Clear() { _size = 0; }
+  std::string_view View() const { return {_data.get(), _size}; }
+  void Put(char c) {
+    Reserve(1);
+    _data[_size++] = c;
+  }
+  void Put(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(Extend(text.size()), text.data(), text.size());
+  }
+  // Room for n more characters at the end, for the caller to fill; Truncate takes back what it did not.
+  char* Extend(std::size_t n) {
+    Reserve(n);
+    char* at = _data.get() + _size;
+    _size += n;
+    return at;
+  }
+  std::size_t Size() const { return _size; }
+  void Truncate(std::size_t size) { _size = size; }
+
+ private:
+  void Reserve(std::size_t more) {
+    if (_capacity - _size < more) Grow(more);
+  }
+  void Grow(std::size_t more);
+
+  std::unique_ptr<char[]> _data;
+  std::size_t _size = 0;
+  std::size_t _capacity = 0;
+};
+
 // Appends text as the body of a JSON string (quotes not included).
-void AppendJsonEscaped(std::string& out, std::string_view text);
+void AppendJsonEscaped(TextBuffer& out, std::string_view text);
 // Appends the shortest text that reads back as the same float; a value that is not finite is written as 0
 // (JSON cannot hold it and the collector would refuse the whole envelope) and logged with the field name.
-void AppendJsonFloat(std::string& out, float value, std::string_view field);
+void AppendJsonFloat(TextBuffer& out, float value, std::string_view field);
 
-struct JsonWriter {
-  std::string Out;
+// The plain form of JSON strings: a quote, the escaped body, a quote.
+struct PlainJsonText {
+  static void Quote(TextBuffer& out) { out.Put('"'); }
+  static void Body(TextBuffer& out, std::string_view text) { AppendJsonEscaped(out, text); }
+  static void Key(TextBuffer& out, std::string_view key) {
+    Quote(out);
+    Body(out, key);
+    Quote(out);
+    out.Put(':');
+  }
+};
+
+template <class Form>
+class BasicJsonWriter {
+ public:
+  explicit BasicJsonWriter(TextBuffer& out) : _out(out) {}
 
   // One field of the record being written.
   template <class T>
   void operator()(std::string_view key, const T& value) {
-    if (!_first.empty() && !_first.back()) Out += ',';
-    if (!_first.empty()) _first.back() = false;
-    Out += '"';
-    AppendJsonEscaped(Out, key);
-    Out += "\":";
+    if (!_first) _out.Put(',');
+    _first = false;
+    Form::Key(_out, key);
     Value(value, key);
   }
 
   template <class R>
   void Record(const R& record) {
-    Out += '{';
-    _first.push_back(true);
+    const bool outer = _first;
+    _first = true;
+    _out.Put('{');
     record.Visit(*this);
-    _first.pop_back();
-    Out += '}';
+    _out.Put('}');
+    _first = outer;
   }
 
   // A value without a key (list items, sub-event lists); key names the field in a log line.
   template <class T>
   void Value(const T& value, std::string_view key) {
     if constexpr (std::is_same_v<T, bool>) {
-      Out += value ? "true" : "false";
+      _out.Put(value ? "true" : "false");
     } else if constexpr (std::is_same_v<T, float>) {
-      AppendJsonFloat(Out, value, key);
+      AppendJsonFloat(_out, value, key);
     } else if constexpr (std::is_integral_v<T>) {
       char buffer[24];
       const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-      Out.append(buffer, result.ptr);
+      _out.Put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
     } else if constexpr (std::is_same_v<T, Lumora::Guid>) {
-      Out += '"';
-      Out += value.ToString();
-      Out += '"';
+      char text[Lumora::Guid::TextLength];
+      value.ToChars(text);
+      Form::Quote(_out);
+      _out.Put(std::string_view(text, sizeof text));
+      Form::Quote(_out);
     } else if constexpr (std::is_same_v<T, std::string>) {
-      Out += '"';
-      AppendJsonEscaped(Out, value);
-      Out += '"';
+      Form::Quote(_out);
+      Form::Body(_out, value);
+      Form::Quote(_out);
     } else if constexpr (requires {
                            value.has_value();
                            *value;
                          }) {
       if (!value.has_value()) {
-        Out += "null";
+        _out.Put("null");
       } else {
         Value(*value, key);
       }
@@ -87,36 +139,39 @@ struct JsonWriter {
                            value.begin();
                            value.size();
                          }) {
-      Out += '[';
+      _out.Put('[');
       bool first = true;
       for (const auto& item : value) {
-        if (!first) Out += ',';
+        if (!first) _out.Put(',');
         first = false;
         Value(item, key);
       }
-      Out += ']';
+      _out.Put(']');
     } else {
       Record(value);
     }
   }
 
  private:
-  std::vector<bool> _first;  // per open record: no field written yet
+  TextBuffer& _out;
+  bool _first = true;  // in the open record: no field written yet
 };
+
+using JsonWriter = BasicJsonWriter<PlainJsonText>;
 
 template <class R>
 std::string ToJson(const R& record) {
-  JsonWriter writer;
-  writer.Record(record);
-  return std::move(writer.Out);
+  TextBuffer out;
+  JsonWriter(out).Record(record);
+  return std::string(out.View());
 }
 
 // A list's JSON text, "null" when absent (the text of a sub-event).
 template <class T>
 std::string ListToJson(const PulsegridDataModel::List<T>& list) {
-  JsonWriter writer;
-  writer.Value(list, "list");
-  return std::move(writer.Out);
+  TextBuffer out;
+  JsonWriter(out).Value(list, "list");
+  return std::string(out.View());
 }
 
 }  // namespace Korvane::Integrations::Pulsegrid

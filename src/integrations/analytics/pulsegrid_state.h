@@ -56,6 +56,8 @@ struct ClientState {
   ::Platform::Task<void> Startup;
   ::Platform::Task<void> ResendLoop;
   ::Platform::Task<void> PingLoop;
+  TextBuffer EnvelopeScratch;  // the envelope being written; reused so an event allocates no texts
+  std::string LineScratch;     // the log line of an event that cannot be sent
 
   std::mt19937_64 Random{std::random_device{}()};
 };

@@ -2,6 +2,7 @@
 // of unsent envelopes with its resend loop, and the ping loop. Main thread only; sends are frame tasks.
 #include <zlib.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -102,21 +103,11 @@ void PulsegridIntegration::AppendEscapedRequest(std::string& out, std::string_vi
 
 std::string PulsegridIntegration::ComposeMessage(std::string_view eventName, std::int64_t eventDate,
                                                  std::string_view appKey, std::string_view request) {
+  Pulsegrid::TextBuffer head;
+  Pulsegrid::AppendEnvelopeHead(head, eventName, eventDate, appKey);
   std::string out;
-  out.reserve(request.size() + request.size() / 8 + 160);
-  out += R"({"event":")";
-  out += eventName;
-  out += R"(","eventDate":")";
-  out += std::to_string(eventDate);
-  out += R"(","db":")";
-  out += std::to_string(DB_PARAM);
-  out += R"(","version":")";
-  out += std::to_string(ProtocolVersion);
-  out += R"(","compress":")";
-  out += std::to_string(COMPRESS_PARAM);
-  out += R"(","appkey":")";
-  out += appKey;
-  out += R"(","request":")";
+  out.reserve(head.View().size() + request.size() + request.size() / 8 + 2);
+  out += head.View();
   AppendEscapedRequest(out, request);
   out += "\"}";
   return out;
@@ -163,38 +154,38 @@ std::shared_ptr<::Platform::WebRequest> PulsegridIntegration::CreateRequest(
   return request;
 }
 
-void PulsegridIntegration::SendRecord(std::string_view eventName, std::string mainJson,
-                                      const Model::Common::TechSection& tech,
-                                      const std::vector<std::pair<std::string, std::string>>& subevents) {
-  auto wrapper = WrapSubevents(std::move(mainJson));
-  for (const auto& [name, json] : subevents) wrapper.AddSubEvent(name, json);
-  const std::string request = Pulsegrid::ToJson(wrapper);
-  Send(eventName, ComposeMessage(eventName, tech.EventDate, tech.AppKey.value_or(std::string()), request));
+Pulsegrid::TextBuffer& PulsegridIntegration::EnvelopeScratch() {
+  return State().EnvelopeScratch;
 }
 
 // [SECTION] Send
 
-void PulsegridIntegration::Send(std::string_view eventName, std::string message) {
+void PulsegridIntegration::Send(std::string_view eventName, std::string_view message) {
   auto& state = State();
   if (!state.Ref.IsAlive()) {
     // The envelope carries device ids and, for logins, personal data: name and size only.
-    Debug::LogError(
-        "Cannot send analytic event, instance of PulsegridIntegration is not initialized\nMessage is: "
-        "event " +
-        std::string(eventName) + ", " + std::to_string(message.size()) + " bytes");
+    std::string& line = state.LineScratch;
+    line =
+        "Cannot send analytic event, instance of PulsegridIntegration is not initialized\nMessage is: event ";
+    line += eventName;
+    line += ", ";
+    char size[24];
+    line.append(size, std::to_chars(size, size + sizeof size, message.size()).ptr);
+    line += " bytes";
+    Debug::LogError(line);
     return;
   }
   if (state.InFlight >= state.Settings.MaxSendsInFlight) {
     if (state.Queued.size() < state.Settings.MaxQueuedSends) {
-      state.Queued.push_back({std::string(eventName), std::move(message)});
+      state.Queued.push_back({std::string(eventName), std::string(message)});
     } else {
       state.CanRemoveCache = false;
-      AppendToCache(message);
+      AppendToCache(std::string(message));
     }
     return;
   }
   ++state.InFlight;
-  [[maybe_unused]] auto task = SendAsync(std::string(eventName), std::move(message));
+  [[maybe_unused]] auto task = SendAsync(std::string(eventName), std::string(message));
 }
 
 void PulsegridIntegration::StartNextQueued() {
