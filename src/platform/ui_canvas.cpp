@@ -102,7 +102,7 @@ void CanvasUpdateRegistry::ResetForTests() {
 }
 
 void Canvas::Describe(ClassBuilder<Canvas>& c) {
-  c.Name("UnityEngine.Canvas").Field("m_Camera", &Canvas::worldCamera);
+  c.Name("Platform.Canvas").Field("m_Camera", &Canvas::worldCamera);
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -27,7 +27,7 @@ struct Color {
   static Color Clear() { return {}; }
 
   static void Describe(ClassBuilder<Color>& c) {
-    c.Name("UnityEngine.Color")
+    c.Name("Platform.UI.Color")
         .Field("r", &Color::r)
         .Field("g", &Color::g)
         .Field("b", &Color::b)

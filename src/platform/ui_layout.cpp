@@ -50,7 +50,7 @@ void RebuildRect(RectTransform& rect) {
 }  // namespace
 
 void RectOffset::Describe(ClassBuilder<RectOffset>& c) {
-  c.Name("UnityEngine.RectOffset")
+  c.Name("Platform.RectOffset")
       .Field("m_Left", &RectOffset::left)
       .Field("m_Right", &RectOffset::right)
       .Field("m_Top", &RectOffset::top)
@@ -58,7 +58,7 @@ void RectOffset::Describe(ClassBuilder<RectOffset>& c) {
 }
 
 void LayoutGroup::Describe(ClassBuilder<LayoutGroup>& c) {
-  c.Name("UnityEngine.UI.LayoutGroup")
+  c.Name("Platform.UI.LayoutGroup")
       .Abstract()
       .Field("m_Padding", &LayoutGroup::m_Padding)
       .Field("m_ChildAlignment", &LayoutGroup::m_ChildAlignment);
@@ -162,7 +162,7 @@ void LayoutRebuilder::RebuildMarked() {
 // [SECTION] HorizontalLayoutGroup
 
 void HorizontalLayoutGroup::Describe(ClassBuilder<HorizontalLayoutGroup>& c) {
-  c.Name("UnityEngine.UI.HorizontalLayoutGroup")
+  c.Name("Platform.UI.HorizontalLayoutGroup")
       .Base<LayoutGroup>()
       .Field("m_Spacing", &HorizontalLayoutGroup::m_Spacing);
 }
@@ -202,7 +202,7 @@ void HorizontalLayoutGroup::SetLayoutVertical() {
 // [SECTION] ContentSizeFitter
 
 void ContentSizeFitter::Describe(ClassBuilder<ContentSizeFitter>& c) {
-  c.Name("UnityEngine.UI.ContentSizeFitter")
+  c.Name("Platform.UI.ContentSizeFitter")
       .Field("m_HorizontalFit", &ContentSizeFitter::m_HorizontalFit)
       .Field("m_VerticalFit", &ContentSizeFitter::m_VerticalFit);
 }

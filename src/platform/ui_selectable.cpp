@@ -31,11 +31,11 @@ void RegisterUIWidgets() {
 }
 
 void Selectable::Describe(ClassBuilder<Selectable>& c) {
-  c.Name("UnityEngine.UI.Selectable").Field("m_Interactable", &Selectable::_interactable);
+  c.Name("Platform.UI.Selectable").Field("m_Interactable", &Selectable::_interactable);
 }
 
 void Scrollbar::Describe(ClassBuilder<Scrollbar>& c) {
-  c.Name("UnityEngine.UI.Scrollbar")
+  c.Name("Platform.UI.Scrollbar")
       .Base<Selectable>()
       .Field("m_Value", &Scrollbar::_value)
       .Field("m_Size", &Scrollbar::_size);
@@ -59,11 +59,11 @@ void Scrollbar::SetSize(float v) {
 }
 
 void Button::Describe(ClassBuilder<Button>& c) {
-  c.Name("UnityEngine.UI.Button").Base<Selectable>();
+  c.Name("Platform.UI.Button").Base<Selectable>();
 }
 
 void Slider::Describe(ClassBuilder<Slider>& c) {
-  c.Name("UnityEngine.UI.Slider")
+  c.Name("Platform.UI.Slider")
       .Base<Selectable>()
       .Field("m_MinValue", &Slider::_min)
       .Field("m_MaxValue", &Slider::_max)
@@ -91,11 +91,11 @@ void Slider::SetMaxValue(float v) {
 }
 
 void Toggle::Describe(ClassBuilder<Toggle>& c) {
-  c.Name("UnityEngine.UI.Toggle").Base<Selectable>().Field("m_IsOn", &Toggle::_isOn);
+  c.Name("Platform.UI.Toggle").Base<Selectable>().Field("m_IsOn", &Toggle::_isOn);
 }
 
 void ToggleGroup::Describe(ClassBuilder<ToggleGroup>& c) {
-  c.Name("UnityEngine.UI.ToggleGroup").Field("m_AllowSwitchOff", &ToggleGroup::allowSwitchOff);
+  c.Name("Platform.UI.ToggleGroup").Field("m_AllowSwitchOff", &ToggleGroup::allowSwitchOff);
 }
 
 void Toggle::SetIsOn(bool value) {

@@ -155,8 +155,8 @@ TEST_F(UIStandIns, PrefabReferencesResolveByPathAndFollowCopies) {
   ComponentCatalogue().Add<Button>();
   const GameObject& prefab = _scenes.LoadPrefabFromJson("LinkedRow", R"({"object": {"name": "Row",
       "components": [{"type": "Tests.Linker", "fields": {
-          "target": {"path": "Row/Icon", "type": "UnityEngine.UI.Button"}, "others": ["Row/Icon", null]}}],
-      "children": [{"name": "Icon", "components": [{"type": "UnityEngine.UI.Button"}]}]}})");
+          "target": {"path": "Row/Icon", "type": "Platform.UI.Button"}, "others": ["Row/Icon", null]}}],
+      "children": [{"name": "Icon", "components": [{"type": "Platform.UI.Button"}]}]}})");
   const Linker* link = prefab.GetComponent<Linker>();
   const GameObject* icon = prefab.transform().GetChild(0)->gameObject();
   EXPECT_EQ(link->target.InstanceId(), icon->GetComponent<Button>()->GetInstanceID());

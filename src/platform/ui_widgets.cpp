@@ -8,7 +8,7 @@
 namespace Platform {
 
 void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
-  c.Name("UnityEngine.RectTransform")
+  c.Name("Platform.RectTransform")
       .Field("m_AnchoredPosition", &RectTransform::anchoredPosition)
       .Field("m_SizeDelta", &RectTransform::sizeDelta)
       .Field("m_Pivot", &RectTransform::pivot)
@@ -62,7 +62,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 }
 
 void Camera::Describe(ClassBuilder<Camera>& c) {
-  c.Name("UnityEngine.Camera")
+  c.Name("Platform.Camera")
       .Field("m_FieldOfView", &Camera::fieldOfView)
       .Field("isMainCamera", &Camera::isMainCamera);
 }
@@ -81,11 +81,11 @@ void WorldTextLabel::Describe(ClassBuilder<WorldTextLabel>& c) {
 }
 
 void Graphic::Describe(ClassBuilder<Graphic>& c) {
-  c.Name("UnityEngine.UI.Graphic").Field("m_RaycastTarget", &Graphic::raycastTarget);
+  c.Name("Platform.UI.Graphic").Field("m_RaycastTarget", &Graphic::raycastTarget);
 }
 
 void Image::Describe(ClassBuilder<Image>& c) {
-  c.Name("UnityEngine.UI.Image")
+  c.Name("Platform.UI.Image")
       .Base<Graphic>()
       .Field("m_FillAmount", &Image::_fillAmount)
       .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
@@ -96,11 +96,11 @@ void Image::SetFillAmount(float value) {
 }
 
 void RawImage::Describe(ClassBuilder<RawImage>& c) {
-  c.Name("UnityEngine.UI.RawImage").Base<Graphic>();
+  c.Name("Platform.UI.RawImage").Base<Graphic>();
 }
 
 void CanvasGroup::Describe(ClassBuilder<CanvasGroup>& c) {
-  c.Name("UnityEngine.CanvasGroup")
+  c.Name("Platform.CanvasGroup")
       .Field("m_Alpha", &CanvasGroup::alpha)
       .Field("m_Interactable", &CanvasGroup::interactable)
       .Field("m_BlocksRaycasts", &CanvasGroup::blocksRaycasts);
@@ -131,7 +131,7 @@ bool AnimatorRecord::GetBool(const std::string& name) const {
 }
 
 void AnimatorRecord::Describe(ClassBuilder<AnimatorRecord>& c) {
-  c.Name("UnityEngine.Animator");
+  c.Name("Platform.Animator");
 }
 
 }  // namespace Platform

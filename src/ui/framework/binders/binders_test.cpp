@@ -228,7 +228,7 @@ TEST_F(Widgets, VectorAndSpriteFieldsComeFromPrefabData) {
         {"name": "Scale", "components": [{"type": "Lumora.Binding.LocalScaleBooleanBinder", "fields": {
             "_source": {"Component": {"path": "Card", "type": "Tests.WidgetModel"}, "MemberName": "Flag"},
             "_true": [2, 2, 1], "_false": [0.5, 0.5, 1]}}]},
-        {"name": "Icon", "components": [{"type": "UnityEngine.UI.Image"},
+        {"name": "Icon", "components": [{"type": "Platform.UI.Image"},
             {"type": "Lumora.Binding.ImageInt32Binder", "fields": {
                 "_source": {"Component": {"path": "Card", "type": "Tests.WidgetModel"}, "MemberName": "Number"},
                 "_sprites": ["card_common", "card_rare"]}}]}]}})");

@@ -7,7 +7,7 @@
 namespace Lumora::UI {
 
 void ScrollRect::Describe(Platform::ClassBuilder<ScrollRect>& c) {
-  c.Name("UnityEngine.UI.ScrollRect").Field("m_NormalizedPosition", &ScrollRect::normalizedPosition);
+  c.Name("Platform.UI.ScrollRect").Field("m_NormalizedPosition", &ScrollRect::normalizedPosition);
 }
 
 void EmptyGraphic::Describe(Platform::ClassBuilder<EmptyGraphic>& c) {
