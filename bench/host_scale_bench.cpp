@@ -202,7 +202,8 @@ struct Host {
         map->HitWorld().Add(owner.Id, mob, "");
       }
     }
-    for (int i = 0; i < 45; ++i) Frame();  // warm-up: three seconds, every bot past its first states
+    // Warm-up: six seconds, every bot past its first states and the first shots past their 5 s lifetime.
+    for (int i = 0; i < 90; ++i) Frame();
     residentPerSession = (ResidentBytes() - residentBefore) / sessions;
   }
   ~Host() {
@@ -235,12 +236,14 @@ void BM_HostScale(benchmark::State& state) {
   const int sessions = static_cast<int>(state.range(0));
   Host host(sessions);
   std::vector<double> seconds;
+  seconds.reserve(64);
   std::size_t allocations = 0, frames = 0;
   const std::size_t shotsBefore = host.host.sender.shots;
   for (auto _ : state) {
     Testing::AllocationCounter counter;
-    seconds.push_back(host.SecondOfFrames());
+    const double second = host.SecondOfFrames();
     allocations += counter.Stop();
+    seconds.push_back(second);
     frames += 15;
   }
   const double frameSeconds = Median(seconds) / 15;

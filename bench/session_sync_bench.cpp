@@ -163,6 +163,9 @@ void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame)
               100;
   }
   state.counters["ratio"] = sync / direct;
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["sync_ns_per_session"] = sync / iterations * 1e9;
+  state.counters["serializer_ns_per_session"] = direct / iterations * 1e9;
 }
 void BM_SessionSyncAgainstSerializer(benchmark::State& state) {
   SyncAgainstSerializer(state, false);

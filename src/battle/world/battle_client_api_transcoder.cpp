@@ -256,15 +256,17 @@ template <class S>
 void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, float time,
                                             std::uint16_t sender) {
   this->StartMessage();
-  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&](auto& s) {
+  // The list in locals: read through the lambda's captures, each byte stored could alias them.
+  const NetMobData* const records = mobs.data();
+  const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(mobs.size(), MaxMobs));
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [records, count, time](auto& s) {
     s.Align4();
     s.SetSingle("ModePlayTime", time);
-    const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(mobs.size(), MaxMobs));
     s.SetByte("length", count);
     s.StartArray("mobs");
     for (std::size_t i = 0; i < count; ++i) {
       s.StartArrayEntry();
-      mobs[i].Save(s);
+      records[i].Save(s);
     }
     s.EndArray();
   });
@@ -455,19 +457,22 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
     case M::SyncMobs: {
       float time = 0;
       std::size_t kept = 0;
-      Lumora::AsyncApi::WithFieldCursor(s, [&](auto& c) {
+      NetMobData* const records = _mobs.data();
+      Lumora::AsyncApi::WithFieldCursor(s, [&time, &kept, records](auto& c) {
         c.Align4();
         time = c.GetSingle("ModePlayTime");
         const std::uint8_t count = c.GetByte("length");
         RequireCount(count, MaxMobs, "SyncMobs length");
-        kept = 0;
+        // Counted in a local: the records' byte stores could alias the captured count.
+        std::size_t n = 0;
         c.StartArray("mobs");
         for (int i = 0; i < count; ++i) {
           c.StartArrayEntry();
           // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
-          if (NetMobData::LoadInto(c, 0, _mobs[kept])) ++kept;
+          if (NetMobData::LoadInto(c, 0, records[n])) ++n;
         }
         c.EndArray();
+        kept = n;
       });
       r->SyncMobs(std::span(_mobs.data(), kept), time, 0);
       return;
