@@ -2,11 +2,14 @@
 // 16 players through the transcoder into a NullSender against writing the same fields with the serializer
 // straight into a buffer (goal within 1.3x); the client's decode of the same two datagrams into a receiver
 // against reading them with the serializer directly (goal within 1.3x); allocations of steady frames
-// (expected 0). Ratios are measured with both sides in one loop.
+// (expected 0). Both directions are also given against memcpy of the two datagrams' bytes: the serializer
+// alone (serializer_memcpy_ratio, goal within 5x) and the whole transcoder path (memcpy_ratio). Ratios are
+// measured with all sides in one loop.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "battle/world/battle_client_api_transcoder.h"
@@ -48,17 +51,30 @@ struct Frame {
   }
 };
 
-// The same field sequence as the transcoder, straight into a buffer.
+// The same field sequence as the transcoder, straight into a buffer through the serializer's field cursor.
 void WriteDirect(BinarySerializer& s, std::uint8_t* body, const Frame& f) {
   s.StartMessage(body, 65528);
-  s.Align4();
-  s.SetSingle("ModePlayTime", 1.0f);
-  s.SetByte("length", 16);
-  for (const auto& m : f.mobs) m.Save(s);
+  Lumora::AsyncApi::WithFieldCursor(s, [&f](auto& c) {
+    c.Align4();
+    c.SetSingle("ModePlayTime", 1.0f);
+    c.SetByte("length", 16);
+    for (const auto& m : f.mobs) m.Save(c);
+  });
   benchmark::DoNotOptimize(s.WriteEnd(body, true));
   s.StartMessage(body, 65528);
-  f.mode.Save(s);
+  Lumora::AsyncApi::WithFieldCursor(s, [&f](auto& c) { f.mode.Save(c); });
   benchmark::DoNotOptimize(s.WriteEnd(body, true));
+}
+
+// The floor: memcpy of the two datagrams' bytes (headers included).
+void CopyFrame(const std::vector<std::vector<std::uint8_t>>& datagrams, std::vector<std::uint8_t>& target) {
+  std::size_t at = 0;
+  for (const auto& d : datagrams) {
+    std::memcpy(target.data() + at, d.data(), d.size());
+    at += d.size();
+  }
+  benchmark::DoNotOptimize(target.data());
+  benchmark::ClobberMemory();
 }
 
 class CountingReceiver final : public IBattleClientApi {
@@ -90,12 +106,15 @@ class CountingReceiver final : public IBattleClientApi {
 void ReadDirect(BinarySerializer& s, const std::vector<std::uint8_t>& mobs,
                 const std::vector<std::uint8_t>& mode) {
   s.Read(mobs.data() + 8, static_cast<std::int32_t>(mobs.size() - 8));
-  s.Align4();
-  benchmark::DoNotOptimize(s.GetSingle("ModePlayTime"));
-  const int n = s.GetByte("length");
-  for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(NetMobData::Load(s, 0));
+  Lumora::AsyncApi::WithFieldCursor(s, [](auto& c) {
+    c.Align4();
+    benchmark::DoNotOptimize(c.GetSingle("ModePlayTime"));
+    const int n = c.GetByte("length");
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(NetMobData::Load(c, 0));
+  });
   s.Read(mode.data() + 8, static_cast<std::int32_t>(mode.size() - 8));
-  benchmark::DoNotOptimize(NetGameModeData::Load(s, 0));
+  Lumora::AsyncApi::WithFieldCursor(s,
+                                    [](auto& c) { benchmark::DoNotOptimize(NetGameModeData::Load(c, 0)); });
 }
 
 struct Setup {
@@ -129,7 +148,7 @@ BENCHMARK(BM_ProtocolHostFrame);
 
 void BM_ProtocolHostFrameRatio(benchmark::State& state) {
   Setup s;
-  double transcoder = 0, direct = 0;
+  double transcoder = 0, direct = 0, copy = 0;
   for (auto _ : state) {
     transcoder += Seconds([&] {
       for (int i = 0; i < 100; ++i) s.HostFrame();
@@ -137,8 +156,13 @@ void BM_ProtocolHostFrameRatio(benchmark::State& state) {
     direct += Seconds([&] {
       for (int i = 0; i < 100; ++i) WriteDirect(s.direct, s.buffer.data() + 8, s.frame);
     });
+    copy += Seconds([&] {
+      for (int i = 0; i < 100; ++i) CopyFrame(s.capture.datagrams, s.buffer);
+    });
   }
   state.counters["ratio"] = transcoder / direct;
+  state.counters["memcpy_ratio"] = transcoder / copy;
+  state.counters["serializer_memcpy_ratio"] = direct / copy;
 }
 BENCHMARK(BM_ProtocolHostFrameRatio);
 
@@ -150,7 +174,7 @@ BENCHMARK(BM_ProtocolClientDecode);
 
 void BM_ProtocolClientDecodeRatio(benchmark::State& state) {
   Setup s;
-  double transcoder = 0, direct = 0;
+  double transcoder = 0, direct = 0, copy = 0;
   for (auto _ : state) {
     transcoder += Seconds([&] {
       for (int i = 0; i < 100; ++i) s.ClientFrame();
@@ -158,8 +182,13 @@ void BM_ProtocolClientDecodeRatio(benchmark::State& state) {
     direct += Seconds([&] {
       for (int i = 0; i < 100; ++i) ReadDirect(s.direct, s.capture.datagrams[0], s.capture.datagrams[1]);
     });
+    copy += Seconds([&] {
+      for (int i = 0; i < 100; ++i) CopyFrame(s.capture.datagrams, s.buffer);
+    });
   }
   state.counters["ratio"] = transcoder / direct;
+  state.counters["memcpy_ratio"] = transcoder / copy;
+  state.counters["serializer_memcpy_ratio"] = direct / copy;
 }
 BENCHMARK(BM_ProtocolClientDecodeRatio);
 

@@ -1,4 +1,5 @@
-// Serializer throughput: binary write/read of a battle sync body against memcpy of the same bytes, and
+// Serializer throughput: binary write/read of a battle sync body (through the field cursor the battle
+// records use on the sync path) against memcpy of the same bytes, and
 // JSON serializer write/read of a lobby message against building and parsing the same object directly;
 // separately and as ratios measured in one loop.
 #include <benchmark/benchmark.h>
@@ -30,7 +31,7 @@ struct PawnSync {
   std::uint32_t Flags;
 };
 constexpr int Pawns = 16;
-constexpr std::size_t PawnBytes = 2 + 4 * 4 + 1 + 2 + 4;
+constexpr std::int32_t PawnBytes = 2 + 4 * 4 + 1 + 2 + 4;
 
 std::array<PawnSync, Pawns> MakePawns() {
   std::array<PawnSync, Pawns> pawns{};
@@ -41,22 +42,28 @@ std::array<PawnSync, Pawns> MakePawns() {
   return pawns;
 }
 
-void WriteSync(BinarySerializer& s, std::uint8_t* body, const std::array<PawnSync, Pawns>& pawns) {
-  s.StartMessage(body, BodyCapacity);
-  s.SetByte("count", Pawns);
-  s.StartArray("pawns");
-  for (const PawnSync& p : pawns) {
-    s.StartArrayEntry();
-    s.SetUInt16("id", p.Id);
-    s.SetSingle("x", p.X);
-    s.SetSingle("y", p.Y);
-    s.SetSingle("z", p.Z);
-    s.SetSingle("yaw", p.Yaw);
-    s.SetByte("state", p.State);
-    s.SetUInt16("hp", p.Health);
-    s.SetUInt32("flags", p.Flags);
-  }
-  s.EndArray();
+// Written as the battle records are on the sync path: through the serializer's field cursor, each pawn in a
+// run reserved for its known size.
+void WriteSync(BinarySerializer& serializer, std::uint8_t* body, const std::array<PawnSync, Pawns>& pawns) {
+  serializer.StartMessage(body, BodyCapacity);
+  Lumora::AsyncApi::WithFieldCursor(serializer, [&pawns](auto& s) {
+    s.SetByte("count", Pawns);
+    s.StartArray("pawns");
+    for (const PawnSync& p : pawns) {
+      Lumora::AsyncApi::WithReservedRun<PawnBytes>(s, [&p](auto& run) {
+        run.StartArrayEntry();
+        run.SetUInt16("id", p.Id);
+        run.SetSingle("x", p.X);
+        run.SetSingle("y", p.Y);
+        run.SetSingle("z", p.Z);
+        run.SetSingle("yaw", p.Yaw);
+        run.SetByte("state", p.State);
+        run.SetUInt16("hp", p.Health);
+        run.SetUInt32("flags", p.Flags);
+      });
+    }
+    s.EndArray();
+  });
 }
 
 void WriteSyncMessage(BinarySerializer& s, std::uint8_t* body, const std::array<PawnSync, Pawns>& pawns) {
@@ -65,23 +72,28 @@ void WriteSyncMessage(BinarySerializer& s, std::uint8_t* body, const std::array<
   benchmark::ClobberMemory();
 }
 
-void ReadSync(BinarySerializer& s, std::uint8_t* body, std::int32_t size, std::array<PawnSync, Pawns>& out) {
-  s.Read(body, size);
-  const int count = s.GetByte("count");
-  s.StartArray("pawns");
-  for (int i = 0; i < count && i < Pawns; ++i) {
-    s.StartArrayEntry();
-    PawnSync& p = out[i];
-    p.Id = s.GetUInt16("id");
-    p.X = s.GetSingle("x");
-    p.Y = s.GetSingle("y");
-    p.Z = s.GetSingle("z");
-    p.Yaw = s.GetSingle("yaw");
-    p.State = s.GetByte("state");
-    p.Health = s.GetUInt16("hp");
-    p.Flags = s.GetUInt32("flags");
-  }
-  s.EndArray();
+void ReadSync(BinarySerializer& serializer, std::uint8_t* body, std::int32_t size,
+              std::array<PawnSync, Pawns>& out) {
+  serializer.Read(body, size);
+  Lumora::AsyncApi::WithFieldCursor(serializer, [&out](auto& s) {
+    const int count = s.GetByte("count");
+    s.StartArray("pawns");
+    for (int i = 0; i < count && i < Pawns; ++i) {
+      PawnSync& p = out[i];
+      Lumora::AsyncApi::WithReservedRun<PawnBytes>(s, [&p](auto& run) {
+        run.StartArrayEntry();
+        p.Id = run.GetUInt16("id");
+        p.X = run.GetSingle("x");
+        p.Y = run.GetSingle("y");
+        p.Z = run.GetSingle("z");
+        p.Yaw = run.GetSingle("yaw");
+        p.State = run.GetByte("state");
+        p.Health = run.GetUInt16("hp");
+        p.Flags = run.GetUInt32("flags");
+      });
+    }
+    s.EndArray();
+  });
   benchmark::DoNotOptimize(out.data());
   benchmark::ClobberMemory();
 }

@@ -146,19 +146,26 @@ void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame)
     sync += Seconds([&] { server.Frame(); }) / 100;
     direct += Seconds([&] {
                 for (int i = 0; i < 100; ++i) {
+                  // Through the serializer's field cursor, as the transcoder writes them.
                   s.StartMessage(buffer.data() + 8, 65528);
-                  s.SetSingle("ModePlayTime", 1.0f);
-                  s.SetByte("length", 16);
-                  for (const auto& m : mobs) m.Save(s);
+                  Lumora::AsyncApi::WithFieldCursor(s, [&mobs](auto& c) {
+                    c.Align4();
+                    c.SetSingle("ModePlayTime", 1.0f);
+                    c.SetByte("length", 16);
+                    for (const auto& m : mobs) m.Save(c);
+                  });
                   benchmark::DoNotOptimize(s.WriteEnd(buffer.data() + 8, true));
                   s.StartMessage(buffer.data() + 8, 65528);
-                  mode.Save(s);
+                  Lumora::AsyncApi::WithFieldCursor(s, [&mode](auto& c) { mode.Save(c); });
                   benchmark::DoNotOptimize(s.WriteEnd(buffer.data() + 8, true));
                 }
               }) /
               100;
   }
   state.counters["ratio"] = sync / direct;
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["sync_ns_per_session"] = sync / iterations * 1e9;
+  state.counters["serializer_ns_per_session"] = direct / iterations * 1e9;
 }
 void BM_SessionSyncAgainstSerializer(benchmark::State& state) {
   SyncAgainstSerializer(state, false);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "framework/config/guid.h"
@@ -213,5 +214,22 @@ Guid BinarySerializer::GetGuid(std::string_view name) {
   _data.MoveBytes(GuidSize);
   return Guid(bytes);
 }
+
+// [SECTION] Field cursor
+
+template <bool Checked>
+void BasicBinaryCursor<Checked>::ThrowCursorShort(bool writing, std::int32_t bytes, std::string_view name,
+                                                  std::ptrdiff_t offset, std::ptrdiff_t left) {
+  const std::string where = std::string(name) + ": " + std::to_string(bytes) + " bytes needed at offset " +
+                            std::to_string(offset) + ", " + std::to_string(left) + " left";
+  if constexpr (!Checked)
+    throw std::logic_error("[BinarySerializer] - reserved run too small, field " + where);
+  if (writing)
+    throw InvalidOperationException("[BinarySerializer] - Write: body does not fit, field " + where);
+  throw FormatException("[BinarySerializer] - Read: body too short, field " + where);
+}
+
+template class BasicBinaryCursor<true>;
+template class BasicBinaryCursor<false>;
 
 }  // namespace Lumora::AsyncApi

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "framework/store_ptr.h"
 #include "messaging/serializer.h"
 
 namespace Lumora::AsyncApi {
+
+template <bool Checked>
+class BasicBinaryCursor;
+// The field cursor records on the hot path write and read through (see BasicBinaryCursor).
+using BinaryFieldCursor = BasicBinaryCursor<true>;
 
 class BinarySerializer final : public ISerializer {
  public:
@@ -74,6 +82,11 @@ class BinarySerializer final : public ISerializer {
   // Bytes left before the end of the body being read, or of the capacity being written.
   std::int32_t RemainingBytes() const { return static_cast<std::int32_t>(_end - _data.RawPtr()); }
 
+  // The position as a field cursor for a run of scalar fields; hand it back with Commit before the
+  // serializer itself is used again.
+  BinaryFieldCursor Cursor() const;
+  void Commit(const BinaryFieldCursor& cursor);
+
  private:
   void Need(std::int32_t bytes, std::string_view name) const {
     if (RemainingBytes() < bytes) [[unlikely]]
@@ -87,5 +100,153 @@ class BinarySerializer final : public ISerializer {
   std::uint8_t* _end = nullptr;   // one past the last readable (reading) or writable (writing) byte
   bool _writing = false;
 };
+
+// [SECTION] Field cursor
+
+// The binary serializer's position held in locals for a run of scalar fields: the serializer's own calls
+// (names ignored, same bytes, same errors), inline and without virtual dispatch. Records on the hot path
+// are templates over their serializer and are handed a cursor. Its state is a value the compiler keeps in
+// registers; a store through the serializer's member cursor could alias that cursor, so the compiler would
+// reload it after every byte.
+//
+// Checked (the normal form) tests each field against the end of the body or capacity. The unchecked form
+// exists only inside TryReserved, after one test that its bytes are all there, for a record whose largest
+// size is known; it tests nothing in release builds. Test builds keep its checks on against the reserved
+// size, so a largest size that is too small fails there.
+template <bool Checked>
+class BasicBinaryCursor {
+ public:
+  std::uint8_t* Position() const { return _p; }
+  std::int32_t RemainingBytes() const { return static_cast<std::int32_t>(_end - _p); }
+
+  // Runs fields(run) over an unchecked run of the next maxBytes bytes and continues after what it used,
+  // when that many are left; false, with nothing done, when fewer are.
+  template <class F>
+  bool TryReserved(std::int32_t maxBytes, F&& fields) {
+    if (_end - _p < maxBytes) return false;
+    BasicBinaryCursor<false> run(_p, _p + maxBytes, _root, _writing);
+    fields(run);
+    _p = run._p;
+    return true;
+  }
+
+  static constexpr ENetworkEncoding Encoding() { return ENetworkEncoding::Binary; }
+  static constexpr bool Has(std::string_view) { return true; }
+  void StartArray(std::string_view) {}
+  void StartObject(std::string_view) {}
+  void StartArrayEntry() {}
+  void EndArray() {}
+  void EndObject() {}
+
+  void Align2() { AlignTo(2); }
+  void Align4() { AlignTo(4); }
+  void Align8() { AlignTo(8); }
+
+  void SetBoolean(std::string_view name, bool value) { Put<std::uint8_t>(name, value ? 1 : 0); }
+  void SetByte(std::string_view name, std::uint8_t value) { Put(name, value); }
+  void SetSByte(std::string_view name, std::int8_t value) { Put(name, value); }
+  void SetInt16(std::string_view name, std::int16_t value) { Put(name, value); }
+  void SetUInt16(std::string_view name, std::uint16_t value) { Put(name, value); }
+  void SetInt32(std::string_view name, std::int32_t value) { Put(name, value); }
+  void SetUInt32(std::string_view name, std::uint32_t value) { Put(name, value); }
+  void SetInt64(std::string_view name, std::int64_t value) { Put(name, value); }
+  void SetUInt64(std::string_view name, std::uint64_t value) { Put(name, value); }
+  void SetSingle(std::string_view name, float value) { Put(name, value); }
+
+  bool GetBoolean(std::string_view name) { return Take<std::uint8_t>(name) == 1; }  // only the byte 1
+  std::uint8_t GetByte(std::string_view name) { return Take<std::uint8_t>(name); }
+  std::int8_t GetSByte(std::string_view name) { return Take<std::int8_t>(name); }
+  std::int16_t GetInt16(std::string_view name) { return Take<std::int16_t>(name); }
+  std::uint16_t GetUInt16(std::string_view name) { return Take<std::uint16_t>(name); }
+  std::int32_t GetInt32(std::string_view name) { return Take<std::int32_t>(name); }
+  std::uint32_t GetUInt32(std::string_view name) { return Take<std::uint32_t>(name); }
+  std::int64_t GetInt64(std::string_view name) { return Take<std::int64_t>(name); }
+  std::uint64_t GetUInt64(std::string_view name) { return Take<std::uint64_t>(name); }
+  float GetSingle(std::string_view name) { return Take<float>(name); }
+
+ private:
+  // Test builds check the unchecked form too.
+#ifdef NDEBUG
+  static constexpr bool Checks = Checked;
+#else
+  static constexpr bool Checks = true;
+#endif
+
+  void Need(std::int32_t bytes, std::string_view name) const {
+    if constexpr (Checks) {
+      if (_end - _p < bytes) [[unlikely]]
+        ThrowCursorShort(_writing, bytes, name, _p - _root, _end - _p);
+    }
+  }
+  template <typename T>
+  void Put(std::string_view name, T value) {
+    Need(sizeof(T), name);
+    std::memcpy(_p, &value, sizeof(T));  // little-endian: the wire order (see StorePtr)
+    _p += sizeof(T);
+  }
+  template <typename T>
+  T Take(std::string_view name) {
+    Need(sizeof(T), name);
+    T value;
+    std::memcpy(&value, _p, sizeof(T));
+    _p += sizeof(T);
+    return value;
+  }
+  void AlignTo(std::int32_t alignTo) {
+    const auto pad = static_cast<std::int32_t>(static_cast<std::size_t>(_root - _p) & (alignTo - 1));
+    if (pad == 0) return;
+    Need(pad, "Align");
+    // Zeros, never what the buffer held before; at most 7 bytes, so no library call.
+    if (_writing)
+      for (std::int32_t i = 0; i < pad; ++i) _p[i] = 0;
+    _p += pad;
+  }
+  // The serializer's errors: InvalidOperationException writing, FormatException reading; a reserved run
+  // that overflows is a logic error (its largest size is wrong).
+  [[noreturn]] static void ThrowCursorShort(bool writing, std::int32_t bytes, std::string_view name,
+                                            std::ptrdiff_t offset, std::ptrdiff_t left);
+
+  friend class BinarySerializer;
+  template <bool>
+  friend class BasicBinaryCursor;
+  BasicBinaryCursor(std::uint8_t* position, std::uint8_t* end, std::uint8_t* root, bool writing)
+      : _p(position), _end(end), _root(root), _writing(writing) {}
+
+  std::uint8_t* _p;
+  std::uint8_t* _end;
+  std::uint8_t* _root;
+  bool _writing;
+};
+
+inline BinaryFieldCursor BinarySerializer::Cursor() const {
+  return BinaryFieldCursor(_data.RawPtr(), _end, _root, _writing);
+}
+inline void BinarySerializer::Commit(const BinaryFieldCursor& cursor) {
+  _data = Utils::StorePtr(cursor.Position());
+}
+
+// Runs fields(cursor) over a binary serializer's field cursor and commits it, or fields(serializer) for
+// any other serializer: one template record, both paths.
+template <class TSerializer, class F>
+void WithFieldCursor(TSerializer& serializer, F&& fields) {
+  if constexpr (std::is_same_v<TSerializer, BinarySerializer>) {
+    BinaryFieldCursor cursor = serializer.Cursor();
+    fields(cursor);
+    serializer.Commit(cursor);
+  } else {
+    fields(serializer);
+  }
+}
+
+// Writes or reads one record through a reserved run when its largest size fits (one check), else through
+// the checked cursor (a record near the end of a body).
+template <std::int32_t MaxBytes, class TCursor, class F>
+void WithReservedRun(TCursor& cursor, F&& fields) {
+  if constexpr (std::is_same_v<TCursor, BinaryFieldCursor>) {
+    if (cursor.TryReserved(MaxBytes, fields)) [[likely]]
+      return;
+  }
+  fields(cursor);
+}
 
 }  // namespace Lumora::AsyncApi

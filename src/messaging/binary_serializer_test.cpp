@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "framework/config/guid.h"
@@ -224,6 +225,135 @@ TEST(BinarySerializer, ShortStringOver254CharactersIsRefused) {
   EXPECT_THROW(s.SetString("s", std::string(255, 'x')), ArgumentException);
   EXPECT_EQ(s.WriteEnd(b.Start(), false), 0);
 }
+
+// [SECTION] Field cursor
+
+// Every scalar kind, each alignment from an odd offset; written and read through any serializer kind.
+struct ScalarRun {
+  bool B = true;
+  std::uint8_t U8 = 0xA1;
+  std::int8_t I8 = -5;
+  std::int16_t I16 = -300;
+  std::uint16_t U16 = 0xBEEF;
+  std::int32_t I32 = -70000;
+  std::uint32_t U32 = 0xDEADBEEF;
+  std::int64_t I64 = -(1ll << 40);
+  std::uint64_t U64 = 0x0123456789ABCDEFull;
+  float F = 1.25f;
+
+  template <class S>
+  void Save(S& s) const {
+    s.SetByte("u8", U8);
+    s.Align2();
+    s.SetInt16("i16", I16);
+    s.SetBoolean("b", B);
+    s.Align4();
+    s.SetSingle("f", F);
+    s.SetSByte("i8", I8);
+    s.Align8();
+    s.SetUInt64("u64", U64);
+    s.SetUInt16("u16", U16);
+    s.SetInt32("i32", I32);
+    s.SetUInt32("u32", U32);
+    s.SetInt64("i64", I64);
+  }
+  template <class S>
+  void Load(S& s) {
+    U8 = s.GetByte("u8");
+    s.Align2();
+    I16 = s.GetInt16("i16");
+    B = s.GetBoolean("b");
+    s.Align4();
+    F = s.GetSingle("f");
+    I8 = s.GetSByte("i8");
+    s.Align8();
+    U64 = s.GetUInt64("u64");
+    U16 = s.GetUInt16("u16");
+    I32 = s.GetInt32("i32");
+    U32 = s.GetUInt32("u32");
+    I64 = s.GetInt64("i64");
+  }
+  bool operator==(const ScalarRun&) const = default;
+};
+
+// The run after a leading byte (so every alignment pads), through the interface or through the cursor.
+Bytes WriteRun(bool cursor, std::int32_t capacity = 1024) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), capacity);
+  s.SetByte("lead", 1);
+  if (cursor) {
+    WithFieldCursor(s, [](auto& c) { ScalarRun().Save(c); });
+  } else {
+    ScalarRun().Save(static_cast<ISerializer&>(s));
+  }
+  s.SetByte("tail", 2);  // the serializer goes on where the cursor stopped
+  return b.First(s.WriteEnd(b.Start(), false));
+}
+
+TEST(BinaryFieldCursor, WritesAndReadsTheSerializersBytes) {
+  const Bytes body = WriteRun(false);
+  EXPECT_EQ(WriteRun(true), body);
+
+  Bytes copy = body;
+  BinarySerializer s;
+  s.Read(copy.data(), static_cast<std::int32_t>(copy.size()));
+  EXPECT_EQ(s.GetByte("lead"), 1);
+  ScalarRun loaded{};
+  loaded.B = false;
+  WithFieldCursor(s, [&loaded](auto& c) { loaded.Load(c); });
+  EXPECT_EQ(loaded, ScalarRun());
+  EXPECT_EQ(s.GetByte("tail"), 2);
+  EXPECT_EQ(s.RemainingBytes(), 0);
+}
+
+TEST(BinaryFieldCursor, EveryTruncationIsAFormatErrorAndATooSmallCapacityAnInvalidOperation) {
+  const Bytes body = WriteRun(false);
+  for (std::size_t size = 1; size < body.size() - 1; ++size) {
+    SCOPED_TRACE(size);
+    // Exactly `size` bytes on the heap: a read past them is caught by the address sanitizer.
+    Bytes prefix(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size));
+    BinarySerializer s;
+    s.Read(prefix.data(), static_cast<std::int32_t>(size));
+    s.GetByte("lead");
+    ScalarRun loaded;
+    EXPECT_THROW(WithFieldCursor(s, [&loaded](auto& c) { loaded.Load(c); }), FormatException);
+    EXPECT_THROW(WriteRun(true, static_cast<std::int32_t>(size)), InvalidOperationException);
+  }
+}
+
+TEST(BinaryFieldCursor, ReservedRunsWriteTheSameBytesAndFallBackNearTheEnd) {
+  // A 4-byte record reserved as 6; at the end of a 7-byte capacity the checked cursor takes over.
+  const auto write = [](std::int32_t capacity, int records) {
+    Buffer b;
+    BinarySerializer s;
+    s.StartMessage(b.Start(), capacity);
+    WithFieldCursor(s, [records](auto& c) {
+      for (int i = 0; i < records; ++i) {
+        WithReservedRun<6>(c, [i](auto& run) {
+          run.SetByte("a", static_cast<std::uint8_t>(i));
+          run.Align2();
+          run.SetUInt16("b", 0x0102);
+        });
+      }
+    });
+    return b.First(s.WriteEnd(b.Start(), false));
+  };
+  EXPECT_EQ(write(64, 2), (Bytes{0, 0, 2, 1, 1, 0, 2, 1}));
+  EXPECT_EQ(write(8, 2), (Bytes{0, 0, 2, 1, 1, 0, 2, 1}));
+  EXPECT_THROW(write(7, 2), InvalidOperationException);
+}
+
+#ifndef NDEBUG
+TEST(BinaryFieldCursor, AReservedRunTooSmallForItsRecordFailsInTestBuilds) {
+  Buffer b;
+  BinarySerializer s;
+  s.StartMessage(b.Start(), 64);
+  EXPECT_THROW(
+      WithFieldCursor(s, [](auto& c) { WithReservedRun<3>(c, [](auto& run) { run.SetUInt32("v", 1); }); }),
+      std::logic_error);
+}
+#endif
 
 }  // namespace
 }  // namespace Lumora::AsyncApi

@@ -127,8 +127,8 @@ void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& int
     if (slot.Mob.IsNull() || into.Count == ListCapacity) continue;
     const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slot.Mob);
     if (data == nullptr || move == nullptr) continue;
-    // The synced fields lie from the states to the record's end.
-    Prefetch(&data->States, data + 1);
+    // The synced fields lie from the states to the perks at the start of the stats.
+    Prefetch(&data->States, &data->Stats._activePerk + 1);
     __builtin_prefetch(move);
     into.Mobs[into.Count] = data;
     into.Moves[into.Count++] = move;

@@ -96,7 +96,6 @@ BattleClientApiTranscoder<S>::BattleClientApiTranscoder(Lumora::AsyncApi::ISende
                                                         IBattleClientApi* receiver)
     : Base(sender, receiver) {
   _players.reserve(MaxPlayers);
-  _mobs.reserve(MaxMobs);
   _targets.reserve(MaxTargets);
   _logs.reserve(256);
   _shotIndexes.reserve(256);
@@ -257,17 +256,20 @@ template <class S>
 void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, float time,
                                             std::uint16_t sender) {
   this->StartMessage();
-  auto& s = this->Serializer;
-  s.Align4();
-  s.SetSingle("ModePlayTime", time);
+  // The list in locals: read through the lambda's captures, each byte stored could alias them.
+  const NetMobData* const records = mobs.data();
   const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(mobs.size(), MaxMobs));
-  s.SetByte("length", count);
-  s.StartArray("mobs");
-  for (std::size_t i = 0; i < count; ++i) {
-    s.StartArrayEntry();
-    mobs[i].Save(s);
-  }
-  s.EndArray();
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [records, count, time](auto& s) {
+    s.Align4();
+    s.SetSingle("ModePlayTime", time);
+    s.SetByte("length", count);
+    s.StartArray("mobs");
+    for (std::size_t i = 0; i < count; ++i) {
+      s.StartArrayEntry();
+      records[i].Save(s);
+    }
+    s.EndArray();
+  });
   Finish(M::SyncMobs, EChannel::Unreliable, sender);
 }
 
@@ -275,33 +277,36 @@ template <class S>
 void BattleClientApiTranscoder<S>::SyncTargets(std::span<const NetTargetData> targets, float time,
                                                std::uint16_t sender) {
   this->StartMessage();
-  auto& s = this->Serializer;
-  s.Align4();
-  s.SetSingle("time", time);
-  const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(targets.size(), MaxTargets));
-  s.SetByte("length", count);
-  s.StartArray("targets");
-  for (std::size_t i = 0; i < count; ++i) {
-    s.StartArrayEntry();
-    targets[i].Save(s);
-  }
-  s.EndArray();
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&](auto& s) {
+    s.Align4();
+    s.SetSingle("time", time);
+    const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(targets.size(), MaxTargets));
+    s.SetByte("length", count);
+    s.StartArray("targets");
+    for (std::size_t i = 0; i < count; ++i) {
+      s.StartArrayEntry();
+      targets[i].Save(s);
+    }
+    s.EndArray();
+  });
   Finish(M::SyncTargets, EChannel::Unreliable, sender);
 }
 
 template <class S>
 void BattleClientApiTranscoder<S>::SyncGameMode(const NetGameModeData& mode, std::uint16_t sender) {
   this->StartMessage();
-  mode.Save(this->Serializer);
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&mode](auto& s) { mode.Save(s); });
   Finish(M::SyncGameMode, EChannel::Unreliable, sender);
 }
 
 template <class S>
 void BattleClientApiTranscoder<S>::SyncShot(const NetShotData& shot, float time, std::uint16_t sender) {
   this->StartMessage();
-  this->Serializer.Align4();
-  this->Serializer.SetSingle("time", time);
-  shot.Save(this->Serializer);
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&](auto& s) {
+    s.Align4();
+    s.SetSingle("time", time);
+    shot.Save(s);
+  });
   Finish(M::SyncShots, EChannel::Unreliable, sender);
 }
 
@@ -450,39 +455,52 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
       return;
     }
     case M::SyncMobs: {
-      s.Align4();
-      const float time = s.GetSingle("ModePlayTime");
-      const std::uint8_t count = s.GetByte("length");
-      RequireCount(count, MaxMobs, "SyncMobs length");
-      _mobs.clear();
-      s.StartArray("mobs");
-      for (int i = 0; i < count; ++i) {
-        s.StartArrayEntry();
-        const auto loaded = NetMobData::Load(s, 0);
-        // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
-        if (loaded.PositionKnown) _mobs.push_back(loaded.Record);
-      }
-      s.EndArray();
-      r->SyncMobs(_mobs, time, 0);
+      float time = 0;
+      std::size_t kept = 0;
+      NetMobData* const records = _mobs.data();
+      Lumora::AsyncApi::WithFieldCursor(s, [&time, &kept, records](auto& c) {
+        c.Align4();
+        time = c.GetSingle("ModePlayTime");
+        const std::uint8_t count = c.GetByte("length");
+        RequireCount(count, MaxMobs, "SyncMobs length");
+        // Counted in a local: the records' byte stores could alias the captured count.
+        std::size_t n = 0;
+        c.StartArray("mobs");
+        for (int i = 0; i < count; ++i) {
+          c.StartArrayEntry();
+          // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
+          if (NetMobData::LoadInto(c, 0, records[n])) ++n;
+        }
+        c.EndArray();
+        kept = n;
+      });
+      r->SyncMobs(std::span(_mobs.data(), kept), time, 0);
       return;
     }
-    case M::SyncGameMode:
-      r->SyncGameMode(NetGameModeData::Load(s, 0), 0);
+    case M::SyncGameMode: {
+      Lumora::AsyncApi::WithFieldCursor(s, [this](auto& c) { NetGameModeData::LoadInto(c, 0, _mode); });
+      r->SyncGameMode(_mode, 0);
       return;
+    }
     case M::SyncTargets: {
-      s.Align4();
-      const float time = s.GetSingle("time");
-      const std::uint8_t count = s.GetByte("length");
-      if (count == 0) return;
-      RequireCount(count, MaxTargets, "SyncTargets length");
-      _targets.clear();
-      s.StartArray("targets");
-      for (int i = 0; i < count; ++i) {
-        s.StartArrayEntry();
-        _targets.push_back(NetTargetData::Load(s));
-      }
-      s.EndArray();
-      r->SyncTargets(_targets, time, 0);
+      float time = 0;
+      bool any = false;
+      Lumora::AsyncApi::WithFieldCursor(s, [&](auto& c) {
+        c.Align4();
+        time = c.GetSingle("time");
+        const std::uint8_t count = c.GetByte("length");
+        if (count == 0) return;
+        RequireCount(count, MaxTargets, "SyncTargets length");
+        any = true;
+        _targets.clear();
+        c.StartArray("targets");
+        for (int i = 0; i < count; ++i) {
+          c.StartArrayEntry();
+          _targets.push_back(NetTargetData::Load(c));
+        }
+        c.EndArray();
+      });
+      if (any) r->SyncTargets(_targets, time, 0);
       return;
     }
     case M::SyncPlayer: {
@@ -501,9 +519,13 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
       return;
     }
     case M::SyncShots: {
-      s.Align4();
-      const float time = s.GetSingle("time");
-      const NetShotData shot = NetShotData::Load(s, 0);
+      float time = 0;
+      NetShotData shot;
+      Lumora::AsyncApi::WithFieldCursor(s, [&](auto& c) {
+        c.Align4();
+        time = c.GetSingle("time");
+        shot = NetShotData::Load(c, 0);
+      });
       r->SyncShot(shot, time, 0);
       return;
     }

@@ -5,6 +5,7 @@
 // the caller). No allocation per message after warm-up on either side. Main thread only; not reentrant.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "battle/world/battle_api.h"
@@ -62,7 +63,8 @@ class BattleClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSe
   MessageMetricNames _sendNames{"SendMsgSize"};
   // Client-side scratch, reserved once.
   std::vector<NetPlayerData> _players;
-  std::vector<NetMobData> _mobs;
+  std::array<NetMobData, MaxMobs> _mobs{};
+  NetGameModeData _mode;
   std::vector<NetTargetData> _targets;
   std::vector<BotLog> _logs;
   std::vector<std::uint16_t> _shotIndexes;

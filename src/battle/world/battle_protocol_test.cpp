@@ -3,6 +3,7 @@
 // the wire, metrics, and allocation-free sending and receiving after warm-up.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,61 @@ TEST(HalfPrecision, TiesAwayFromZeroSaturatesAndReadsBackExactly) {
     EXPECT_EQ(FloatToHalfAwayFromZero(c.in), c.bits) << c.in;
     EXPECT_EQ(HalfToFloat(c.bits), c.back) << c.in;
   }
+}
+
+// The conversions as first written, through the floating-point library: the oracle of the integer forms.
+std::uint16_t ReferenceFloatToHalf(float value) {
+  if (std::isnan(value)) return 0;
+  const std::uint16_t sign = std::signbit(value) ? 0x8000 : 0;
+  const double a = std::fabs(static_cast<double>(value));
+  if (a >= 65504.0) return static_cast<std::uint16_t>(sign | 0x7BFF);
+  int exponent = 0;
+  std::frexp(a, &exponent);
+  const int e = exponent - 1;
+  if (a == 0) return sign;
+  if (e < -14)
+    return static_cast<std::uint16_t>(sign | static_cast<std::uint32_t>(std::floor(std::ldexp(a, 24) + 0.5)));
+  const auto q = static_cast<std::uint32_t>(std::floor(std::ldexp(a, 10 - e) + 0.5));
+  const std::uint32_t bits = (static_cast<std::uint32_t>(e + 15) << 10) + (q - 1024);
+  return static_cast<std::uint16_t>(sign | (bits >= 0x7C00 ? 0x7BFF : bits));
+}
+float ReferenceHalfToFloat(std::uint16_t half) {
+  const int exponent = (half >> 10) & 0x1F;
+  const int mantissa = half & 0x3FF;
+  double value = 0;
+  if (exponent == 0) {
+    value = std::ldexp(static_cast<double>(mantissa), -24);
+  } else if (exponent == 31) {
+    value = mantissa == 0 ? INFINITY : NAN;
+  } else {
+    value = std::ldexp(static_cast<double>(mantissa + 1024), exponent - 25);
+  }
+  return static_cast<float>((half & 0x8000) != 0 ? -value : value);
+}
+
+TEST(HalfPrecision, IntegerFormsMatchTheLibraryFormsEverywhere) {
+  const auto bitsOf = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  const auto fromBits = [](std::uint32_t b) { return std::bit_cast<float>(b); };
+  std::vector<float> inputs;
+  for (std::uint32_t h = 0; h < 0x10000; ++h) {
+    const auto half = static_cast<std::uint16_t>(h);
+    ASSERT_EQ(bitsOf(HalfToFloat(half)), bitsOf(ReferenceHalfToFloat(half))) << std::hex << h;
+    // Each half value, the tie between it and the next, and one step on either side of both.
+    const float value = ReferenceHalfToFloat(half);
+    const float next = ReferenceHalfToFloat(static_cast<std::uint16_t>(h + 1));
+    if (!std::isfinite(value)) continue;
+    const float tie = std::isfinite(next) ? value + (next - value) / 2 : value;
+    for (const float f : {value, tie}) {
+      inputs.push_back(f);
+      inputs.push_back(fromBits(bitsOf(f) + 1));
+      inputs.push_back(fromBits(bitsOf(f) - 1));
+    }
+  }
+  // Every float exponent, sign, infinities and NaNs, in steps through the whole bit space.
+  for (std::uint64_t b = 0; b <= 0xFFFFFFFFull; b += 65521)
+    inputs.push_back(fromBits(static_cast<std::uint32_t>(b)));
+  for (const float f : inputs)
+    ASSERT_EQ(FloatToHalfAwayFromZero(f), ReferenceFloatToHalf(f)) << std::hex << bitsOf(f);
 }
 
 // [SECTION] Client to host
@@ -440,6 +496,95 @@ TEST_F(HostToClientTest, HostileCountsAndIdsAreFormatErrors) {
   bytes[8 + 8] = 0x00;
   bytes[8 + 9] = 0x7C;  // +infinity
   EXPECT_THROW(Deliver(clientSide, bytes), Lumora::FormatException);
+}
+
+// The sync path writes and reads the records through the binary field cursor; other callers through the
+// serializer interface. Both give the same bytes from every start offset, and read back the same record.
+TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface) {
+  NetGameModeData full;
+  full.PlayTime = 3;
+  full._playersCount = 16;
+  full.Score.Reset(3);
+  for (int i = 0; i < 16; ++i) full.Score.Table._scores[i].Score = static_cast<std::uint16_t>(100 + i);
+  NetTargetData movable;
+  movable.Flags[0] = true;
+  movable.Position = {1, 2, 3};
+  movable.Health = 7;
+  NetShotData shot;
+  shot.Source = PlayerId(3, 1);
+  shot.Direction = {0, 1, 0};
+  const auto write = [](const auto& record, int offset, bool cursor) {
+    std::vector<std::uint8_t> body(256, 0xCC);
+    BinarySerializer s;
+    s.StartMessage(body.data(), 256);
+    for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
+    if (cursor) {
+      Lumora::AsyncApi::WithFieldCursor(s, [&record](auto& c) { record.Save(c); });
+    } else {
+      record.Save(static_cast<Lumora::AsyncApi::ISerializer&>(s));
+    }
+    body.resize(static_cast<std::size_t>(s.WriteEnd(body.data(), false)));
+    return body;
+  };
+  for (int offset = 0; offset < 4; ++offset) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(write(MovingMob(), offset, true), write(MovingMob(), offset, false));
+    EXPECT_EQ(write(StandingMob(), offset, true), write(StandingMob(), offset, false));
+    EXPECT_EQ(write(full, offset, true), write(full, offset, false));
+    EXPECT_EQ(write(movable, offset, true), write(movable, offset, false));
+    EXPECT_EQ(write(NetTargetData(), offset, true), write(NetTargetData(), offset, false));
+    EXPECT_EQ(write(shot, offset, true), write(shot, offset, false));
+
+    auto body = write(full, offset, true);
+    BinarySerializer s;
+    s.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    for (int i = 0; i < offset; ++i) s.GetByte("lead");
+    NetGameModeData loaded;
+    Lumora::AsyncApi::WithFieldCursor(s, [&loaded](auto& c) { NetGameModeData::LoadInto(c, 3, loaded); });
+    EXPECT_EQ(s.RemainingBytes(), 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(loaded.Score.Table[i].Score, 100 + i);
+    EXPECT_EQ(loaded.Score.Table[15].Id, PlayerId(3, 15));
+  }
+}
+
+// The decoder reads each sync body through reserved runs where the record fits; a body cut anywhere
+// before its last field is still a FormatException and no call, never a read past what arrived.
+TEST_F(HostToClientTest, EveryTruncatedSyncBodyIsAFormatErrorNotAnOverread) {
+  NetGameModeData mode;
+  mode._playersCount = 16;
+  mode.Score.Reset(3);
+  NetTargetData movable;
+  movable.Flags[0] = true;
+  NetShotData shot;
+  const std::vector<NetMobData> mobs = {MovingMob(), StandingMob(), MovingMob()};
+  host.SyncMobs(mobs, 1.0f, 3);
+  host.SyncGameMode(mode, 3);
+  host.SyncTargets(std::span(&movable, 1), 1.0f, 3);
+  host.SyncShot(shot, 1.0f, 3);
+  for (const Datagram& full : sender.Sent) {
+    client.Calls.clear();
+    Deliver(clientSide, full.Bytes);
+    ASSERT_EQ(client.Calls.size(), 1u);
+    const std::string call = client.Calls[0];
+    const std::size_t bodySize = full.Bytes.size() - MessageHeader::SizeHeader;
+    for (std::size_t size = 0; size < bodySize; ++size) {
+      SCOPED_TRACE(call + " cut to " + std::to_string(size));
+      std::vector<std::uint8_t> cut(
+          full.Bytes.begin(),
+          full.Bytes.begin() + static_cast<std::ptrdiff_t>(MessageHeader::SizeHeader + size));
+      cut[6] = static_cast<std::uint8_t>(size & 0xFF);
+      cut[7] = static_cast<std::uint8_t>(size >> 8);
+      client.Calls.clear();
+      try {
+        Deliver(clientSide, cut);
+        // Only the end padding (under 8 bytes) may be missing for the message to arrive whole.
+        EXPECT_GT(size + 8, bodySize);
+        EXPECT_EQ(client.Calls, std::vector<std::string>{call});
+      } catch (const Lumora::FormatException&) {
+        EXPECT_TRUE(client.Calls.empty());
+      }
+    }
+  }
 }
 
 TEST(NetShotData, PiercingFollowsTheBulletTypeAndItsBoosts) {

@@ -21,10 +21,6 @@ namespace Korvane::Battle::Api {
 
 namespace {
 
-constexpr const char* StateKeys[16] = {"state_0",  "state_1",  "state_2",  "state_3", "state_4",  "state_5",
-                                       "state_6",  "state_7",  "state_8",  "state_9", "state_10", "state_11",
-                                       "state_12", "state_13", "state_14", "state_15"};
-
 // Truncation toward zero in a wide signed integer; NaN gives 0.
 std::int64_t TruncateWide(float value) {
   if (std::isnan(value)) return 0;
@@ -60,50 +56,10 @@ InlineText62 ReadFixedText(ISerializer& s, std::string_view name) {
   return text;
 }
 
-// [SECTION] Half precision
-
-std::uint16_t FloatToHalfAwayFromZero(float value) {
-  if (std::isnan(value)) return 0;
-  const std::uint16_t sign = std::signbit(value) ? 0x8000 : 0;
-  const double a = std::fabs(static_cast<double>(value));
-  if (a >= 65504.0) return static_cast<std::uint16_t>(sign | 0x7BFF);  // saturate, never infinity
-  int exponent = 0;
-  std::frexp(a, &exponent);    // a = m × 2^exponent, m in [0.5, 1)
-  const int e = exponent - 1;  // a in [2^e, 2^(e+1))
-  if (a == 0) return sign;
-  if (e < -14) {
-    // Subnormal: steps of 2^-24; a carry to 1024 is the smallest normal's bit pattern.
-    const auto q = static_cast<std::uint32_t>(std::floor(std::ldexp(a, 24) + 0.5));
-    return static_cast<std::uint16_t>(sign | q);
-  }
-  const auto q = static_cast<std::uint32_t>(std::floor(std::ldexp(a, 10 - e) + 0.5));  // 1024 … 2048
-  // A mantissa carry to 2048 moves into the exponent field by plain addition.
-  const std::uint32_t bits = (static_cast<std::uint32_t>(e + 15) << 10) + (q - 1024);
-  if (bits >= 0x7C00) return static_cast<std::uint16_t>(sign | 0x7BFF);
-  return static_cast<std::uint16_t>(sign | bits);
-}
-
-float HalfToFloat(std::uint16_t half) {
-  const bool negative = (half & 0x8000) != 0;
-  const int exponent = (half >> 10) & 0x1F;
-  const int mantissa = half & 0x3FF;
-  double value = 0;
-  if (exponent == 0) {
-    value = std::ldexp(static_cast<double>(mantissa), -24);
-  } else if (exponent == 31) {
-    value = mantissa == 0 ? INFINITY : NAN;
-  } else {
-    value = std::ldexp(static_cast<double>(mantissa + 1024), exponent - 25);
-  }
-  return static_cast<float>(negative ? -value : value);
-}
-
 // [SECTION] Ids from the wire
 
-PlayerId ClientIdFromSlot(std::uint8_t slot, std::uint16_t session) {
-  if (slot > PlayerId::PlayerMaxIndex)
-    throw Lumora::FormatException(Lumora::StringFormat("Player slot {0} out of range", slot));
-  return PlayerId(session, slot);
+void ThrowSlotOutOfRange(std::uint8_t slot) {
+  throw Lumora::FormatException(Lumora::StringFormat("Player slot {0} out of range", slot));
 }
 
 PlayerId ClientIdFromTableIndex(std::uint16_t index) {
@@ -158,64 +114,21 @@ NetMobData::NetMobData(const Entities::MobData& mob, const Movement::MoveData& m
   DroneTargets = mob.DroneTargets.Value;
 }
 
-void NetMobData::Save(ISerializer& s) const {
-  s.SetByte("flags", _flags.Value);
-  s.SetByte("shootPointIndex", ShootPointIndex);
-  if (ServerMoving()) {
-    s.Align2();
-    s.SetUInt16("pos_x", FloatToHalfAwayFromZero(Position.x));
-    s.SetUInt16("pos_y", FloatToHalfAwayFromZero(Position.y));
-    s.SetUInt16("pos_z", FloatToHalfAwayFromZero(Position.z));
-  }
-  s.Align2();
-  s.SetUInt16("state", State);
-  s.SetUInt16("health", HP);
-  s.SetUInt16("droneTargets", DroneTargets);
-  s.SetInt16("rot_y", _rotationY);
-  s.SetByte("rot_x", _rotationX);
-  s.SetByte("ammo", Ammo);
-  s.SetByte("activePerk", static_cast<std::uint8_t>(ActivePerk));
-  s.SetByte("activeDefenceConsumable", static_cast<std::uint8_t>(ActiveDefenceConsumable));
-  s.SetByte("moveCooldownTimer", _moveCooldownTimer);
-  s.SetByte("id", Id.IsValid() ? Id.Player() : 0);
-  s.SetByte("inputTick", InputTick);
+bool NetMobData::PlaceStanding(NetMobData& r) {
+  const auto point =
+      BattleMapAccess::GetShootPointPose(Movement::ShootPointId::FromRawData(r.ShootPointIndex));
+  if (!point) return false;
+  r.Position = point->Position;
+  return true;
 }
 
-NetMobData::LoadResult NetMobData::Load(ISerializer& s, std::uint16_t session) {
-  LoadResult result;
-  NetMobData& r = result.Record;
-  r._flags.Value = s.GetByte("flags");
-  r.ShootPointIndex = s.GetByte("shootPointIndex");
-  if (r.ServerMoving()) {
-    s.Align2();
-    r.Position.x = HalfToFloat(s.GetUInt16("pos_x"));
-    r.Position.y = HalfToFloat(s.GetUInt16("pos_y"));
-    r.Position.z = HalfToFloat(s.GetUInt16("pos_z"));
-    if (!std::isfinite(r.Position.x) || !std::isfinite(r.Position.y) || !std::isfinite(r.Position.z))
-      throw Lumora::FormatException("[NetMobData] - Load: position is not finite");
-  }
-  s.Align2();
-  r.State = s.GetUInt16("state");
-  r.HP = s.GetUInt16("health");
-  r.DroneTargets = s.GetUInt16("droneTargets");
-  r._rotationY = s.GetInt16("rot_y");
-  r._rotationX = s.GetByte("rot_x");
-  r.Ammo = s.GetByte("ammo");
-  r.ActivePerk = static_cast<GDI::Perks::BuffKind>(s.GetByte("activePerk"));
-  r.ActiveDefenceConsumable = static_cast<GDI::Perks::BuffKind>(s.GetByte("activeDefenceConsumable"));
-  r._moveCooldownTimer = s.GetByte("moveCooldownTimer");
-  r.Id = ClientIdFromSlot(s.GetByte("id"), session);
-  r.InputTick = s.GetByte("inputTick");
-  if (!r.ServerMoving()) {
-    if (const auto point =
-            BattleMapAccess::GetShootPointPose(Movement::ShootPointId::FromRawData(r.ShootPointIndex))) {
-      r.Position = point->Position;
-    } else {
-      result.PositionKnown = false;
-    }
-  }
-  return result;
+void NetMobData::ThrowPositionNotFinite() {
+  throw Lumora::FormatException("[NetMobData] - Load: position is not finite");
 }
+
+template void NetMobData::Save(ISerializer&) const;
+template NetMobData::LoadResult NetMobData::Load(ISerializer&, std::uint16_t);
+template bool NetMobData::LoadInto(ISerializer&, std::uint16_t, NetMobData&);
 
 // [SECTION] NetShotData
 
@@ -234,63 +147,13 @@ NetShotData::NetShotData(const Shooting::ProjectileSpawnEvent& shot) {
                       plainButBoosted);
 }
 
-void NetShotData::Save(ISerializer& s) const {
-  s.Align4();
-  s.SetSingle("pos_x", Position.x);
-  s.SetSingle("pos_y", Position.y);
-  s.SetSingle("pos_z", Position.z);
-  s.SetSingle("dir_x", Direction.x);
-  s.SetSingle("dir_y", Direction.y);
-  s.SetSingle("dir_z", Direction.z);
-  s.SetByte("source", Source.IsValid() ? Source.Player() : 0);
-  s.SetByte("flags", _flags.Value);
-}
-
-NetShotData NetShotData::Load(ISerializer& s, std::uint16_t session) {
-  NetShotData r;
-  s.Align4();
-  r.Position = {s.GetSingle("pos_x"), s.GetSingle("pos_y"), s.GetSingle("pos_z")};
-  r.Direction = {s.GetSingle("dir_x"), s.GetSingle("dir_y"), s.GetSingle("dir_z")};
-  r.Source = ClientIdFromSlot(s.GetByte("source"), session);
-  r._flags.Value = s.GetByte("flags");
-  return r;
-}
+template void NetShotData::Save(ISerializer&) const;
+template NetShotData NetShotData::Load(ISerializer&, std::uint16_t);
 
 // [SECTION] NetTargetData
 
-void NetTargetData::Save(ISerializer& s) const {
-  s.SetByte("Flags", Flags.Value);
-  s.SetByte("point", Point.RawData());
-  s.SetByte("id", Id);
-  if (IsMovable()) {
-    s.Align4();
-    s.SetSingle("pos_x", Position.x);
-    s.SetSingle("pos_y", Position.y);
-    s.SetSingle("pos_z", Position.z);
-    s.SetSingle("rot", Rotation);
-  }
-  s.Align4();
-  s.SetSingle("lifetime", Lifetime);
-  s.SetUInt16("health", Health);
-  s.SetUInt16("type", Type.RawUid());
-}
-
-NetTargetData NetTargetData::Load(ISerializer& s) {
-  NetTargetData r;
-  r.Flags.Value = s.GetByte("Flags");
-  r.Point = Movement::ShootPointId::FromRawData(s.GetByte("point"));
-  r.Id = s.GetByte("id");
-  if (r.IsMovable()) {
-    s.Align4();
-    r.Position = {s.GetSingle("pos_x"), s.GetSingle("pos_y"), s.GetSingle("pos_z")};
-    r.Rotation = s.GetSingle("rot");
-  }
-  s.Align4();
-  r.Lifetime = s.GetSingle("lifetime");
-  r.Health = s.GetUInt16("health");
-  r.Type = GDI::EntityType(s.GetUInt16("type"));
-  return r;
-}
+template void NetTargetData::Save(ISerializer&) const;
+template NetTargetData NetTargetData::Load(ISerializer&);
 
 // [SECTION] NetGameModeData
 
@@ -299,28 +162,13 @@ NetGameModeData::NetGameModeData(const GameModes::GameModeData& mode)
   _playersCount = GDI::EPlayerCountExtensions::GetPlayerCount(mode._matchSetting.Players());
 }
 
-void NetGameModeData::Save(ISerializer& s) const {
-  const std::uint8_t count = std::min<std::uint8_t>(_playersCount, 16);
-  s.Align4();
-  s.SetSingle("syncPlayTime", PlayTime);
-  s.SetByte("playerCount", count);
-  for (int i = 0; i < count; ++i) s.SetByte(StateKeys[i], static_cast<std::uint8_t>(PlayerStates[i]));
-  Score.Save(s, count);
+void NetGameModeData::ThrowPlayerCount(std::uint8_t count) {
+  throw Lumora::FormatException(Lumora::StringFormat("playerCount {0} exceeds 16", count));
 }
 
-NetGameModeData NetGameModeData::Load(ISerializer& s, std::int32_t scoreSession) {
-  s.Align4();
-  const float playTime = s.GetSingle("syncPlayTime");
-  const std::uint8_t count = s.GetByte("playerCount");
-  if (count > 16) throw Lumora::FormatException(Lumora::StringFormat("playerCount {0} exceeds 16", count));
-  Lumora::Utils::StructBuffer::StructArray16<GameModes::GameMode::EState> states{};
-  for (int i = 0; i < count; ++i)
-    states[i] = static_cast<GameModes::GameMode::EState>(s.GetByte(StateKeys[i]));
-  GameModes::GameScore score;
-  score.Reset(scoreSession);
-  score.Load(s);
-  return NetGameModeData(playTime, states, score);
-}
+template void NetGameModeData::Save(ISerializer&) const;
+template NetGameModeData NetGameModeData::Load(ISerializer&, std::int32_t);
+template void NetGameModeData::LoadInto(ISerializer&, std::int32_t, NetGameModeData&);
 
 // [SECTION] NetPlayerData
 

@@ -3,7 +3,12 @@
 // a bad one is a Lumora::FormatException and the message is dropped whole. Main thread.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -15,10 +20,7 @@
 #include "framework/small_types.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/perk_settings.h"
-
-namespace Lumora::AsyncApi {
-class ISerializer;
-}
+#include "messaging/binary_serializer.h"
 
 namespace Korvane::Battle::Entities {
 struct MobData;
@@ -35,16 +37,51 @@ namespace Korvane::Battle::Api {
 using Entities::PlayerId;
 using Lumora::AsyncApi::ISerializer;
 
-// IEEE 754 binary16 with ties away from zero; beyond ±65504 saturates, NaN gives 0.
-std::uint16_t FloatToHalfAwayFromZero(float value);
-float HalfToFloat(std::uint16_t half);
+// IEEE 754 binary16 with ties away from zero; beyond ±65504 saturates, NaN gives 0. Integer steps only:
+// three of these per moving pawn and frame.
+inline std::uint16_t FloatToHalfAwayFromZero(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000u);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+  // The usual case, a normal half (2^-14 ≤ |value| < 65504): the rounding carry moves into the exponent by
+  // plain addition, and the largest such value rounds to 65504 at most.
+  if (magnitude - 0x38800000u < 0x477FE000u - 0x38800000u) [[likely]]
+    return static_cast<std::uint16_t>(sign | (((magnitude + 0x1000u) >> 13) - 0x1C000u));
+  if (magnitude > 0x7F800000u) return 0;                                           // NaN
+  if (magnitude >= 0x477FE000u) return static_cast<std::uint16_t>(sign | 0x7BFF);  // ≥ 65504, never infinity
+  if (magnitude < 0x33000000u) return sign;  // below half the smallest subnormal (2^-25): zero
+  // Subnormal (2^-25 ≤ |value| < 2^-14): steps of 2^-24; a carry to 1024 is the smallest normal's pattern.
+  const int shift = 126 - static_cast<int>(magnitude >> 23);  // 14 … 24
+  const std::uint32_t mantissa = (magnitude & 0x7FFFFFu) | 0x800000u;
+  return static_cast<std::uint16_t>(sign | ((mantissa + (1u << (shift - 1))) >> shift));
+}
+inline float HalfToFloat(std::uint16_t half) {
+  const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000u) << 16;
+  const std::uint32_t exponent = (half >> 10) & 0x1Fu;
+  const std::uint32_t mantissa = half & 0x3FFu;
+  if (exponent - 1 < 30) [[likely]]  // normal: rebias the exponent
+    return std::bit_cast<float>(sign | ((static_cast<std::uint32_t>(half & 0x7FFFu) << 13) + (112u << 23)));
+  if (exponent == 0) {  // zero and subnormals: mantissa × 2^-24, exact in single precision
+    const float magnitude = static_cast<float>(mantissa) * 0x1p-24f;
+    return sign != 0 ? -magnitude : magnitude;
+  }
+  // Infinity or NaN (exponent 31).
+  const float special =
+      mantissa == 0 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+  return sign != 0 ? -special : special;
+}
 
 // The fixed 62-byte text form of names on the wire: one length byte, then the bytes.
 void WriteFixedText(ISerializer& s, std::string_view name, const InlineText62& text);
 InlineText62 ReadFixedText(ISerializer& s, std::string_view name);
 
+[[noreturn]] void ThrowSlotOutOfRange(std::uint8_t slot);
 // A slot byte from the wire: Lumora::FormatException unless below 16.
-PlayerId ClientIdFromSlot(std::uint8_t slot, std::uint16_t session = 0);
+inline PlayerId ClientIdFromSlot(std::uint8_t slot, std::uint16_t session = 0) {
+  if (slot > PlayerId::PlayerMaxIndex) [[unlikely]]
+    ThrowSlotOutOfRange(slot);
+  return PlayerId(session, slot);
+}
 // A table index from the wire (session × 16 + slot): Lumora::FormatException unless below 65,488.
 PlayerId ClientIdFromTableIndex(std::uint16_t index);
 // A raw id from the wire: Lumora::FormatException unless 16 … 65503.
@@ -103,12 +140,25 @@ struct NetMobData {
     return static_cast<float>(value) * MoveCooldownTimerPrecision;
   }
 
-  void Save(ISerializer& s) const;
+  // Save and Load are templates over the serializer: ISerializer, or the binary field cursor of the sync
+  // path. At most 24 bytes on the binary wire (two alignment bytes included).
+  static constexpr std::int32_t MaxBinaryBytes = 24;
+  template <class S>
+  void Save(S& s) const;
   // A standing record takes its position from the shoot point on the current map; PositionKnown is false
   // when the map has no such point (the reader then leaves the pawn where it is). A moving record with a
   // non-finite coordinate is a Lumora::FormatException.
   struct LoadResult;
-  static LoadResult Load(ISerializer& s, std::uint16_t session);
+  template <class S>
+  static LoadResult Load(S& s, std::uint16_t session);
+  // The same into a record in place (a decoder's scratch list); returns LoadResult::PositionKnown.
+  template <class S>
+  static bool LoadInto(S& s, std::uint16_t session, NetMobData& into);
+
+ private:
+  // A standing pawn's position from the current map's shoot point; false when the map has none.
+  static bool PlaceStanding(NetMobData& record);
+  [[noreturn]] static void ThrowPositionNotFinite();
 };
 
 struct NetMobData::LoadResult {
@@ -130,8 +180,10 @@ struct NetShotData {
   void SetIsFakeShot(bool v) { _flags[0] = v; }
   bool IsPiercingBullet() const { return _flags[1]; }
   void SetIsPiercingBullet(bool v) { _flags[1] = v; }
-  void Save(ISerializer& s) const;
-  static NetShotData Load(ISerializer& s, std::uint16_t session);
+  template <class S>
+  void Save(S& s) const;
+  template <class S>
+  static NetShotData Load(S& s, std::uint16_t session);
 };
 
 // [SECTION] NetTargetData
@@ -147,8 +199,10 @@ struct NetTargetData {
   Lumora::Utils::ByteFlags Flags;  // 0 IsMovable
 
   bool IsMovable() const { return Flags[0]; }
-  void Save(ISerializer& s) const;
-  static NetTargetData Load(ISerializer& s);
+  template <class S>
+  void Save(S& s) const;
+  template <class S>
+  static NetTargetData Load(S& s);
 };
 
 // [SECTION] NetInputData
@@ -171,6 +225,11 @@ struct NetInputData {
 
 // [SECTION] NetGameModeData
 
+// The JSON keys of the per-player states.
+inline constexpr std::string_view StateKeys[16] = {
+    "state_0", "state_1", "state_2",  "state_3",  "state_4",  "state_5",  "state_6",  "state_7",
+    "state_8", "state_9", "state_10", "state_11", "state_12", "state_13", "state_14", "state_15"};
+
 struct NetGameModeData {
   float PlayTime = 0;
   Lumora::Utils::StructBuffer::StructArray16<GameModes::GameMode::EState> PlayerStates;
@@ -185,9 +244,19 @@ struct NetGameModeData {
       : PlayTime(playTime), PlayerStates(states), Score(score) {}
 
   // A count above 16 is written as 16; Load refuses one above 16 (Lumora::FormatException).
-  void Save(ISerializer& s) const;
+  template <class S>
+  void Save(S& s) const;
   // Score ids are rebuilt in the given session's space (the client passes 0).
-  static NetGameModeData Load(ISerializer& s, std::int32_t scoreSession = 0);
+  template <class S>
+  static NetGameModeData Load(S& s, std::int32_t scoreSession = 0);
+  // The same into a record in place (a decoder's scratch record).
+  template <class S>
+  static void LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& into);
+
+ private:
+  // The play time, count and per-player states: at most 24 bytes on the binary wire.
+  static constexpr std::int32_t MaxBinaryHeadBytes = 24;
+  [[noreturn]] static void ThrowPlayerCount(std::uint8_t count);
 };
 
 // [SECTION] NetPlayerData
@@ -213,5 +282,188 @@ struct NetPlayerData {
   void Load(ISerializer& s);
   static NetPlayerData CreateAndLoad(ISerializer& s);
 };
+
+// [SECTION] Wire forms
+// Templates over the serializer, instantiated for ISerializer in battle_wire_records.cpp; the sync path
+// instantiates them for the binary field cursor, inline.
+
+template <class S>
+void NetMobData::Save(S& serializer) const {
+  Lumora::AsyncApi::WithReservedRun<MaxBinaryBytes>(serializer, [this](auto& s) {
+    s.SetByte("flags", _flags.Value);
+    s.SetByte("shootPointIndex", ShootPointIndex);
+    if (ServerMoving()) {
+      s.Align2();
+      s.SetUInt16("pos_x", FloatToHalfAwayFromZero(Position.x));
+      s.SetUInt16("pos_y", FloatToHalfAwayFromZero(Position.y));
+      s.SetUInt16("pos_z", FloatToHalfAwayFromZero(Position.z));
+    }
+    s.Align2();
+    s.SetUInt16("state", State);
+    s.SetUInt16("health", HP);
+    s.SetUInt16("droneTargets", DroneTargets);
+    s.SetInt16("rot_y", _rotationY);
+    s.SetByte("rot_x", _rotationX);
+    s.SetByte("ammo", Ammo);
+    s.SetByte("activePerk", static_cast<std::uint8_t>(ActivePerk));
+    s.SetByte("activeDefenceConsumable", static_cast<std::uint8_t>(ActiveDefenceConsumable));
+    s.SetByte("moveCooldownTimer", _moveCooldownTimer);
+    s.SetByte("id", Id.IsValid() ? Id.Player() : 0);
+    s.SetByte("inputTick", InputTick);
+  });
+}
+
+template <class S>
+NetMobData::LoadResult NetMobData::Load(S& s, std::uint16_t session) {
+  LoadResult result;
+  result.PositionKnown = LoadInto(s, session, result.Record);
+  return result;
+}
+
+template <class S>
+bool NetMobData::LoadInto(S& serializer, std::uint16_t session, NetMobData& r) {
+  // Every field is read below but a standing pawn's position: no whole-record reset (the compiler would
+  // build a temporary and copy it over the fields just written).
+  Lumora::AsyncApi::WithReservedRun<MaxBinaryBytes>(serializer, [&r, session](auto& s) {
+    r._flags.Value = s.GetByte("flags");
+    r.ShootPointIndex = s.GetByte("shootPointIndex");
+    if (r.ServerMoving()) {
+      s.Align2();
+      r.Position.x = HalfToFloat(s.GetUInt16("pos_x"));
+      r.Position.y = HalfToFloat(s.GetUInt16("pos_y"));
+      r.Position.z = HalfToFloat(s.GetUInt16("pos_z"));
+      if (!std::isfinite(r.Position.x) || !std::isfinite(r.Position.y) || !std::isfinite(r.Position.z))
+          [[unlikely]]
+        ThrowPositionNotFinite();
+    }
+    s.Align2();
+    r.State = s.GetUInt16("state");
+    r.HP = s.GetUInt16("health");
+    r.DroneTargets = s.GetUInt16("droneTargets");
+    r._rotationY = s.GetInt16("rot_y");
+    r._rotationX = s.GetByte("rot_x");
+    r.Ammo = s.GetByte("ammo");
+    r.ActivePerk = static_cast<GDI::Perks::BuffKind>(s.GetByte("activePerk"));
+    r.ActiveDefenceConsumable = static_cast<GDI::Perks::BuffKind>(s.GetByte("activeDefenceConsumable"));
+    r._moveCooldownTimer = s.GetByte("moveCooldownTimer");
+    r.Id = ClientIdFromSlot(s.GetByte("id"), session);
+    r.InputTick = s.GetByte("inputTick");
+  });
+  if (r.ServerMoving()) return true;
+  r.Position = glm::vec3(0);
+  return PlaceStanding(r);
+}
+
+template <class S>
+void NetShotData::Save(S& s) const {
+  s.Align4();
+  s.SetSingle("pos_x", Position.x);
+  s.SetSingle("pos_y", Position.y);
+  s.SetSingle("pos_z", Position.z);
+  s.SetSingle("dir_x", Direction.x);
+  s.SetSingle("dir_y", Direction.y);
+  s.SetSingle("dir_z", Direction.z);
+  s.SetByte("source", Source.IsValid() ? Source.Player() : 0);
+  s.SetByte("flags", _flags.Value);
+}
+
+template <class S>
+NetShotData NetShotData::Load(S& s, std::uint16_t session) {
+  NetShotData r;
+  s.Align4();
+  r.Position.x = s.GetSingle("pos_x");
+  r.Position.y = s.GetSingle("pos_y");
+  r.Position.z = s.GetSingle("pos_z");
+  r.Direction.x = s.GetSingle("dir_x");
+  r.Direction.y = s.GetSingle("dir_y");
+  r.Direction.z = s.GetSingle("dir_z");
+  r.Source = ClientIdFromSlot(s.GetByte("source"), session);
+  r._flags.Value = s.GetByte("flags");
+  return r;
+}
+
+template <class S>
+void NetTargetData::Save(S& s) const {
+  s.SetByte("Flags", Flags.Value);
+  s.SetByte("point", Point.RawData());
+  s.SetByte("id", Id);
+  if (IsMovable()) {
+    s.Align4();
+    s.SetSingle("pos_x", Position.x);
+    s.SetSingle("pos_y", Position.y);
+    s.SetSingle("pos_z", Position.z);
+    s.SetSingle("rot", Rotation);
+  }
+  s.Align4();
+  s.SetSingle("lifetime", Lifetime);
+  s.SetUInt16("health", Health);
+  s.SetUInt16("type", Type.RawUid());
+}
+
+template <class S>
+NetTargetData NetTargetData::Load(S& s) {
+  NetTargetData r;
+  r.Flags.Value = s.GetByte("Flags");
+  r.Point = Movement::ShootPointId::FromRawData(s.GetByte("point"));
+  r.Id = s.GetByte("id");
+  if (r.IsMovable()) {
+    s.Align4();
+    r.Position.x = s.GetSingle("pos_x");
+    r.Position.y = s.GetSingle("pos_y");
+    r.Position.z = s.GetSingle("pos_z");
+    r.Rotation = s.GetSingle("rot");
+  }
+  s.Align4();
+  r.Lifetime = s.GetSingle("lifetime");
+  r.Health = s.GetUInt16("health");
+  r.Type = GDI::EntityType(s.GetUInt16("type"));
+  return r;
+}
+
+template <class S>
+void NetGameModeData::Save(S& serializer) const {
+  const std::uint8_t count = std::min<std::uint8_t>(_playersCount, 16);
+  Lumora::AsyncApi::WithReservedRun<MaxBinaryHeadBytes>(serializer, [this, count](auto& s) {
+    s.Align4();
+    s.SetSingle("syncPlayTime", PlayTime);
+    s.SetByte("playerCount", count);
+    for (int i = 0; i < count; ++i) s.SetByte(StateKeys[i], static_cast<std::uint8_t>(PlayerStates[i]));
+  });
+  Score.Save(serializer, count);
+}
+
+template <class S>
+NetGameModeData NetGameModeData::Load(S& s, std::int32_t scoreSession) {
+  NetGameModeData r;
+  LoadInto(s, scoreSession, r);
+  return r;
+}
+
+template <class S>
+void NetGameModeData::LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& r) {
+  s.Align4();
+  r.PlayTime = s.GetSingle("syncPlayTime");
+  const std::uint8_t count = s.GetByte("playerCount");
+  if (count > 16) [[unlikely]]
+    ThrowPlayerCount(count);
+  r.PlayerStates = {};
+  for (int i = 0; i < count; ++i)
+    r.PlayerStates[i] = static_cast<GameModes::GameMode::EState>(s.GetByte(StateKeys[i]));
+  r.Score._teamScoresDirty = false;
+  r.Score.Reset(scoreSession);
+  r.Score.Load(s);
+  r._playersCount = 0;  // a sender's field: the count travels as the states' length
+}
+
+extern template void NetMobData::Save(ISerializer&) const;
+extern template NetMobData::LoadResult NetMobData::Load(ISerializer&, std::uint16_t);
+extern template bool NetMobData::LoadInto(ISerializer&, std::uint16_t, NetMobData&);
+extern template void NetShotData::Save(ISerializer&) const;
+extern template NetShotData NetShotData::Load(ISerializer&, std::uint16_t);
+extern template void NetTargetData::Save(ISerializer&) const;
+extern template NetTargetData NetTargetData::Load(ISerializer&);
+extern template void NetGameModeData::Save(ISerializer&) const;
+extern template NetGameModeData NetGameModeData::Load(ISerializer&, std::int32_t);
+extern template void NetGameModeData::LoadInto(ISerializer&, std::int32_t, NetGameModeData&);
 
 }  // namespace Korvane::Battle::Api

@@ -130,7 +130,13 @@ std::pair<std::uint16_t, std::uint8_t> ScoreTable::GetScore(const PlayerData& pl
 void GameScore::Reset(std::int32_t sessionId) {
   _teamScores[0] = 0;
   _teamScores[1] = 0;
-  Table = ScoreTable(sessionId);
+  // In place (a decoder resets a score every frame); the first id checks the session before any change.
+  const PlayerId first(sessionId, 0);
+  Table._sessionId = sessionId;
+  for (int i = 0; i < ScoreTable::Capacity; ++i) {
+    Table._scores[i] = ScoreRecord();
+    Table._scores[i].Id = PlayerId(static_cast<std::uint16_t>(first.Raw() + i));
+  }
 }
 
 void GameScore::AddTeamScore(std::uint8_t teamId, std::uint16_t score) {
@@ -139,66 +145,19 @@ void GameScore::AddTeamScore(std::uint8_t teamId, std::uint16_t score) {
   _teamScoresDirty = true;
 }
 
-void GameScore::Save(Lumora::AsyncApi::ISerializer& s, std::uint8_t playersCount) const {
-  if (playersCount > ScoreTable::Capacity)
-    throw Lumora::ArgumentOutOfRangeException(
-        "playersCount",
-        Lumora::StringFormat("{0} rows exceed the table's {1}", playersCount, ScoreTable::Capacity));
-  const std::uint8_t count = playersCount;
-  s.StartArray("teamScores");
-  s.Align2();
-  s.StartArrayEntry();
-  s.SetUInt16("_0", _teamScores[0]);
-  s.StartArrayEntry();
-  s.SetUInt16("_1", _teamScores[1]);
-  s.EndArray();
-  s.SetByte("score_size", count);
-  s.StartArray("scores");
-  for (int i = 0; i < count; ++i) {
-    const auto& r = Table._scores[i];
-    s.Align4();
-    s.StartArrayEntry();
-    s.SetSingle("time", r.Time);
-    s.SetUInt16("score", r.Score);
-    s.SetByte("kills", r.Kills);
-    s.SetByte("headShots", r.HeadShots);
-    s.SetByte("death", r.Death);
-  }
-  s.EndArray();
+void GameScore::ThrowTooManyRows(std::uint8_t playersCount) {
+  throw Lumora::ArgumentOutOfRangeException(
+      "playersCount",
+      Lumora::StringFormat("{0} rows exceed the table's {1}", playersCount, ScoreTable::Capacity));
 }
 
-void GameScore::Load(Lumora::AsyncApi::ISerializer& s) {
-  // Read into locals and committed at the end: a refused block leaves the score as it was.
-  s.StartArray("teamScores");
-  s.Align2();
-  s.StartArrayEntry();
-  const std::uint16_t team0 = s.GetUInt16("_0");
-  s.StartArrayEntry();
-  const std::uint16_t team1 = s.GetUInt16("_1");
-  s.EndArray();
-  const std::uint8_t n = s.GetByte("score_size");
-  if (n > ScoreTable::Capacity)
-    throw Lumora::FormatException(
-        Lumora::StringFormat("score_size {0} exceeds {1}", n, ScoreTable::Capacity));
-  ScoreTable table = Table;
-  s.StartArray("scores");
-  for (int i = 0; i < n; ++i) {
-    auto& r = table._scores[i];
-    s.Align4();
-    s.StartArrayEntry();
-    r.Time = s.GetSingle("time");
-    r.Score = s.GetUInt16("score");
-    r.Kills = s.GetByte("kills");
-    r.HeadShots = s.GetByte("headShots");
-    r.Death = s.GetByte("death");
-    if (static_cast<std::uint32_t>(table._sessionId) < PlayerId::SessionsCapacity)
-      r.Id = PlayerId(table._sessionId, i);
-  }
-  s.EndArray();
-  Table = table;
-  _teamScores[0] = team0;
-  _teamScores[1] = team1;
+void GameScore::ThrowScoreSize(std::uint8_t size) {
+  throw Lumora::FormatException(
+      Lumora::StringFormat("score_size {0} exceeds {1}", size, ScoreTable::Capacity));
 }
+
+template void GameScore::Save(Lumora::AsyncApi::ISerializer&, std::uint8_t) const;
+template void GameScore::Load(Lumora::AsyncApi::ISerializer&);
 
 // [SECTION] GameModeData
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,8 @@
 #include "framework/time_span.h"
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/game_modes.h"
+#include "messaging/binary_serializer.h"
 #include "platform/ecs_entity_manager.h"
-
-namespace Lumora::AsyncApi {
-class ISerializer;
-}
 
 namespace Korvane::Battle {
 struct PlayerData;
@@ -114,9 +112,92 @@ struct GameScore {
   // Save refuses a players count above 16 (Lumora::ArgumentOutOfRangeException, nothing written). Load
   // throws Lumora::FormatException for a "score_size" above 16 and leaves the score unchanged (the
   // message is dropped whole).
-  void Save(Lumora::AsyncApi::ISerializer& serializer, std::uint8_t playersCount) const;
-  void Load(Lumora::AsyncApi::ISerializer& serializer);
+  // Templates over the serializer (ISerializer, or the binary field cursor of the battle sync path).
+  template <class S>
+  void Save(S& s, std::uint8_t playersCount) const;
+  template <class S>
+  void Load(S& s);
+
+  // Each row is at most 12 bytes on the binary wire (3 alignment bytes, then 9).
+  static constexpr std::int32_t MaxBinaryRowBytes = 12;
+
+ private:
+  [[noreturn]] static void ThrowTooManyRows(std::uint8_t playersCount);
+  [[noreturn]] static void ThrowScoreSize(std::uint8_t size);
 };
+
+template <class S>
+void GameScore::Save(S& s, std::uint8_t playersCount) const {
+  if (playersCount > ScoreTable::Capacity) ThrowTooManyRows(playersCount);
+  const std::uint8_t count = playersCount;
+  s.StartArray("teamScores");
+  s.Align2();
+  s.StartArrayEntry();
+  s.SetUInt16("_0", _teamScores[0]);
+  s.StartArrayEntry();
+  s.SetUInt16("_1", _teamScores[1]);
+  s.EndArray();
+  s.SetByte("score_size", count);
+  s.StartArray("scores");
+  for (int i = 0; i < count; ++i) {
+    const auto& r = Table._scores[i];
+    Lumora::AsyncApi::WithReservedRun<MaxBinaryRowBytes>(s, [&r](auto& row) {
+      row.Align4();
+      row.StartArrayEntry();
+      row.SetSingle("time", r.Time);
+      row.SetUInt16("score", r.Score);
+      row.SetByte("kills", r.Kills);
+      row.SetByte("headShots", r.HeadShots);
+      row.SetByte("death", r.Death);
+    });
+  }
+  s.EndArray();
+}
+
+template <class S>
+void GameScore::Load(S& s) {
+  // Read into locals and committed at the end: a refused block leaves the score as it was.
+  s.StartArray("teamScores");
+  s.Align2();
+  s.StartArrayEntry();
+  const std::uint16_t team0 = s.GetUInt16("_0");
+  s.StartArrayEntry();
+  const std::uint16_t team1 = s.GetUInt16("_1");
+  s.EndArray();
+  const std::uint8_t n = s.GetByte("score_size");
+  if (n > ScoreTable::Capacity) ThrowScoreSize(n);
+  const auto rows = [n](auto& from, ScoreTable& table) {
+    const bool ids = static_cast<std::uint32_t>(table._sessionId) < PlayerId::SessionsCapacity;
+    from.StartArray("scores");
+    for (int i = 0; i < n; ++i) {
+      auto& r = table._scores[i];
+      from.Align4();
+      from.StartArrayEntry();
+      r.Time = from.GetSingle("time");
+      r.Score = from.GetUInt16("score");
+      r.Kills = from.GetByte("kills");
+      r.HeadShots = from.GetByte("headShots");
+      r.Death = from.GetByte("death");
+      if (ids) r.Id = PlayerId(table._sessionId, i);
+    }
+    from.EndArray();
+  };
+  bool read = false;
+  if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
+    // Every row is there, so nothing can fail half-way: read in place, without the copy.
+    read = s.TryReserved(n * MaxBinaryRowBytes, [&](auto& run) { rows(run, Table); });
+  }
+  if (!read) {
+    ScoreTable table = Table;
+    rows(s, table);
+    Table = table;
+  }
+  _teamScores[0] = team0;
+  _teamScores[1] = team1;
+}
+
+extern template void GameScore::Save(Lumora::AsyncApi::ISerializer&, std::uint8_t) const;
+extern template void GameScore::Load(Lumora::AsyncApi::ISerializer&);
 
 // [SECTION] Session record
 

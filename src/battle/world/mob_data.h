@@ -170,6 +170,17 @@ struct MobData {
   float BodyAngle = 0;  // yaw, degrees
   float HeadAngle = 0;  // pitch, degrees
   GDI::Item ItemInHand;
+  // The host's per-frame sync reads the fields from States to the perks at the start of Stats: kept
+  // together (76 bytes, two or three cache lines per pawn instead of four or five), since with a thousand
+  // sessions the 16,000 pawns' lines come from memory.
+  Lumora::Utils::Int16Flags DroneTargets;
+  PlayerId _id;
+  std::uint16_t _health = 0;
+  std::uint16_t _armor = 0;
+  std::uint8_t _flags = 0;          // 0 IsPerksInited, 2 IsInvisible, 3 IsBot
+  std::uint8_t _combatEvents = 0;   // per frame, see the flag accessors
+  std::uint8_t _combatEvents2 = 0;  // per frame: 0 IsDeathAvoid, 1 IsMarkedByDrone
+  std::uint8_t _tick = 0;
   MobStats Stats;
   float Zoom = 1;
   PlayerId LastHitterRoomId;
@@ -177,16 +188,8 @@ struct MobData {
   float DiedAt = 0;
   float CoverCooldownTimer = 0;  // seconds
   Entity Drone;
-  Lumora::Utils::Int16Flags DroneTargets;
-  PlayerId _id;
   glm::vec3 _headOffset{0};
   glm::vec3 _fireOffset{0};
-  std::uint16_t _health = 0;
-  std::uint16_t _armor = 0;
-  std::uint8_t _flags = 0;          // 0 IsPerksInited, 2 IsInvisible, 3 IsBot
-  std::uint8_t _combatEvents = 0;   // per frame, see the flag accessors
-  std::uint8_t _combatEvents2 = 0;  // per frame: 0 IsDeathAvoid, 1 IsMarkedByDrone
-  std::uint8_t _tick = 0;
 
   MobData() = default;
   // Lumora::KeyNotFoundException when the mob type has no creature info in the current design data.
@@ -205,7 +208,9 @@ struct MobData {
   std::uint16_t Armor() const { return _armor; }
   void SetArmor(std::uint16_t v) { _armor = v < Stats.MaxArmor() ? v : Stats.MaxArmor(); }
   // Health first, the rest into armor; each clamped to its maximum.
-  std::uint16_t HitPoints() const { return ClampToUInt16(static_cast<double>(_health) + _armor); }
+  std::uint16_t HitPoints() const {  // read for every pawn by each frame's sync: integer steps
+    return static_cast<std::uint16_t>(std::min(static_cast<unsigned>(_health) + _armor, 65535u));
+  }
   void SetHitPoints(std::uint16_t value);
   bool IsDead() const { return _health == 0; }
   void DecreaseHitPoints(std::uint16_t damage);

@@ -7,27 +7,12 @@
 
 namespace Korvane::Battle::Entities {
 
-PlayerId::PlayerId(std::int32_t session, std::int32_t player) {
-  if (static_cast<std::uint32_t>(session) > SessionsCapacity - 1u)
-    throw Lumora::ArgumentOutOfRangeException("session");
-  if (static_cast<std::uint32_t>(player) > static_cast<std::uint32_t>(PlayerMaxIndex))
-    throw Lumora::ArgumentOutOfRangeException("player");
-  _data = static_cast<std::uint16_t>((session * 16 + 16) | (player & 15));
+void PlayerId::ThrowOutOfRange(const char* parameter) {
+  throw Lumora::ArgumentOutOfRangeException(parameter);
 }
 
-std::uint16_t PlayerId::SessionId() const {
-  if (_data < MinRaw) throw Lumora::InvalidOperationException("id is null");
-  return static_cast<std::uint16_t>(_data / 16 - 1);
-}
-
-std::uint8_t PlayerId::Player() const {
-  if (_data < MinRaw) throw Lumora::InvalidOperationException("id is null");
-  return static_cast<std::uint8_t>(_data & 15);
-}
-
-std::uint16_t PlayerId::RawIndex() const {
-  if (_data < MinRaw) throw Lumora::InvalidOperationException("id is null");
-  return static_cast<std::uint16_t>(_data - 16);
+void PlayerId::ThrowNull() {
+  throw Lumora::InvalidOperationException("id is null");
 }
 
 PlayerId PlayerId::GetHostId(PlayerId id) {

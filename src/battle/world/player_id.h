@@ -27,15 +27,34 @@ struct PlayerId {
   constexpr explicit PlayerId(std::uint16_t raw) : _data(raw) {}
   // Lumora::ArgumentOutOfRangeException naming "session" (above 4092) or "player" (16 or more), compared
   // as unsigned numbers.
-  PlayerId(std::int32_t session, std::int32_t player);
+  PlayerId(std::int32_t session, std::int32_t player) {
+    if (static_cast<std::uint32_t>(session) > SessionsCapacity - 1u) [[unlikely]]
+      ThrowOutOfRange("session");
+    if (static_cast<std::uint32_t>(player) > static_cast<std::uint32_t>(PlayerMaxIndex)) [[unlikely]]
+      ThrowOutOfRange("player");
+    _data = static_cast<std::uint16_t>((session * 16 + 16) | (player & 15));
+  }
 
   static constexpr PlayerId Null() { return PlayerId(); }
   static constexpr bool IsValidRaw(std::uint16_t raw) { return raw >= MinRaw && raw <= MaxRaw; }
 
   // Lumora::InvalidOperationException "id is null" for the null id (and for a raw value below 16).
-  std::uint16_t SessionId() const;
-  std::uint8_t Player() const;
-  std::uint16_t RawIndex() const;
+  // Inline: the wire records read them for every pawn of every frame.
+  std::uint16_t SessionId() const {
+    if (_data < MinRaw) [[unlikely]]
+      ThrowNull();
+    return static_cast<std::uint16_t>(_data / 16 - 1);
+  }
+  std::uint8_t Player() const {
+    if (_data < MinRaw) [[unlikely]]
+      ThrowNull();
+    return static_cast<std::uint8_t>(_data & 15);
+  }
+  std::uint16_t RawIndex() const {
+    if (_data < MinRaw) [[unlikely]]
+      ThrowNull();
+    return static_cast<std::uint16_t>(_data - 16);
+  }
 
   constexpr bool IsNull() const { return _data == 0; }
   // Names a slot of the tables: raw 16 … 65503.
@@ -54,6 +73,10 @@ struct PlayerId {
   // "Null", else "(session:slot)"; a raw value outside the id space prints "Invalid(raw)".
   std::string ToString() const;
   friend constexpr bool operator==(PlayerId a, PlayerId b) { return a._data == b._data; }
+
+ private:
+  [[noreturn]] static void ThrowOutOfRange(const char* parameter);
+  [[noreturn]] static void ThrowNull();
 };
 static_assert(sizeof(PlayerId) == 2);
 
