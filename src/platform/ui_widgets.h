@@ -141,9 +141,13 @@ class TextInput : public MonoBehaviour {
   std::string _text;
 };
 
+enum class AnimatorUpdateMode : std::int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+
 // Animator parameters as set by the program: booleans by name and the triggers fired, in order.
 class AnimatorRecord : public MonoBehaviour {
  public:
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;  // UnscaledTime: runs on real time
+
   void SetBool(const std::string& name, bool value) { _bools[name] = value; }
   bool GetBool(const std::string& name) const;
   void SetTrigger(const std::string& name) { _triggers.push_back(name); }
