@@ -150,10 +150,14 @@ class Assets::Pool final : public Battle::Pooling::ObjectPool {
 
 template <class T>
 T* Assets::GetView(const std::function<T*()>& creator) {
-  Pool& pool = TypePool(std::type_index(typeid(T)), [creator]() -> Lumora::Utils::Pooling::IPoolable* {
-    return creator ? creator() : nullptr;
-  });
-  T* view = dynamic_cast<T*>(pool.Get());
+  // The pool's fabricator is made once, on first use: the steady path allocates nothing.
+  Pool* pool = FindTypePool(std::type_index(typeid(T)));
+  if (pool == nullptr) {
+    pool = &TypePool(std::type_index(typeid(T)), [creator]() -> Lumora::Utils::Pooling::IPoolable* {
+      return creator ? creator() : nullptr;
+    });
+  }
+  T* view = dynamic_cast<T*>(pool->Get());
   if (view == nullptr) return nullptr;
   Register(*view, *view);
   view->gameObject()->SetActive(true);
