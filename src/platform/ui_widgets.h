@@ -100,6 +100,8 @@ class RawImage : public Graphic {
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
+  bool enabled = true;
+  glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalised viewport: x, y, width, height; origin bottom left
   static void Describe(ClassBuilder<Camera>& c);
 };
 

@@ -4,6 +4,7 @@
 #include "platform/component.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/assets.h"
@@ -25,6 +26,8 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Entities::ScopeView>();
     catalogue.Add<Entities::ItemViews>();
     catalogue.Add<Assets>();
+    catalogue.Add<Spectator::CameraController>();
+    catalogue.Add<Spectator::PlayerController>();
     return true;
   }();
   (void)registered;

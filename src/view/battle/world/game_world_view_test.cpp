@@ -1,0 +1,132 @@
+// Tests of the client battle world view's own rules: hits and deaths reach every local controller and
+// then the subscribers, the split screen by controller count, and the pause rule's 39 s and end time.
+#include "view/battle/world/game_world_view.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/scene.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/world/view_catalog_test_support_test.h"
+
+namespace Korvane::View {
+namespace {
+
+using Spectator::PlayerController;
+
+class RecordingController final : public PlayerController {
+ public:
+  void OnMobDie(Platform::Entity victim, Platform::Entity, GDI::Item, glm::vec3,
+                const Battle::Entities::MobDeathEvent&) override {
+    (*journal).push_back(name() + " died " + std::to_string(victim.Index));
+    if (fail) throw std::runtime_error("controller failed");
+  }
+  void OnMobHit(Platform::Entity victim, Platform::Entity, const Battle::Entities::HitComponent&) override {
+    (*journal).push_back(name() + " hit " + std::to_string(victim.Index));
+  }
+  std::vector<std::string>* journal = nullptr;
+  bool fail = false;
+};
+
+class GameWorldViewTest : public Testing::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    // Not woken: these rules need no battle worlds.
+    root = Platform::GameObject::Create("World", &Platform::SceneManager::Main().ActiveScene());
+    root->SetActive(false);
+    view = root->AddComponent<GameWorldView>();
+    view->IsOfflineGameSource = [this] { return offline; };
+  }
+  RecordingController* AddController(const std::string& name) {
+    auto* object = Platform::GameObject::Create(name, &Platform::SceneManager::Main().ActiveScene());
+    auto* camera = object->AddComponent<Platform::Camera>();
+    auto* cameraController = object->AddComponent<Spectator::CameraController>();
+    cameraController->_camera = camera;
+    auto* controller = object->AddComponent<RecordingController>();
+    controller->_cameraController = cameraController;
+    controller->journal = &journal;
+    view->AddPlayerController(controller);
+    return controller;
+  }
+  static glm::vec4 RectOf(PlayerController* c) { return c->GetCameraController()->Camera()->rect; }
+
+  Platform::GameObject* root = nullptr;
+  GameWorldView* view = nullptr;
+  std::vector<std::string> journal;
+  bool offline = false;
+};
+
+TEST_F(GameWorldViewTest, HitsAndDeathsReachEveryControllerThenTheSubscribers) {
+  AddController("P1")->fail = true;
+  AddController("P2");
+  view->MobDied.Subscribe([&](Platform::Entity victim, Platform::Entity, Battle::Entities::MobDeathEvent) {
+    journal.push_back("event died " + std::to_string(victim.Index));
+  });
+  view->MobHit.Subscribe([&](Platform::Entity victim, Platform::Entity, Battle::Entities::HitComponent) {
+    journal.push_back("event hit " + std::to_string(victim.Index));
+  });
+  const Platform::Entity victim{7, 1};
+  view->OnMobHit(victim, {}, Battle::Entities::HitComponent{});
+  view->OnMobDie(victim, {}, GDI::Item(), glm::vec3(0), Battle::Entities::MobDeathEvent{});
+  EXPECT_EQ(journal, (std::vector<std::string>{"P1 hit 7", "P2 hit 7", "event hit 7", "P1 died 7",
+                                               "P2 died 7", "event died 7"}));
+  EXPECT_TRUE(log.Contains("controller failed"));
+  EXPECT_EQ(view->MainPlayerController()->name(), "P1");
+}
+
+TEST_F(GameWorldViewTest, SplitScreenByControllerCount) {
+  const glm::vec4 full{0, 0, 1, 1};
+  const struct {
+    int count;
+    std::vector<glm::vec4> rects;
+  } cases[] = {
+      {1, {full}},
+      {2, {{0, 0, 0.5f, 1}, {0.5f, 0, 0.5f, 1}}},
+      {3, {{0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}}},
+      {5, {{0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, full}},
+  };
+  for (const auto& c : cases) {
+    GameWorldView* fresh = root->AddComponent<GameWorldView>();
+    std::swap(view, fresh);
+    std::vector<PlayerController*> made;
+    for (int i = 0; i < c.count; ++i) made.push_back(AddController("C" + std::to_string(i)));
+    view->DistributeScreenSpaceBetweenPlayerControllers();
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_EQ(RectOf(made[i]), c.rects[i]) << c.count << " controllers, #" << i;
+  }
+  EXPECT_THROW(view->MainPlayerController()->SetViewport(static_cast<Spectator::ViewportPart>(8)),
+               Lumora::ArgumentOutOfRangeException);
+}
+
+TEST_F(GameWorldViewTest, PauseRuleCountsRealSecondsAndTheBattleEnd) {
+  auto& clock = Platform::Clock::Default();
+  view->ResetBattleEndTime();
+  clock.AdvanceRealTime(5.0);
+  view->OnApplicationPause(true);
+  EXPECT_FLOAT_EQ(view->LastPausedTime(), 5.0f);
+  clock.AdvanceRealTime(39.0);
+  EXPECT_FALSE(view->ResumeEndsBattle()) << "exactly 39 s keeps the battle";
+  clock.AdvanceRealTime(0.5);
+  EXPECT_TRUE(view->ResumeEndsBattle());
+
+  // Past the battle's end time even a short pause ends it.
+  view->OnApplicationPause(true);
+  clock.AdvanceRealTime(1.0);
+  EXPECT_FALSE(view->ResumeEndsBattle());
+  clock.SetUtcNowUnixMilliseconds(view->BattleEndTimeUtcMs() + 1);
+  EXPECT_TRUE(view->ResumeEndsBattle());
+
+  // An offline game ignores pauses.
+  offline = true;
+  const float before = view->LastPausedTime();
+  clock.AdvanceRealTime(100.0);
+  view->OnApplicationPause(true);
+  view->OnApplicationPause(false);
+  EXPECT_EQ(view->LastPausedTime(), before);
+}
+
+}  // namespace
+}  // namespace Korvane::View
