@@ -16,19 +16,8 @@ using Lumora::Utils::Logger::Debug;
 using Lumora::Utils::Logger::Modules;
 using Spectator::ViewportPart;
 
-namespace {
-
-// Calls one local controller or subscriber; a failure is logged and the others still run.
-template <class F>
-void Guarded(F&& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    Debug::LogException(Modules::Battle, error);
-  }
-}
-
-}  // namespace
+// One local controller's failure is logged and the others still run.
+using Battle::GameModes::Support::Guarded;
 
 GameWorldView::GameWorldView() {
   _playerControllers.reserve(4);
