@@ -5,6 +5,7 @@
 #include "core/common_game.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
+#include "messaging/network/network_manager_settings.h"
 #include "platform/clock.h"
 #include "view/battle/player/player_controller.h"
 
@@ -118,7 +119,14 @@ void GameWorldView::AwakeCore() {
   IGameWorldViewEvents::SetCurrent(this);
   _pauseListener =
       Platform::Application::AddPauseListener([this](bool paused) { OnApplicationPause(paused); });
-  InitWorld(IsOfflineGame() ? InitType::ServerAndClient : InitType::ClientOnly);
+  InitWorld(ChooseInitType());
+}
+
+GameWorldView::InitType GameWorldView::ChooseInitType() const {
+  using Korvane::Network::NetworkManagerSettings;
+  const bool local = IsOfflineGame() || NetworkManagerSettings::StartAsBattleHost() ||
+                     NetworkManagerSettings::ConnectMode() == Korvane::Network::EConnectMode::LocalOnline;
+  return local ? InitType::ServerAndClient : InitType::ClientOnly;
 }
 
 void GameWorldView::InitWorld(InitType type) {

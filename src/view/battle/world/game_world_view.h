@@ -79,6 +79,10 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents {
   // Whether this battle is an offline game; the state manager's world data by default.
   std::function<bool()> IsOfflineGameSource;
 
+  // Both worlds for an offline game, in the battle-host process and in LocalOnline connect mode; only
+  // the client world otherwise.
+  InitType ChooseInitType() const;
+
  protected:
   void AwakeCore() override;
   void InitWorld(InitType type) override;

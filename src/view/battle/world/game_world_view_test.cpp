@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "messaging/network/network_manager_settings.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 #include "view/battle/player/player_controller.h"
@@ -126,6 +127,31 @@ TEST_F(GameWorldViewTest, PauseRuleCountsRealSecondsAndTheBattleEnd) {
   view->OnApplicationPause(true);
   view->OnApplicationPause(false);
   EXPECT_EQ(view->LastPausedTime(), before);
+}
+
+TEST_F(GameWorldViewTest, BothWorldsForOfflineHostAndLocalOnlineBattles) {
+  using Korvane::Network::EConnectMode;
+  using Type = GameWorldView::InitType;
+  EXPECT_EQ(view->ChooseInitType(), Type::ClientOnly) << "no network settings: an online client";
+  auto* settingsObject =
+      Platform::GameObject::Create("Network", &Platform::SceneManager::Main().ActiveScene());
+  auto* settings = settingsObject->AddComponent<Korvane::Network::NetworkManagerSettings>();
+  const struct {
+    bool offline;
+    bool host;
+    EConnectMode mode;
+    Type expected;
+  } cases[] = {{false, false, EConnectMode::Inet, Type::ClientOnly},
+               {true, false, EConnectMode::Inet, Type::ServerAndClient},
+               {false, true, EConnectMode::Inet, Type::ServerAndClient},
+               {false, false, EConnectMode::LocalOnline, Type::ServerAndClient}};
+  for (const auto& c : cases) {
+    offline = c.offline;
+    settings->_startAsBattleHost = c.host;
+    settings->_connectMode = c.mode;
+    EXPECT_EQ(view->ChooseInitType(), c.expected) << c.offline << c.host << static_cast<int>(c.mode);
+  }
+  Platform::DestroyImmediate(settingsObject);
 }
 
 }  // namespace
