@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "battle/host/battle_client_distributor.h"
+#include "core/async_receive.h"
 #include "core/common_game.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
@@ -133,6 +135,26 @@ void GameWorldView::InitWorld(InitType type) {
   GameWorld::InitWorld(type);
   if (type == InitType::ServerOnly) return;
   _clientWorld = EntitiesWorld::CreateBattleWorld(true);
+  if (ClientDistributor != nullptr) ClientDistributor->ClearResults();
+}
+
+Battle::Api::IBattleClientApi* GameWorldView::InitBattleClientApi() {
+  if (ClientDistributor == nullptr) {
+    Debug::LogError(Modules::Battle, "[GameWorldView] - InitBattleClientApi: no client distributor");
+    return nullptr;
+  }
+  _clientTranscoder = std::make_unique<ClientApiTranscoder>(ClientDistributor);
+  _clientCompression = std::make_unique<Lumora::AsyncApi::Lz4MessageCompressionTransceiver>();
+  _clientLoopBack = std::make_unique<Lumora::AsyncApi::BinaryLoopBack>(1);
+  _clientTranscoder->SetSender(_clientCompression.get());
+  _clientCompression->SetSender(_clientLoopBack.get());
+  _clientLoopBack->SetReceiver(_clientCompression.get());
+  _clientCompression->SetReceiver(_clientTranscoder.get());
+  if (_clientWorld) {
+    if (auto* pump = _clientWorld->GetExistingSystem<ECS::AsyncReceive>())
+      pump->Receivers().Add([this] { _clientLoopBack->ReadMessages(); }, this);
+  }
+  return _clientTranscoder.get();
 }
 
 void GameWorldView::ResetBattleEndTime() {

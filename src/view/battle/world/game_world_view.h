@@ -85,13 +85,18 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents {
 
  protected:
   void AwakeCore() override;
-  void InitWorld(InitType type) override;
+  void InitWorld(InitType type) override;  // the client world and a fresh distributor
   void UpdateCore() override;
   void OnQuit() override;
   void OnRestart() override;
   void OnDestroy() override;
+  // The client end of the in-process channel: messages of a local host reach the client distributor in
+  // the client world's receive step, one frame later. None without a distributor.
+  Battle::Api::IBattleClientApi* InitBattleClientApi() override;
 
  private:
+  using ClientApiTranscoder = Battle::Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
+
   bool IsOfflineGame() const;
   void DestroyClientSide();
 
@@ -100,6 +105,9 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents {
   std::int64_t _battleEndTimeUtcMs = 0;
   std::shared_ptr<Platform::World> _clientWorld;
   Platform::Application::ListenerId _pauseListener = 0;
+  std::unique_ptr<ClientApiTranscoder> _clientTranscoder;
+  std::unique_ptr<Lumora::AsyncApi::Lz4MessageCompressionTransceiver> _clientCompression;
+  std::unique_ptr<Lumora::AsyncApi::BinaryLoopBack> _clientLoopBack;
 };
 
 }  // namespace Korvane::View

@@ -6,8 +6,12 @@
 
 #include <stdexcept>
 
+#include "battle/host/battle_client_distributor.h"
+#include "core/entity_extensions.h"
+#include "core/lumora_system_registry.h"
 #include "messaging/network/network_manager_settings.h"
 #include "platform/clock.h"
+#include "platform/ecs_world.h"
 #include "platform/scene.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
@@ -152,6 +156,38 @@ TEST_F(GameWorldViewTest, BothWorldsForOfflineHostAndLocalOnlineBattles) {
     EXPECT_EQ(view->ChooseInitType(), c.expected) << c.offline << c.host << static_cast<int>(c.mode);
   }
   Platform::DestroyImmediate(settingsObject);
+}
+
+// Opens the client side's set-up steps that the battle root calls.
+class OpenWorldView final : public GameWorldView {
+ public:
+  using GameWorldView::InitBattleClientApi;
+  using GameWorldView::InitWorld;
+};
+
+TEST_F(GameWorldViewTest, LocalHostMessagesReachTheDistributorInTheClientReceiveStep) {
+  Battle::BattleClientDistributor distributor;
+  Battle::GameWorld::ClientDistributor = &distributor;
+  RegisterBattleViewSystems(ECS::LumoraSystemRegistry::Default());
+  Battle::EntitiesWorld::Internal::Reset();
+  auto* open = root->AddComponent<OpenWorldView>();
+  open->InitWorld(GameWorldView::InitType::ClientOnly);
+  ASSERT_NE(open->ClientWorld(), nullptr);
+  Battle::Api::IBattleClientApi* api = open->InitBattleClientApi();
+  ASSERT_NE(api, nullptr);
+  std::vector<Battle::Api::EMessageStatus> answers;
+  ASSERT_TRUE(distributor.SubscribeOnce(
+      Battle::Api::EBattleApiMessage::StartPlay, [&](Battle::Api::EMessageStatus s) { answers.push_back(s); },
+      false));
+  api->StatusMessage(Battle::Api::EBattleApiMessage::StartPlay, Battle::Api::EMessageStatus::Locked);
+  EXPECT_TRUE(answers.empty()) << "delivered a frame later, in the receive step";
+  for (int i = 0; i < 3 && answers.empty(); ++i) Platform::FrameLoop::Main().StepFrame(1.0 / 60.0);
+  EXPECT_EQ(answers, (std::vector<Battle::Api::EMessageStatus>{Battle::Api::EMessageStatus::Locked}));
+  Battle::GameWorld::ClientDistributor = nullptr;
+  ECS::EntityExtensions::SetEntityManager(nullptr);
+  Platform::World::DisposeAllWorlds();
+  Platform::World::SetDefaultWorld(nullptr);
+  Battle::EntitiesWorld::Internal::Reset();
 }
 
 }  // namespace
