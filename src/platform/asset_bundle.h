@@ -32,6 +32,7 @@
 #include "platform/component.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
+#include "platform/ui_color.h"
 
 namespace Platform {
 
@@ -42,18 +43,6 @@ class WebRequest;
 inline constexpr int MaxBundleJsonDepth = 128;
 
 // [SECTION] Sprites and atlases
-
-class Sprite final : public EngineObject {
- public:
-  std::string name;
-  std::shared_ptr<Texture2D> texture;  // null while the sprite's atlas has not arrived
-  glm::vec4 rect{0.0f};                // x, y, width, height in pixels
-  glm::vec2 pivot{0.5f, 0.5f};         // normalised
-  float pixelsPerUnit = 100.0f;
-
-  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, glm::vec4 rect, glm::vec2 pivot,
-                                        float pixelsPerUnit);
-};
 
 class SpriteAtlas final : public EngineObject {
  public:

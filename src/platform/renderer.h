@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,12 +19,20 @@
 
 namespace Platform {
 
+// An 8-bit-per-channel colour, as vertex and light colours are given.
+struct Color32 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  glm::vec4 ToVec4() const { return glm::vec4(r, g, b, a) / 255.0f; }
+};
+
 // Parameters by the shader's property names; a parameter never set reads as zero (black for colours).
 // A copy is a new material (its own id) with the same name and parameters.
 class Material final : public EngineObject {
  public:
   explicit Material(std::string name = {}) : name(std::move(name)) {}
   std::string name;
+  glm::vec4 color{1.0f};  // linear RGBA 0..1
+  int renderQueue = -1;   // -1: the shader's own queue
 
   void SetColor(std::string_view property, const Color& value);
   Color GetColor(std::string_view property) const;
@@ -78,6 +87,8 @@ class Renderer : public Behaviour {
  public:
   std::shared_ptr<Material> sharedMaterial;                    // slot 0 of the material list
   std::vector<std::shared_ptr<Material>> additionalMaterials;  // slots 1 and on
+  // World-space box of what it draws; set by the scene or by hand (nothing is computed).
+  Bounds bounds;
   LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
   int lightmapIndex = -1;  // -1: no baked lightmap
   glm::vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
@@ -92,6 +103,9 @@ class Renderer : public Behaviour {
   std::vector<std::shared_ptr<Material>> materials();
   // Slot 0 of materials(); null without one.
   std::shared_ptr<Material> material();
+
+  // Whether this renderer has made its own material instances.
+  bool HasMaterialInstance() const { return _instanced.value; }
 
   static void Describe(ClassBuilder<Renderer>& c);
 
@@ -118,6 +132,7 @@ class SkinnedMeshRenderer final : public Renderer {
  public:
   std::shared_ptr<Mesh> sharedMesh;
   std::vector<Transform*> bones;  // borrowed; bone i drives the vertices weighted on bone i
+  Bounds localBounds;             // in the root bone's space; culling uses it
   std::unique_ptr<Component> Clone() const override { return std::make_unique<SkinnedMeshRenderer>(*this); }
   static void Describe(ClassBuilder<SkinnedMeshRenderer>& c);
 };

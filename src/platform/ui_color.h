@@ -35,12 +35,15 @@ struct Color {
   }
 };
 
-// Sprites are shared assets: holders keep a shared_ptr, widgets show a borrowed pointer.
-struct Sprite {
+// Sprites are shared assets: holders keep a shared_ptr, widgets show a borrowed pointer. One class serves
+// the UI and the content bundles (a bundle's textures carry their sprites as sub-objects).
+class Sprite final : public EngineObject {
+ public:
   std::string name;
-  std::shared_ptr<Texture2D> texture;  // none for sprites named only by key
+  std::shared_ptr<Texture2D> texture;  // none for sprites named only by key, or until an atlas arrives
   glm::vec4 rect{0.0f};                // x, y, width, height in texture pixels
   glm::vec2 pivot{0.5f, 0.5f};         // normalized within rect
+  float pixelsPerUnit = 100.0f;
 
   static std::shared_ptr<Sprite> Create(std::string name, glm::vec4 rect = {0, 0, 1, 1}) {
     auto sprite = std::make_shared<Sprite>();
@@ -48,6 +51,9 @@ struct Sprite {
     sprite->rect = rect;
     return sprite;
   }
+  // A sprite of a texture (defined with the bundles).
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, glm::vec4 rect, glm::vec2 pivot,
+                                        float pixelsPerUnit);
 
   // The sprite registered under key; scene data names sprites this way. Without a registered one a
   // key-only sprite is made once and kept, so every holder of one key shares one sprite. Main thread.

@@ -102,6 +102,7 @@ class SceneManager;
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
+  bool enabled = true;
   Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};  // viewport, in screen fractions
   bool isMainCamera = false;              // stands for the engine's "MainCamera" tag
 
@@ -160,9 +161,13 @@ class TextInput : public MonoBehaviour {
   std::string _text;
 };
 
+enum class AnimatorUpdateMode : std::int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+
 // Animator parameters as set by the program: booleans by name and the triggers fired, in order.
 class AnimatorRecord : public MonoBehaviour {
  public:
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;  // UnscaledTime: runs on real time
+
   void SetBool(const std::string& name, bool value) { _bools[name] = value; }
   bool GetBool(const std::string& name) const;
   void SetTrigger(const std::string& name) { _triggers.push_back(name); }

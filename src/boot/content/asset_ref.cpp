@@ -28,3 +28,13 @@ std::string LoadedName(const Platform::EngineObject& object) {
 }
 
 }  // namespace Lumora::AssetBundles::Detail
+
+namespace Lumora::AssetBundles {
+
+void AssetRef::Describe(Platform::ClassBuilder<AssetRef>& c) {
+  c.Name("Lumora.AssetBundles.AssetRef")
+      .Field("_guid", &AssetRef::_guid)
+      .Field("_subObjectName", &AssetRef::_subObjectName);
+}
+
+}  // namespace Lumora::AssetBundles

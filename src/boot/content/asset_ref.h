@@ -68,6 +68,8 @@ class AssetRef {
   }
 
   friend bool operator==(const AssetRef&, const AssetRef&) = default;
+  // A record of scene and catalog descriptions: {"_guid": key, "_subObjectName": name}.
+  static void Describe(Platform::ClassBuilder<AssetRef>& c);
 };
 
 template <class T>

@@ -2,15 +2,32 @@
 
 #include "battle/world/battle_world_classes.h"
 #include "platform/component.h"
+#include "platform/ui_widgets.h"
+#include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/breakable_glass.h"
+#include "view/battle/weapons/shoot_entity_view.h"
+#include "view/battle/world/assets.h"
+#include "view/battle/world/item_views.h"
 
 namespace Korvane::View {
 
 void RegisterBattleViewClasses() {
   static const bool registered = [] {
-    Battle::RegisterBattleWorldClasses();  // colliders and the map pieces views sit on
+    Battle::RegisterBattleWorldClasses();  // colliders and the map parts views sit on
     auto& catalogue = Platform::ComponentCatalogue();
+    catalogue.Add<Platform::AnimatorRecord>();  // character views carry one
     catalogue.Add<Shooting::BreakableGlass>();
+    catalogue.Add<Shooting::ShootMark>();
+    catalogue.Add<Entities::EntityView>();
+    catalogue.Add<Entities::MobView>();
+    catalogue.Add<Entities::MobViewSkin>();
+    catalogue.Add<Entities::ShootEntityView>();
+    catalogue.Add<Entities::ScopeView>();
+    catalogue.Add<Entities::ItemViews>();
+    catalogue.Add<Assets>();
+    catalogue.Add<Spectator::CameraController>();
+    catalogue.Add<Spectator::PlayerController>();
     return true;
   }();
   (void)registered;

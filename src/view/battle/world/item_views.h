@@ -1,0 +1,224 @@
+// The view catalog: from an entity type and a view variant to the asset reference of its view template,
+// through boxes of ids; it makes views from the templates (copied while inactive) and assembles the
+// composite ones: a character with its skin and weapon, a weapon with its scope, suppressor and magazine.
+// It also serves the skin render records and holds the UI icon catalogue. Authored on the catalog's
+// template object; loads are awaitable and continue on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "boot/content/asset_ref.h"
+#include "gamedata/entity_type.h"
+#include "gamedata/mob_view_skin.h"
+#include "gamedata/owned_items.h"
+#include "platform/component.h"
+#include "platform/task.h"
+#include "ui/icons/ui_info.h"
+#include "view/battle/world/entity_view.h"
+
+namespace Korvane::View::Entities {
+
+class MobView;
+class ShootEntityView;
+using Lumora::AssetBundles::AssetRef;
+
+// [SECTION] Boxes
+
+struct EntityViewBox {
+  struct Variant {
+    ViewVariant _viewVariant = ViewVariant::Default;
+    std::vector<AssetRef> _assets;  // parallel to the box's _assetIds
+
+    ViewVariant viewVariant() const { return _viewVariant; }
+    // The asset of the id's index; None when the id is not in the mapping. An index outside this list is
+    // an authoring fault (index error).
+    const AssetRef& GetAssetRef(const std::unordered_map<std::uint16_t, std::uint16_t>& mapping,
+                                GDI::EntityType id) const;
+    static void Describe(Platform::ClassBuilder<Variant>& c);
+  };
+
+  std::vector<AssetRef> _assets;         // the Default variant, parallel to _assetIds
+  std::vector<std::uint16_t> _assetIds;  // the ids this box serves
+  std::vector<Variant> _variants;        // the other variants
+
+  // Builds the id mapping (when empty) and the Default variant.
+  void Awake();
+  void InitMapping();
+  // Adds every id of the box to the map; a duplicate id is an authoring fault (argument error).
+  void FillDict(std::unordered_map<std::uint16_t, EntityViewBox*>& map);
+  const Variant* FindVariant(ViewVariant variant) const;
+  bool HasVariant(ViewVariant variant) const { return FindVariant(variant) != nullptr; }
+  // A variant the box lacks is an authoring fault (invalid-operation error).
+  const AssetRef& GetEntityAssetReference(GDI::EntityType id, ViewVariant variant);
+
+  static void Describe(Platform::ClassBuilder<EntityViewBox>& c);
+
+ private:
+  std::optional<Variant> _default;
+  std::unordered_map<std::uint16_t, std::uint16_t> _idMapping;
+};
+
+struct SkinMeshAndMatInfoData {
+  GDI::EntityType Type;
+  AssetRef Mesh;
+  AssetRef Material;
+  static void Describe(Platform::ClassBuilder<SkinMeshAndMatInfoData>& c);
+};
+
+struct SkinTextureInfoData {
+  GDI::EntityType Type;
+  AssetRef Texture;
+  static void Describe(Platform::ClassBuilder<SkinTextureInfoData>& c);
+};
+
+// A list of skin records; a lookup takes the first whose type has the element byte, else an empty one.
+template <class T>
+struct SkinsEntityViewBoxBase {
+  std::vector<T> _skinsEntityView;
+
+  T GetSkinRendererData(std::uint8_t element) const {
+    for (const T& record : _skinsEntityView) {
+      if (record.Type.Element() == element) return record;
+    }
+    return T{};
+  }
+};
+
+struct SkinnedMeshEntityViewBox : SkinsEntityViewBoxBase<SkinMeshAndMatInfoData> {
+  static void Describe(Platform::ClassBuilder<SkinnedMeshEntityViewBox>& c);
+};
+struct SkinTextureEntityViewBox : SkinsEntityViewBoxBase<SkinTextureInfoData> {
+  static void Describe(Platform::ClassBuilder<SkinTextureEntityViewBox>& c);
+};
+
+// [SECTION] Catalog
+
+class ItemViews : public Platform::MonoBehaviour {
+ public:
+  // Shown when a weapon's view cannot be made (kind Weapon, subcategory 1, element 4).
+  static constexpr GDI::EntityType DefaultFallbackWeapon{0x1104};
+  // Every character uses the one hero template (kind Mob, Heroes, id 0).
+  static constexpr GDI::EntityType HeroMobViewId{0x6000};
+
+  EntityViewBox _heroesBox;
+  EntityViewBox _targetsBox;
+  EntityViewBox _consumableBox;
+  EntityViewBox _weaponToolsBox;
+  EntityViewBox _weaponToolsBox_2_0;  // used while the design data's Arsenal_2_0 switch is on
+  EntityViewBox _weaponScopesBox;
+  EntityViewBox _weaponBipodsBox;
+  EntityViewBox _weaponSuppressorsBox;
+  EntityViewBox _wearBox;
+  SkinnedMeshEntityViewBox _tpBodiesBox;
+  SkinnedMeshEntityViewBox _fpBodiesBox;
+  SkinnedMeshEntityViewBox _tpGlovesBox;
+  SkinnedMeshEntityViewBox _fpGlovesBox;
+  SkinnedMeshEntityViewBox _headsBox;
+  SkinTextureEntityViewBox _weaponBox;
+  View::UI::UIInfo _uiInfo;
+  GDI::EntityType _fallbackWeapon;
+
+  const View::UI::UIInfo& UIInfo() const { return _uiInfo; }
+  View::UI::UIInfo& UIInfo() { return _uiInfo; }
+  GDI::EntityType FallbackWeapon() const { return _fallbackWeapon; }
+
+  // Fills the id table once; every lookup runs it first.
+  void Init();
+  std::size_t KnownIdCount() const { return _boxesDict.size(); }
+
+  // [SECTION] Views (awaitable)
+  // The loaded template of the id's view (none for an unknown id, logged, or a missing asset).
+  template <class T>
+  Platform::Task<T*> GetEntityViewTemplate(GDI::EntityType id, ViewVariant variant);
+  // A copy of the template under the parent, made while the template is inactive so its components
+  // start only when the copy is activated; activated when asked.
+  Platform::Task<Platform::GameObject*> GetEntityView(GDI::EntityType id, Platform::Transform* parent,
+                                                      bool enable, ViewVariant variant);
+  // The copy's T component; a copy without one is destroyed (logged) and gives none.
+  template <class T>
+  Platform::Task<T*> GetEntityViewOf(GDI::EntityType id, Platform::Transform* parent, bool enable,
+                                     ViewVariant variant);
+  // An inactive character view dressed in the skin; none when the template is missing.
+  Platform::Task<MobView*> GetMobView(GDI::EntityType mobId, ViewVariant variant,
+                                      GDI::Entities::MobViewSkinData skin);
+  // The same holding its weapon. Without a weapon view it fails (invalid-operation error) and the
+  // character view it made is destroyed.
+  Platform::Task<MobView*> GetMobView(GDI::EntityType mobId, GDI::WeaponItem weapon, ViewVariant variant,
+                                      GDI::Entities::MobViewSkinData skin);
+  // The weapon with the module views of its upgrade state; the fallback weapon's view when the weapon's
+  // cannot be made; none (logged) for the fallback itself or any failure while assembling.
+  Platform::Task<ShootEntityView*> GetWeaponView(GDI::WeaponItem weapon);
+  // Puts a new weapon view into the character's hand; the hand stays as it was without one.
+  Platform::Task<MobView*> SwitchWeapon(MobView* view, GDI::WeaponItem weapon);
+
+  Platform::Task<std::int64_t> GetItemViewDownloadSize(GDI::EntityType id, ViewVariant variant,
+                                                       Lumora::AssetBundles::ProgressCallback progress);
+  Platform::Task<void> DownloadItemViewDependencies(GDI::EntityType id, ViewVariant variant,
+                                                    Lumora::AssetBundles::ProgressCallback progress);
+
+  // By the skin's subcategory: body and gloves by variant (View1 the first-person box), heads, weapon
+  // textures. Hats, glasses and others: argument-out-of-range error naming "skinId".
+  // A record of the other kind than the box holds is an invalid-cast error.
+  template <class T>
+  T GetSkinRendererData(GDI::EntityType skinId, ViewVariant variant) const {
+    if constexpr (std::is_same_v<T, SkinTextureInfoData>) {
+      return GetSkinTextureData(skinId);
+    } else {
+      static_assert(std::is_same_v<T, SkinMeshAndMatInfoData>, "a skin render record");
+      return GetSkinMeshData(skinId, variant);
+    }
+  }
+  SkinMeshAndMatInfoData GetSkinMeshData(GDI::EntityType skinId, ViewVariant variant) const;
+  SkinTextureInfoData GetSkinTextureData(GDI::EntityType skinId) const;
+
+  static void Describe(Platform::ClassBuilder<ItemViews>& c);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void WakeUp();
+  // The box of an id, or null (logged as "Can not find addressable EntityView").
+  EntityViewBox* FindBox(GDI::EntityType id, bool logMissing);
+  Platform::Task<ShootEntityView*> AssembleWeapon(GDI::WeaponItem weapon, ShootEntityView* view);
+
+  std::unordered_map<std::uint16_t, EntityViewBox*> _boxesDict;
+};
+
+// [SECTION] Templates
+
+template <class T>
+Platform::Task<T*> ItemViews::GetEntityViewTemplate(GDI::EntityType id, ViewVariant variant) {
+  EntityViewBox* box = FindBox(id, true);
+  if (box == nullptr) co_return nullptr;
+  const AssetRef reference = box->GetEntityAssetReference(id, variant);
+  if (reference.IsNone()) co_return nullptr;
+  Platform::Task<T*> load = reference.LoadAssetTyped<T>(nullptr);
+  T* loaded = co_await load;
+  co_return loaded;
+}
+
+void LogMissingViewComponent(GDI::EntityType id, const char* component);
+
+template <class T>
+Platform::Task<T*> ItemViews::GetEntityViewOf(GDI::EntityType id, Platform::Transform* parent, bool enable,
+                                              ViewVariant variant) {
+  Platform::Task<Platform::GameObject*> made = GetEntityView(id, parent, enable, variant);
+  Platform::GameObject* copy = co_await made;
+  if (copy == nullptr) co_return nullptr;
+  T* component = copy->GetComponent<T>();
+  if (component == nullptr) {
+    // Not left behind: nothing else would ever find or remove it.
+    LogMissingViewComponent(id, typeid(T).name());
+    Platform::Destroy(copy);
+  }
+  co_return component;
+}
+
+}  // namespace Korvane::View::Entities
