@@ -1,0 +1,307 @@
+// A whole match against the built korvane program in the server role, run as a real process on 127.0.0.1:
+// a player on the real battle client stack (the client's ENet transport, channel chain and host-message
+// distributor) connects, asks to play until a seat is free, is welcomed among bots, plays until the match
+// ends and receives its results; then SIGTERM ends the host with exit 0. Once on the in-memory battle
+// storage, where the host makes the record of a test player itself (ALLOW_TEST_CONNECTIONS), and once on a
+// real redis-server, where the test stores the match record as the match maker does. The host reads its
+// design data from a downloaded copy whose matches last seconds. Every wait is bounded, on the client's
+// socket, its state or the host's output.
+#include <poll.h>
+#include <signal.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/program_process_test.h"
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/client_update_system.h"
+#include "battle/host/game_world.h"
+#include "battle/world/battle_api.h"
+#include "battle/world/battle_wire_records.h"
+#include "battle/world/battle_world_classes.h"
+#include "battle/world/entities_world.h"
+#include "battle/world/player_id.h"
+#include "boot/startup/free_port_test.h"
+#include "core/battle_data.h"
+#include "core/battle_storage_redis.h"
+#include "core/content_loader.h"
+#include "core/redis_fixture_test.h"
+#include "framework/string_format.h"
+#include "messaging/network/network_test_support_test.h"
+#include "messaging/udp/udp_protocol.h"
+
+namespace Korvane::App::Testing {
+namespace {
+
+using Battle::Api::EBattleApiMessage;
+using Battle::Api::EMessageStatus;
+using Lumora::AsyncApi::ETransceiverState;
+
+constexpr int MatchSeconds = 15;            // every match of the host's design data lasts this long
+constexpr auto MatchTimeout = 60s;          // joining, or playing until the results, at most
+constexpr int SocketWaitMilliseconds = 20;  // one client frame waits this long for a datagram at most
+
+// The design data the host downloads in a deployment, stood for by a local copy in its data folder: the
+// shipped one with a higher version and every match setting cut to a few seconds.
+void WriteShortMatchDesignData(const std::filesystem::path& dataHome) {
+  std::ifstream shipped(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(shipped);
+  auto& root = document["Korvane.GDI.GDInfo"];
+  root["_version"] = std::to_string(std::stoi(root["_version"].get<std::string>()) + 1);
+  std::function<void(nlohmann::ordered_json&)> shorten = [&](nlohmann::ordered_json& node) {
+    if (node.is_object()) {
+      for (auto& [key, value] : node.items()) {
+        if (key == "Korvane.GDI.Matches.MatchSetting" && value.contains("Duration"))
+          value["Duration"] = std::to_string(MatchSeconds);
+        shorten(value);
+      }
+    } else if (node.is_array()) {
+      for (auto& item : node) shorten(item);
+    }
+  };
+  shorten(document);
+  std::filesystem::create_directories(dataHome / "korvane");
+  std::ofstream(dataHome / "korvane" / "_GDInfo.json") << document.dump();
+}
+
+// The client world's state application (the real one), with a count of what reached it.
+class SeenByTheClient final : public Battle::ILocalSessionSystem {
+ public:
+  explicit SeenByTheClient(Battle::ILocalSessionSystem& client) : _client(client) {}
+
+  void Welcome(std::uint32_t matchSession, std::uint16_t serverSession, const Lumora::Guid& battleKey,
+               std::uint8_t level, std::uint8_t tier,
+               const GameSpecific::GDI::Matches::BattleMatchSetting& setting, glm::vec3 wind,
+               std::uint8_t myId, std::span<const Battle::Api::NetPlayerData> allPlayers) override {
+    Seat = Battle::PlayerId(serverSession, myId);
+    PlayersAtWelcome = allPlayers.size();
+    _client.Welcome(matchSession, serverSession, battleKey, level, tier, setting, wind, myId, allPlayers);
+  }
+  void SyncMobDeathEvent(const Battle::Entities::MobDeathEvent& event, std::uint16_t sender) override {
+    _client.SyncMobDeathEvent(event, sender);
+  }
+  void TakeKillStreaks(Battle::PlayerId player, Lumora::Utils::Int16Flags streaks, std::uint16_t score,
+                       std::uint8_t series, std::uint16_t sender) override {
+    _client.TakeKillStreaks(player, streaks, score, series, sender);
+  }
+  void TakeContractCounters(Battle::PlayerId player, const Battle::Api::ContractCounters& counters,
+                            std::uint16_t sender) override {
+    _client.TakeContractCounters(player, counters, sender);
+  }
+  void TakeEventCounters(Battle::PlayerId player, const Battle::Api::EventCounters& counters,
+                         std::uint16_t sender) override {
+    _client.TakeEventCounters(player, counters, sender);
+  }
+  void SyncPlayer(const Battle::Api::NetPlayerData& player) override { _client.SyncPlayer(player); }
+  void SyncMobs(std::span<const Battle::Api::NetMobData> mobs, float time) override {
+    MobsSeen += mobs.size();
+    _client.SyncMobs(mobs, time);
+  }
+  void SyncTargets(std::span<const Battle::Api::NetTargetData> targets, float time) override {
+    _client.SyncTargets(targets, time);
+  }
+  void SyncGameMode(const Battle::Api::NetGameModeData& mode) override {
+    ++GameModeSyncs;
+    _client.SyncGameMode(mode);
+  }
+  void SyncShot(const Battle::Api::NetShotData& shot, float time) override {
+    ++Shots;
+    _client.SyncShot(shot, time);
+  }
+  void SyncInputNetLatency(Battle::PlayerId player, float time, std::uint16_t sender) override {
+    _client.SyncInputNetLatency(player, time, sender);
+  }
+
+  Battle::PlayerId Seat;
+  std::size_t PlayersAtWelcome = 0;
+  std::size_t MobsSeen = 0;  // soldiers over all snapshots
+  std::size_t GameModeSyncs = 0;
+  std::size_t Shots = 0;
+
+ private:
+  Battle::ILocalSessionSystem& _client;
+};
+
+class ServerMatchTest : public Network::Testing::NetworkTest {
+ protected:
+  static void SetUpTestSuite() {
+    Battle::RegisterBattleWorldClasses();
+    Battle::RegisterBattleClientSystems();
+  }
+  void SetUp() override {
+    NetworkTest::SetUp();
+    Battle::EntitiesWorld::Internal::Reset();
+    // The host's map, as the client loads it for the battle: the soldiers stand on its shoot points.
+    std::ifstream map(Common::Core::BuiltInContentLoader::BundleFilePath("Map_Cuba", "scenes"));
+    std::stringstream scene;
+    scene << map.rdbuf();
+    Platform::SceneManager::Main().LoadSceneFromJson("Map_Cuba", scene.str(),
+                                                     Platform::LoadSceneMode::Additive);
+    _clientWorld = Battle::EntitiesWorld::CreateBattleWorld(true);
+    auto* client = _clientWorld->GetExistingSystem<Battle::ClientUpdateSystem>();
+    ASSERT_NE(client, nullptr) << "the client world applies the host's state";
+    seen.emplace(*client);
+    _dataHome = _dir / "host";
+    WriteShortMatchDesignData(_dataHome);
+    port = Boot::Testing::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    distributor.LocalSessionSystem = [this] { return &*seen; };
+    Battle::GameWorld::ClientDistributor = &distributor;
+    manager->SetBattleBind(0, "127.0.0.1");
+    manager->StartUpBattleProtocol(false);
+    manager->CreateBattleStack(false);
+  }
+  void TearDown() override {
+    if (_peer != nullptr) _peer->Disconnect();
+    _peer.reset();
+    Battle::GameWorld::ClientDistributor = nullptr;
+    seen.reset();
+    NetworkTest::TearDown();
+    Battle::GameWorld::SetBattleApi(nullptr);  // the client chain went with the manager
+    _clientWorld.reset();
+    Battle::EntitiesWorld::Internal::Reset();
+  }
+
+  void StartHost(std::map<std::string, std::string> env) {
+    env.emplace("XDG_DATA_HOME", _dataHome.string());
+    env.emplace("BATTLE_PORTS", "[" + std::to_string(port) + "]");
+    ASSERT_TRUE(host.Start({"server", "--bind-address", "127.0.0.1"}, env));
+    ASSERT_TRUE(host.WaitForOutLine("supervisor:state:active", StartTimeout)) << host.Log();
+    ASSERT_TRUE(host.WaitForLog("[GameWorld] - World Ready")) << host.Log();
+  }
+
+  // One client frame: waits for a datagram on the client's socket (bounded), takes what arrived, runs the
+  // frame, sends what it queued; and reads the host's output so that its pipes never fill.
+  void ClientFrame() {
+    auto& udp = dynamic_cast<Network::Stack::UdpProtocol&>(*manager->BattleProtocol());
+    pollfd socket{static_cast<int>(udp.MainPeer()->socket), POLLIN, 0};
+    ::poll(&socket, 1, SocketWaitMilliseconds);
+    manager->BattleReceive(false);
+    Frame(0.02);
+    manager->BattleSend();
+    host.ReadAvailable();
+  }
+  bool ClientUntil(const std::function<bool()>& done, Clock::duration timeout = MatchTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done() && Clock::now() < deadline) ClientFrame();
+    return done();
+  }
+
+  // Connects to the host's battle port and asks to play until the host answers Ok (it asks to wait while
+  // the session it spawned for the match is starting).
+  void Join(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
+    auto& udp = dynamic_cast<Network::Stack::UdpProtocol&>(*manager->BattleProtocol());
+    _peer = udp.CreatePeer([] { return std::string("127.0.0.1"); }, port);
+    ASSERT_NE(_peer, nullptr);
+    _peer->SetReceiver(manager->BattleHostConnector());
+    ASSERT_TRUE(ClientUntil([&] { return _peer->State() == ETransceiverState::Connected; })) << host.Log();
+    manager->BattleHostConnector()->SetSender(_peer.get());
+
+    std::optional<EMessageStatus> answer;
+    auto ask = [&] {
+      answer.reset();
+      distributor.SubscribeOnce(
+          EBattleApiMessage::StartPlay, [&answer](EMessageStatus status) { answer = status; }, true);
+      Battle::GameWorld::BattleApi()->StartPlay(uid, matchSession, testPlayer);
+    };
+    ask();
+    ASSERT_TRUE(ClientUntil([&] {
+      if (answer == EMessageStatus::SessionNotReadyYet) ask();
+      return answer.has_value();
+    })) << host.Log();
+    ASSERT_EQ(answer, EMessageStatus::Ok) << host.Log();
+  }
+
+  // Plays (an input now and then keeps the seat the player's) until the host's results arrive.
+  void PlayUntilTheResults() {
+    auto lastInput = Clock::now() - 1s;
+    ASSERT_TRUE(ClientUntil([&] {
+      if (Clock::now() - lastInput >= 100ms) {
+        lastInput = Clock::now();
+        Battle::Api::NetInputData input;
+        input.PlayerRoomId = seen->Seat;
+        Battle::GameWorld::BattleApi()->SendInput(input);
+      }
+      return distributor.BattleResults().has_value();
+    })) << host.Log();
+  }
+
+  // The whole match from the client's side, then the end on SIGTERM.
+  void PlayAMatchAndStop(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
+    Join(uid, matchSession, testPlayer);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(seen->Seat.IsNull()) << "welcomed into a seat";
+    EXPECT_GT(seen->PlayersAtWelcome, 1u) << "bots hold the other seats";
+    EXPECT_TRUE(
+        host.LogContains("[BattleApiReceiver] - StartPlay: send Welcome to player " + seen->Seat.ToString()));
+
+    PlayUntilTheResults();
+    if (HasFatalFailure()) return;
+    const Common::Core::BattleResults results = *distributor.BattleResults();
+    ASSERT_TRUE(Battle::PlayerId::IsValidRaw(results.PlayerId)) << results.PlayerId;
+    EXPECT_EQ(Battle::PlayerId(results.PlayerId).Player(), seen->Seat.Player()) << "this player's results";
+    EXPECT_GT(seen->GameModeSyncs, 0u) << "the match's state reached the client";
+    EXPECT_GT(seen->MobsSeen, 0u) << "the soldiers' state reached the client";
+    EXPECT_GT(seen->Shots, 0u) << "the bots fought";
+    EXPECT_TRUE(
+        host.LogContains(Lumora::StringFormat("[MatchResultManager] - GetBattleResults: Done for {0}", uid)));
+
+    host.Signal(SIGTERM);
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+    EXPECT_FALSE(Boot::Testing::UdpPortTaken(port)) << "the battle port is released";
+  }
+
+  std::filesystem::path _dataHome;
+  std::uint16_t port = 0;
+  ProgramProcess host;
+  std::shared_ptr<Platform::World> _clientWorld;
+  std::optional<SeenByTheClient> seen;
+  Battle::BattleClientDistributor distributor;
+  std::shared_ptr<Lumora::Network::Peer> _peer;
+};
+
+TEST_F(ServerMatchTest, OnRamStorageATestPlayerPlaysAShortMatchToItsResults) {
+  StartHost({{"ALLOW_TEST_CONNECTIONS", "true"}});
+  ASSERT_TRUE(host.LogContains("[GameStorageSettings] - SetStorageTypes: Battle: Ram"));
+  PlayAMatchAndStop(5001, 800, true);
+}
+
+TEST_F(ServerMatchTest, OnRedisThePlayerOfTheMatchMakersRecordPlaysAShortMatchToItsResults) {
+  auto& redis = Common::Core::Testing::SharedRedis();
+  ASSERT_TRUE(redis.FlushAll());
+  StartHost({{"BATTLE_STORAGE_TYPE", "db"}, {"BATTLE_STORAGE_LOCATION", redis.Location()}});
+  ASSERT_TRUE(host.LogContains("[GameStorageSettings] - SetStorageTypes: Battle: DB"));
+
+  // The match maker's record: one real player of level 10 with the test rifle in a Cuba deathmatch.
+  Common::Core::BattleData record;
+  record.MatchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      GDI::EntityType(0xC001), 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  record.SessionId = 801;
+  record.SetMatchEndTime(std::chrono::system_clock::now() + std::chrono::hours(1));
+  Common::Core::BattleCharacterData character;
+  character.EquipedWeapon = GDI::WeaponItem(GDI::EntityType(0x1101), false);
+  record.AddPlayerData(Common::Core::BattlePlayerData(
+      std::string("Ann"), 5002, 10, character, 200, 1000, 50, {2, 9, 1}, {}, {}, 1, {}, std::string("2.14.0"),
+      std::nullopt, std::string(""), std::nullopt, std::nullopt, std::nullopt, 3));
+  Common::Core::GameStorageSettings::StorageSetting setting;
+  setting.Type = Common::Core::EStorageType::DB;
+  setting.SetLocation(redis.Location());
+  Common::Core::BattleStorageRedis storage(setting, std::nullopt);
+  storage.SetMatchData(record);
+
+  PlayAMatchAndStop(5002, 801, false);
+}
+
+}  // namespace
+}  // namespace Korvane::App::Testing
