@@ -1,11 +1,19 @@
-# korvane_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# korvane_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [SOURCE_DIRS <subfolders>...])
 # One static library per source folder: every *.cpp of the calling folder except *_test.cpp.
-# The folder's *_test.cpp files form one GoogleTest executable, <name>_tests, registered with CTest.
+# SOURCE_DIRS adds subfolders (relative to the calling folder) of the same library, for a library whose
+# parts call each other in a cycle; their sources and tests are globbed like the folder's own.
+# The *_test.cpp files form one GoogleTest executable, <name>_tests, registered with CTest.
 # Include paths are rooted at src/, so headers are included as "framework/logger.h".
 function(korvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;SOURCE_DIRS" ${ARGN})
+  set(source_globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(test_globs "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  foreach(dir IN LISTS ARG_SOURCE_DIRS)
+    list(APPEND source_globs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND test_globs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp")
+  endforeach()
+  file(GLOB all_sources CONFIGURE_DEPENDS ${source_globs})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${test_globs})
   set(lib_sources ${all_sources})
   if(test_sources)
     list(REMOVE_ITEM lib_sources ${test_sources})
