@@ -7,6 +7,8 @@
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
+#include "ui/lobby/shell/send_email_popup.h"
+#include "ui/lobby/shell/user_reporting_popup.h"
 
 namespace Korvane::View::UI {
 
@@ -20,6 +22,8 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<InputFieldNicknameValidator>();
   catalogue.Add<RateUsPopupView>();
   catalogue.Add<OfflineSyncStoreViewModel>();
+  catalogue.Add<SendEmailPopup>();
+  catalogue.Add<UserReportingPopup>();
 }
 
 }  // namespace Korvane::View::UI
