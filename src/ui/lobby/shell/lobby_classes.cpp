@@ -4,6 +4,7 @@
 #include "platform/type_catalogue.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/lobby_widgets.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
@@ -24,6 +25,15 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<OfflineSyncStoreViewModel>();
   catalogue.Add<SendEmailPopup>();
   catalogue.Add<UserReportingPopup>();
+  catalogue.Add<UIDragRedirector>();
+  catalogue.Add<UIDelayDragRedirector>();
+  catalogue.Add<ParabolaDragPanel>();
+  catalogue.Add<RadialSliderHandle>();
+  catalogue.Add<SimpleUIRotator>();
+  catalogue.Add<TransformLinkBooleanOriginBinder>();
+  catalogue.Add<PulseScaleAnim>();
+  catalogue.Add<DragAndDropRect>();
+  catalogue.Add<ActiveInHierarcyDependency>();
 }
 
 }  // namespace Korvane::View::UI
