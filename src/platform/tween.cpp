@@ -83,6 +83,12 @@ void Tweens::Kill(TweenId id) {
       if (t.id == id) t.killed = true;
 }
 
+void Tweens::SetYoyo(TweenId id) {
+  for (auto* list : {&_tweens, &_added})
+    for (Tween& t : *list)
+      if (t.id == id) t.yoyo = true;
+}
+
 void Tweens::KillAll(const EngineObject& owner) {
   for (auto* list : {&_tweens, &_added})
     for (Tween& t : *list)
@@ -108,8 +114,15 @@ void Tweens::Update() {
     }
     const double now = tween.options.realTime ? clock.UnscaledTime() : clock.Time();
     const float duration = tween.options.duration;
-    const float t = duration > 0.0f ? static_cast<float>((now - tween.start) / duration) : 1.0f;
-    const bool done = t >= 1.0f;
+    float t = duration > 0.0f ? static_cast<float>((now - tween.start) / duration) : 1.0f;
+    bool done = t >= 1.0f;
+    if (tween.yoyo && duration > 0.0f) {
+      const double phase = (now - tween.start) / duration;
+      const double cycle = std::floor(phase);
+      const double part = phase - cycle;
+      t = static_cast<float>(static_cast<std::int64_t>(cycle) % 2 == 0 ? part : 1.0 - part);
+      done = false;
+    }
     if (done) tween.killed = true;
     try {
       tween.step(Evaluate(tween.options.ease, t));

@@ -48,6 +48,9 @@ class Tweens {
   TweenId Vector(const EngineObject& owner, glm::vec3 from, glm::vec3 to, const Options& options,
                  std::function<void(glm::vec3)> onStep);
 
+  // Makes the tween loop forever back and forth (start to end, end to start, ...); it never completes.
+  // A tween of no duration would loop within one step, so it stays a one-shot; unknown ids are ignored.
+  void SetYoyo(TweenId id);
   // Ends the tween without its completion callback; unknown ids are ignored.
   void Kill(TweenId id);
   void KillAll(const EngineObject& owner);
@@ -66,6 +69,7 @@ class Tweens {
     Options options;
     std::function<void(float)> step;  // progress 0..1, eased
     bool killed = false;
+    bool yoyo = false;
   };
   TweenId Add(const EngineObject& owner, const Options& options, std::function<void(float)> step);
   void Attach();

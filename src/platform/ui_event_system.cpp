@@ -88,6 +88,7 @@ void PointerInput::Hover(GameObject* hit) {
 
 void PointerInput::Down(glm::vec2 position, PointerEventData::InputButton button) {
   if (_pressed) Up(_data.position);
+  _mousePosition = position;
   _data = PointerEventData{};
   _data.button = button;
   _data.position = position;
@@ -123,6 +124,7 @@ void PointerInput::Scroll(glm::vec2 position, glm::vec2 delta) {
 }
 
 void PointerInput::Move(glm::vec2 position) {
+  _mousePosition = position;
   _data.delta = position - _data.position;
   _data.position = position;
   Hover(HitAt(position));
@@ -152,6 +154,7 @@ void PointerInput::Move(glm::vec2 position) {
 
 void PointerInput::Up(glm::vec2 position) {
   if (!_pressed) return;
+  _mousePosition = position;
   _data.delta = position - _data.position;
   _data.position = position;
   GameObject* hit = HitAt(position);

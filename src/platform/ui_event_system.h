@@ -87,6 +87,10 @@ class PointerInput {
   // The camera the events report as the press camera.
   Camera* camera = nullptr;
 
+  // Where the mouse is, which a first touch moves too: the last position any pointer input was given.
+  static glm::vec2 MousePosition() { return _mousePosition; }
+  static void SetMousePosition(glm::vec2 position) { _mousePosition = position; }
+
   bool IsPressed() const { return _pressed; }
   bool IsDragging() const { return _dragging; }
   GameObject* Hovered() const { return _hovered.Get(); }
@@ -103,6 +107,7 @@ class PointerInput {
   ObjectRef<GameObject> _press;  // the object whose handler took the down event
   ObjectRef<GameObject> _drag;   // the object with a drag handler under the press
   ObjectRef<GameObject> _hovered;
+  static inline glm::vec2 _mousePosition{0.0f};
 };
 
 }  // namespace Platform

@@ -27,6 +27,7 @@ void RegisterUIWidgets() {
   catalogue.Add<WorldTextLabel>();
   catalogue.Add<Canvas>();
   catalogue.Add<TextInput>();
+  catalogue.Add<Dropdown>();
   catalogue.Add<AnimatorRecord>();
 }
 

@@ -3,7 +3,9 @@
 // routing to the nearest handler.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
@@ -330,6 +332,53 @@ TEST_F(UIStandIns, VectorsQuaternionsAndSpritesLoadFromSceneDataAndCopy) {
                  SceneLoadError)
         << fields;
   }
+}
+
+TEST_F(UIStandIns, TypedCharactersPassTheValidationAtTheirCodePointIndex) {
+  auto* input = Make("Input")->AddComponent<TextInput>();
+  std::vector<std::string> changes;
+  input->onValueChanged.AddListener([&](const std::string& text) { changes.push_back(text); });
+  std::vector<int> indexes;
+  input->onValidateInput = [&](const std::string&, int index, char32_t c) -> char32_t {
+    indexes.push_back(index);
+    return c == U'x' ? 0 : c;
+  };
+  EXPECT_EQ(input->TypeText("a\u2019x\u0436"), 3);
+  EXPECT_TRUE(input->Type(U'b', 1));
+  EXPECT_TRUE(input->Type(U'c', 99)) << "past the end types at the end";
+  EXPECT_EQ(input->text(), "ab\u2019\u0436c");
+  EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 2, 1, 4}));
+  EXPECT_EQ(changes.size(), 5u) << "a refused character changes nothing";
+
+  auto* dropdown = Make("Dropdown")->AddComponent<Dropdown>();
+  dropdown->options = {{"Bug"}, {"Cheater"}};
+  dropdown->value = 1;
+  EXPECT_EQ(dropdown->SelectedText(), "Cheater");
+  dropdown->value = 2;
+  EXPECT_EQ(dropdown->SelectedText(), "");
+}
+
+TEST_F(UIStandIns, AYoyoTweenGoesBackAndForthForeverAndAZeroLengthOneEnds) {
+  Clock::ResetDefault();
+  Clock::Default().SetMaximumDeltaTime(100.0f);
+  Tweens tweens;
+  GameObject* owner = Make("Owner");
+  float value = -1.0f;
+  const Tweens::TweenId looping =
+      tweens.Float(*owner, 0.0f, 10.0f, {2.0f, EEase::Linear, false, {}}, [&](float v) { value = v; });
+  tweens.SetYoyo(looping);
+  const Tweens::TweenId instant =
+      tweens.Float(*owner, 0.0f, 1.0f, {0.0f, EEase::Linear, false, {}}, [](float) {});
+  tweens.SetYoyo(instant);
+  for (const auto& [seconds, expected] :
+       std::vector<std::pair<float, float>>{{1, 5}, {1.5f, 7.5f}, {1, 2.5f}, {1.5f, 5}}) {
+    Clock::Default().StepFrame(seconds);
+    tweens.Update();
+    EXPECT_NEAR(value, expected, 1e-3f);
+  }
+  EXPECT_TRUE(tweens.IsRunning(looping));
+  EXPECT_FALSE(tweens.IsRunning(instant));
+  Clock::ResetDefault();
 }
 
 }  // namespace

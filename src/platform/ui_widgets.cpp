@@ -125,6 +125,82 @@ void TextInput::SetText(const std::string& value) {
   onValueChanged.Invoke(_text);
 }
 
+namespace {
+
+// Byte offsets of each code point of a UTF-8 text (a stray byte counts as one), then its size.
+std::vector<std::size_t> CodePointStarts(std::string_view utf8) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < utf8.size(); ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+  starts.push_back(utf8.size());
+  return starts;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The next code point at i (advanced past it); a malformed sequence gives U+FFFD for one byte.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t c = length == 1 ? b : b & (0x7F >> length);
+  for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += static_cast<std::size_t>(length);
+  return c;
+}
+
+}  // namespace
+
+bool TextInput::Type(char32_t addedChar, int charIndex) {
+  const std::vector<std::size_t> starts = CodePointStarts(_text);
+  const int count = static_cast<int>(starts.size()) - 1;
+  if (charIndex < 0 || charIndex > count) charIndex = count;
+  char32_t accepted = addedChar;
+  if (onValidateInput) accepted = onValidateInput(_text, charIndex, addedChar);
+  if (accepted == 0) return false;
+  std::string inserted;
+  AppendUtf8(inserted, accepted);
+  std::string next = _text;
+  next.insert(starts[static_cast<std::size_t>(charIndex)], inserted);
+  SetText(next);
+  return true;
+}
+
+int TextInput::TypeText(std::string_view utf8) {
+  int accepted = 0;
+  for (std::size_t i = 0; i < utf8.size();)
+    if (Type(NextCodePoint(utf8, i))) ++accepted;
+  return accepted;
+}
+
+std::string Dropdown::SelectedText() const {
+  if (value < 0 || static_cast<std::size_t>(value) >= options.size()) return {};
+  return options[static_cast<std::size_t>(value)].text;
+}
+
+void Dropdown::Describe(ClassBuilder<Dropdown>& c) {
+  c.Name("TMPro.TMP_Dropdown").Field("m_Value", &Dropdown::value);
+}
+
 bool AnimatorRecord::GetBool(const std::string& name) const {
   auto it = _bools.find(name);
   return it != _bools.end() && it->second;

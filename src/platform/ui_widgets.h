@@ -3,8 +3,11 @@
 // binders set and read their values. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -147,18 +150,42 @@ class WorldTextLabel : public MonoBehaviour {
   std::string _text;
 };
 
-// A text input field: every change of its text raises onValueChanged with the whole new text.
+// A text input field: every change of its text raises onValueChanged with the whole new text. Typed
+// characters pass the per-character validation first, when one is installed.
 class TextInput : public MonoBehaviour {
  public:
+  // (text, insertion index in code points, typed character) -> the character to insert, or 0 to refuse.
+  using ValidateFn = std::function<char32_t(const std::string& text, int charIndex, char32_t addedChar)>;
+
   UIEvent<const std::string&> onValueChanged;
+  ValidateFn onValidateInput;
 
   const std::string& text() const { return _text; }
   void SetText(const std::string& value);  // raises the event when the text changes
+  // Types one character at a code-point index (-1: at the end); false when validation refused it.
+  bool Type(char32_t addedChar, int charIndex = -1);
+  // Types each code point of a UTF-8 text at the end; the count accepted.
+  int TypeText(std::string_view utf8);
 
   static void Describe(ClassBuilder<TextInput>& c);
 
  private:
   std::string _text;
+};
+
+// A drop-down list: its option texts and the selected index.
+class Dropdown : public MonoBehaviour {
+ public:
+  struct OptionData {
+    std::string text;
+  };
+  std::vector<OptionData> options;
+  std::int32_t value = 0;
+
+  // The selected option's text; empty when the index is outside the options.
+  std::string SelectedText() const;
+
+  static void Describe(ClassBuilder<Dropdown>& c);
 };
 
 enum class AnimatorUpdateMode : std::int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
