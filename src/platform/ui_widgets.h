@@ -3,6 +3,7 @@
 // binders set and read their values. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -96,11 +97,25 @@ class RawImage : public Graphic {
   static void Describe(ClassBuilder<RawImage>& c);
 };
 
-// A camera record: where it looks from is its object's transform; nothing is rendered.
+class RenderTexture;
+
+enum class CameraClearFlags : std::int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+// A camera record: where it looks from is its object's transform. Nothing is drawn: a render clears its
+// target with the background colour (solid-colour mode) and counts itself (see render_texture.h).
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
+  RenderTexture* targetTexture = nullptr;  // borrowed; null: the screen
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
+  void Render();
+  int RenderCount() const { return _renders; }
+
   static void Describe(ClassBuilder<Camera>& c);
+
+ private:
+  int _renders = 0;
 };
 
 // Alpha and interaction for a whole subtree.
