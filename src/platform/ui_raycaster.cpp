@@ -12,14 +12,24 @@ namespace {
 
 bool BlocksRaycasts(const GameObject& object) {
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    const auto* group = t->gameObject()->GetComponent<CanvasGroup>();
-    if (group != nullptr && !group->blocksRaycasts) return false;
+    for (const auto& component : t->gameObject()->Components()) {
+      auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+      if (group != nullptr && !group->IsDestroyRequested() && !group->blocksRaycasts) return false;
+    }
   }
   return true;
 }
 
-// Depth first in drawing order (later siblings and children draw over earlier ones).
-void CollectHits(const GameObject& object, glm::vec2 point, std::vector<Graphic*>& inDrawOrder) {
+void CollectRaycasters(const GameObject& object, std::vector<GraphicRaycaster*>& out) {
+  if (!object.activeInHierarchy()) return;
+  object.GetComponents(out);
+  for (const Transform* child : object.transform().Children()) CollectRaycasters(*child->gameObject(), out);
+}
+
+}  // namespace
+
+void GraphicRaycaster::CollectHits(const GameObject& object, glm::vec2 point,
+                                   std::vector<Graphic*>& inDrawOrder) {
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.Components()) {
     auto* graphic = dynamic_cast<Graphic*>(component.get());
@@ -33,14 +43,6 @@ void CollectHits(const GameObject& object, glm::vec2 point, std::vector<Graphic*
   for (const Transform* child : object.transform().Children())
     CollectHits(*child->gameObject(), point, inDrawOrder);
 }
-
-void CollectRaycasters(const GameObject& object, std::vector<GraphicRaycaster*>& out) {
-  if (!object.activeInHierarchy()) return;
-  object.GetComponents(out);
-  for (const Transform* child : object.transform().Children()) CollectRaycasters(*child->gameObject(), out);
-}
-
-}  // namespace
 
 void GraphicRaycaster::Raycast(glm::vec2 screenPosition, std::vector<Graphic*>& hits) const {
   if (gameObject() == nullptr || !IsActiveAndEnabled()) return;

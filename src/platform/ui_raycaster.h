@@ -11,6 +11,7 @@
 
 namespace Platform {
 
+class GameObject;
 class Graphic;
 class SceneManager;
 
@@ -20,6 +21,12 @@ class GraphicRaycaster final : public Component {
 
   // Appends the hits of this canvas (the object and its descendants) at the point, topmost first.
   void Raycast(glm::vec2 screenPosition, std::vector<Graphic*>& hits) const;
+
+  // Appends the raycast-target graphics of the object and its descendants under the point in drawing
+  // order (later siblings and children draw over earlier ones, so the topmost comes last); graphics under
+  // a canvas group that does not block raycasts are passed through.
+  static void CollectHits(const GameObject& root, glm::vec2 screenPosition,
+                          std::vector<Graphic*>& inDrawOrder);
 
   // The raycasters of active objects in the live scenes, in listing order (scene load order, then
   // hierarchy order).

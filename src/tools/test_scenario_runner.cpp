@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "core/content_loader.h"
 #include "core/state_manager.h"
 #include "framework/errors.h"
 #include "platform/application.h"
@@ -23,6 +24,7 @@
 #include "platform/ui_raycaster.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "tools/test_lab_classes.h"
 
 namespace Korvane::Tools {
 
@@ -633,6 +635,11 @@ bool SetTestLoopIntentFromOption(std::optional<std::string_view> value) {
   intent.Extras.emplace(std::string(TestScenarioRunner::ScenarioExtra), index);
   Platform::LaunchIntent::Set(std::move(intent));
   return true;
+}
+
+Platform::Task<void> StartTestScenarioRunner(Common::Core::IContentLoader& loader) {
+  RegisterTestLabClasses();
+  return loader.LoadScene(TestScenarioSceneName, true, Platform::LoadSceneMode::Additive, {});
 }
 
 }  // namespace Korvane::Tools

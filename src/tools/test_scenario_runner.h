@@ -22,6 +22,10 @@ namespace Platform {
 class SceneManager;
 }
 
+namespace Korvane::Common::Core {
+class IContentLoader;
+}
+
 namespace Korvane::Tools {
 
 class TestScenarioRunner final : public Platform::MonoBehaviour {
@@ -51,7 +55,8 @@ class TestScenarioRunner final : public Platform::MonoBehaviour {
   static std::pair<std::string, std::vector<std::string>> Parse(std::string_view line);
   // Pixels per second of a drag speed index on a screen `screenWidth` pixels wide.
   static float SpeedIndexToDragSpeed(std::int32_t index, int screenWidth);
-  // Elapsed time in the general short time-span form: "0:01:05.25", and from one day on with the days first ("1:2:03:04.5").
+  // Elapsed time in the general short time-span form: "0:01:05.25", and from one day on with the days first
+  // ("1:2:03:04.5").
   static std::string FormatTimeSpan(std::int64_t milliseconds);
   // Numbers as scripts write them: a 32-bit whole number, or a finite fraction; nullopt when malformed.
   static std::optional<std::int32_t> ParseWhole(std::string_view text);
@@ -85,5 +90,11 @@ bool SetTestLoopIntentFromOption(std::optional<std::string_view> value);
 // additively beside its boot scene before the first frame (it stands for the first scene of the build);
 // without a test-loop intent its runner does nothing.
 inline constexpr std::string_view TestScenarioSceneName = "0.TestScenarios";
+
+// What the client start-up calls to start the test lab (after filling the launch intent): registers the
+// test-lab classes and loads the runner scene additively through the content loader. Its runner detects
+// the intent at once and starts the chosen scenario on the next frame; without a test-loop intent it
+// does nothing.
+Platform::Task<void> StartTestScenarioRunner(Common::Core::IContentLoader& loader);
 
 }  // namespace Korvane::Tools

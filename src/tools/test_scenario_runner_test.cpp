@@ -572,12 +572,12 @@ class ShippedScenarios : public RunnerComponentTest {
     if (onClick) button->onClick.AddListener(std::move(onClick));
   }
   TestScenarioRunner* LoadRunnerScene() {
-    std::ifstream file(Common::Core::BuiltInContentLoader::BundleFilePath(TestScenarioSceneName, "scenes"));
-    std::stringstream text;
-    text << file.rdbuf();
-    Platform::Scene& scene = _scenes.LoadSceneFromJson(std::string(TestScenarioSceneName), text.str(),
-                                                       Platform::LoadSceneMode::Additive);
-    auto runners = scene.GetRootGameObjects().front()->GetComponentsInChildren<TestScenarioRunner>();
+    Common::Core::BuiltInContentLoader loader(_scenes);
+    Platform::Task<void> load = StartTestScenarioRunner(loader);
+    load.GetResult();  // the built-in loader finishes at once
+    Platform::Scene* scene = _scenes.GetSceneByName(TestScenarioSceneName);
+    if (scene == nullptr) return nullptr;
+    auto runners = scene->GetRootGameObjects().front()->GetComponentsInChildren<TestScenarioRunner>();
     return runners.empty() ? nullptr : runners.front();
   }
   void RunToTheEnd() {
