@@ -2,6 +2,7 @@
 #include "platform/ui_event_system.h"
 
 #include "platform/scene.h"
+#include "platform/ui_raycaster.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 
@@ -35,38 +36,16 @@ GameObject* Deliver(GameObject* start, PointerEventData& data, Call call) {
   return owner;
 }
 
-bool BlockedByCanvasGroup(const GameObject& object) {
-  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    for (const auto& component : t->gameObject()->Components()) {
-      auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-      if (group != nullptr && !group->IsDestroyRequested() && !group->blocksRaycasts) return true;
-    }
-  }
-  return false;
-}
-
-// Depth first in drawing order: the last hit found is the topmost.
-void RaycastTree(const GameObject& object, glm::vec2 point, Graphic*& hit) {
-  if (!object.activeInHierarchy()) return;
-  for (const auto& component : object.Components()) {
-    auto* graphic = dynamic_cast<Graphic*>(component.get());
-    if (graphic == nullptr || !graphic->raycastTarget || graphic->IsDestroyRequested() ||
-        !graphic->IsActiveAndEnabled())
-      continue;
-    const auto* rect = object.GetComponent<RectTransform>();
-    if (rect != nullptr && rect->WorldRect().Contains(point) && !BlockedByCanvasGroup(object)) hit = graphic;
-  }
-  for (const Transform* child : object.transform().Children()) RaycastTree(*child->gameObject(), point, hit);
-}
-
 }  // namespace
 
 Graphic* EventSystem::Raycast(const SceneManager& scenes, glm::vec2 screenPosition) {
-  Graphic* hit = nullptr;
+  static std::vector<Graphic*> hits;  // scratch, reused: pointer moves raycast every frame
+  hits.clear();
   for (const Scene* scene : scenes.LiveScenes()) {
-    for (const GameObject* root : scene->GetRootGameObjects()) RaycastTree(*root, screenPosition, hit);
+    for (const GameObject* root : scene->GetRootGameObjects())
+      GraphicRaycaster::CollectHits(*root, screenPosition, hits);
   }
-  return hit;
+  return hits.empty() ? nullptr : hits.back();
 }
 
 GameObject* PointerInput::HitAt(glm::vec2 position) const {

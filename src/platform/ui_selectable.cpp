@@ -110,6 +110,14 @@ void Button::OnPointerClick(PointerEventData& eventData) {
   Press();
 }
 
+void Button::OnPointerDown(PointerEventData& eventData) {
+  if (eventData.button == PointerEventData::InputButton::Left && IsInteractable()) _pressed = true;
+}
+
+void Button::OnPointerUp(PointerEventData& eventData) {
+  if (eventData.button == PointerEventData::InputButton::Left) _pressed = false;
+}
+
 void Button::Press() {
   if (!IsInteractable()) return;
   onClick.Invoke();

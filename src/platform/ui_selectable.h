@@ -88,9 +88,17 @@ class Selectable : public MonoBehaviour {
   bool _interactable = true;
 };
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Selectable,
+               public IPointerClickHandler,
+               public IPointerDownHandler,
+               public IPointerUpHandler {
  public:
   UIEvent<> onClick;
+
+  // A button takes the press and its release as well (its pressed look), as the engine's does.
+  void OnPointerDown(PointerEventData& eventData) override;
+  void OnPointerUp(PointerEventData& eventData) override;
+  bool IsPressed() const { return _pressed; }
 
   // Raises onClick when the button is interactable (left button only, as the engine does).
   void OnPointerClick(PointerEventData& eventData) override;
@@ -98,6 +106,9 @@ class Button : public Selectable, public IPointerClickHandler {
   void Press();
 
   static void Describe(ClassBuilder<Button>& c);
+
+ private:
+  bool _pressed = false;
 };
 
 // A value within [minValue, maxValue]; onValueChanged is raised only when the value changes.

@@ -100,18 +100,30 @@ class RawImage : public Graphic {
 };
 
 class SceneManager;
+class RenderTexture;
 
-// A camera record: where it looks from is its object's transform; nothing is rendered.
+enum class CameraClearFlags : std::int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+// A camera record: where it looks from is its object's transform. Nothing is drawn: a render clears its
+// target with the background colour (solid-colour mode) and counts itself (see render_texture.h).
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
   bool enabled = true;
   Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};  // viewport, in screen fractions
   bool isMainCamera = false;              // stands for the engine's "MainCamera" tag
+  RenderTexture* targetTexture = nullptr;  // borrowed; null: the screen
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
+  void Render();
+  int RenderCount() const { return _renders; }
 
   // The first camera marked main on an active object of the loaded scenes, or null.
   static Camera* main(SceneManager& scenes);
   static void Describe(ClassBuilder<Camera>& c);
+
+ private:
+  int _renders = 0;
 };
 
 // Alpha and interaction for a whole subtree.
