@@ -12,8 +12,8 @@
 #include "messaging/binary_serializer.h"
 #include "messaging/resend_messages_stack.h"
 #include "profile/server/battle_rewards.h"
-#include "profile/server/local_battle_profile_api.h"
 #include "profile/server/lobby_test_support_test.h"
+#include "profile/server/local_battle_profile_api.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/server/profile_client_distributor.h"
 #include "profile/server/profile_game_test_support_test.h"
@@ -149,6 +149,16 @@ TEST_F(ProfileGameTest, TheLocalServerKeepsItsOwnProfileUntilItIsCleared) {
   auto third = Game::ProfileApi()->SyncProfile();
   ASSERT_TRUE(FramesUntil([&] { return third.IsCompleted(); }));
   EXPECT_EQ(Game::LocalHostProfile()->Info().ProfileIconIndex, 9) << "a fresh copy of the cache";
+}
+
+TEST_F(ProfileGameTest, APlatformLoginBoundOfflineIsLockedWithoutAVerifier) {
+  StartRoot();
+  auto task =
+      Game::ProfileApi()->ConnectWithId(Store::ConnectionId(Store::ETypeConnection::PlayService, "play-key"),
+                                        std::nullopt, Api::EBoolean::None);
+  ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+  EXPECT_EQ(StatusOf(task), EMessageStatus::Locked);
+  EXPECT_FALSE(Game::Internal::GetProfileCacheRef()->Info().PlayServiceId.has_value());
 }
 
 TEST_F(ProfileGameTest, StartMatchOfflineConnectsToTheOfflineHost) {
