@@ -29,6 +29,12 @@
 
 namespace Korvane::Boot {
 
+namespace {
+
+constexpr const char* ClientWorldPrefab = "BattleWorld";
+
+}  // namespace
+
 void HeadlessBootClientView::Describe(Platform::ClassBuilder<HeadlessBootClientView>& c) {
   c.Name("Korvane.Boot.HeadlessBootClientView");
 }
@@ -60,13 +66,7 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   Platform::GameObject* root = Platform::GameObject::Create("Game", &scene);
   root->SetActive(false);
   auto* recipe = root->AddComponent<GameRootTemplate>();
-  recipe->Parts.emplace_back([](Platform::GameObject& game) {
-    auto* engine = game.AddComponent<Common::Engine::GameCoreEngine>();
-    engine->_buildInfoAsset = std::make_shared<Platform::TextAsset>(
-        "buildInfo", R"({"Version": ")" + Platform::Application::Version() + R"("})");
-    auto* state = game.AddComponent<Common::Engine::StateManager>();
-    engine->_stateManager = state;
-  });
+  recipe->Parts.push_back(CoreRootPart(ClientWorldPrefab));
   recipe->Parts.emplace_back([](Platform::GameObject& game) {
     game.AddComponent<Profile::Game>();
     game.AddComponent<Integrations::PulsegridIntegration>();

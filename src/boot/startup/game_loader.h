@@ -93,6 +93,8 @@ class GameLoader final : public Platform::MonoBehaviour {
   // removed first).
   Platform::Task<void> ActivateCurrentMap();
   IBootClientView* BootClientView() const { return _bootClientView; }
+  // The boot screen BootClient instantiates; set directly where none is loaded (borrowed).
+  void SetBootClientView(IBootClientView* view) { _bootClientView = view; }
   const std::string& MapEditorStartedFrom() const { return _mapEditorStartedFrom; }
 
  protected:
