@@ -5,10 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include <filesystem>
+#include <system_error>
+
+#include "boot/content/bundle_manager.h"
 #include "boot/startup/battle_host_boot.h"
+#include "boot/startup/client_boot.h"
 #include "core/ecs_bootstrapper.h"
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
@@ -17,7 +23,9 @@
 #include "platform/clock.h"
 #include "platform/ecs_system.h"
 #include "platform/ecs_world.h"
+#include "platform/folders.h"
 #include "platform/frame_loop.h"
+#include "platform/preferences.h"
 #include "platform/scene.h"
 #include "platform/standard_input.h"
 #include "platform/task_scheduler.h"
@@ -37,10 +45,15 @@ constexpr const char* Usage =
     "Options:\n"
     "  --help                  show this text\n"
     "  --bind-address ADDRESS  server: the address the battle port binds to (default: every interface)\n"
+    "  --data-dir DIR          client, offline: the folder of the saved profile and preferences\n"
+    "                          (created when missing; default: the working directory)\n"
+    "  --scenario N            offline: the test scenario to run (not available in this build)\n"
+    "  --analytics-host URL    client, offline: the analytics collector (https; default: built in)\n"
     "\n"
     "The server reads its settings from the environment (BATTLE_MAP, BATTLE_PORTS, EXTERNAL_PORTS,\n"
     "BATTLE_STORAGE_TYPE ram|db, BATTLE_STORAGE_LOCATION, SCALER, ...); its battle storage is in memory\n"
-    "unless BATTLE_STORAGE_TYPE says otherwise. It ends on \"terminate\", SIGTERM or SIGINT.\n";
+    "unless BATTLE_STORAGE_TYPE says otherwise. It ends on \"terminate\", SIGTERM or SIGINT.\n"
+    "The client roles run headless until SIGTERM or SIGINT; a failed start-up exits 1.\n";
 
 constexpr int UsageExitCode = 2;
 
@@ -98,6 +111,61 @@ int RunServer(int argc, char** argv) {
   return RunFrames();
 }
 
+// `client` and `offline`: the same start-up; offline forces offline mode.
+int RunClient(int argc, char** argv, bool offline) {
+  const char* role = offline ? "offline" : "client";
+  Korvane::Boot::ClientBootSettings settings;
+  settings.ForceOffline = offline;
+  std::string dataDir = ".";
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--data-dir" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else if (option == "--analytics-host" && i + 1 < argc) {
+      settings.AnalyticsHost = argv[++i];
+    } else if (offline && option == "--scenario" && i + 1 < argc) {
+      std::fprintf(stderr, "korvane: scenarios are not available in this build (asked for '%s')\n",
+                   argv[++i]);
+      return UsageExitCode;
+    } else {
+      std::fprintf(stderr, "korvane: unknown option '%s' for the %s role\n\n", argv[i], role);
+      std::fputs(Usage, stderr);
+      return UsageExitCode;
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
+  if (error || !std::filesystem::is_directory(dataDir)) {
+    std::fprintf(stderr, "korvane: the data folder '%s' cannot be used: %s\n", dataDir.c_str(),
+                 error ? error.message().c_str() : "not a folder");
+    return 1;
+  }
+  // Before anything reads a setting: the preferences and the profile files live in the data folder.
+  Platform::Preferences::SetFilePath((std::filesystem::path(dataDir) / "preferences.json").string());
+  Platform::Folders::SetPersistentDataPath(dataDir);
+  PrepareProcess();
+  Korvane::Boot::RegisterClientClasses();
+  // The in-process battle host reads the same known keys as the server.
+  Korvane::Boot::ReadBattleHostEnvironment([](const char* name) { return std::getenv(name); });
+  Platform::Application::AddPauseListener([](bool paused) {
+    if (paused) Platform::Preferences::Save();
+  });
+  Korvane::Boot::CreateClientBootScene(settings);
+  // Nothing in the client takes a signal's quit request the way the battle host's lifetime does: the
+  // loop turns it into the quit itself.
+  Platform::FrameLoop::Main().Run([] {
+    if (const std::optional<int> code = Platform::Application::TakeQuitRequest())
+      Platform::Application::Quit(*code);
+    return !Platform::Application::IsQuitting();
+  });
+  ShutDownProcess();
+  Platform::Preferences::Save();
+  const int code = Platform::Application::ExitCode();
+  // The mounted bundles go before the process's static objects, which they point into.
+  Lumora::AssetBundles::BundleManager::UnLoadAllBundles(true);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +174,8 @@ int main(int argc, char** argv) {
     return argc < 2 ? 1 : 0;
   }
   if (std::strcmp(argv[1], "server") == 0) return RunServer(argc, argv);
+  if (std::strcmp(argv[1], "client") == 0) return RunClient(argc, argv, false);
+  if (std::strcmp(argv[1], "offline") == 0) return RunClient(argc, argv, true);
   std::fprintf(stderr, "korvane: the role '%s' is not available in this build\n\n", argv[1]);
   std::fputs(Usage, stderr);
   return UsageExitCode;

@@ -20,10 +20,14 @@
 
 namespace {
 
-using Korvane::App::Testing::ProgramProcess;
-using Korvane::App::Testing::StartTimeout;
+using namespace std::chrono_literals;
 using Korvane::Boot::Testing::FreeUdpPort;
 using Korvane::Boot::Testing::UdpPortTaken;
+using Korvane::Common::Core::Environment;
+
+using Korvane::App::Testing::LineTimeout;
+using Korvane::App::Testing::ProgramProcess;
+using Korvane::App::Testing::StartTimeout;
 
 class ServerRoleTest : public ::testing::Test {
  protected:

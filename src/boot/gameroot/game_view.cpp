@@ -86,7 +86,7 @@ void GameView::SetLobby(Lumora::UI::UIManager* lobby) {
 }
 
 GameView* GameView::Ref() {
-  ClientRootSeam* root = Root();
+  Game* root = Instance();
   if (root == nullptr) return nullptr;
   auto* view = dynamic_cast<GameView*>(root);
   if (view == nullptr)
@@ -95,7 +95,7 @@ GameView* GameView::Ref() {
 }
 
 IGameWorldView* GameView::World() {
-  return dynamic_cast<IGameWorldView*>(ClientRootSeam::World());
+  return dynamic_cast<IGameWorldView*>(Game::World());
 }
 
 IItemViews* GameView::ItemViews() {
@@ -118,12 +118,12 @@ Platform::SceneManager& GameView::Scenes() {
 // [SECTION] Lifecycle
 
 void GameView::Awake() {
-  ClientRootSeam::Awake();
+  Game::Awake();
   if (transform()->parent() == nullptr) Platform::DontDestroyOnLoad(*gameObject());
 }
 
 void GameView::Update() {
-  ClientRootSeam::Update();
+  Game::Update();
   if (Platform::Canvas* canvas = _canvasContainer.Get(); canvas != nullptr && !canvas->worldCamera.IsAlive())
     canvas->worldCamera = Platform::Camera::main(Scenes());
   ShowDisplayedBlackout(Now());
@@ -132,7 +132,7 @@ void GameView::Update() {
 
 void GameView::OnDestroy() {
   RemoveSubscriptions();
-  ClientRootSeam::OnDestroy();
+  Game::OnDestroy();
 }
 
 void GameView::RemoveSubscriptions() {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "boot/audio/audio_manager.h"
-#include "boot/gameroot/client_root_seam.h"
+#include "boot/gameroot/client_game.h"
 #include "boot/gameroot/locale.h"
 #include "framework/event.h"
 #include "platform/application.h"
@@ -42,7 +42,7 @@ class IItemViews;
 class IGameWorldView;
 class IGameNotifications;
 
-class GameView final : public ClientRootSeam {
+class GameView final : public Game {
  public:
   enum class EAlphaChanel : std::int32_t { Translucent = 0, Transparent = 1, Opaque = 2 };
 

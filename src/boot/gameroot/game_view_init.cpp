@@ -19,8 +19,6 @@
 
 namespace Korvane {
 
-using Common::Engine::Game;
-
 GameView::GameView() : _audioManager(std::make_unique<Lumora::AssetBundles::AssetRef>("AudioManager")) {}
 GameView::~GameView() = default;
 

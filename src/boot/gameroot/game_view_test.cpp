@@ -171,8 +171,13 @@ class PublicId : public GameViewFrame {
  protected:
   void SetUp() override {
     GameViewFrame::SetUp();
-    profile.InfoMut().PublicId = "K-1234";
-    ClientRootSeam::ProfileCacheSource = &profile;
+    // The game view reads the public id from the profile layer's cache.
+    Platform::GameObject* object = Make("ProfileRoot", nullptr, false);
+    object->AddComponent<Profile::Game>();
+    object->SetActive(true);
+    Frame();  // the cache of an empty save folder is set up fresh
+    ASSERT_NE(GameView::ProfileCache(), nullptr);
+    GameView::ProfileCache()->InfoMut().PublicId = "K-1234";
   }
   // A window manager with a desktop and one more window; its current window is the desktop.
   Lumora::UI::UIManager* MakeManager(const std::string& name) {
@@ -189,7 +194,6 @@ class PublicId : public GameViewFrame {
   }
   const std::string& Shown() { return view->_publicIdText->text(); }
 
-  Profile::Store::PlayerProfile profile;
   Lumora::UI::SimpleOpenUIWindow* other = nullptr;
 };
 
@@ -212,7 +216,7 @@ TEST_F(PublicId, HiddenOnTheLobbyDesktopShownOverOtherWindowsAndWhileLoading) {
   ASSERT_EQ(lobby->CurrentViewWindow(), other);
   EXPECT_EQ(Shown(), "K-1234");
 
-  profile.InfoMut().PublicId.reset();
+  GameView::ProfileCache()->InfoMut().PublicId.reset();
   Frame();
   EXPECT_EQ(Shown(), "") << "no public id: the empty text";
 }
@@ -427,7 +431,7 @@ TEST_F(PublicId, SteadyFramesWithBlackoutsAndThePublicIdAllocateNothing) {
   std::int32_t b = 0;
   GameView::ShowBlackoutWithMessage(1000.0f, "Waiting for the server", a, Alpha::Translucent);
   GameView::ShowBlackout(500.0f, b, Alpha::Opaque);
-  for (int i = 0; i < 3; ++i) Frame();
+  for (int i = 0; i < 120; ++i) Frame();  // warm-up past the root's first counted second of play
   ASSERT_EQ(Shown(), "K-1234");
   ASSERT_EQ(ShownMessage(), "Waiting for the server");
   ::Testing::AllocationCounter counter;

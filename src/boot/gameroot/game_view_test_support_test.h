@@ -16,6 +16,7 @@
 #include "boot/gameroot/game_view.h"
 #include "boot/gameroot/game_view_hooks.h"
 #include "core/common_game.h"
+#include "core/ecs_bootstrapper.h"
 #include "core/game_core.h"
 #include "core/game_settings.h"
 #include "core/state_manager.h"
@@ -24,6 +25,7 @@
 #include "gamedata/localization.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/ecs_world.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
@@ -34,6 +36,8 @@
 #include "platform/task_scheduler.h"
 #include "platform/ui_widgets.h"
 #include "platform/url_opener.h"
+#include "profile/server/profile_game.h"
+#include "profile/store/player_profile.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
@@ -115,7 +119,8 @@ class GameViewTest : public ::testing::Test {
     Lumora::Utils::RandomManager::SeedForTests(11);
     Common::Core::GameCore::Internal::ResetForTests();
     Common::Engine::GameCoreEngine::Internal::ResetForTests();
-    ClientRootSeam::ProfileCacheSource = nullptr;
+    Game::Internal::ResetForTests();
+    Profile::Game::Internal::ResetForTests();
     GameView::SetLobby(nullptr);
 
     _dir = fs::path(KORVANE_TEST_TMP) /
@@ -149,7 +154,10 @@ class GameViewTest : public ::testing::Test {
     Platform::Preferences::ResetForTests();
     Platform::Folders::ResetForTests();
     Platform::Clock::ResetDefault();
-    ClientRootSeam::ProfileCacheSource = nullptr;
+    Platform::World::DisposeAllWorlds();
+    ECS::ECSBootstrapper::RestorePlayerLoop();
+    Game::Internal::ResetForTests();
+    Profile::Game::Internal::ResetForTests();
     GameView::SetLobby(nullptr);
     fs::remove_all(_dir);
   }

@@ -57,14 +57,7 @@ GameLoader& CreateBattleHostBootScene(const BattleHostBootSettings& settings) {
   Platform::GameObject* root = Platform::GameObject::Create("Game", &scene);
   root->SetActive(false);
   auto* recipe = root->AddComponent<GameRootTemplate>();
-  recipe->Parts.emplace_back([](Platform::GameObject& game) {
-    auto* engine = game.AddComponent<Common::Engine::GameCoreEngine>();
-    engine->_buildInfoAsset = std::make_shared<Platform::TextAsset>(
-        "buildInfo", R"({"Version": ")" + Platform::Application::Version() + R"("})");
-    auto* state = game.AddComponent<Common::Engine::StateManager>();
-    state->_world = HostWorldPrefab;
-    engine->_stateManager = state;
-  });
+  recipe->Parts.push_back(CoreRootPart(HostWorldPrefab));
   recipe->Parts.emplace_back([input = settings.SupervisorInput](Platform::GameObject& game) {
     game.AddComponent<Integrations::SyslogClient>();
     game.AddComponent<Network::NetworkManager>()->SupervisorInput = input;

@@ -104,11 +104,11 @@ std::string DocumentKeysForLog(const std::string& text) {
   return "keys " + keys;
 }
 
+}  // namespace
+
 [[noreturn]] void FailStart(const std::string& reason) {
   throw Lumora::InvalidOperationException(reason);
 }
-
-}  // namespace
 
 // [SECTION] Helpers
 
@@ -202,6 +202,7 @@ void GameLoader::Awake() {
                            Platform::DeviceInfo::Current().DeviceModel, hardware.DeviceName,
                            hardware.DeviceType, hardware.ProcessorFrequency, hardware.ProcessorType));
   Debug::LogBoot("[GameLoader] - Awake: Base init done");
+  FreezeMapScene();
 }
 
 void GameLoader::Start() {
@@ -210,9 +211,7 @@ void GameLoader::Start() {
     _boot = BootBattle();
     return;
   }
-  // The client sequence is not part of this build: a client boot component must not idle silently.
-  LogBootError("[GameLoader] - Start: the client start-up is not available in this build");
-  Platform::Application::Quit(FailedStartExitCode);
+  _boot = BootClient();
 }
 
 // [SECTION] InstantiateGame

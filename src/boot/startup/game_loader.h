@@ -1,8 +1,10 @@
 // The boot component of the first scene: copies the process-wide switches into the core, creates the game
-// root from its template and, in the battle-host role, brings the host from its environment to a loaded
-// battle world (BootBattle). One per process, surviving scene loads; main thread only.
+// root from its template and then either brings the battle host from its environment to a loaded battle
+// world (BootBattle) or the client from its bundles through the login and the lobby network to its first
+// scene (BootClient: the lobby, the onboarding battle, a battle that bypasses the lobby, or the map scene
+// the process was started in). One per process, surviving scene loads; main thread only.
 //
-// [SECTION] markers: Scene fields, Operations, Battle host helpers.
+// [SECTION] markers: Scene fields, Operations, Client start-up, Battle host helpers.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <vector>
 
 #include "gamedata/entity_type.h"
 #include "platform/component.h"
@@ -19,12 +23,18 @@
 namespace Korvane::Common::Engine {
 class GameNotificationsManager;
 }
+namespace Korvane::Profile::Store {
+class ConnectionId;
+class PlayerProfile;
+}  // namespace Korvane::Profile::Store
 namespace Korvane::GDI {
 class GDInfo;
 class MapInfo;
 }  // namespace Korvane::GDI
 
 namespace Korvane::Boot {
+
+class IBootClientView;
 
 class GameLoader final : public Platform::MonoBehaviour {
  public:
@@ -46,6 +56,14 @@ class GameLoader final : public Platform::MonoBehaviour {
   bool GdDataFromJson = false;
   // Address the battle transport binds to (deployment configuration); empty: every interface.
   std::string _battleBindAddress;
+  // Client: the boot screen and game view templates (asset keys of the bundles).
+  std::string _bootClientViewAssetRef = "BootClientView";
+  std::string _gameView = "GameView";
+  // Client: the match of a start from a map scene.
+  GDI::EntityType MapMatchToStart;
+  // Client: a failed start-up quits the process (exit code 1); a headless client has no screen on which
+  // a stopped start-up could be seen.
+  bool QuitOnFailedStart = true;
 
   // [SECTION] Operations
   // Creates and returns the running copy of the game root: copied while inactive, so its components wake
@@ -57,16 +75,62 @@ class GameLoader final : public Platform::MonoBehaviour {
   // The start-up task Start began (an empty task before).
   const Platform::Task<void>& BootTask() const { return _boot; }
 
+  // [SECTION] Client start-up (game_loader_client.cpp)
+  // The client start-up; started by Start when the process is not a battle host.
+  Platform::Task<void> BootClient();
+  // Downloads and mounts every bundle, waiting for the network while it is unreachable and trying again
+  // each second, without limit, while bundles stay unmounted (each round logs how many are mounted).
+  Platform::Task<void> LoadBundles();
+  // The identity the lobby network opens with: a stored PlayService, Facebook or AdvertisingId identity
+  // at once, else the boot screen's login dialog.
+  Platform::Task<Profile::Store::ConnectionId> Authorization();
+  // A battle hosted in this process: the first match of the onboarding (or multiplayer) group for level
+  // 1. `battleAddress`: empty or "Offline", a host, or host ":" port; a bad port fails the start.
+  Platform::Task<void> LoadBattle(bool isOnboardingMatch, std::string battleAddress);
+  // A battle in the open map scene (`mapName`): MapMatchToStart for the player's level, loaded additively.
+  Platform::Task<void> StartFromCustomMap(std::string mapName);
+  // Switches the map scene's objects frozen at creation back on (audio listeners of the loaded scenes
+  // removed first).
+  Platform::Task<void> ActivateCurrentMap();
+  IBootClientView* BootClientView() const { return _bootClientView; }
+  // The boot screen BootClient instantiates; set directly where none is loaded (borrowed).
+  void SetBootClientView(IBootClientView* view) { _bootClientView = view; }
+  const std::string& MapEditorStartedFrom() const { return _mapEditorStartedFrom; }
+
  protected:
   void Awake() override;
   void Start() override;
 
  private:
   Platform::Task<void> RunBootBattle();
+  Platform::Task<void> RunBootClient();
+  Platform::Task<void> LoadFirstScene();
+  // Records the login, advertising and device identities in an empty profile and saves its info.
+  static void RecordLocalIdentities(Profile::Store::PlayerProfile& profile,
+                                    const Profile::Store::ConnectionId& login);
+  // A map scene the process was started in: its name kept, its root objects switched off.
+  void FreezeMapScene();
+
+  IBootClientView* _bootClientView = nullptr;  // a component of the boot screen, a child of this object
+  std::string _mapEditorStartedFrom;
+  std::optional<std::vector<Platform::ObjectRef<Platform::GameObject>>> _activeMapRootsArray;
 
   bool _stopped = false;  // set when Awake gave up (a game already alive)
   Platform::Task<void> _boot;
 };
+
+// [SECTION] Battle address
+
+struct BattleAddress {
+  std::string Host;
+  std::uint16_t Port = 0;
+};
+// Empty: "Offline" on port 0; "Offline" or text without ":" is the host with port 0; otherwise host and
+// port split at the first ":". None when the host is empty or the port is not an unsigned 16-bit number.
+std::optional<BattleAddress> ParseBattleAddress(std::string_view address);
+
+// Ends a start-up step: throws the reason as an invalid-operation error.
+[[noreturn]] void FailStart(const std::string& reason);
 
 // [SECTION] Battle host helpers
 

@@ -341,3 +341,35 @@ TEST(BattleHostHelpers, TheRequestAddressEncodesEachPart) {
 
 }  // namespace
 }  // namespace Korvane::Boot
+
+namespace Korvane::Boot {
+namespace {
+
+// [SECTION] Battle address of a start from boot
+
+TEST(BattleAddressTest, ParsesHostAndPortOrRefusesABadPort) {
+  struct Case {
+    const char* address;
+    std::optional<std::pair<std::string, std::uint16_t>> expected;
+  };
+  const Case cases[] = {
+      {"", std::pair<std::string, std::uint16_t>{"Offline", 0}},
+      {"Offline", std::pair<std::string, std::uint16_t>{"Offline", 0}},
+      {"battle.example", std::pair<std::string, std::uint16_t>{"battle.example", 0}},
+      {"10.0.0.7:9010", std::pair<std::string, std::uint16_t>{"10.0.0.7", 9010}},
+      {"10.0.0.7:", std::nullopt},
+      {"10.0.0.7:70000", std::nullopt},
+      {"10.0.0.7:90x", std::nullopt},
+      {":9010", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<BattleAddress> parsed = ParseBattleAddress(c.address);
+    ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.address;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->Host, c.expected->first) << c.address;
+    EXPECT_EQ(parsed->Port, c.expected->second) << c.address;
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::Boot

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -28,5 +29,9 @@ class GameRootTemplate final : public Platform::MonoBehaviour {
 
   std::unique_ptr<Platform::Component> Clone() const override;
 };
+
+// The part every role's root starts with: the core root with this build's version and its state
+// manager, whose battle world prefab is `worldPrefab`.
+GameRootTemplate::Part CoreRootPart(std::string worldPrefab);
 
 }  // namespace Korvane::Boot

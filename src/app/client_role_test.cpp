@@ -1,0 +1,107 @@
+// The built korvane program in the offline role, run as a real process on an empty data folder: its
+// start-up stages in order, the guest identity of a new player (logged as type and short hash only), the
+// new profile and preferences it saves, the end on SIGTERM with exit 0, and the second start that finds
+// the stored identity. Analytics go to a closed loopback port. Every wait is on the process, bounded.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/program_process_test.h"
+
+namespace {
+
+using Korvane::App::Testing::LineTimeout;
+using Korvane::App::Testing::ProgramProcess;
+using Korvane::App::Testing::StartTimeout;
+namespace fs = std::filesystem;
+
+constexpr const char* FirstSceneLine = "[GameLoader] - BootClient: Load On-boarding";
+
+class OfflineRoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _data = fs::path(KORVANE_TEST_TMP) / ("offline_role_" + std::to_string(::getpid()));
+    fs::remove_all(_data);
+  }
+  void TearDown() override { fs::remove_all(_data); }
+
+  std::vector<std::string> Args() const {
+    return {"offline", "--data-dir", _data.string(), "--analytics-host", "https://127.0.0.1:9"};
+  }
+  // Starts the role and waits for its first scene; SIGTERM then ends it with exit 0.
+  void RunToFirstSceneAndTerminate(ProgramProcess& client) {
+    ASSERT_TRUE(client.Start(Args(), {}));
+    ASSERT_TRUE(client.WaitForLog(FirstSceneLine, StartTimeout)) << client.Log();
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitForExit(LineTimeout), std::optional<int>(0)) << client.Log();
+  }
+  std::string StoredAdvertisingId() const {
+    const auto document = nlohmann::json::parse(Text(_data / "preferences.json"), nullptr, false);
+    // Each entry is {"t": type, "v": value}.
+    if (!document.is_object() || !document.contains("AdvertisingId")) return {};
+    const auto& entry = document["AdvertisingId"];
+    return entry.is_object() && entry.contains("v") && entry["v"].is_string() ? entry["v"].get<std::string>()
+                                                                              : std::string();
+  }
+  static std::string Text(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Index of the first log line containing `text`, or -1.
+  static int LineOf(const ProgramProcess& process, const std::string& text) {
+    for (std::size_t i = 0; i < process.ErrLines.size(); ++i)
+      if (process.ErrLines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+
+  fs::path _data;
+};
+
+TEST_F(OfflineRoleTest, ANewPlayerStartsAsGuestIsSavedAndSigtermEndsWithExitZero) {
+  ProgramProcess client;
+  RunToFirstSceneAndTerminate(client);
+
+  int last = -1;
+  for (const char* stage :
+       {"Prepare", "LoadBundles", "GetInit", "Authorization", "InitNetwork", "Complete"}) {
+    const int at = LineOf(client, std::string("[BootClientView] - game load state ") + stage);
+    EXPECT_GT(at, last) << stage << " out of order or missing";
+    last = at;
+  }
+  EXPECT_TRUE(client.LogContains("[GameLoader] - Authorization: auth window show dialog"));
+  EXPECT_TRUE(client.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
+  EXPECT_TRUE(client.LogContains("[GameLoader] - BootClient: Lobby Init: online False"));
+
+  EXPECT_GT(fs::file_size(_data / "cache.cfg"), 0u) << "the new profile is saved";
+  const std::string advertisingId = StoredAdvertisingId();
+  ASSERT_FALSE(advertisingId.empty())
+      << "the preferences are saved; found: " << Text(_data / "preferences.json");
+  for (const auto& line : client.ErrLines) EXPECT_EQ(line.find(advertisingId), std::string::npos) << line;
+}
+
+TEST_F(OfflineRoleTest, ASecondStartFindsTheStoredIdentityWithoutTheDialog) {
+  {
+    ProgramProcess first;
+    RunToFirstSceneAndTerminate(first);
+  }
+  ProgramProcess second;
+  RunToFirstSceneAndTerminate(second);
+  EXPECT_FALSE(second.LogContains("auth window show dialog")) << second.Log();
+  EXPECT_TRUE(second.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
+}
+
+TEST_F(OfflineRoleTest, AScenarioAndAnUnknownOptionAreRefused) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"offline", "--scenario", "0"},
+                                               std::vector<std::string>{"offline", "--port", "1"}}) {
+    ProgramProcess client;
+    ASSERT_TRUE(client.Start(args, {}));
+    EXPECT_EQ(client.WaitForExit(LineTimeout), std::optional<int>(2)) << args[1];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The client roles' classes and first scene; see client_boot.h. Main thread only.
+#include "boot/startup/client_boot.h"
+
+#include <memory>
+
+#include "boot/audio/audio_manager.h"
+#include "boot/content/bundle_content_loader.h"
+#include "boot/gameroot/game_view.h"
+#include "boot/startup/battle_host_boot.h"
+#include "boot/startup/boot_client_view.h"
+#include "boot/startup/game_loader.h"
+#include "boot/startup/game_root_template.h"
+#include "core/game_core_engine.h"
+#include "core/state_manager.h"
+#include "integrations/analytics/pulsegrid_integration.h"
+#include "integrations/analytics_ids.h"
+#include "integrations/metrics/syslog_client.h"
+#include "messaging/network/network_game.h"
+#include "messaging/network/network_manager.h"
+#include "messaging/network/network_manager_settings.h"
+#include "platform/application.h"
+#include "platform/hardware_info.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "profile/server/profile_game.h"
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binding/binding_classes.h"
+#include "ui/framework/widgets/widget_classes.h"
+
+namespace Korvane::Boot {
+
+namespace {
+
+constexpr const char* ClientWorldPrefab = "BattleWorld";
+
+}  // namespace
+
+void HeadlessBootClientView::Describe(Platform::ClassBuilder<HeadlessBootClientView>& c) {
+  c.Name("Korvane.Boot.HeadlessBootClientView");
+}
+
+void RegisterClientClasses() {
+  static const bool done = [] {
+    // The in-process battle host of offline play runs the same world systems as the server.
+    RegisterBattleHostClasses();
+    Lumora::Binding::RegisterBindingClasses();
+    Lumora::Binding::RegisterBinderClasses();
+    Lumora::UI::RegisterWidgetClasses();
+    Lumora::Audio::RegisterAudioClasses();
+    RegisterGameRootViewClasses();
+    Platform::ComponentCatalogue().Add<HeadlessBootClientView>();
+    Platform::ComponentCatalogue().Add<HeadlessItemViews>();
+    return true;
+  }();
+  (void)done;
+}
+
+GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
+  Lumora::AssetBundles::BundleContentLoader::Install();
+  Integrations::EngineDevice::SetDeviceUniqueIdentifier(
+      Platform::HardwareInfo::Current().DeviceUniqueIdentifier);
+  if (!settings.AnalyticsHost.empty())
+    Integrations::Analytics::SetPulsegridAnalyticsHost(settings.AnalyticsHost);
+
+  Platform::Scene& scene = Platform::SceneManager::Main().ActiveScene();
+  Platform::GameObject* root = Platform::GameObject::Create("Game", &scene);
+  root->SetActive(false);
+  auto* recipe = root->AddComponent<GameRootTemplate>();
+  recipe->Parts.push_back(CoreRootPart(ClientWorldPrefab));
+  recipe->Parts.emplace_back([](Platform::GameObject& game) {
+    game.AddComponent<Profile::Game>();
+    game.AddComponent<Integrations::PulsegridIntegration>();
+    game.AddComponent<Integrations::SyslogClient>();
+    game.AddComponent<Network::NetworkManager>();
+    game.AddComponent<Network::Game>();
+  });
+
+  Platform::GameObject* boot = Platform::GameObject::Create("GameLoader", &scene);
+  boot->SetActive(false);
+  auto* network = boot->AddComponent<Network::NetworkManagerSettings>();
+  network->_startAsBattleHost = false;
+  if (settings.ForceOffline) network->_connectMode = Network::EConnectMode::ForceOffline;
+  auto* loader = boot->AddComponent<GameLoader>();
+  loader->_game = root;
+  boot->SetActive(true);
+  return *loader;
+}
+
+}  // namespace Korvane::Boot

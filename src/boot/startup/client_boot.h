@@ -1,0 +1,29 @@
+// What the client roles install before their first scene: the classes their scenes and bundles name, the
+// bundle manager as the core's content loader, and the first scene itself (the boot component with the
+// network settings and the game-root template). Main thread only; once per process.
+#pragma once
+
+#include <string>
+
+namespace Korvane::Boot {
+
+class GameLoader;
+
+struct ClientBootSettings {
+  // `offline` forces offline mode; `client` keeps the configured one.
+  bool ForceOffline = false;
+  // Base address of the analytics collector; empty: the built-in one.
+  std::string AnalyticsHost;
+};
+
+// Component classes of the client (the game view and its widgets, audio, the headless boot screen) and
+// the battle world systems its in-process host runs. Idempotent.
+void RegisterClientClasses();
+
+// The client's first scene in the active scene: one object with the network settings and the boot
+// component, whose game-root template (inactive) carries the core root, the state manager, the profile
+// layer, the analytics client, the log forwarder, the network manager and the network facade. Returns the
+// boot component; it starts with the next frame.
+GameLoader& CreateClientBootScene(const ClientBootSettings& settings);
+
+}  // namespace Korvane::Boot
