@@ -15,6 +15,7 @@
 #include "boot/content/bundle_manager.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/client_boot.h"
+#include "core/content_loader.h"
 #include "core/ecs_bootstrapper.h"
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
@@ -29,6 +30,7 @@
 #include "platform/scene.h"
 #include "platform/standard_input.h"
 #include "platform/task_scheduler.h"
+#include "tools/test_scenario_runner.h"
 
 namespace {
 
@@ -47,13 +49,15 @@ constexpr const char* Usage =
     "  --bind-address ADDRESS  server: the address the battle port binds to (default: every interface)\n"
     "  --data-dir DIR          client, offline: the folder of the saved profile and preferences\n"
     "                          (created when missing; default: the working directory)\n"
-    "  --scenario N            offline: the test scenario to run (not available in this build)\n"
+    "  --scenario N            offline: play test scenario N from the content (0: a new player's first\n"
+    "                          session, 1: a returning player); exit 0 when every step passed, else 1\n"
     "  --analytics-host URL    client, offline: the analytics collector (https; default: built in)\n"
     "\n"
     "The server reads its settings from the environment (BATTLE_MAP, BATTLE_PORTS, EXTERNAL_PORTS,\n"
     "BATTLE_STORAGE_TYPE ram|db, BATTLE_STORAGE_LOCATION, SCALER, ...); its battle storage is in memory\n"
     "unless BATTLE_STORAGE_TYPE says otherwise. It ends on \"terminate\", SIGTERM or SIGINT.\n"
-    "The client roles run headless until SIGTERM or SIGINT; a failed start-up exits 1.\n";
+    "The client roles run headless until SIGTERM or SIGINT (or the scenario's end); a failed start-up\n"
+    "exits 1.\n";
 
 constexpr int UsageExitCode = 2;
 
@@ -117,16 +121,24 @@ int RunClient(int argc, char** argv, bool offline) {
   Korvane::Boot::ClientBootSettings settings;
   settings.ForceOffline = offline;
   std::string dataDir = ".";
+  bool scenario = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--data-dir" && i + 1 < argc) {
       dataDir = argv[++i];
     } else if (option == "--analytics-host" && i + 1 < argc) {
       settings.AnalyticsHost = argv[++i];
-    } else if (offline && option == "--scenario" && i + 1 < argc) {
-      std::fprintf(stderr, "korvane: scenarios are not available in this build (asked for '%s')\n",
-                   argv[++i]);
-      return UsageExitCode;
+    } else if (offline && option == "--scenario") {
+      // A bare option plays scenario 0.
+      std::optional<std::string_view> number;
+      if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") number = argv[++i];
+      if (!Korvane::Tools::SetTestLoopIntentFromOption(number)) {
+        std::fprintf(stderr, "korvane: the scenario must be a whole number (got '%s')\n\n",
+                     std::string(number.value_or("")).c_str());
+        std::fputs(Usage, stderr);
+        return UsageExitCode;
+      }
+      scenario = true;
     } else {
       std::fprintf(stderr, "korvane: unknown option '%s' for the %s role\n\n", argv[i], role);
       std::fputs(Usage, stderr);
@@ -151,11 +163,31 @@ int RunClient(int argc, char** argv, bool offline) {
     if (paused) Platform::Preferences::Save();
   });
   Korvane::Boot::CreateClientBootScene(settings);
+  // The test lab's scene goes in beside the boot scene before the first frame; its runner plays the
+  // scenario the launch intent names and quits with the run's result.
+  // The test lab is built-in content (not a downloaded bundle), read before the bundles are mounted.
+  Korvane::Common::Core::BuiltInContentLoader builtIn(Platform::SceneManager::Main());
+  std::optional<Platform::Task<void>> testLab;
+  if (scenario) {
+    // Its scripts are text assets of the built-in content; the bundle manager installs its own asset
+    // loader once it mounts the bundles.
+    Korvane::Common::Core::BuiltInContentLoader::InstallAssetLoader();
+    testLab.emplace(Korvane::Tools::StartTestScenarioRunner(builtIn));
+  }
   // Nothing in the client takes a signal's quit request the way the battle host's lifetime does: the
   // loop turns it into the quit itself.
-  Platform::FrameLoop::Main().Run([] {
+  Platform::FrameLoop::Main().Run([&testLab] {
     if (const std::optional<int> code = Platform::Application::TakeQuitRequest())
       Platform::Application::Quit(*code);
+    if (testLab && testLab->IsCompleted()) {
+      try {
+        testLab->GetResult();
+      } catch (const std::exception& e) {
+        Debug::LogError(std::string("[TestScenarioRunner] - the scenario scene did not load: ") + e.what());
+        Platform::Application::Quit(1);
+      }
+      testLab.reset();
+    }
     return !Platform::Application::IsQuitting();
   });
   ShutDownProcess();
