@@ -95,13 +95,22 @@ TEST_F(OfflineRoleTest, ASecondStartFindsTheStoredIdentityWithoutTheDialog) {
   EXPECT_TRUE(second.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
 }
 
-TEST_F(OfflineRoleTest, AScenarioAndAnUnknownOptionAreRefused) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"offline", "--scenario", "0"},
+TEST_F(OfflineRoleTest, AMalformedScenarioAndAnUnknownOptionAreRefused) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"offline", "--scenario", "first"},
                                                std::vector<std::string>{"offline", "--port", "1"}}) {
     ProgramProcess client;
     ASSERT_TRUE(client.Start(args, {}));
     EXPECT_EQ(client.WaitForExit(LineTimeout), std::optional<int>(2)) << args[1];
   }
+}
+
+TEST_F(OfflineRoleTest, AScenarioTheContentDoesNotHoldEndsTheRunWithExitOne) {
+  std::vector<std::string> args = Args();
+  args.insert(args.end(), {"--scenario", "7"});
+  ProgramProcess client;
+  ASSERT_TRUE(client.Start(args, {}));
+  EXPECT_EQ(client.WaitForExit(StartTimeout), std::optional<int>(1));
+  EXPECT_GE(LineOf(client, "[TestScenarioRunner]"), 0) << "the runner says why";
 }
 
 }  // namespace

@@ -37,7 +37,11 @@ using Slice = Integrations::IGameDataProvider::Slice;
 namespace {
 
 const Profile::Store::PlayerProfile& CachedProfile() {
-  return *Game::ProfileCache();  // the provider runs only with a root and its profile
+  // Events can be sent before the profile layer has a profile (at boot, or by a screen shown without one):
+  // they then report an empty profile's values.
+  if (const Profile::Store::PlayerProfile* profile = Game::ProfileCache()) return *profile;
+  static const Profile::Store::PlayerProfile* const none = new Profile::Store::PlayerProfile();
+  return *none;
 }
 
 std::string NewKey() {
