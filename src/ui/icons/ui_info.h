@@ -78,7 +78,7 @@ struct UIInfo {
   };
   // [SECTION] Authored fields
   // Design-data assets the catalogue borrows: set by whoever owns them (not part of the description).
-  const GDI::LocalizationInfo* _localization = nullptr;
+  GDI::LocalizationInfo* _localization = nullptr;  // started by the game view, which follows the language
   const GDI::PlayerIcons* _playerIcons = nullptr;
   const MatchIcons* _matchIcons = nullptr;  // the game view's map and match picture table; unset: none
 
