@@ -1,10 +1,12 @@
 // The game view reaching the battle presentation through its interfaces: a scene's item-view catalogue
-// started by the game view's Init, its localization tables behind every localizer.
+// started by the game view's Init, its localization tables behind every localizer, and the battle
+// spawns' view catalogue found through the game view.
 #include <gtest/gtest.h>
 
 #include "boot/gameroot/game_view.h"
 #include "boot/gameroot/game_view_test_support_test.h"
 #include "view/battle/world/item_views.h"
+#include "view/battle/world/presentation_systems.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -45,6 +47,16 @@ TEST_F(GameViewWithItemViews, ACatalogueWithoutTablesFailsInit) {
   for (int i = 0; i < 5 && !init.IsCompleted(); ++i) Frame();
   ASSERT_TRUE(init.IsFaulted());
   EXPECT_THROW(init.GetResult(), Lumora::InvalidOperationException);
+}
+
+TEST_F(GameViewWithItemViews, BattleSpawnsMakeViewsFromTheGameViewsCatalogueUnlessOneIsInstalled) {
+  EXPECT_EQ(View::BattleViewCatalog::Get(), catalog);
+  ItemViews* installed = Make("InstalledItemViews", nullptr, false)->AddComponent<ItemViews>();
+  View::BattleViewCatalog::Current = installed;
+  EXPECT_EQ(View::BattleViewCatalog::Get(), installed);
+  View::BattleViewCatalog::Current = nullptr;
+  view->_itemViews = nullptr;
+  EXPECT_EQ(View::BattleViewCatalog::Get(), nullptr);
 }
 
 }  // namespace
