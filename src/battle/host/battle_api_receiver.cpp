@@ -377,6 +377,25 @@ std::uint16_t BattleApiReceiver::GetSessionForMatchSession(std::uint64_t uid, co
   return candidate;
 }
 
+GDI::EntityType BattleApiReceiver::TestPlayerWeapon() {
+  const GDI::EntityType wanted = GDI::EntityTypes::GetRangedWeaponType(15);
+  const GDI::GDInfo* gd = CurrentInfo();
+  const auto* weapons = gd != nullptr ? gd->Weapons() : nullptr;
+  if (weapons == nullptr || weapons->Get(wanted) != nullptr) return wanted;
+  for (const auto& item : weapons->Types()) {
+    const GDI::EntityType type = item->Type();
+    if (type.Category() != GDI::EnityKind::Weapon || type.SubCategory() != 1) continue;
+    if (!_loggedTestWeaponFallback) {
+      _loggedTestWeaponFallback = true;
+      Debug::LogWarning(Lumora::StringFormat(
+          "[BattleApiReceiver] - GetTestMatchData: {0} is not in the design data, test players hold {1}",
+          wanted.ToString(), type.ToString()));
+    }
+    return type;
+  }
+  return wanted;
+}
+
 bool BattleApiReceiver::GetTestMatchData(std::uint64_t uid, std::uint32_t matchSession,
                                          Core::BattleData& match) {
   Debug::Log(Lumora::Utils::Logger::Modules::Battle,
@@ -384,9 +403,9 @@ bool BattleApiReceiver::GetTestMatchData(std::uint64_t uid, std::uint32_t matchS
   const auto now = std::chrono::system_clock::now();
   // Ended test records go; the table stays bounded.
   std::erase_if(_testMatchDatas, [now](const auto& e) { return now > e.second.MatchEndTime(); });
-  auto makePlayer = [uid] {
+  auto makePlayer = [this, uid] {
     Core::BattleCharacterData character;
-    character.EquipedWeapon = GDI::WeaponItem(GDI::EntityTypes::GetRangedWeaponType(15), false);
+    character.EquipedWeapon = GDI::WeaponItem(TestPlayerWeapon(), false);
     return Core::BattlePlayerData(Lumora::StringFormat("Stress_{0}", uid), uid, 15, character, 200, 1000,
                                   1000, {}, {}, {}, 1, {}, std::string("1.1.1.1"), RandomGuid().ToString(),
                                   RandomGuid().ToString(), Lumora::Guid().ToString(), RandomGuid().ToString(),

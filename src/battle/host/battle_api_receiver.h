@@ -86,12 +86,16 @@ class BattleApiReceiver final : public Api::IBattleApi {
   void Buy(PlayerId id, bool medkit, Api::EBattleApiMessage msg);
   void SendWelcome(Entity player, std::uint32_t matchSession, std::uint16_t battleSession,
                    const Common::Core::BattleData& match);
+  // The test players' weapon: Weapon:1:15 where the design data has it, else the design data's first
+  // ranged weapon (logged once), so they still hold one; Weapon:1:15 when the data has no ranged weapon.
+  GDI::EntityType TestPlayerWeapon();
 
   MatchResultManager& _matchResults;
   Common::Core::IBattleStorage* _storage;
   IServerSessionSpawner* _spawner;
   Api::BattlePeersSessionManager* _peers;
   bool _allowTestConnections = false;
+  bool _loggedTestWeaponFallback = false;
   std::unordered_map<std::uint32_t, Common::Core::BattleData> _testMatchDatas;
   std::unordered_map<std::uint32_t, Common::Core::BattleData> _matchRecords;  // kept from the first request
   std::unordered_map<std::uint32_t, std::uint16_t> _battleSessions;  // match session -> battle session

@@ -7,6 +7,7 @@
 
 #include "core/content_loader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include "battle/world/protocol_test_support_test.h"
 #include "core/battle_storage_ram.h"
 #include "core/shipped_design_data_test.h"
+#include "gamedata/weapon_info.h"
+#include "platform/log_output.h"
 #include "platform/scene.h"
 
 namespace Korvane::Battle::Testing {
@@ -147,6 +150,29 @@ TEST_F(ReceiverTest, TheFirstRequestSpawnsTheSessionAndTheRetryIsSeatedInABotsPl
   Start(1001);  // returning: same seat, nothing changes
   EXPECT_EQ(client.Calls.back(), "StatusMessage 100 0");
   EXPECT_EQ(EntitiesWorld::GetGameSession(1).ReceivedGamers, 1);
+}
+
+TEST_F(ReceiverTest, TestPlayersHoldAWeaponOfTheDesignData) {
+  // The shipped design data lacks the stress-test weapon (element 15): its first ranged weapon stands in.
+  Platform::LogCapture log;
+  Common::Core::BattleData match;
+  ASSERT_TRUE(receiver.GetTestMatchData(7001, 900, match));
+  ASSERT_TRUE(receiver.GetTestMatchData(7002, 900, match));
+  for (const std::uint64_t uid : {7001u, 7002u}) {
+    const GDI::WeaponItem weapon = match.GetPlayer(uid).CharacterData.EquipedWeapon;
+    EXPECT_EQ(weapon.Type(), GDI::EntityTypes::GetRangedWeaponType(1)) << uid;
+    EXPECT_NE(weapon.Info(), nullptr) << uid;
+  }
+  const auto messages = log.Messages();
+  EXPECT_EQ(
+      std::count_if(messages.begin(), messages.end(),
+                    [](const std::string& m) {
+                      return m.find("Weapon:1:15 is not in the design data, test players hold Weapon:1:1") !=
+                             std::string::npos;
+                    }),
+      1)
+      << "logged once, not for every test player";
+  EXPECT_FALSE(log.Contains("not found"));
 }
 
 TEST_F(ReceiverTest, RefusalsChangeNothing) {

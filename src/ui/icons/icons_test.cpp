@@ -267,17 +267,19 @@ TEST_F(IconsTest, PlayerIconsByIndexAndAtRandom) {
   EXPECT_EQ(info.PlayerIcons(), &icons);
 }
 
-TEST_F(IconsTest, MatchAndMapIconsGoThroughTheInstalledTable) {
+TEST_F(IconsTest, MatchAndMapIconsGoThroughTheBorrowedTable) {
   UIInfo info;
   EXPECT_EQ(info.GetMatchIcon(GDI::Matches::EMatchImage::Cuba_1), nullptr);
+  EXPECT_EQ(info.GetMapIcon(EntityType(0x8001)), nullptr);
   auto cuba = S("cuba");
-  info._matchIcons.GetSpriteByMatch = [&](GDI::Matches::EMatchImage image) {
-    return image == GDI::Matches::EMatchImage::Cuba_1 ? cuba.get() : nullptr;
-  };
-  info._matchIcons.GetSpriteByMap = [&](EntityType map) {
-    return map == EntityType(0x8001) ? cuba.get() : nullptr;
-  };
+  auto airport = S("airport");
+  MatchIcons table;
+  table._locationIcons = {{EntityType(0x8001), cuba}};
+  table._matchIconsList = {{GDI::Matches::EMatchImage::Cuba_1, cuba},
+                           {GDI::Matches::EMatchImage::Airport_1, airport}};
+  info._matchIcons = &table;
   EXPECT_EQ(info.GetMatchIcon(GDI::Matches::EMatchImage::Cuba_1), cuba.get());
+  EXPECT_EQ(info.GetMatchIcon(GDI::Matches::EMatchImage::Hotel_1), airport.get()) << "the table's last entry";
   EXPECT_EQ(info.GetMapIcon(EntityType(0x8001)), cuba.get());
   EXPECT_EQ(info.GetMapIcon(EntityType(0x8002)), nullptr);
 }

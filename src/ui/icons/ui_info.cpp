@@ -175,11 +175,11 @@ Platform::Sprite* UIInfo::GetWeaponIcon(GDI::EntityType weapon, TypeWeaponIcon t
 }
 
 Platform::Sprite* UIInfo::GetMatchIcon(GDI::Matches::EMatchImage image) const {
-  return _matchIcons.GetSpriteByMatch ? _matchIcons.GetSpriteByMatch(image) : nullptr;
+  return _matchIcons != nullptr ? _matchIcons->GetSpriteByMatch(image) : nullptr;
 }
 
 Platform::Sprite* UIInfo::GetMapIcon(GDI::EntityType map) const {
-  return _matchIcons.GetSpriteByMap ? _matchIcons.GetSpriteByMap(map) : nullptr;
+  return _matchIcons != nullptr ? _matchIcons->GetSpriteByMap(map) : nullptr;
 }
 
 // [SECTION] Descriptions

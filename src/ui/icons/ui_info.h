@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "boot/gameroot/match_icons.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/match_info.h"
@@ -76,18 +76,11 @@ struct UIInfo {
     const std::string* NameLocalizationKey = nullptr;  // none: no entry
     Platform::Sprite* Image = nullptr;
   };
-  // The match and map icons are the game view's table (boot/gameroot); whoever sets the catalogue up
-  // installs its two lookups here. Unset: none.
-  struct MatchIconsSource {
-    std::function<Platform::Sprite*(GDI::Matches::EMatchImage)> GetSpriteByMatch;
-    std::function<Platform::Sprite*(GDI::EntityType)> GetSpriteByMap;
-  };
-
   // [SECTION] Authored fields
   // Design-data assets the catalogue borrows: set by whoever owns them (not part of the description).
-  const GDI::LocalizationInfo* _localization = nullptr;
+  GDI::LocalizationInfo* _localization = nullptr;  // started by the game view, which follows the language
   const GDI::PlayerIcons* _playerIcons = nullptr;
-  MatchIconsSource _matchIcons;
+  const MatchIcons* _matchIcons = nullptr;  // the game view's map and match picture table; unset: none
 
   MobSkinsIcons _mobSkinsIcons;
   WeaponIcons _weaponIcons;

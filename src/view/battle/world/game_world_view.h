@@ -12,6 +12,7 @@
 #include "battle/host/game_world.h"
 #include "battle/world/battle_components.h"
 #include "battle/world/entities_world.h"
+#include "boot/gameroot/game_view_hooks.h"
 #include "framework/event.h"
 #include "platform/application.h"
 #include "view/battle/world/presentation_systems.h"
@@ -22,7 +23,7 @@ class PlayerController;
 
 namespace Korvane::View {
 
-class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents {
+class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, public IGameWorldView {
  public:
   static constexpr float MaxPauseSeconds = 39.0f;  // real seconds a resumed client may have been away
   static constexpr std::int64_t FreshBattleTimeMs = 30LL * 24 * 60 * 60 * 1000;  // 30 days
@@ -53,6 +54,8 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents {
   static Battle::GameModes::GameModeData LocalGame();
   static std::uint16_t RemoteSessionId();
   Platform::World* ClientWorld() const { return _clientWorld.get(); }
+  // The battle HUD is not built on this client yet, so the game view sees none.
+  Lumora::UI::UIManager* MainPlayerUI() const override { return nullptr; }
 
   // [SECTION] Events
   void OnMobSpawn(Platform::Entity player, Platform::Entity mob,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "boot/content/asset_ref.h"
+#include "boot/gameroot/game_view_hooks.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
@@ -99,7 +100,7 @@ struct SkinTextureEntityViewBox : SkinsEntityViewBoxBase<SkinTextureInfoData> {
 
 // [SECTION] Catalog
 
-class ItemViews : public Platform::MonoBehaviour {
+class ItemViews : public Platform::MonoBehaviour, public IItemViews {
  public:
   // Shown when a weapon's view cannot be made (kind Weapon, subcategory 1, element 4).
   static constexpr GDI::EntityType DefaultFallbackWeapon{0x1104};
@@ -129,7 +130,9 @@ class ItemViews : public Platform::MonoBehaviour {
   GDI::EntityType FallbackWeapon() const { return _fallbackWeapon; }
 
   // Fills the id table once; every lookup runs it first.
-  void Init();
+  void Init() override;
+  // The UI catalogue's tables, which the game view starts and every screen translates with.
+  GDI::LocalizationInfo* Localization() override { return _uiInfo._localization; }
   std::size_t KnownIdCount() const { return _boxesDict.size(); }
 
   // [SECTION] Views (awaitable)

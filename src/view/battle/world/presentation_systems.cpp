@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "boot/gameroot/game_view.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"
@@ -122,7 +123,7 @@ Platform::Task<void> GMView_SpawnMobView::SpawnView(Platform::Entity mob, ViewVa
   Debug::Log(Modules::Battle,
              StringFormat("[GMView_SpawnMobView] - SpawnView: {0} | {1} | {2}", EntityText(mob),
                           Entities::ItemViews::HeroMobViewId.ToString(), data.ItemInHand._type.ToString()));
-  Entities::ItemViews* catalog = BattleViewCatalog::Current;
+  Entities::ItemViews* catalog = BattleViewCatalog::Get();
   if (catalog == nullptr) throw Lumora::InvalidOperationException("no view catalog is loaded");
   const auto key = RequestKey(mob, variant);
   const std::uint32_t request = ++_requests[key];
@@ -255,6 +256,11 @@ void GMView_MobDeathHandler::OnUpdateProfiled() {
 }  // namespace Korvane::View::GameModeView
 
 namespace Korvane::View {
+
+Entities::ItemViews* BattleViewCatalog::Get() {
+  if (Current != nullptr) return Current;
+  return dynamic_cast<Entities::ItemViews*>(Korvane::GameView::ItemViews());
+}
 
 void RegisterBattleViewSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<UI::GameModeViews::GMView_SpawnMobView>("GMView_SpawnMobView");

@@ -43,9 +43,11 @@ class IGameWorldViewEvents {
   static inline IGameWorldViewEvents* _current = nullptr;
 };
 
-// The catalog the spawns make views from: the client root's, installed when it loads.
+// The catalog the spawns make views from: one installed here (a battle scene without a game view), else
+// the game view's item views (the client root's); null without either.
 struct BattleViewCatalog {
   static inline Entities::ItemViews* Current = nullptr;
+  static Entities::ItemViews* Get();
 };
 
 }  // namespace Korvane::View
