@@ -60,7 +60,7 @@ std::vector<GraphicRaycaster*> GraphicRaycaster::All(const SceneManager& scenes)
 }
 
 void GraphicRaycaster::Describe(ClassBuilder<GraphicRaycaster>& c) {
-  c.Name("UnityEngine.UI.GraphicRaycaster").Field("m_SortingOrder", &GraphicRaycaster::sortingOrder);
+  c.Name("Platform.UI.GraphicRaycaster").Field("m_SortingOrder", &GraphicRaycaster::sortingOrder);
 }
 
 }  // namespace Platform

@@ -559,7 +559,7 @@ class ShippedScenarios : public RunnerComponentTest {
     Button(canvas, "PlayButton", battle);
     Button(canvas, "ContinueButton", lobby);
     // The main menu hint's copy of the play button, where the play button stands.
-    Widget(canvas, "Copy of PlayButton (UnityEngine.GameObject)", {500.0f, 60.0f}, {200.0f, 60.0f})
+    Widget(canvas, "Copy of PlayButton (Platform.GameObject)", {500.0f, 60.0f}, {200.0f, 60.0f})
         ->AddComponent<Platform::Button>()
         ->onClick.AddListener(battle);
   }
@@ -630,7 +630,7 @@ TEST_F(ShippedScenarios, FirstSessionPlaysThroughTheStandInsAndQuitsWithZero) {
   ASSERT_EQ(loads.size(), expected.size()) << ::testing::PrintToString(loads);
   for (std::size_t i = 0; i < loads.size(); ++i) EXPECT_TRUE(loads[i].ends_with(expected[i])) << loads[i];
   EXPECT_EQ(Matching("result False").size(), 0u);
-  EXPECT_EQ(Matching("click to Copy of PlayButton (UnityEngine.GameObject), result True").size(), 1u);
+  EXPECT_EQ(Matching("click to Copy of PlayButton (Platform.GameObject), result True").size(), 1u);
 }
 
 TEST_F(ShippedScenarios, ReturningPlayerRunsLobbyBattleResultsLobby) {
