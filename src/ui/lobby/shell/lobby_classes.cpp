@@ -31,6 +31,7 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<RadialSliderHandle>();
   catalogue.Add<SimpleUIRotator>();
   catalogue.Add<TransformLinkBooleanOriginBinder>();
+  catalogue.Add<ItemViewBinder>();
   catalogue.Add<PulseScaleAnim>();
   catalogue.Add<DragAndDropRect>();
   catalogue.Add<ActiveInHierarcyDependency>();

@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_widgets.h"
+#include "view/battle/world/assets.h"
 
 namespace Korvane::View::UI {
 
@@ -264,6 +265,61 @@ void TransformLinkBooleanOriginBinder::Describe(Platform::ClassBuilder<Transform
       .Field("_link", &TransformLinkBooleanOriginBinder::_link)
       .Field("_true", &TransformLinkBooleanOriginBinder::_true)
       .Field("_false", &TransformLinkBooleanOriginBinder::_false);
+}
+
+void ItemViewBinder::Awake() {
+  Init(_getter);
+  if (Entities::EntityView* view = _instance.Get()) Place(*view);
+}
+
+void ItemViewBinder::Bind(bool) {
+  _boundId = GDI::EntityType::FromUid(static_cast<std::uint16_t>(_getter()));
+  Release();
+}
+
+void ItemViewBinder::Place(Entities::EntityView& view) {
+  Platform::Transform* place = _viewPlace ? _viewPlace.Get() : &gameObject()->transform();
+  Platform::Transform& t = view.gameObject()->transform();
+  t.SetParent(place);
+  // The box of everything the view draws decides its size on the screen.
+  bool any = false;
+  glm::vec3 lo(0.0f), hi(0.0f);
+  for (const Platform::Renderer* r : view.gameObject()->GetComponentsInChildren<Platform::Renderer>()) {
+    lo = any ? glm::min(lo, r->bounds.min()) : r->bounds.min();
+    hi = any ? glm::max(hi, r->bounds.max()) : r->bounds.max();
+    any = true;
+  }
+  const glm::vec3 size = hi - lo;
+  const float largest = std::max({size.x, size.y, size.z, 0.1f});
+  t.localScale = glm::vec3(60.0f / largest);
+  t.localPosition = -(lo + hi) * 0.5f;
+  t.localRotation = view.EntityType().Category() == GDI::EnityKind::Weapon
+                        ? glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))
+                        : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  view.SetRenderQueue(3200);
+}
+
+void ItemViewBinder::Release() {
+  Entities::EntityView* view = _instance.Get();
+  if (view == nullptr) return;
+  _instance = nullptr;
+  // Before it goes inactive: the queue reset reaches only active renderers, and a pooled view must not
+  // keep the screen's queue.
+  view->ResetRenderQueue();
+  view->gameObject()->SetActive(false);
+  Platform::Transform& t = view->gameObject()->transform();
+  t.SetParent(nullptr);
+  t.localScale = glm::vec3(1.0f);
+  t.localPosition = glm::vec3(0.0f);
+  t.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  Assets::PutItemViewOf(*view);
+}
+
+void ItemViewBinder::Describe(Platform::ClassBuilder<ItemViewBinder>& c) {
+  c.Name("Korvane.View.UI.ItemViewBinder")
+      .Base<ABinder>()
+      .Field("_viewPlace", &ItemViewBinder::_viewPlace)
+      .Field("_instance", &ItemViewBinder::_instance);
 }
 
 void PulseScaleAnim::OnEnable() {

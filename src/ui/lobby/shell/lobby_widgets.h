@@ -19,6 +19,7 @@
 #include "ui/framework/widgets/items_panel.h"
 #include "ui/framework/widgets/transform_link.h"
 #include "ui/framework/widgets/ui_manager.h"
+#include "view/battle/world/entity_view.h"
 
 namespace Korvane::View::UI {
 
@@ -179,6 +180,29 @@ class TransformLinkBooleanOriginBinder final : public Lumora::Binding::ABinder {
 
  private:
   Lumora::Binding::Getter<bool> _getter;
+};
+
+// Shows a 3D item view inside a screen. It holds at most one view and obtains none itself: every bind
+// releases the held view back to the battle's view pool; a view authored as its instance is placed at the
+// view place when the binder wakes (sized to fit, weapons turned to lie flat, drawn over the screen).
+class ItemViewBinder final : public Lumora::Binding::ABinder {
+ public:
+  Platform::ObjectRef<Platform::Transform> _viewPlace;  // own object when not set
+  Platform::ObjectRef<Entities::EntityView> _instance;
+  // The entity type of the last bind.
+  GDI::EntityType BoundId() const { return _boundId; }
+  static void Describe(Platform::ClassBuilder<ItemViewBinder>& c);
+
+ protected:
+  void Awake() override;
+  void Bind(bool init) override;
+
+ private:
+  void Place(Entities::EntityView& view);
+  void Release();
+
+  Lumora::Binding::Getter<std::int32_t> _getter;
+  GDI::EntityType _boundId;
 };
 
 class PulseScaleAnim final : public Platform::MonoBehaviour {

@@ -268,6 +268,53 @@ TEST_F(LobbyWidgets, TheOriginBinderMovesTheLinkBetweenItsAnchors) {
   EXPECT_EQ(link->_origin.Get(), &on->transform());
 }
 
+class ItemModel final : public Lumora::Binding::APropertyBindableBehaviour {
+ public:
+  std::int32_t item = 0;
+  std::int32_t Item() const { return item; }
+  void Set(std::int32_t value) {
+    item = value;
+    RebindProperty("Item");
+  }
+  static void Describe(Platform::ClassBuilder<ItemModel>& c) {
+    c.Name("Tests.ItemModel")
+        .Base<APropertyBindableBehaviour>()
+        .Property("Item", &ItemModel::Item, {"Bindable"});
+  }
+};
+
+TEST_F(LobbyWidgets, TheItemViewBinderFitsItsAuthoredViewAndReleasesItOnTheNextBind) {
+  Platform::ComponentCatalogue().Add<ItemModel>();
+  auto* model = Make("Model")->AddComponent<ItemModel>();
+  model->item = 0x1104;
+  for (const bool weapon : {true, false}) {
+    Platform::GameObject* view = Make(weapon ? "Rifle" : "Helmet");
+    auto* entity = view->AddComponent<View::Entities::EntityView>();
+    entity->_id = GDI::EntityType::FromUid(weapon ? 0x1104 : 0x3101);
+    auto* body = view->AddComponent<Platform::MeshRenderer>();
+    body->sharedMaterial = std::make_shared<Platform::Material>("Body");
+    body->bounds = {{0.0f, 0.5f, 0.0f}, {1.0f, 0.25f, 0.1f}};  // 2 m long
+    Platform::GameObject* place = Make("Place");
+    Platform::GameObject* holder = Make("Holder", nullptr, false);
+    auto* binder = holder->AddComponent<ItemViewBinder>();
+    binder->_source.Component = model;
+    binder->_source.MemberName = "Item";
+    binder->_viewPlace = &place->transform();
+    binder->_instance = entity;
+    holder->SetActive(true);
+    Frame();
+
+    // Every bind releases the held view back to the pool, the first one too.
+    EXPECT_EQ(binder->_instance.Get(), nullptr) << weapon;
+    EXPECT_EQ(binder->BoundId(), GDI::EntityType::FromUid(0x1104));
+    EXPECT_FALSE(view->activeSelf());
+    EXPECT_EQ(view->transform().parent(), nullptr);
+    EXPECT_EQ(view->transform().localScale, glm::vec3(1.0f));
+    EXPECT_EQ(view->transform().localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(body->material()->renderQueue, -1);
+  }
+}
+
 TEST_F(LobbyWidgets, ThePulseLoopsBackAndForthAndRestoresTheScaleWhenDisabled) {
   Platform::GameObject* badge = Make("Badge");
   badge->transform().localScale = glm::vec3(2.0f);

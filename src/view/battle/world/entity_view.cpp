@@ -21,11 +21,16 @@ std::string EntityView::ToString() const {
 }
 
 void EntityView::SetLight(Platform::Color32 color) {
-  ForActiveRenderers(*this, [&](Platform::Renderer& r) { r.material()->color = color.ToVec4(); });
+  // A renderer without a material has nothing to tint.
+  ForActiveRenderers(*this, [&](Platform::Renderer& r) {
+    if (const auto material = r.material()) material->color = color.ToVec4();
+  });
 }
 
 void EntityView::SetRenderQueue(std::int32_t queue) {
-  ForActiveRenderers(*this, [&](Platform::Renderer& r) { r.material()->renderQueue = queue; });
+  ForActiveRenderers(*this, [&](Platform::Renderer& r) {
+    if (const auto material = r.material()) material->renderQueue = queue;
+  });
 }
 
 void EntityView::OnDestroy() {
