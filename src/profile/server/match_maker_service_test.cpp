@@ -50,7 +50,9 @@ class MatchMakerService : public Testing::MatchMakerTest {
     stat->Status = std::string(BattleServerStat::StatusActive);
     stat->ServiceCountries = countries;
     auto task = servers->SetOneBattleServer(host + ":" + std::to_string(port) + ":" + countries, stat);
-    for (int i = 0; i < 1000 && !task.IsCompleted(); ++i) Frame(0.0);
+    // The store answers from its own thread: pump frames without moving the clock until it does, bounded
+    // in real time so that a loaded machine cannot fail the test.
+    AwaitWithoutGameTime([&] { return task.IsCompleted(); });
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_TRUE(task.GetResult());
   }

@@ -4,6 +4,9 @@
 // replies back to a recording client). Tests only.
 #pragma once
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <unordered_map>
@@ -191,8 +194,20 @@ class MatchMakerTest : public ::Korvane::Profile::Api::Testing::LobbyTest {
     auto task = requests.StartMatch(match, uid, "install-1", 3, "1.0.0", "app-key", "adv-id", "af-id",
                                     "session-key", "contract-key", hash, "default");
     for (int i = 0; i < 10 && !task.IsCompleted(); ++i) Frame();
+    // A Redis store answers from its own thread; a loaded machine may need more than ten frames of it.
+    AwaitWithoutGameTime([&] { return task.IsCompleted(); });
     EXPECT_TRUE(task.IsCompleted());
     return task.IsCompleted() ? task.GetResult().Status : Lumora::AsyncApi::EMessageStatus::TimeOut;
+  }
+
+  // Frames that do not move the clock until `done`, for at most 20 s of real time.
+  template <class Done>
+  void AwaitWithoutGameTime(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      Frame(0.0);
+      std::this_thread::yield();
+    }
   }
 
   std::unique_ptr<MatchMakerDesignData> data;
