@@ -42,7 +42,7 @@ void LogMissingViewComponent(GDI::EntityType id, const char* component) {
 
 // [SECTION] EntityViewBox
 
-const AssetRef& EntityViewBox::Variant::GetAssetRef(
+const AssetRef& EntityViewBoxVariant::GetAssetRef(
     const std::unordered_map<std::uint16_t, std::uint16_t>& mapping, GDI::EntityType id) const {
   const auto found = mapping.find(id.RawUid());
   if (found == mapping.end()) return AssetRef::None();
@@ -316,10 +316,10 @@ SkinTextureInfoData ItemViews::GetSkinTextureData(GDI::EntityType skinId) const 
 
 // [SECTION] Descriptions
 
-void EntityViewBox::Variant::Describe(Platform::ClassBuilder<Variant>& c) {
+void EntityViewBoxVariant::Describe(Platform::ClassBuilder<EntityViewBoxVariant>& c) {
   c.Name("Korvane.View.Entities.EntityViewBox+Variant")
-      .Field("_viewVariant", &Variant::_viewVariant)
-      .Field("_assets", &Variant::_assets);
+      .Field("_viewVariant", &EntityViewBoxVariant::_viewVariant)
+      .Field("_assets", &EntityViewBoxVariant::_assets);
 }
 
 void EntityViewBox::Describe(Platform::ClassBuilder<EntityViewBox>& c) {

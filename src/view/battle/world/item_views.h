@@ -31,18 +31,22 @@ using Lumora::AssetBundles::AssetRef;
 
 // [SECTION] Boxes
 
-struct EntityViewBox {
-  struct Variant {
-    ViewVariant _viewVariant = ViewVariant::Default;
-    std::vector<AssetRef> _assets;  // parallel to the box's _assetIds
+// One view variant of a box. At namespace scope: a nested record with member initialisers is not yet
+// default-constructible (for clang) where the box's own members name it.
+struct EntityViewBoxVariant {
+  ViewVariant _viewVariant = ViewVariant::Default;
+  std::vector<AssetRef> _assets;  // parallel to the box's _assetIds
 
-    ViewVariant viewVariant() const { return _viewVariant; }
-    // The asset of the id's index; None when the id is not in the mapping. An index outside this list is
-    // an authoring fault (index error).
-    const AssetRef& GetAssetRef(const std::unordered_map<std::uint16_t, std::uint16_t>& mapping,
-                                GDI::EntityType id) const;
-    static void Describe(Platform::ClassBuilder<Variant>& c);
-  };
+  ViewVariant viewVariant() const { return _viewVariant; }
+  // The asset of the id's index; None when the id is not in the mapping. An index outside this list is
+  // an authoring fault (index error).
+  const AssetRef& GetAssetRef(const std::unordered_map<std::uint16_t, std::uint16_t>& mapping,
+                              GDI::EntityType id) const;
+  static void Describe(Platform::ClassBuilder<EntityViewBoxVariant>& c);
+};
+
+struct EntityViewBox {
+  using Variant = EntityViewBoxVariant;
 
   std::vector<AssetRef> _assets;         // the Default variant, parallel to _assetIds
   std::vector<std::uint16_t> _assetIds;  // the ids this box serves
