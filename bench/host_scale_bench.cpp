@@ -105,13 +105,6 @@ double ResidentBytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// This thread's CPU seconds: time switched out on a shared machine is not counted, cache misses are.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 struct Host {
   NullHost host;
   Platform::SceneManager scenes;
@@ -220,9 +213,9 @@ struct Host {
   }
   // CPU seconds of one second of frames (15, so each holds one achievement frame).
   double SecondOfFrames() {
-    const double start = ThreadSeconds();
-    for (int f = 0; f < 15; ++f) Frame();
-    return ThreadSeconds() - start;
+    return Bench::ThreadSeconds([&] {
+      for (int f = 0; f < 15; ++f) Frame();
+    });
   }
 };
 

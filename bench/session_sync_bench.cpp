@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/host/battle_host_context.h"
+#include "bench_support.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/world/battle_client_api_transcoder.h"
 #include "battle/world/entities_world.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace Korvane::Battle;
+using Korvane::Bench::ThreadSeconds;
 using HostToClient = Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
 
 class NullHost final : public IBattleHostContext {
@@ -86,21 +88,6 @@ struct Server {
   }
 };
 
-// This thread's CPU seconds: time the thread is switched out on a shared machine is not counted, cache
-// misses are.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-template <class F>
-double Seconds(F&& f) {
-  const double start = ThreadSeconds();
-  f();
-  return ThreadSeconds() - start;
-}
-
 // Per-session cost of each second of frames (15 at the hosting rate, so each holds one achievement
 // frame), appended to seconds.
 void PerSessionSeconds(int sessions, int count, std::vector<double>& seconds) {
@@ -108,7 +95,7 @@ void PerSessionSeconds(int sessions, int count, std::vector<double>& seconds) {
   server.Frame();
   server.Frame();
   for (int i = 0; i < count; ++i) {
-    seconds.push_back(Seconds([&] {
+    seconds.push_back(ThreadSeconds([&] {
                         for (int f = 0; f < 15; ++f) server.Frame();
                       }) /
                       (15.0 * sessions));
@@ -143,8 +130,8 @@ void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame)
   std::vector<std::uint8_t> buffer(65536);
   double sync = 0, direct = 0;
   for (auto _ : state) {
-    sync += Seconds([&] { server.Frame(); }) / 100;
-    direct += Seconds([&] {
+    sync += ThreadSeconds([&] { server.Frame(); }) / 100;
+    direct += ThreadSeconds([&] {
                 for (int i = 0; i < 100; ++i) {
                   // Through the serializer's field cursor, as the transcoder writes them.
                   s.StartMessage(buffer.data() + 8, 65528);
