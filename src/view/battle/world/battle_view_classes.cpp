@@ -8,6 +8,7 @@
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/assets.h"
+#include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View {
@@ -15,6 +16,7 @@ namespace Korvane::View {
 void RegisterBattleViewClasses() {
   static const bool registered = [] {
     Battle::RegisterBattleWorldClasses();  // colliders and the map parts views sit on
+    Platform::RegisterRenderers();         // the views' renderers
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<Platform::AnimatorRecord>();  // character views carry one
     catalogue.Add<Shooting::BreakableGlass>();
@@ -26,6 +28,8 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Entities::ScopeView>();
     catalogue.Add<Entities::ItemViews>();
     catalogue.Add<Assets>();
+    catalogue.Add<GameWorldView>();
+    catalogue.Add<Platform::Camera>();  // the controllers' main camera
     catalogue.Add<Spectator::CameraController>();
     catalogue.Add<Spectator::PlayerController>();
     return true;
