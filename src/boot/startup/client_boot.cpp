@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/game_world.h"
 #include "boot/audio/audio_manager.h"
 #include "boot/content/bundle_content_loader.h"
 #include "boot/gameroot/game_view.h"
@@ -59,6 +61,10 @@ void RegisterClientClasses() {
 
 GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   Lumora::AssetBundles::BundleContentLoader::Install();
+  // The client's receiver of battle messages, for the life of the process: the game root subscribes to
+  // its results before any battle, and each battle world view wires its local session to it.
+  static Battle::BattleClientDistributor battleDistributor;
+  Battle::GameWorld::ClientDistributor = &battleDistributor;
   Integrations::EngineDevice::SetDeviceUniqueIdentifier(
       Platform::HardwareInfo::Current().DeviceUniqueIdentifier);
   if (!settings.AnalyticsHost.empty())

@@ -82,6 +82,14 @@ class OfflineBattleScenarioTest : public Testing::ViewTest {
     return world->GetComponent<GameWorldView>();
   }
   void Frame() { Platform::FrameLoop::Main().StepFrame(1.0 / 15); }
+  // Started and pumped until the local player is set up (at most a minute of frames).
+  GameWorldView* ReadyBattle() {
+    GameWorldView* view = StartOfflineBattle();
+    if (view == nullptr) return nullptr;
+    Platform::ObjectRef<GameWorldView> alive = view;
+    for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
+    return alive.IsAlive() && view->IsReadyForPlay ? view : nullptr;
+  }
   std::string Journal() const {
     std::string all;
     for (const auto& m : log.Messages()) all += m + "\n";
@@ -133,6 +141,56 @@ TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSe
   EXPECT_FALSE(EntitiesWorld::SessionExists(0));
   EXPECT_EQ(EntitiesWorld::GetWorld(0), nullptr) << "the client world is gone";
   EXPECT_FALSE(root.IsAlive());
+}
+
+TEST_F(OfflineBattleScenarioTest, ACompletedTutorialKeepsTrainingResultsAndTheBattle) {
+  GameWorldView* view = ReadyBattle();
+  ASSERT_NE(view, nullptr) << Journal();
+  Platform::ObjectRef<GameWorldView> alive = view;
+  view->RequestTutorialQuit(true);
+  Frame();
+  ASSERT_TRUE(distributor.BattleResults().has_value());
+  const Common::Core::BattleResults kept = *distributor.BattleResults();
+  EXPECT_EQ(kept.WinState, Common::Core::BattleResults::EWinState::Training);
+  EXPECT_EQ(kept.Reward.Xp, 3000);
+  EXPECT_EQ(kept.Reward.GloryPoints, 100);
+  EXPECT_TRUE(kept.Reward.IsOfflineMatch);
+  EXPECT_EQ(kept.Place, 1);
+  EXPECT_TRUE(alive.IsAlive()) << "a completed tutorial only keeps its results";
+}
+
+TEST_F(OfflineBattleScenarioTest, ALostConnectionHandsInLeaveResultsOnceAndQuits) {
+  GameWorldView* view = ReadyBattle();
+  ASSERT_NE(view, nullptr) << Journal();
+  Platform::ObjectRef<Platform::GameObject> root = view->gameObject();
+  view->RequestQuitOnLostConnect();
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_TRUE(distributor.BattleResults().has_value());
+  EXPECT_EQ(distributor.BattleResults()->WinState, Common::Core::BattleResults::EWinState::Leave);
+  EXPECT_EQ(distributor.BattleResults()->Place, 8);
+  EXPECT_EQ(distributor.BattleResults()->Reward.Xp, 0);
+  EXPECT_EQ(profile.uids, (std::vector<std::uint64_t>{1001})) << "the results went to the profile side once";
+  EXPECT_TRUE(log.Contains("[GameWorldView] - ApplyLostConnectResults: for user 1001 status: "));
+  EXPECT_FALSE(root.IsAlive()) << "a leave quits the battle";
+  EXPECT_FALSE(EntitiesWorld::SessionExists(0));
+}
+
+TEST_F(OfflineBattleScenarioTest, AnUnfinishedTutorialIsATrainingLeaveWithoutReward) {
+  const Battle::GameModes::BattleMatchSetting setting(GDI::EntityType(0xC001), 0,
+                                                      GDI::Matches::MatchInfo::EMapAppearance::Day);
+  const Battle::GameModes::GameModeData game(setting, 1, false, 0, 1, 1, {}, {}, glm::vec3(0));
+  Battle::PlayerData player;
+  player.TotalKills = 3;
+  player.TotalShoots = 12;
+  const auto left = GameWorldView::BuildTutorialResults(game, player, false);
+  EXPECT_EQ(left.WinState, Common::Core::BattleResults::EWinState::TrainingLeave);
+  EXPECT_EQ(left.Reward, Common::Core::BattleReward{});
+  EXPECT_EQ(left.Kills, 3);
+  EXPECT_EQ(left.Shoots, 12);
+  EXPECT_EQ(left.Place, 1);
+  const auto leave = GameWorldView::BuildLeaveResults(game, player, true);
+  EXPECT_EQ(leave.Kills, 0) << "a leaver's counters are not reported";
+  EXPECT_TRUE(leave.Reward.IsOfflineMatch);
 }
 
 }  // namespace

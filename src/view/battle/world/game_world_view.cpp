@@ -554,6 +554,9 @@ void GameWorldView::InitWorld(InitType type) {
     ClientDistributor->LocalSessionSystem = [this, alive]() -> Battle::ILocalSessionSystem* {
       return alive.expired() ? nullptr : _localSession;
     };
+    ClientDistributor->QuitBattle = [this, alive] {
+      if (!alive.expired()) HardQuit();
+    };
   }
 }
 
