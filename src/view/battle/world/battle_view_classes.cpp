@@ -10,6 +10,7 @@
 #include "view/battle/world/assets.h"
 #include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
+#include "view/battle/world/maps_box.h"
 
 namespace Korvane::View {
 
@@ -27,6 +28,7 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Entities::ShootEntityView>();
     catalogue.Add<Entities::ScopeView>();
     catalogue.Add<Entities::ItemViews>();
+    catalogue.Add<Entities::MapsBox>();
     catalogue.Add<Assets>();
     catalogue.Add<GameWorldView>();
     catalogue.Add<Platform::Camera>();  // the controllers' main camera

@@ -191,6 +191,7 @@ Platform::Task<void> GameWorldView::FinalSetup_OnGameWorldReady() {
 }
 
 void GameWorldView::FailStartUp(const char* errorKey) {
+  Debug::LogError(Modules::Battle, std::string("[GameWorldView] - WaitAndSetupLocalPlayer: ") + errorKey);
   Common::Engine::Game::LogError(errorKey);
   HardQuit();
 }
