@@ -21,20 +21,14 @@
 namespace Korvane::View {
 namespace {
 
-using Lumora::AssetBundles::BundleContentLoader;
-using Lumora::AssetBundles::BundleManager;
-
 class BattleWorldContentTest : public Testing::ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    Platform::Folders::SetStreamingAssetsPath(
-        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
-    Run(BundleManager::Init(true));
-    BundleContentLoader::Install();
+    MountShippedContent();
   }
   void TearDown() override {
-    BundleContentLoader::Uninstall();
+    UnmountShippedContent();
     ViewTest::TearDown();
   }
   const Platform::GameObject* LoadWorldPrefab() {

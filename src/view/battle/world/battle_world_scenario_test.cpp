@@ -31,8 +31,6 @@ using Battle::EntitiesWorld;
 using Common::Engine::StateManager;
 using Entities::MobView;
 using Entities::ViewVariant;
-using Lumora::AssetBundles::BundleContentLoader;
-using Lumora::AssetBundles::BundleManager;
 
 class OfflineBattleScenarioTest : public Testing::ViewTest {
  protected:
@@ -40,13 +38,10 @@ class OfflineBattleScenarioTest : public Testing::ViewTest {
     ViewTest::SetUp();
     _core.reset();  // the live game root below reads the design data itself
     _dir = Battle::Testing::PrepareGameRootFolders("view_offline_");
-    Platform::Folders::SetStreamingAssetsPath(
-        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Battle::Testing::RegisterGameModeTestClasses();
     Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
     Battle::RegisterBattleHostSystems();
-    Run(BundleManager::Init(true));
-    BundleContentLoader::Install();
+    MountShippedContent();
     state = Battle::Testing::BootGameRoot(Platform::SceneManager::Main().ActiveScene());
     ASSERT_TRUE(Common::Engine::Game::IsAlive());
     Battle::GameWorld::StorageOverride = &storage;
@@ -57,7 +52,7 @@ class OfflineBattleScenarioTest : public Testing::ViewTest {
     Battle::GameWorld::StorageOverride = nullptr;
     Battle::GameWorld::OfflineApiSource = nullptr;
     Battle::GameWorld::ClientDistributor = nullptr;
-    BundleContentLoader::Uninstall();
+    UnmountShippedContent();
     Platform::World::DisposeAllWorlds();
     Platform::World::SetDefaultWorld(nullptr);
     EntitiesWorld::Internal::Reset();

@@ -406,16 +406,8 @@ BattleResults GameWorldView::BuildTutorialResults(const Battle::GameModes::GameM
   r.Reward = completed ? Common::Core::BattleReward{3000, 100, false, true} : Common::Core::BattleReward{};
   r.BattleScore = r.BattleScorePrivate = score;
   r.WinState = completed ? BattleResults::EWinState::Training : BattleResults::EWinState::TrainingLeave;
-  r.Kills = player.TotalKills;
-  r.Deaths = player.TotalDeaths;
-  r.MaxKillSeries = player.MaxKillSeries;
   r.Place = 1;
-  r.Shoots = player.TotalShoots;
-  r.Hits = player.TotalHits;
-  r.HeadShots = player.TotalHeadShots;
-  r.InterestedConditions = player.InterestedConditions;
-  r.ConditionCounters = player.ConditionsCounters;
-  r.MatchCounters = player.MatchCounters;
+  Battle::FillPlayerCounters(r, player);
   return r;
 }
 

@@ -200,6 +200,7 @@ class RecordingOverlay final : public Platform::MonoBehaviour, public UI::IWorld
  public:
   void ShowMatchRewards() override { calls.push_back("show"); }
   void HideMatchRewards() override { calls.push_back("hide"); }
+  void TogglePauseMenu() override { calls.push_back("pause"); }
   std::vector<std::string> calls;
 };
 
