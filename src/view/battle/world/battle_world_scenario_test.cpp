@@ -109,6 +109,7 @@ TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSe
   ASSERT_TRUE(alive.IsAlive() && view->IsReadyForPlay) << "the local player was never set up:\n" << Journal();
   for (int i = 0; i < 15; ++i) Frame();
   EXPECT_EQ(ready, 1);
+  EXPECT_TRUE(GameWorldView::IsCurrentReadyForPlay());
   EXPECT_EQ(state->Stage(), 255);
   EXPECT_TRUE(log.Contains("[GameWorldView] - Init finished successfully"));
 
@@ -136,6 +137,7 @@ TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSe
   EXPECT_FALSE(EntitiesWorld::SessionExists(0));
   EXPECT_EQ(EntitiesWorld::GetWorld(0), nullptr) << "the client world is gone";
   EXPECT_FALSE(root.IsAlive());
+  EXPECT_FALSE(GameWorldView::IsCurrentReadyForPlay());
 }
 
 TEST_F(OfflineBattleScenarioTest, ACompletedTutorialKeepsTrainingResultsAndTheBattle) {

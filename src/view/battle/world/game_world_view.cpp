@@ -62,6 +62,11 @@ std::uint16_t GameWorldView::RemoteSessionId() {
   return LocalSessionExists() ? LocalGame().ServerSessionId() : 0;
 }
 
+bool GameWorldView::IsCurrentReadyForPlay() {
+  const auto* view = dynamic_cast<const GameWorldView*>(Battle::GameWorld::Current());
+  return view != nullptr && view->IsReadyForPlay;
+}
+
 Platform::Entity GameWorldView::LocalPlayer() const {
   return _localSession != nullptr ? _localSession->Player() : Platform::Entity{};
 }

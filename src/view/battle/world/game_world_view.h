@@ -163,6 +163,9 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   // the client world otherwise.
   InitType ChooseInitType() const;
   std::int32_t QuitBlackoutTicket() const { return _onQuitBlackoutHandle; }
+  // Whether the current battle root is a client world view whose local player is set up (what a test
+  // scenario's "wait battle" asks).
+  static bool IsCurrentReadyForPlay();
 
   static void Describe(Platform::ClassBuilder<GameWorldView>& c);
 
