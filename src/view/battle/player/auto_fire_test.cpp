@@ -126,9 +126,9 @@ TEST_F(AutoFireTest, RangeVariantAimsOnlyWithinTheWeaponsConeAndRange) {
   const float farRange = info->ShootRangeFar;
   const float halfAngle = glm::radians(info->ShootRangeAngle / 2.0f);
   const float mid = (nearRange + farRange) / 2.0f;
-  MakeTarget({0, 0, nearRange * 0.5f});                                     // nearer than the near range
-  MakeTarget({0, 0, farRange + 1.0f});                                      // beyond the far range
-  MakeTarget({0, 0, -mid});                                                 // behind
+  MakeTarget({0, 0, nearRange * 0.5f});  // nearer than the near range
+  MakeTarget({0, 0, farRange + 1.0f});   // beyond the far range
+  MakeTarget({0, 0, -mid});              // behind
   MakeTarget({std::sin(halfAngle * 1.5f) * mid, 0, std::cos(halfAngle * 1.5f) * mid});  // outside the cone
   const glm::vec3 inside{std::sin(halfAngle * 0.5f) * mid, 0, std::cos(halfAngle * 0.5f) * mid};
   MakeTarget(inside);

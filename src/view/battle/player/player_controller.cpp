@@ -184,6 +184,12 @@ void PlayerController::Init(GameWorldView* world, Platform::Entity player, Battl
       body->gameObject()->SetActive(cover);
   }
   _inputController = std::make_unique<StandaloneInputController>(*this);
+  if (PlayerLoaded) PlayerLoaded(*this);
+}
+
+bool PlayerController::IsBoundToPlayer() const {
+  Platform::EntityManager* manager = ClientManager();
+  return manager != nullptr && !_player.IsNull() && manager->HasComponent<Battle::PlayerData>(_player);
 }
 
 void PlayerController::Init(Platform::Entity player, Battle::PlayerData& data) {

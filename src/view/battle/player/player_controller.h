@@ -106,6 +106,8 @@ class StandaloneInputController {
  public:
   explicit StandaloneInputController(PlayerController& owner) : _owner(&owner) {}
   bool IsEnabled() const { return _isEnabled; }
+  // Bound to a player entity whose record is in the client battle world.
+  bool IsBoundToPlayer() const;
   void FillDefaultInput(bool /*isWindowOpen*/) {}
 
  private:
@@ -126,6 +128,9 @@ class PlayerController : public Platform::MonoBehaviour {
   Platform::ObjectRef<Platform::MonoBehaviour> _hudDragPanel;  // the HUD's look and pinch surface
 
   Lumora::Event<> Shooted;  // after every own shot
+  // Told when a controller has been bound to its battle player (the end of Init); the developer tools
+  // install it to learn that a battle has loaded. Unset: nobody is told.
+  static inline std::function<void(PlayerController&)> PlayerLoaded;
 
   ~PlayerController() override;
 
@@ -149,6 +154,8 @@ class PlayerController : public Platform::MonoBehaviour {
     return _inputController != nullptr && _inputController->IsEnabled();
   }
   bool IsEnabled() const { return _isEnabled; }
+  // Bound to a player entity whose record is in the client battle world.
+  bool IsBoundToPlayer() const;
   float FovTarget() const { return _fovTarget; }
 
   // [SECTION] Set-up

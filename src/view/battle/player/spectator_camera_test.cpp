@@ -87,8 +87,8 @@ TEST_F(SpectatorCameraTest, SmoothingNeverGoesBelowATenthOfASecond) {
   Input::SetKey(KeyCode::W, true);
   LateFrame();
   float velocity = 0.0f;
-  const float expected = Lumora::Utils::Engine::SmoothDamp(startZ, startZ + 1.0f, velocity, 0.1f,
-                                                           std::numeric_limits<float>::infinity(), 1.0f / 60.0f);
+  const float expected = Lumora::Utils::Engine::SmoothDamp(
+      startZ, startZ + 1.0f, velocity, 0.1f, std::numeric_limits<float>::infinity(), 1.0f / 60.0f);
   EXPECT_NEAR(rig->transform().position().z, expected, 1e-4f);
   // L switches to the slow smoothing and back.
   Input::SetKey(KeyCode::W, false);
