@@ -1,6 +1,6 @@
-// Input state of the engine stand-in: keys held and pressed this frame, the named axes, the mouse
-// buttons and wheel, and the screen size that pointer positions are measured in. Tests set them; in the
-// headless program nothing sets them, so every key, axis and button stays idle. Main thread only.
+// Input state of the engine stand-in: keys held and pressed this frame, the named axes and the mouse
+// buttons, and the screen size that pointer positions are measured in. Tests set them; in the headless
+// program nothing sets them, so every key, axis and button stays idle. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -49,6 +49,24 @@ TEST_F(CameraControllerTest, EachStateSetsItsMaskAndCollector) {
   EXPECT_EQ(camera->eventMask, 0) << "the main camera sends no pointer events";
 }
 
+TEST_F(CameraControllerTest, WakingUpTakesTheFirstRendererAndReflectionsTheMapAsksFor) {
+  auto first = std::make_shared<Platform::ScriptableRendererData>();
+  Platform::RenderPipelineRenderers::Active() = {first, std::make_shared<Platform::ScriptableRendererData>()};
+  for (const bool wanted : {false, true}) {
+    map->_planarReflections = wanted;
+    auto* object = Platform::GameObject::Create("Camera2");
+    views.push_back(object);
+    object->SetActive(false);
+    auto* reflections = object->AddComponent<Platform::PlanarReflections>();
+    reflections->SetEnabled(false);
+    auto* second = object->AddComponent<CameraController>();
+    second->_planarReflections = reflections;
+    object->SetActive(true);
+    EXPECT_EQ(reflections->enabled(), wanted);
+    EXPECT_EQ(second->RendererData(), first.get());
+  }
+}
+
 TEST_F(CameraControllerTest, RecoilOnlyInFirstPersonAndItReturns) {
   cameraController->SetCoverState(ShootPoint(1, 0), glm::quat(1, 0, 0, 0), true);
   cameraController->Recoil(10.0f, 0.1f);

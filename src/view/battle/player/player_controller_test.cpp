@@ -173,6 +173,25 @@ TEST_F(PlayerControllerTest, WithoutAViewTheCameraGoesFreeUnlessDeadOrTheGameIsD
   EXPECT_EQ(cameraController->CameraType(), ECameraType::Death);
 }
 
+TEST_F(PlayerControllerTest, CoverTypeAndZoomOfThePawn) {
+  const struct {
+    int group, index;
+    std::int32_t cover;
+  } cases[] = {{1, 0, 1}, {2, 1, 2}, {2, 0, 0}, {1, 1, -1}, {1, 2, -1}};
+  for (const auto& c : cases) {
+    MoveData move = Get<MoveData>(pawn);
+    move.ShootPointId = Point(c.group, c.index);
+    Set(pawn, move);
+    EXPECT_EQ(controller->GetPawnCoverType(), c.cover) << c.group << ":" << c.index;
+  }
+  controller->SetPawnZoom(3.5f);
+  EXPECT_EQ(controller->PawnZoom(), 3.5f);
+  EntitiesWorld::DestroyMob(Manager(), pawn);
+  EXPECT_EQ(controller->GetPawnCoverType(), -1);
+  EXPECT_EQ(controller->PawnZoom(), 0.0f);
+  controller->SetPawnZoom(2.0f);  // dropped
+}
+
 // [SECTION] Send step
 
 TEST_F(PlayerControllerTest, SendsTheRecordInFieldsTheHostDecodes) {
@@ -314,6 +333,19 @@ TEST_F(PlayerControllerTest, OwnShotKicksTheCameraOnlyInFirstPersonAndRaisesShoo
   EXPECT_LT(cameraController->RecoilRotation().w, 1.0f);
   EXPECT_EQ(shooted, 2);
   EXPECT_EQ(std::count(playerUI.calls.begin(), playerUI.calls.end(), "ShootHappened"), 2);
+}
+
+TEST_F(PlayerControllerTest, DisableShowsTheBodyAndStopsBothSteps) {
+  controller->SystemUpdate();
+  controller->Disable();
+  EXPECT_FALSE(hands->gameObject()->activeSelf());
+  EXPECT_TRUE(body->gameObject()->activeSelf());
+  ChangeInput([](InputData& i) { i.Look = {5.0f, 5.0f}; });
+  ChangeMob([](MobData& m) { m.States.SetIsInCover(true); });
+  controller->SystemReadInput();
+  controller->SystemUpdate();
+  EXPECT_EQ(Get<InputData>(pawn).Look, glm::vec2(5.0f, 5.0f)) << "the input step no longer runs";
+  EXPECT_EQ(cameraController->CameraType(), ECameraType::Fpc) << "nor does the presentation step";
 }
 
 TEST_F(PlayerControllerTest, PostProcessingFollowsTheSettingUntilDestroyed) {
