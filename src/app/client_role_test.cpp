@@ -95,6 +95,21 @@ TEST_F(OfflineRoleTest, ASecondStartFindsTheStoredIdentityWithoutTheDialog) {
   EXPECT_TRUE(second.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
 }
 
+TEST_F(OfflineRoleTest, ASecondProcessOnTheSameFolderIsRefusedWhileTheFirstRuns) {
+  ProgramProcess first;
+  ASSERT_TRUE(first.Start(Args(), {}));
+  ASSERT_TRUE(first.WaitForLog(FirstSceneLine, StartTimeout)) << first.Log();
+
+  ProgramProcess second;
+  ASSERT_TRUE(second.Start(Args(), {}));
+  EXPECT_EQ(second.WaitForExit(StartTimeout), std::optional<int>(1));
+  EXPECT_TRUE(second.LogContains("is in use by another korvane process")) << second.Log();
+
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitForExit(LineTimeout), std::optional<int>(0)) << first.Log();
+  EXPECT_GT(fs::file_size(_data / "cache.cfg"), 0u) << "the first process's profile is intact";
+}
+
 TEST_F(OfflineRoleTest, AMalformedScenarioAndAnUnknownOptionAreRefused) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"offline", "--scenario", "first"},
                                                std::vector<std::string>{"offline", "--port", "1"}}) {
