@@ -21,6 +21,7 @@
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "messaging/http/init_data_manager.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ecs_system.h"
@@ -57,6 +58,8 @@ constexpr const char* Usage =
     "                          session, 1: a returning player; without N: 0 on a folder with no saved\n"
     "                          profile, else 1); exit 0 when every step passed, else 1\n"
     "  --analytics-host URL    client, offline: the analytics collector (https; default: built in)\n"
+    "  --init-host HOST[:PORT] client: the init-data service that names the lobby (https; default:\n"
+    "                          built in)\n"
     "\n"
     "The server reads its settings from the environment (BATTLE_MAP, BATTLE_PORTS, EXTERNAL_PORTS,\n"
     "BATTLE_STORAGE_TYPE ram|db, BATTLE_STORAGE_LOCATION, SCALER, ...); its battle storage is in memory\n"
@@ -134,6 +137,18 @@ int RunClient(int argc, char** argv, bool offline) {
       dataDir = argv[++i];
     } else if (option == "--analytics-host" && i + 1 < argc) {
       settings.AnalyticsHost = argv[++i];
+    } else if (!offline && option == "--init-host" && i + 1 < argc) {
+      // Only a host and port: the value becomes the authority of the service's https address.
+      const std::string_view host = argv[++i];
+      if (host.empty() || host.size() > 255 || host.find_first_of("/@?# \t\\") != std::string_view::npos) {
+        std::fprintf(stderr, "korvane: the init host must be HOST or HOST:PORT (got '%s')\n\n",
+                     std::string(host).c_str());
+        std::fputs(Usage, stderr);
+        return UsageExitCode;
+      }
+      auto& fetch = Korvane::Network::InitDataManager::Settings();
+      fetch.InitDataHost = host;
+      fetch.ContentHost = host;
     } else if (offline && option == "--scenario") {
       // A bare option plays scenario 0.
       if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") scenarioNumber = argv[++i];
