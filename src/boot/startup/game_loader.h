@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "boot/audio/audio_library.h"
 #include "gamedata/entity_type.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -61,6 +62,8 @@ class GameLoader final : public Platform::MonoBehaviour {
   std::string _gameView = "GameView";
   // Client: the match of a start from a map scene.
   GDI::EntityType MapMatchToStart;
+  // Client: the boot music, played looped while the login dialog is awaited.
+  Lumora::Audio::AudioItem _loaderTheme;
   // Client: a failed start-up quits the process (exit code 1); a headless client has no screen on which
   // a stopped start-up could be seen.
   bool QuitOnFailedStart = true;
