@@ -11,6 +11,7 @@
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
+#include "boot/startup/loader_view.h"
 #include "boot/startup/setup_battle_address_view.h"
 #include "core/game_core_engine.h"
 #include "core/state_manager.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
+#include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::Boot {
@@ -56,6 +58,8 @@ void RegisterClientClasses() {
     Platform::ComponentCatalogue().Add<View::BootClientView>();
     Platform::ComponentCatalogue().Add<View::AuthorizationView>();
     Platform::ComponentCatalogue().Add<View::SetupBattleAddressView>();
+    Platform::ComponentCatalogue().Add<View::LoaderView>();
+    Platform::ComponentCatalogue().Add<View::UI::ContractViewModel>();
     Platform::ComponentCatalogue().Add<HeadlessBootClientView>();
     Platform::ComponentCatalogue().Add<HeadlessItemViews>();
     return true;
