@@ -103,6 +103,7 @@ class GameLoader final : public Platform::MonoBehaviour {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   Platform::Task<void> RunBootBattle();
@@ -118,6 +119,10 @@ class GameLoader final : public Platform::MonoBehaviour {
   std::string _mapEditorStartedFrom;
   std::optional<std::vector<Platform::ObjectRef<Platform::GameObject>>> _activeMapRootsArray;
 
+  // The client's log of the operating system's notices (pause, focus, low memory), from BootClient on.
+  void ListenToApplicationNotices();
+
+  std::vector<std::uint64_t> _applicationListeners;
   bool _stopped = false;  // set when Awake gave up (a game already alive)
   Platform::Task<void> _boot;
 };

@@ -467,6 +467,14 @@ TEST_F(ClientStartTest, ALobbyThatDoesNotAnswerLeavesTheClientOfflineWithOneLine
   for (int i = 0; i < 200; ++i) Frame();
   EXPECT_EQ(Count("[GameLoader] - BootClient: Lobby Init Start"), 1u);
   EXPECT_EQ(Count("the lobby servers did not answer"), 1u);
+
+  // The operating system's notices reach the boot log.
+  Platform::Application::SetPaused(true);
+  Platform::Application::SetFocused(false);
+  Platform::Application::RaiseLowMemory();
+  EXPECT_EQ(Count("[GameLoader] - OnApplicationPause: True"), 1u);
+  EXPECT_EQ(Count("[GameLoader] - OnApplicationFocus: False"), 1u);
+  EXPECT_EQ(Count("[GameLoader] - OnLowMemory: "), 1u);
 }
 
 }  // namespace
