@@ -51,14 +51,22 @@ const char* ToString(EBundleState state) {
   return "?";
 }
 
+void LogState(EGameLoadState state) {
+  Debug::LogBoot(std::string("[BootClientView] - game load state ") + ToString(state));
+}
+
+void LogState(EBundleState state) {
+  Debug::LogBoot(std::string("[BootClientView] - bundle state ") + ToString(state));
+}
+
 void HeadlessBootClientView::SetGameLoadState(EGameLoadState state) {
   _state = state;
-  Debug::LogBoot(std::string("[BootClientView] - game load state ") + ToString(state));
+  LogState(state);
 }
 
 void HeadlessBootClientView::SetBundleState(EBundleState state) {
   _bundleState = state;
-  Debug::LogBoot(std::string("[BootClientView] - bundle state ") + ToString(state));
+  LogState(state);
 }
 
 Platform::Task<Profile::Store::ConnectionId> HeadlessBootClientView::ShowAuthDialog() {
@@ -106,7 +114,7 @@ Platform::SystemLanguage BootClientView::SystemLanguage() const {
 
 void BootClientView::SetStateBundleLoad(StateLoadBundles state) {
   _stateBundleLoad = state;
-  Debug::LogBoot(std::string("[BootClientView] - bundle state ") + Boot::ToString(state));
+  Boot::LogState(state);
   RebindProperty("StateBundleLoad");
 }
 
@@ -116,7 +124,7 @@ void BootClientView::SetStateGameLoad(StateGameLoad state) {
     _smoothLoadProgress = 0.0f;
   }
   _stateGameLoad = state;
-  Debug::LogBoot(std::string("[BootClientView] - game load state ") + Boot::ToString(state));
+  Boot::LogState(state);
   static constexpr std::string_view Names[] = {"StateGameLoad", "IsGameLoad"};
   RebindProperty(Names);
 }

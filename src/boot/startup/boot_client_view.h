@@ -40,6 +40,9 @@ using StateLoadBundles = EBundleState;
 
 const char* ToString(EGameLoadState state);
 const char* ToString(EBundleState state);
+// The boot channel's line of a state change, which both boot screens write.
+void LogState(EGameLoadState state);
+void LogState(EBundleState state);
 
 class IBootClientView {
  public:

@@ -89,6 +89,19 @@ void ResetProcess() {
   Platform::FrameLoop::Main().SetTargetFrameRate(-1);
 }
 
+// One frame of 50 ms. A request in flight: wait briefly for its socket, so the frames do not race past
+// the answer.
+void StepFrame() {
+  if (Platform::WebRequestManager::Default().RunningCount() > 0)
+    Platform::WebRequestManager::Default().WaitAndPoll(20);
+  Platform::FrameLoop::Main().StepFrame(0.05);
+}
+
+bool StepFramesUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames && !done(); ++i) StepFrame();
+  return done();
+}
+
 class BattleHostStartTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterBattleHostClasses(); }
@@ -136,15 +149,9 @@ class BattleHostStartTest : public ::testing::Test {
     settings.SupervisorInput = _input[0];
     loader = &CreateBattleHostBootScene(settings);
   }
-  void Frame() {
-    // A request in flight: wait briefly for its socket, so the frames do not race past the answer.
-    if (Platform::WebRequestManager::Default().RunningCount() > 0)
-      Platform::WebRequestManager::Default().WaitAndPoll(20);
-    Platform::FrameLoop::Main().StepFrame(0.05);
-  }
+  void Frame() { StepFrame(); }
   bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
+    return StepFramesUntil(done, maxFrames);
   }
   bool WorldReady() const {
     return log.Contains("[GameWorld] - World Ready") && Battle::GameWorld::Current() != nullptr;
@@ -426,15 +433,8 @@ class ClientStartTest : public ::testing::Test {
     Game::Internal::ResetForTests();
     Integrations::Analytics::Internal::ResetForTests();
   }
-  void Frame() {
-    if (Platform::WebRequestManager::Default().RunningCount() > 0)
-      Platform::WebRequestManager::Default().WaitAndPoll(20);
-    Platform::FrameLoop::Main().StepFrame(0.05);
-  }
-  bool FramesUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
-  }
+  void Frame() { StepFrame(); }
+  bool FramesUntil(const std::function<bool()>& done) { return StepFramesUntil(done, 3000); }
   std::size_t Count(const std::string& part) const {
     std::size_t n = 0;
     for (const auto& line : log.Messages()) n += line.find(part) != std::string::npos ? 1u : 0u;
