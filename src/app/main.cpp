@@ -201,6 +201,9 @@ int RunClient(int argc, char** argv, bool offline) {
   Platform::Application::AddPauseListener([](bool paused) {
     if (paused) Platform::Preferences::Save();
   });
+  // A scenario answers the real login dialog with its clicks; otherwise the headless screen logs in as a
+  // guest.
+  settings.InteractiveLogin = scenario;
   Korvane::Boot::CreateClientBootScene(settings);
   // The test lab's scene goes in beside the boot scene before the first frame; its runner plays the
   // scenario the launch intent names and quits with the run's result.
