@@ -34,6 +34,7 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Platform::Camera>();  // the controllers' main camera
     catalogue.Add<Spectator::CameraController>();
     catalogue.Add<Spectator::PlayerController>();
+    Spectator::RegisterPlayerControlClasses();  // auto fire and the render-pipeline parts the camera uses
     return true;
   }();
   (void)registered;

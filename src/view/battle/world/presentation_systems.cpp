@@ -12,6 +12,7 @@
 #include "platform/renderer.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/item_views.h"
 
@@ -293,6 +294,7 @@ void RegisterBattleViewSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<GameModeView::GMView_DieMob>("GMView_DieMob");
   registry.RegisterClass<GameModeView::GMView_MobDeathHandler>("GMView_MobDeathHandler");
   registry.RegisterClass<GameModeView::Un_UpdateItemInHandView>("Un_UpdateItemInHandView");
+  Spectator::RegisterPlayerControlSystems(registry);  // the controllers' input, send and presentation steps
 }
 
 }  // namespace Korvane::View
