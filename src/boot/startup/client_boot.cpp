@@ -26,6 +26,7 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
+#include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::Boot {
 
@@ -48,6 +49,7 @@ void RegisterClientClasses() {
     Lumora::UI::RegisterWidgetClasses();
     Lumora::Audio::RegisterAudioClasses();
     RegisterGameRootViewClasses();
+    View::UI::RegisterLobbyShellClasses();  // the lobby scene's windows and popups
     Platform::ComponentCatalogue().Add<HeadlessBootClientView>();
     Platform::ComponentCatalogue().Add<HeadlessItemViews>();
     return true;
