@@ -492,14 +492,14 @@ Platform::Task<void> Lobby::CheckMatchesAsync(Platform::CancellationToken token)
   while (!token.IsCancellationRequested()) {
     double wait = 0;
     try {
-      Profile::Api::IMatchMakerApi* api = Korvane::Game::MatchMakerApi();
+      Profile::Api::IMatchMakerApi* api = LobbyRoot::MatchMakerApi();
       const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
       if (api == nullptr || profile == nullptr) {
         wait = 60;
       } else {
         Platform::Task<Lumora::AsyncApi::ApiResponse> sent = api->GetMatches(profile->Stats().Level());
         const Lumora::AsyncApi::ApiResponse response = co_await sent;
-        const Profile::MatchMakerCache* cache = Korvane::Game::GetMatchMakerCache();
+        const Profile::MatchMakerCache* cache = LobbyRoot::MatchMakerCache();
         wait = response.Status != EMessageStatus::Ok || cache == nullptr
                    ? 60.0
                    : cache->TimeToMatchRefresh().TotalSeconds();

@@ -11,11 +11,13 @@
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/battle_match_setting.h"
+#include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "integrations/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
 #include "messaging/network/network_manager_settings.h"
 #include "platform/clock.h"
+#include "profile/server/match_maker.h"
 #include "profile/server/match_maker_api.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/server/profile_game.h"
@@ -34,10 +36,19 @@ using EMapAppearance = GDI::Matches::MatchInfo::EMapAppearance;
 namespace {
 
 EMapAppearance AppearanceOf(GDI::EntityType match) {
-  if (const Profile::MatchMakerCache* cache = Korvane::Game::GetMatchMakerCache())
+  if (const Profile::MatchMakerCache* cache = LobbyRoot::MatchMakerCache())
     for (const auto& entry : cache->MatchesEnvironment())
       if (entry.Match == match) return entry.Appearance;
   return EMapAppearance::Day;
+}
+
+// The player's hand-over record, from the profile cache the lobby reads.
+Common::Core::BattlePlayerData PlayerDataFor(const GDI::Matches::MatchInfo& match,
+                                             const Profile::Store::PlayerProfile& profile) {
+  return ::Korvane::Lobby::Core::MatchMaker::ExtractBattlePlayerData(
+      profile, GDI::MapsGdInfoSection::GetGroup(match.MapId()), Analytics::AppVersion(),
+      Analytics::InstallId(), Analytics::SessionKey(), Analytics::AppKey(), Analytics::AdvertisingId(),
+      Integrations::AppsFlyerIntegration::GetDeviceId(), profile.Stats().MatchPlayed() + 1);
 }
 
 }  // namespace
@@ -78,8 +89,8 @@ Platform::Task<void> Lobby::StartMatchCore(std::uint64_t uid, GDI::EntityType ma
     co_return;
   }
 
-  Profile::Api::IMatchMakerApi* api = Korvane::Game::MatchMakerApi();
-  Profile::MatchMakerCache* cache = Korvane::Game::GetMatchMakerCache();
+  Profile::Api::IMatchMakerApi* api = LobbyRoot::MatchMakerApi();
+  Profile::MatchMakerCache* cache = LobbyRoot::MatchMakerCache();
   if (api == nullptr || cache == nullptr) {
     Debug::LogError(Modules::Lobby, "[Lobby] - StartMatchCore: no match maker to ask");
     co_return;
@@ -87,7 +98,7 @@ Platform::Task<void> Lobby::StartMatchCore(std::uint64_t uid, GDI::EntityType ma
   _launching = true;
   const Platform::ObjectRef<Lobby> self(this);
   GameView::ShowBlackout(StartMatchBlackoutSeconds, TicketBlackout, GameView::EAlphaChanel::Translucent);
-  const Common::Core::BattlePlayerData player = Korvane::Game::PlayerDataFor(*match);
+  const Common::Core::BattlePlayerData player = PlayerDataFor(*match, *profile);
   Debug::Log(Lumora::StringFormat("[Lobby] - StartMatchCore: {0}", matchId.RawUid()));
   cache->LastBattleVariant = GameSpecific::GDI::Matches::BattleMatchSetting(
       matchId, match->GetMatchSettingIndexForLevel(profile->Stats().Level()), AppearanceOf(matchId));
@@ -100,7 +111,7 @@ Platform::Task<void> Lobby::StartMatchCore(std::uint64_t uid, GDI::EntityType ma
       Analytics::AppKey(), Analytics::AdvertisingId(), Integrations::AppsFlyerIntegration::GetDeviceId(),
       Analytics::SessionKey(), Analytics::ContractKey(), clientHash, "default");
   (void)sent;
-  Profile::Game::AddLastMatchMakerMessageResult([result](EMessageStatus status) {
+  LobbyRoot::AddLastMatchMakerMessageResult([result](EMessageStatus status) {
     if (!*result) *result = status;
   });
   // The wait ends with the blackout at the latest.

@@ -20,6 +20,7 @@
 #include "platform/preferences.h"
 #include "platform/quality_settings.h"
 #include "platform/ui_widgets.h"
+#include "profile/server/match_maker_cache.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
@@ -202,6 +203,100 @@ TEST_F(LobbyTest, TheLaunchBlackoutWaitsForTheLaunchReportThenGivesWay) {
   Frame();
   EXPECT_TRUE(Lobby::LaunchGameApplied());
   View::UI::LobbyRoot::Internal::Api = &api;
+}
+
+// The online road over a recording match maker whose final status the test delivers.
+class LaunchTest : public LobbyTest {
+ protected:
+  void SetUp() override {
+    LobbyTest::SetUp();
+    View::UI::LobbyRoot::Internal::MatchMaker = &matchMaker;
+    View::UI::LobbyRoot::Internal::MatchMakerCache = &cache;
+    View::UI::LobbyRoot::Internal::LastMatchMakerResult = [this](View::UI::LobbyRoot::StatusHandler handler) {
+      handlers.push_back(std::move(handler));
+    };
+    logToken = Common::Engine::Game::AddGameLog(
+        [this](Common::Engine::GameNotificationType, const std::string& text) { gameLog.push_back(text); });
+    lobby = Load();
+    Frames(15);
+    matchMaker.Calls.clear();
+  }
+  void TearDown() override {
+    Common::Engine::Game::RemoveGameLog(logToken);
+    LobbyTest::TearDown();
+  }
+  GDI::EntityType AnyMatch() const {
+    const GDI::Matches::MatchGroupInfo* group = GDI::MatchesGdInfoSection::MultiplayerGroup();
+    for (const GDI::Matches::MatchInfo* match : group->GetMatches())
+      if (!match->LaunchOffline() && match->HaveSettingsForLevel(profile->Stats().Level()))
+        return match->Type();
+    return GDI::EntityType::None;
+  }
+
+  Profile::Api::Testing::RecordingMatchMaker matchMaker;
+  Profile::MatchMakerCache cache;
+  std::vector<View::UI::LobbyRoot::StatusHandler> handlers;
+  std::vector<std::string> gameLog;
+  Lumora::EventToken logToken = 0;
+  Lobby* lobby = nullptr;
+};
+
+TEST_F(LaunchTest, AnOkStartHandsOverToTheRootAndASecondTapWhileItRunsSendsNothing) {
+  const GDI::EntityType match = AnyMatch();
+  ASSERT_NE(match, GDI::EntityType::None);
+  lobby->StartMatch(profile->Uid(), match);
+  lobby->StartMatch(profile->Uid(), match);  // a second tap
+  EXPECT_EQ(Count(matchMaker.Calls, "StartMatch"), 1);
+  EXPECT_TRUE(_log.Contains("[Lobby] - StartMatch: a launch is already running"));
+  EXPECT_EQ(cache.LastBattleVariant.MatchId(), match);
+  ASSERT_EQ(handlers.size(), 1u);
+  Frames(3);
+  EXPECT_TRUE(Blackout());
+  EXPECT_TRUE(lobby->IsLaunching());
+  handlers[0](EMessageStatus::Ok);
+  Frames(2);
+  EXPECT_FALSE(lobby->IsLaunching());
+  EXPECT_FALSE(Blackout());
+  EXPECT_TRUE(_log.Contains("[ChooseMatchWindow]-[StartMatch] Match maker return result Ok"));
+}
+
+TEST_F(LaunchTest, ATimeOutOrNoAnswerWarnsAndStaysAndALateStatusChangesNothing) {
+  const GDI::EntityType match = AnyMatch();
+  lobby->StartMatch(profile->Uid(), match);
+  handlers[0](EMessageStatus::TimeOut);
+  Frames(2);
+  EXPECT_FALSE(Blackout());
+  EXPECT_NE(std::find(gameLog.begin(), gameLog.end(), "respond - TimeOut"), gameLog.end());
+  EXPECT_EQ(GameView::Lobby(), lobby);
+
+  // No answer at all: the wait ends with the 33 s blackout, as a time-out.
+  gameLog.clear();
+  lobby->StartMatch(profile->Uid(), match);
+  ASSERT_EQ(handlers.size(), 2u);
+  Frame(20.0);
+  EXPECT_TRUE(lobby->IsLaunching());
+  Frame(14.0);
+  Frames(2);
+  EXPECT_FALSE(lobby->IsLaunching());
+  EXPECT_NE(std::find(gameLog.begin(), gameLog.end(), "respond - TimeOut"), gameLog.end());
+  handlers[1](EMessageStatus::Ok);  // late: the routine has ended
+  Frames(2);
+  EXPECT_FALSE(_log.Contains("Match maker return result Ok"));
+}
+
+TEST_F(LaunchTest, OfflineRoadsLogAMatchWithoutSettingsAndAnUnknownId) {
+  View::UI::LobbyRoot::Internal::Online = false;
+  lobby->StartMatch(profile->Uid(), GDI::EntityType::FromUid(0xC0FF));
+  EXPECT_TRUE(_log.Contains("[Lobby] - StartMatchCore: unknown match"));
+  const GDI::Matches::MatchGroupInfo* group = GDI::MatchesGdInfoSection::MultiplayerGroup();
+  for (const GDI::Matches::MatchInfo* info : group->GetMatches()) {
+    if (info->HaveSettingsForLevel(profile->Stats().Level())) continue;
+    lobby->StartMatch(profile->Uid(), info->Type());
+    EXPECT_TRUE(_log.Contains("Incorrect match to launch."));
+    break;
+  }
+  EXPECT_TRUE(matchMaker.Calls.empty());
+  EXPECT_FALSE(Blackout());
 }
 
 }  // namespace
