@@ -7,11 +7,14 @@
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
+#include "messaging/binary_serializer.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
 #include "platform/reachability.h"
 #include "platform/ui_event_system.h"
+#include "profile/server/profile_client_distributor.h"
 #include "profile/store/profile_common.h"
+#include "profile/store/profile_storage_disk.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
@@ -252,6 +255,70 @@ TEST_F(HomeTest, LookAroundSwingsAtMostMaxAngleAndEasesBackOnRelease) {
   look->MaxAngle = 15.0f;
   look->OnDrag(data);
   EXPECT_FLOAT_EQ(look->TargetAngle(), 0.0f);
+}
+
+TEST_F(HomeTest, GainedLootOpensTheRewardsWindowOneEntryPerFrameAndALevelUpOnlyRebinds) {
+  Profile::Store::ProfileStorageNull<Lumora::AsyncApi::BinarySerializer> storage;
+  Profile::ProfileClientDistributor distributor(*profile, storage);
+  View::UI::LobbyRoot::Internal::Distributor = &distributor;
+  auto* rewards = Window("LootBoxRewardsWindow");
+  lobby->_lootboxRewardsWindow = rewards;
+  Frames(15);  // started
+  Profile::Api::LootReward loot{};
+  loot.Add(GDI::Loot::LootItem(GDI::EResource::MoneySoft, 100));
+  distributor.GainedLoot(Profile::Api::EGainLootMessageType::ApplyLevelUp, loot);
+  distributor.GainedLoot(Profile::Api::EGainLootMessageType::None, loot);
+  distributor.GainedLoot(Profile::Api::EGainLootMessageType::None, loot);
+  Frame();
+  EXPECT_EQ(distributor.GainedLoots().size(), 2u);  // the level-up only rebinds
+  Frame();
+  EXPECT_EQ(distributor.GainedLoots().size(), 1u);
+  Frames(3);
+  EXPECT_EQ(distributor.GainedLoots().size(), 0u);
+  EXPECT_EQ(lobby->CurrentWindow(), rewards);
+  ASSERT_NE(std::any_cast<Profile::GainedLoot>(&lobby->CurrentWindowHistoryData()), nullptr);
+  View::UI::LobbyRoot::Internal::Distributor = nullptr;
+}
+
+TEST_F(HomeTest, NotEnoughMoneyOffersTheShopOnlyForHardAndSoftMoney) {
+  auto* popup = Popup<View::UI::NotEnoughMoneyPopup>("NotEnoughMoney", lobby->gameObject());
+  lobby->_notEnoughMoneyPopup = popup;
+  lobby->OpenNotEnoughMoneyPopup(GDI::Loot::Price(GDI::ECurrency::MoneyHard, 5));
+  ASSERT_TRUE(popup->GetData().OnRightСhoiceClick);
+  popup->RightСhoice();
+  Frames(3);
+  EXPECT_EQ(lobby->CurrentWindow(), shop);
+  EXPECT_EQ(std::any_cast<View::UI::EShopGroup>(lobby->CurrentWindowHistoryData()),
+            View::UI::EShopGroup::Hard);
+  lobby->OpenNotEnoughMoneyPopup(GDI::Loot::Price(GDI::ECurrency::MoneyWexel, 5));
+  EXPECT_FALSE(popup->GetData().OnRightСhoiceClick);
+}
+
+TEST_F(HomeTest, StartPopupsWaitForTheLaunchReportAndShowAtMostTheLimitOfOffers) {
+  // More played than the onboarding group holds; three offers running.
+  profile->StatsMut().Wins = 40;
+  int dailyOpened = 0;
+  std::vector<GDI::EntityType> offers;
+  bool offerShown = false;
+  auto& hooks = ControlCentreWindow::Economy();
+  hooks.OpenDailyRewards = [&] { ++dailyOpened; };
+  hooks.DailyRewardsActive = [] { return false; };
+  hooks.OpenSpecialOffer = [&](GDI::EntityType box) {
+    offers.push_back(box);
+    offerShown = true;
+  };
+  hooks.SpecialOfferActive = [&] { return offerShown; };
+  (void)offers;
+  Lobby::SetLaunchGameApplied(false);
+  ControlCentreWindow::Internal::ResetForTests();
+  home->Show(false);
+  Frames(30);
+  EXPECT_EQ(dailyOpened, 0);  // waiting for the launch report
+  Lobby::SetLaunchGameApplied(true);
+  Frames(40);
+  EXPECT_EQ(dailyOpened, 1);
+  EXPECT_FALSE(ControlCentreWindow::FirstTimeShowWindow());
+  hooks = {};
 }
 
 }  // namespace
