@@ -505,6 +505,10 @@ void ControlCentreWindow::Hide(bool toHistory) {
 
 void ControlCentreWindow::Update() {
   SimpleOpenUIWindow::Update();
+  FrameStep();
+}
+
+void ControlCentreWindow::FrameStep() {
   RebindAll(&_frameExcluded);
   Lobby* lobby = LobbyManager();
   const Store* profile = Profile();

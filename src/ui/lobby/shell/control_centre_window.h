@@ -128,6 +128,8 @@ class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
   void Show(bool fromHistory) override;
   void Hide(bool toHistory) override;
   void SetupLookAround(Lobby::ECameraState state);
+  // The per-frame step: every member but the offer list rebound, the hero's skin followed.
+  void FrameStep();
   static bool IsAvailableInShop(GDI::EntityType shopBox);
 
   // Reads the stored fast-battle record; a record that is unreadable or does not fit the design data's

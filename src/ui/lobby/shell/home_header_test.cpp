@@ -15,6 +15,8 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
+#include "testing/alloc_counter.h"
+#include "ui/framework/binders/object_binders.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
@@ -319,6 +321,60 @@ TEST_F(HomeTest, StartPopupsWaitForTheLaunchReportAndShowAtMostTheLimitOfOffers)
   EXPECT_EQ(dailyOpened, 1);
   EXPECT_FALSE(ControlCentreWindow::FirstTimeShowWindow());
   hooks = {};
+}
+
+// Every member of the home screen but the offer list, bound as the scene binds them: integers and texts
+// to labels, flags to objects.
+TEST_F(HomeTest, TheHomeScreenFrameStepAllocatesNothingOverAThousandSteadyFrames) {
+  Platform::Clock::Default().SetUtcNowUnixMilliseconds(1'700'000'000'000);
+  Profile::Store::LootStore::BoxStore box;
+  box.Type = GDI::EntityType::FromUid(0xB001);
+  box.SetTargetTime(Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks + 7'200LL * 10'000'000,
+                                     Lumora::DateTimeKind::Utc));
+  profile->LootMut().SetTimerBox(0, box);
+  const char* ints[] = {"Rating",
+                        "Level",
+                        "Xp",
+                        "TotalLootboxSlots",
+                        "UnopenedLootboxCount",
+                        "SofMoney",
+                        "HardMoney",
+                        "Wexel",
+                        "Lock_Customization_Level",
+                        "Lock_Perks_Level",
+                        "Lock_ContractsLevel",
+                        "Lock_ArsenalLevel",
+                        "Character_Health",
+                        "Character_Armor"};
+  const char* flags[] = {"SingleAgent",    "IsOnDesktop",  "HaveLootBoxRemainsTime", "IsOnboarding",
+                         "FirstLaunch",    "OfflineMode",  "Lock_Customization",     "Lock_Perks",
+                         "Lock_Contracts", "Lock_Arsenal", "Lock_ProfileButton",     "ShowWearConsumables",
+                         "Lobby_2_0",      "ShopOpened",   "EventsAvailable",        "Character_SkinsEnabled",
+                         "IsBaseState"};
+  std::vector<Platform::TextLabel*> labels;
+  for (const char* member : ints) {
+    Platform::GameObject* object = Make(member, home->gameObject(), false);
+    labels.push_back(object->AddComponent<Platform::TextLabel>());
+    auto* binder = object->AddComponent<Lumora::Binding::TextProInt32Binder>();
+    binder->_source.Component = home;
+    binder->_source.MemberName = member;
+    object->SetActive(true);
+  }
+  labels.push_back(Label(home, "LootBoxRemainsTime"));
+  for (const char* member : flags) {
+    Platform::GameObject* object = Make(member, home->gameObject(), false);
+    auto* binder = object->AddComponent<Lumora::Binding::GameObjectBooleanBinder>();
+    binder->_source.Component = home;
+    binder->_source.MemberName = member;
+    binder->_true = Make(std::string(member) + "On", object);
+    object->SetActive(true);
+  }
+  Frames(30);  // warm-up: shown, bound, started
+  ASSERT_EQ(labels.back()->text().substr(0, 6), "01:59:");
+  // The step itself; the lobby's own loops around it allocate their timers.
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 1000; ++i) home->FrameStep();
+  EXPECT_EQ(counter.Stop(), 0u);
 }
 
 }  // namespace
