@@ -21,6 +21,7 @@
 #include "platform/quality_settings.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/match_maker_cache.h"
+#include "profile/store/profile_common.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
@@ -203,6 +204,20 @@ TEST_F(LobbyTest, TheLaunchBlackoutWaitsForTheLaunchReportThenGivesWay) {
   Frame();
   EXPECT_TRUE(Lobby::LaunchGameApplied());
   View::UI::LobbyRoot::Internal::Api = &api;
+}
+
+TEST_F(LobbyTest, ATimerThatStaysPastAfterAnOkBacksOffInsteadOfAskingEveryHalfSecond) {
+  // A timer box long due: the server answers Ok, yet the cache keeps it past (a device clock ahead).
+  Profile::Store::LootStore::BoxStore box;
+  box.Type = GDI::EntityType::FromUid(0xB001);
+  box.SetTargetTime(Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks - 3600LL * 10'000'000,
+                                     Lumora::DateTimeKind::Utc));
+  profile->LootMut().SetTimerBox(0, box);
+  Load();
+  for (int i = 0; i < 600; ++i) Frame(0.5);  // five minutes
+  const int calls = Count(api.Calls, "CheckTimers");
+  EXPECT_GE(calls, 3);
+  EXPECT_LE(calls, 16);  // every 500 ms would be about 300
 }
 
 // The online road over a recording match maker whose final status the test delivers.
