@@ -4,11 +4,14 @@
 
 #include <glm/glm.hpp>
 
+#include "core/game_notifications_manager.h"
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
+#include "gamedata/small_settings.h"
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
+#include "platform/notification_service.h"
 #include "platform/preferences.h"
 #include "platform/reachability.h"
 #include "platform/ui_event_system.h"
@@ -35,11 +38,7 @@ class HomeTest : public LobbyShellTest {
  protected:
   void SetUp() override {
     LobbyShellTest::SetUp();
-    Platform::Preferences::SetInt("LogModules", -1);
-    Platform::Preferences::SetInt("EnableTraceLog", 1);
-    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
-    Lobby::Internal::ResetForTests();
-    ControlCentreWindow::Internal::ResetForTests();
+    ResetLobbyStatics();
     // A lobby with a home screen, a header under it and four plain windows.
     Platform::GameObject* root = Make("Lobby", nullptr, false);
     lobby = root->AddComponent<Lobby>();
@@ -375,6 +374,36 @@ TEST_F(HomeTest, TheHomeScreenFrameStepAllocatesNothingOverAThousandSteadyFrames
   ::Testing::AllocationCounter counter;
   for (int i = 0; i < 1000; ++i) home->FrameStep();
   EXPECT_EQ(counter.Stop(), 0u);
+}
+
+TEST_F(HomeTest, PushKeysOfTheScreensOpenThemAndTheRewardKeysAreLeftForTheProfileStep) {
+  Platform::NotificationService service;
+  Common::Engine::GameNotificationsManager::Dependencies dependencies;
+  dependencies.Platform = &service;
+  Common::Engine::GameNotificationsManager notifications(std::move(dependencies));
+  Common::Engine::GameCoreEngine::Internal::Ref()->SetNotificationManager(&notifications);
+  auto* table =
+      const_cast<GDI::LocalNotificationInfo*>(Common::Engine::Game::Info()->LocalNotificationInfo());
+  ASSERT_NE(table, nullptr);
+  const auto rewards = table->_rewards;
+  table->_rewards.push_back({"reward_48hours_after_launch", GDI::EntityType::FromUid(0xB002)});
+  auto* loot = Window("LootWindow");
+  lobby->_lootWindow = loot;
+  // Keys tapped before this lobby started.
+  notifications.NotificationData["open_lootbox"] = "1";
+  notifications.NotificationData["reward_48hours_after_launch"] = "1";
+  notifications.NotificationData["unknown"] = "1";
+  ControlCentreWindow::Internal::ResetForTests();
+  lobby->ProcessNotificationTasksUI();
+  EXPECT_EQ(notifications.NotificationData.count("open_lootbox"), 0u);
+  EXPECT_EQ(notifications.NotificationData.count("reward_48hours_after_launch"), 1u);
+  Frames(3);
+  EXPECT_EQ(lobby->CurrentWindow(), loot);
+  lobby->ProcessNotificationTasksProfileApi();
+  EXPECT_TRUE(notifications.NotificationData.empty());
+  EXPECT_EQ(std::count(api.Calls.begin(), api.Calls.end(), "AddBox(b002)"), 1) << api.Calls.size();
+  table->_rewards = rewards;
+  Common::Engine::GameCoreEngine::Internal::Ref()->SetNotificationManager(nullptr);
 }
 
 }  // namespace

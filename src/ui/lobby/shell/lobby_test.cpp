@@ -50,12 +50,7 @@ class LobbyTest : public LobbyShellTest {
  protected:
   void SetUp() override {
     LobbyShellTest::SetUp();
-    Platform::Preferences::SetInt("LogModules", -1);
-    Platform::Preferences::SetInt("EnableTraceLog", 1);
-    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
-    Lobby::Internal::ResetForTests();
-    ControlCentreWindow::Internal::ResetForTests();
-    ControlCentreWindow::Economy() = {};
+    ResetLobbyStatics();
     Platform::QualitySettings::ResetForTests();
     Platform::DebugConsole::ResetForTests();
     Common::Engine::GameSettings::WasDebugConsoleEnabledManually = false;
