@@ -23,7 +23,7 @@ using Menu = StateManager::MenuLoadingStageKind;
 // Records the scene sequence; fails the scene named in failOn.
 class RecordingLoader final : public Core::IContentLoader {
  public:
-  explicit RecordingLoader(Platform::SceneManager& scenes) : builtIn(scenes) {}
+  explicit RecordingLoader(Platform::SceneManager& scenes) : builtIn(scenes), _scenes(scenes) {}
   Platform::Task<void> DownloadDependencies(std::string_view s, Core::ProgressCallback p) override {
     return builtIn.DownloadDependencies(s, std::move(p));
   }
@@ -32,6 +32,12 @@ class RecordingLoader final : public Core::IContentLoader {
     calls.push_back("scene " + std::string(s) + (m == Platform::LoadSceneMode::Additive ? " additive" : ""));
     if (s == failOn)
       return Platform::Task<void>::FromException(std::make_exception_ptr(std::runtime_error("no scene")));
+    if (s == StateManager::MainMenuSceneName) {
+      // The shipped lobby scene is made of lobby components, which live above the core: a bare stand-in.
+      _scenes.LoadSceneFromJson(std::string(s), R"({"objects": [{"name": "MainMenu"}]})", m);
+      if (p) p(1.0f);
+      return Platform::Task<void>::CompletedTask();
+    }
     return builtIn.LoadScene(s, a, m, std::move(p));
   }
   Platform::Task<const Platform::GameObject*> LoadAsset(std::string_view s,
@@ -46,6 +52,9 @@ class RecordingLoader final : public Core::IContentLoader {
   Core::BuiltInContentLoader builtIn;
   std::vector<std::string> calls;
   std::string failOn;
+
+ private:
+  Platform::SceneManager& _scenes;
 };
 
 class StateManagerTest : public ECS::Testing::EcsCoreTest {
