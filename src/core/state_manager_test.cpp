@@ -32,6 +32,12 @@ class RecordingLoader final : public Core::IContentLoader {
     calls.push_back("scene " + std::string(s) + (m == Platform::LoadSceneMode::Additive ? " additive" : ""));
     if (s == failOn)
       return Platform::Task<void>::FromException(std::make_exception_ptr(std::runtime_error("no scene")));
+    if (s == StateManager::MainMenuSceneName) {
+      // The shipped lobby scene is made of lobby components, which live above the core: a bare stand-in.
+      _scenes.LoadSceneFromJson(std::string(s), R"({"objects": [{"name": "MainMenu"}]})", m);
+      if (p) p(1.0f);
+      return Platform::Task<void>::CompletedTask();
+    }
     return builtIn.LoadScene(s, a, m, std::move(p));
   }
   Platform::Task<const Platform::GameObject*> LoadAsset(std::string_view s,

@@ -38,4 +38,30 @@ class DebugPanel {
   std::vector<std::string> _flipped;
 };
 
+// The in-game debug console (an on-screen log view) and the engine logger's switch: the console is only
+// initialised here, and the logger's switch and level are recorded, not applied, so test logs stay whole.
+struct DebugConsole {
+  DebugConsole() = delete;
+  static void Initialize() { ++State().Initialisations; }
+  static bool IsInitialized() { return State().Initialisations > 0; }
+  static int Initialisations() { return State().Initialisations; }
+  // The engine logger: enabled, and the least severe type it lets through (Log: everything).
+  static void SetLoggerEnabled(bool enabled) { State().LoggerEnabled = enabled; }
+  static bool LoggerEnabled() { return State().LoggerEnabled; }
+  static void SetLoggerFilter(int logType) { State().LoggerFilter = logType; }
+  static int LoggerFilter() { return State().LoggerFilter; }
+  static void ResetForTests() { State() = {}; }
+
+ private:
+  struct Record {
+    int Initialisations = 0;
+    bool LoggerEnabled = true;
+    int LoggerFilter = 3;  // LogType::Log
+  };
+  static Record& State() {
+    static Record record;
+    return record;
+  }
+};
+
 }  // namespace Platform

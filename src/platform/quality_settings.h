@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
@@ -28,6 +29,14 @@ struct QualitySettings {
   float StreamingMipmapsMemoryBudget = 512.0f;  // megabytes
   float ResolutionScalingFixedDpiFactor = 1.0f;
   std::shared_ptr<RenderPipelineAsset> RenderPipeline;  // current pipeline asset; may be empty
+
+  // Render-pipeline switch of a scene (the lobby puts its own asset in): recorded, so tests see the switch
+  // even when the asset was already the current one.
+  bool RenderPipelineSwitched = false;
+  void SwitchRenderPipeline(std::shared_ptr<RenderPipelineAsset> asset) {
+    RenderPipeline = std::move(asset);
+    RenderPipelineSwitched = true;
+  }
 
   // The engine's one quality record; ResetForTests gives a fresh one.
   static QualitySettings& Main();

@@ -83,6 +83,8 @@ class Game : public Common::Engine::Game, public Integrations::IGameDataProvider
   static void StartOfflineMatch(const GDI::Matches::MatchInfo& match);
   // The state manager's reload request: the same match again, offline or through the match maker.
   void RequestNewBattle_OnBattleReload();
+  // The player's hand-over record for a match, from the profile cache (which must exist).
+  static Common::Core::BattlePlayerData PlayerDataFor(const GDI::Matches::MatchInfo& match);
 
   // [SECTION] IGameDataProvider (game_data_provider.cpp)
   Integrations::IGameDataProvider::UserProgressSection GetUserProgress(std::int64_t userId) override;
@@ -127,7 +129,6 @@ class Game : public Common::Engine::Game, public Integrations::IGameDataProvider
   void Unsubscribe();
   // The XP still needed to the next level − 1, held at 0 at the top level.
   static std::uint32_t OfflineXpPool();
-  static Common::Core::BattlePlayerData PlayerDataFor(const GDI::Matches::MatchInfo& match);
 
   double _stopwatchTime = 0;  // real seconds since start-up at which the next second of play is counted
   Lumora::EventToken _resultsToken = 0;

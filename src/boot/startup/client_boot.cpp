@@ -58,7 +58,7 @@ void RegisterClientClasses() {
     Lumora::Audio::RegisterAudioClasses();
     RegisterGameRootViewClasses();
     View::RegisterBattleViewClasses();  // the battle world prefab and its view templates
-    View::UI::RegisterLobbyShellClasses();  // the login dialog's popups
+    View::UI::RegisterLobbyShellClasses();  // the lobby scene's windows and the popups
     Platform::ComponentCatalogue().Add<View::BootClientView>();
     Platform::ComponentCatalogue().Add<View::AuthorizationView>();
     Platform::ComponentCatalogue().Add<View::SetupBattleAddressView>();

@@ -2,14 +2,22 @@
 #include "ui/lobby/shell/lobby_classes.h"
 
 #include "platform/type_catalogue.h"
+#include "platform/type_catalogue_enum.h"
+#include "platform/ui_raycaster.h"
+#include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby.h"
+#include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_widgets.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
+#include "ui/lobby/shell/window_header_view_model.h"
 
 namespace Korvane::View::UI {
 
@@ -35,6 +43,33 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<PulseScaleAnim>();
   catalogue.Add<DragAndDropRect>();
   catalogue.Add<ActiveInHierarcyDependency>();
+  using ECameraState = Lobby::ECameraState;
+  Platform::EnumCatalogue::Register<ECameraState>(
+      "Korvane.View.UI.Lobby+ECameraState", "Korvane.View", false,
+      {{"Default", ECameraState::Default},
+       {"BodySkinCharacter", ECameraState::BodySkinCharacter},
+       {"ProfileWindow", ECameraState::ProfileWindow},
+       {"HeadSkinCharacter", ECameraState::HeadSkinCharacter},
+       {"GlovesSkinCharacter", ECameraState::GlovesSkinCharacter},
+       {"HatSkinCharacter", ECameraState::HatSkinCharacter},
+       {"WeaponSkinCharacter", ECameraState::WeaponSkinCharacter}});
+  using EState = ControlCentreWindow::EState;
+  Platform::EnumCatalogue::Register<EState>("Korvane.View.UI.ControlCentreWindow+EState", "Korvane.View",
+                                            false,
+                                            {{"Base", EState::Base}, {"RatingRoom", EState::RatingRoom}});
+  // The engine widgets the lobby scene is made of.
+  catalogue.Add<Platform::Camera>();
+  catalogue.Add<Platform::GraphicRaycaster>();
+  catalogue.Add<Platform::RectTransform>();
+  catalogue.Add<Platform::Image>();
+  catalogue.Add<Platform::Button>();
+  catalogue.Add<Platform::TextLabel>();
+  catalogue.Add<Lobby>();
+  catalogue.Add<ControlCentreWindow>();
+  catalogue.Add<LobbyLookAround>();
+  catalogue.Add<WindowHeaderViewModel>();
+  catalogue.Add<LobbyMenuWindow>();
+  catalogue.Add<PlayerIconViewModel>();
 }
 
 }  // namespace Korvane::View::UI

@@ -3,6 +3,7 @@
 
 #include "boot/gameroot/client_game.h"
 #include "messaging/network/network_manager.h"
+#include "profile/server/profile_game.h"
 
 namespace Korvane::View::UI {
 
@@ -22,6 +23,23 @@ bool LobbyRoot::IsOnline() {
   if (Internal::Online) return *Internal::Online;
   const Network::NetworkManager* network = Korvane::Game::Network();
   return network != nullptr && network->IsOnline;
+}
+
+Profile::Api::IMatchMakerApi* LobbyRoot::MatchMakerApi() {
+  return Internal::MatchMaker != nullptr ? Internal::MatchMaker : Korvane::Game::MatchMakerApi();
+}
+
+Profile::MatchMakerCache* LobbyRoot::MatchMakerCache() {
+  return Internal::MatchMakerCache != nullptr ? Internal::MatchMakerCache
+                                              : Korvane::Game::GetMatchMakerCache();
+}
+
+void LobbyRoot::AddLastMatchMakerMessageResult(StatusHandler handler) {
+  if (Internal::LastMatchMakerResult) {
+    Internal::LastMatchMakerResult(std::move(handler));
+    return;
+  }
+  Profile::Game::AddLastMatchMakerMessageResult(std::move(handler));
 }
 
 }  // namespace Korvane::View::UI

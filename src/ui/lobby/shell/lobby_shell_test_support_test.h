@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "boot/gameroot/game_view_test_support_test.h"
+#include "framework/logger.h"
+#include "platform/preferences.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/lobby_test_support_test.h"
@@ -15,6 +17,8 @@
 #include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binders/text_binders.h"
 #include "ui/framework/binding/command_binders.h"
+#include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "ui/lobby/shell/lobby_root.h"
 
@@ -105,6 +109,15 @@ class LobbyShellTest : public GameViewTest {
     return button;
   }
   bool Blackout() const { return view->_blackOut->activeSelf(); }
+  // Every log module and trace on, and the lobby's class-wide state as at program start.
+  static void ResetLobbyStatics() {
+    Platform::Preferences::SetInt("LogModules", -1);
+    Platform::Preferences::SetInt("EnableTraceLog", 1);
+    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+    View::UI::Lobby::Internal::ResetForTests();
+    View::UI::ControlCentreWindow::Internal::ResetForTests();
+    View::UI::ControlCentreWindow::Economy() = {};
+  }
 
   std::unique_ptr<Profile::Store::PlayerProfile> profile;
   PendingProfileApi api;
