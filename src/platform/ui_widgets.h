@@ -115,14 +115,11 @@ class Camera : public Component {
   RenderTexture* targetTexture = nullptr;  // borrowed; null: the screen
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
-  // Culling mask: bit n set shows objects on layer n (-1: every layer); the lobby toggles its character
-  // layer here.
-  std::int32_t cullingMask = -1;
   void Render();
   int RenderCount() const { return _renders; }
 
   // Culling and events, and the render pipeline's per-camera post-processing pass (battle camera).
-  std::int32_t cullingMask = -1;  // layers drawn, one bit per layer
+  std::int32_t cullingMask = -1;  // layers drawn, one bit per layer (-1: every layer)
   std::int32_t eventMask = -1;    // layers that receive pointer events through this camera; 0: none
   bool renderPostProcessing = false;
 
