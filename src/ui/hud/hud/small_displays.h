@@ -20,7 +20,7 @@ namespace Korvane::View::UI {
 class FPSDisplay : public Lumora::Binding::APropertyBindableBehaviour {
  public:
   // The game root's smoothed frame rate, 0 … 60.
-  std::int32_t FPS() const;
+  virtual std::int32_t FPS() const;
   std::int32_t FpsValue() const { return FPS(); }
   static void Describe(Platform::ClassBuilder<FPSDisplay>& c);
 };
