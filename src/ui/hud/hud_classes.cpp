@@ -5,6 +5,7 @@
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/world_ui.h"
 
 namespace Korvane::View::UI {
 
@@ -12,6 +13,9 @@ void RegisterHudClasses() {
   Platform::ClassCatalogue& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<GameModeUIBox>();
   catalogue.Add<PlayerUI>();
+  catalogue.Add<WorldUI>();
+  catalogue.Add<WorldUIDesktopWindow>();
+  catalogue.Add<GamePauseMenu>();
   catalogue.Add<Hud>();
   catalogue.Add<FPSDisplay>();
   catalogue.Add<NetLatencyDisplay>();

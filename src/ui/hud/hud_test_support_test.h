@@ -27,6 +27,7 @@ class ScriptedBattle final : public IBattleUIContext {
   float zoom = 1.0f;
   std::int32_t coverType = -1;
   bool desktopInput = false;
+  Profile::Store::PlayerProfile* profile = nullptr;
 
   void SetState(Battle::GameModes::GameMode::EState state) { game._state = state; }
 
@@ -43,7 +44,7 @@ class ScriptedBattle final : public IBattleUIContext {
   std::optional<Common::Core::BattleResults> BattleResults() override { return results; }
   std::optional<std::vector<std::uint8_t>> BattleRewards() override { return rewards; }
   const GDI::GDInfo* Info() override { return Common::Engine::Game::Info(); }
-  Profile::Store::PlayerProfile* ProfileCache() override { return nullptr; }
+  Profile::Store::PlayerProfile* ProfileCache() override { return profile; }
   std::string Localize(std::string_view key) override { return "<" + std::string(key) + ">"; }
   void ShowBlackoutWithMessage(float timeout, std::string_view message, std::int32_t& ticket) override {
     calls.push_back("blackout " + std::to_string(static_cast<int>(timeout)) + " " + std::string(message));
