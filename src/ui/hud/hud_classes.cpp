@@ -2,6 +2,7 @@
 #include "ui/hud/hud_classes.h"
 
 #include "platform/type_catalogue.h"
+#include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/player_ui.h"
@@ -17,6 +18,11 @@ void RegisterHudClasses() {
   catalogue.Add<WorldUIDesktopWindow>();
   catalogue.Add<GamePauseMenu>();
   catalogue.Add<Hud>();
+  catalogue.Add<DeathMatchView>();
+  catalogue.Add<TeamDeathMatchView>();
+  catalogue.Add<DeathMatchLastStandView>();
+  catalogue.Add<KillStreaksView>();
+  catalogue.Add<HudKillRecord>();
   catalogue.Add<FPSDisplay>();
   catalogue.Add<NetLatencyDisplay>();
   catalogue.Add<CanvasScalerViewport>();

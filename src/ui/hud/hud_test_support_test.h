@@ -34,6 +34,8 @@ class ScriptedBattle final : public IBattleUIContext {
   bool IsLocalSessionStarted() override { return started; }
   Battle::GameModes::GameModeData LocalGame() override { return game; }
   bool LeavingGame() override { return leaving; }
+  Battle::PlayerData localPlayer;
+  Battle::PlayerData LocalPlayerData() override { return localPlayer; }
   bool IsOfflineGame() override { return offline; }
   void SetMapAmbientAudio(bool on) override { calls.push_back(on ? "ambient on" : "ambient off"); }
   void DestroyLocalMobs() override { calls.push_back("destroy mobs"); }
@@ -75,6 +77,9 @@ class HudTest : public Korvane::Testing::GameViewTest {
   void TearDown() override {
     BattleUI::SetContext(nullptr);
     GameViewTest::TearDown();
+  }
+  void Frames(int n, double seconds = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) Frame(seconds);
   }
   std::size_t CountLog(const std::string& text) const {
     std::size_t n = 0;

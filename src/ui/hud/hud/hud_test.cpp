@@ -89,9 +89,6 @@ class HudViewModel : public Testing::HudTest {
     edit(mob);
     Store().SetComponentData(pawn, mob);
   }
-  void Frames(int n, double seconds = 1.0 / 60) {
-    for (int i = 0; i < n; ++i) Frame(seconds);
-  }
   static std::int64_t FrameNumber() { return Platform::Clock::Default().FrameCount(); }
 
   std::shared_ptr<Platform::World> world;

@@ -32,6 +32,16 @@ class LiveBattleUIContext final : public IBattleUIContext {
     const GameWorldView* view = WorldView();
     return view != nullptr && view->LeavingGame;
   }
+  Battle::PlayerData LocalPlayerData() override {
+    const GameWorldView* view = WorldView();
+    const Spectator::PlayerController* controller = view != nullptr ? view->MainPlayerController() : nullptr;
+    Battle::PlayerData data;
+    if (controller == nullptr) return data;
+    const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromMob(controller->Pawn());
+    if (player.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(player, data, 0))
+      data = controller->PlayerData();
+    return data;
+  }
   bool IsOfflineGame() override {
     const Common::Engine::StateManager* states = Common::Engine::Game::StateManager();
     return states != nullptr && states->WorldData().IsOfflineGame();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/world/game_mode_data.h"
+#include "battle/world/player_data.h"
 #include "core/battle_results.h"
 
 namespace Korvane::GDI {
@@ -36,6 +37,8 @@ class IBattleUIContext {
   // A copy of session 0's record; zeroed without one.
   virtual Battle::GameModes::GameModeData LocalGame() = 0;
   virtual bool LeavingGame() = 0;
+  // The main local player's record (its controller's player); a zeroed record without one.
+  virtual Battle::PlayerData LocalPlayerData() = 0;
   virtual bool IsOfflineGame() = 0;
   virtual void SetMapAmbientAudio(bool on) = 0;
   // Disposes the views of every mob of session 0 and destroys the mobs in the client world.

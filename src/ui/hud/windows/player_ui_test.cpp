@@ -68,9 +68,6 @@ class PlayerUITest : public Testing::HudTest {
     const_cast<GDI::FeatureTogglesGdInfoSection*>(Common::Engine::Game::Info()->FeatureToggles())
         ->Battle_FinalShot = on;
   }
-  void Frames(int n, double seconds = 1.0 / 60) {
-    for (int i = 0; i < n; ++i) Frame(seconds);
-  }
   void EndMatch() {
     battle.SetState(GameMode::EState::GameLoop);
     Frame();

@@ -167,7 +167,8 @@ void WorldUI::Update() {
   if (Platform::Canvas* canvas = _canvasContainer.Get();
       canvas != nullptr && canvas->worldCamera.Get() == nullptr) {
     std::vector<Spectator::CameraController*> cameras;
-    if (Platform::Scene* scene = gameObject()->scene()) Platform::FindObjectsOfType(scene->Manager(), cameras);
+    if (Platform::Scene* scene = gameObject()->scene())
+      Platform::FindObjectsOfType(scene->Manager(), cameras);
     if (!cameras.empty() && cameras.front()->Camera() != nullptr)
       canvas->worldCamera = cameras.front()->Camera();
   }
