@@ -668,6 +668,7 @@ void Hud::Update() {
   if (!IsHasPawn()) return;
   ControlRenderQuality();
   ShowKillStreaks();
+  ShowContractProgress();
 
   const MobData mob = GetMobData();
   const GDI::GDInfo* info = BattleUI::Context().Info();

@@ -1,7 +1,7 @@
 // The battle HUD of one local player: the desktop window of its PlayerUI and a view model. Every frame it
 // reads the pawn's and the player's records from the client battle world (each at most once per frame),
 // derives what the widgets show, keeps the zoom slider and the aim state in step, forwards the player's
-// hits and kills, and runs its side services (render-quality control, kill-streak notices,
+// hits and kills, and runs its side services (render-quality control, kill-streak and contract notices,
 // device vibration; hud_notices.cpp). Main thread only.
 //
 // [SECTION] Lifecycle
@@ -216,6 +216,7 @@ class Hud : public Lumora::UI::UIWindow {
   // [SECTION] Side services (hud_notices.cpp)
   void ControlRenderQuality();
   void ShowKillStreaks();
+  void ShowContractProgress();
   // Finishes at once with the design toggle off; each step's wait is at least the type's minimum.
   Platform::Task<void> PlayDeviceVibration(const std::vector<GDI::DeviceVibrationData>& pattern);
   float StopwatchControlQuality() const { return _stopwatchControllQuality; }

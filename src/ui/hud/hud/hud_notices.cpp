@@ -9,8 +9,13 @@
 #include "framework/string_format.h"
 #include "gamedata/battle_info.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/map_info.h"
+#include "gamedata/match_info.h"
+#include "gamedata/quests_info.h"
 #include "platform/clock.h"
 #include "platform/haptics.h"
+#include "profile/store/player_profile.h"
+#include "profile/store/quests_store.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/battle_ui_context.h"
@@ -141,6 +146,56 @@ void Hud::ShowKillStreaks() {
   }
   data.ClearKillStreaks();
   store->SetComponentData(player, data);
+}
+
+void Hud::ShowContractProgress() {
+  const Platform::Entity player = PlayerEntity();
+  Platform::EntityManager* store = Store();
+  if (player.IsNull() || store == nullptr || !store->HasComponent<Battle::PlayerData>(player)) return;
+  IBattleUIContext& context = BattleUI::Context();
+  Profile::Store::PlayerProfile* profile = context.ProfileCache();
+  const GDI::GDInfo* info = context.Info();
+  const GDI::Quests::QuestsInfo* quests = info != nullptr ? info->Quests() : nullptr;
+  if (profile == nullptr || quests == nullptr) return;
+  // No match data, or a group outside the quests store: nothing to show, the deltas wait.
+  const GDI::Matches::MatchInfo* match = nullptr;
+  try {
+    match = &context.LocalGame().Settings().Match();
+  } catch (const std::exception&) {
+    return;
+  }
+  const Profile::Store::QuestsStore::ContractsPackData* pack = nullptr;
+  try {
+    pack = &profile->QuestsMut().Pack(GDI::MapsGdInfoSection::GetGroup(match->MapId()));
+  } catch (const std::exception&) {
+    return;
+  }
+  Battle::PlayerData data = store->GetComponentData<Battle::PlayerData>(player);
+  bool consumed = false;
+  int i = 0;
+  for (const auto& contract : pack->Items) {
+    if (!contract.IsActive()) continue;
+    if (i >= Battle::PlayerData::ConditionsCount) break;
+    const int index = i++;
+    if (data.ConditionsCountersDelta[index] == 0) continue;
+    data.ConditionsCountersDelta[index] = 0;
+    consumed = true;
+    const GDI::Quests::EBattleCondition condition = contract.Condition();
+    for (const auto& other : pack->Items) {
+      if (other.IsOnCooldown() || other.Condition() != condition) continue;
+      const GDI::Quests::QuestsInfo::QuestCondition goal = quests->GetCondition(other.Uid());
+      if (goal.Uid == 0) continue;  // a condition the design data lacks shows nothing
+      const std::uint32_t v =
+          std::uint32_t{other.GetCounterByCondition(condition)} + data.ConditionsCounters[index];
+      const std::uint32_t n = goal.CompleteCount;
+      if (v > n) continue;
+      std::string message =
+          Lumora::StringFormat("{0}: {1}/{2}", context.Localize(goal.LocalizationKey()), v, n);
+      if (v == n) message.append("\n").append(context.Localize("Common/ContractViewModel/Completed"));
+      if (_contractsNotify != nullptr) _contractsNotify->AddInQ(0, message);
+    }
+  }
+  if (consumed) store->SetComponentData(player, data);
 }
 
 void Hud::StartVibration(Vibration trigger) {

@@ -8,10 +8,14 @@
 #include "battle/world/entities_world.h"
 #include "gamedata/battle_info.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/map_info.h"
+#include "gamedata/match_info.h"
+#include "gamedata/quests_info.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/haptics.h"
 #include "platform/physics.h"
+#include "profile/store/player_profile.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/windows/player_ui.h"
 
@@ -27,6 +31,12 @@ class ScriptedFps final : public FPSDisplay {
  public:
   std::int32_t fps = 60;
   std::int32_t FPS() const override { return fps; }
+};
+
+class RecordingQueue final : public IHudNotificationQueue {
+ public:
+  std::vector<std::pair<std::int32_t, std::string>> shown;
+  void AddInQ(std::int32_t kind, const std::string& message) override { shown.emplace_back(kind, message); }
 };
 
 class HudViewModel : public Testing::HudTest {
@@ -310,6 +320,71 @@ TEST_F(HudViewModel, RenderQualityStopwatchResyncsAfterTheAppSlept) {
   Frame(300.0);  // five minutes asleep
   Frames(5);
   EXPECT_EQ(settings->RenderQuality.Get(), ERenderQuality::High) << "one level, not one per overdue check";
+}
+
+TEST_F(HudViewModel, KillStreakNoticesNameTheSeriesAndClearTheBits) {
+  SpawnPawn();
+  RecordingQueue queue;
+  hud->_killStreaksNotify = &queue;
+  Frame();
+  Battle::PlayerData data = Store().GetComponentData<Battle::PlayerData>(player);
+  data.SetKillStreaks((1u << 5) | (1u << 6));  // Headshot, KillSeries
+  data._currentKillSeries = 3;
+  Store().SetComponentData(player, data);
+  Frame();
+  const auto* points = Common::Engine::Game::Info()->BattleInfo();
+  ASSERT_EQ(queue.shown.size(), 2u);
+  EXPECT_EQ(queue.shown[0].second, "<PlayerUI/Hud/Killstreaks/Headshot> +" +
+                                       std::to_string(points->Headshot) +
+                                       " <PlayerUI/Hud/Killstreaks/Points>");
+  EXPECT_EQ(queue.shown[1].first, 101) << "a series of 3 shows as TripleKill";
+  EXPECT_EQ(queue.shown[1].second, "<PlayerUI/Hud/Killstreaks/TripleKill> +" +
+                                       std::to_string(3 * points->KillSeries) +
+                                       " <PlayerUI/Hud/Killstreaks/Points>");
+  EXPECT_EQ(Store().GetComponentData<Battle::PlayerData>(player).KillStreaks(), 0);
+  Frame();
+  EXPECT_EQ(queue.shown.size(), 2u) << "shown once";
+}
+
+TEST_F(HudViewModel, ContractNoticesShowProgressUpToTheGoalAndConsumeTheDelta) {
+  SpawnPawn();
+  RecordingQueue queue;
+  hud->_contractsNotify = &queue;
+  auto profile = Profile::Store::PlayerProfile::CreateEmpty();
+  battle.profile = &profile;
+  const GDI::Matches::MatchInfo* match = GDI::MatchesGdInfoSection::MultiplayerGroup()->GetMatches().front();
+  battle.game._matchSetting._matchId = match->Type();
+  const auto group = GDI::MapsGdInfoSection::GetGroup(match->MapId());
+  const auto& conditions = Common::Engine::Game::Info()->Quests()->GetContractPack(group).Conditions();
+  ASSERT_FALSE(conditions.empty());
+  const auto& goal = conditions.front();
+  auto& pack = profile.QuestsMut().Pack(group);
+  for (auto& item : pack.Items) item.SetIsOnCooldown(true);
+  pack.Items[2].SetIsOnCooldown(false);
+  pack.Items[2].SetCondition(goal.Uid);  // the first active contract: counter index 0
+  Frame();
+  const struct {
+    std::uint16_t counter;
+    bool shown;
+    bool completed;
+  } cases[] = {{static_cast<std::uint16_t>(goal.CompleteCount - 1), true, false},
+               {goal.CompleteCount, true, true},
+               {static_cast<std::uint16_t>(goal.CompleteCount + 1), false, false}};
+  for (const auto& c : cases) {
+    queue.shown.clear();
+    Battle::PlayerData data = Store().GetComponentData<Battle::PlayerData>(player);
+    data.ConditionsCounters[0] = c.counter;
+    data.ConditionsCountersDelta[0] = 1;
+    Store().SetComponentData(player, data);
+    Frame();
+    EXPECT_EQ(Store().GetComponentData<Battle::PlayerData>(player).ConditionsCountersDelta[0], 0);
+    ASSERT_EQ(queue.shown.size(), c.shown ? 1u : 0u) << c.counter;
+    if (!c.shown) continue;
+    const std::string progress = "<" + goal.LocalizationKey() + ">: " + std::to_string(c.counter) + "/" +
+                                 std::to_string(goal.CompleteCount);
+    EXPECT_EQ(queue.shown[0].second,
+              c.completed ? progress + "\n<Common/ContractViewModel/Completed>" : progress);
+  }
 }
 
 }  // namespace
