@@ -306,13 +306,13 @@ bool Hud::IsPerkPresent(int slot) const {
 
 float Hud::PerkProgress(int slot) const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& buff = Slot(GetActivePerks(), slot).Buff;
+  const auto buff = Slot(GetActivePerks(), slot).Buff;  // a copy: the records are returned by value
   return IsBuffActive(buff.State) ? 1.0f - buff.Progress : 0.0f;
 }
 
 float Hud::PerkRollback(int slot) const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& buff = Slot(GetActivePerks(), slot).Buff;
+  const auto buff = Slot(GetActivePerks(), slot).Buff;  // a copy: the records are returned by value
   return buff.State == BuffState::RollBack ? 1.0f - buff.Progress : 0.0f;
 }
 
@@ -331,12 +331,12 @@ bool Hud::IsAttackConsVisible() const {
 }
 float Hud::AttackConsProgress() const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& b = GetConsumablesData().CoverPiercingState;
+  const auto b = GetConsumablesData().CoverPiercingState;
   return b.State == BuffState::Active ? 1.0f - b.Progress : 0.0f;
 }
 float Hud::AttackConsCooldown() const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& b = GetConsumablesData().CoverPiercingState;
+  const auto b = GetConsumablesData().CoverPiercingState;
   return b.State == BuffState::Cooldown ? 1.0f - b.Progress : 0.0f;
 }
 bool Hud::IsDefenceConsVisible() const {
@@ -344,12 +344,12 @@ bool Hud::IsDefenceConsVisible() const {
 }
 float Hud::DefenceConsProgress() const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& b = GetConsumablesData().MedikitState;
+  const auto b = GetConsumablesData().MedikitState;
   return b.State == BuffState::Active ? 1.0f - b.Progress : 0.0f;
 }
 float Hud::DefenceConsCooldown() const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& b = GetConsumablesData().MedikitState;
+  const auto b = GetConsumablesData().MedikitState;
   return b.State == BuffState::Cooldown ? 1.0f - b.Progress : 0.0f;
 }
 bool Hud::IsDronesButtonVisible() const {
@@ -357,12 +357,12 @@ bool Hud::IsDronesButtonVisible() const {
 }
 float Hud::DroneProgress() const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& b = GetConsumablesData().DroneState;
+  const auto b = GetConsumablesData().DroneState;
   return b.State == BuffState::Active ? 1.0f - b.Progress : 0.0f;
 }
 float Hud::DroneCooldown() const {
   if (!IsHasPawn()) return 0.0f;
-  const auto& b = GetConsumablesData().DroneState;
+  const auto b = GetConsumablesData().DroneState;
   return b.State == BuffState::Cooldown ? 1.0f - b.Progress : 0.0f;
 }
 bool Hud::IsMapButtonVisible() const {

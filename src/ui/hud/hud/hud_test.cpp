@@ -16,6 +16,10 @@
 #include "platform/haptics.h"
 #include "platform/physics.h"
 #include "profile/store/player_profile.h"
+#include "testing/alloc_counter.h"
+#include "ui/framework/binders/graphic_binders.h"
+#include "ui/framework/binders/object_binders.h"
+#include "ui/framework/binders/text_binders.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/windows/player_ui.h"
 
@@ -320,6 +324,62 @@ TEST_F(HudViewModel, RenderQualityStopwatchResyncsAfterTheAppSlept) {
   Frame(300.0);  // five minutes asleep
   Frames(5);
   EXPECT_EQ(settings->RenderQuality.Get(), ERenderQuality::High) << "one level, not one per overdue check";
+}
+
+// 40 widgets bound to the HUD: texts, numbers, fill amounts and switches.
+template <class B>
+B* Bind(Platform::GameObject* parent, Hud* hud, const char* member) {
+  Platform::GameObject* o = Platform::GameObject::Create(member, parent->scene());
+  o->transform().SetParent(&parent->transform());
+  o->SetActive(false);
+  if constexpr (!std::is_same_v<B, Lumora::Binding::GameObjectBooleanBinder>) {
+    if constexpr (std::is_same_v<B, Lumora::Binding::ImageFillAmountBinder>)
+      o->AddComponent<Platform::Image>();
+    else
+      o->AddComponent<Platform::TextLabel>();
+  }
+  B* binder = o->AddComponent<B>();
+  binder->_source.Component = hud;
+  binder->_source.MemberName = member;
+  o->SetActive(true);
+  return binder;
+}
+
+void BindFortyWidgets(Platform::GameObject* parent, Hud* hud) {
+  using namespace Lumora::Binding;
+  for (const char* m : {"TargetDistance", "TimeMoveDelay", "OpticalZoomText", "PlayerProfileName"})
+    Bind<TextProBinder>(parent, hud, m);
+  for (const char* m :
+       {"Health", "HealthMax", "Armor", "ArmorMax", "Ammo", "TotalAmmo", "CoverType", "AttackConsCount",
+        "DefenceConsCount", "DronesCount", "Defence2ConsCount", "HitPoints"})
+    Bind<TextProInt32Binder>(parent, hud, m);
+  for (const char* m : {"ReloadProgress", "ShotDelay", "MoveDelay", "CoverCooldownProgress", "Perk1Cooldown",
+                        "Perk2Cooldown", "Perk3Cooldown", "AttackConsProgress", "DefenceConsProgress",
+                        "DroneProgress", "OpticalZoom", "Perk1Progress"})
+    Bind<ImageFillAmountBinder>(parent, hud, m);
+  for (const char* m :
+       {"ShowMobInput", "InAimState", "IsAimActive", "ReloadInProgress", "IsShotInDelay", "MoveBlocked",
+        "BlockUI", "HasCover", "SeekCover", "CoverButtonEnable", "HasPawn", "HasScope"})
+    Bind<GameObjectBooleanBinder>(parent, hud, m);
+}
+
+TEST_F(HudViewModel, SteadyFramesWithFortyBoundWidgetsAllocateNothing) {
+  SpawnPawn();
+  BindFortyWidgets(hud->gameObject(), hud);
+  EditMob([](MobData& m) { m.ItemInHand = GDI::Item(GDI::EntityType(0x1104), 7); });
+  Platform::GameObject* wall = Make("Wall");
+  wall->AddComponent<Platform::BoxCollider>()->size = {10.0f, 10.0f, 1.0f};
+  wall->transform().SetPosition({0.0f, 0.0f, 20.0f});
+  Frames(30);
+  EXPECT_EQ(hud->TargetDistance(), "19.0 m");
+  const Platform::GameObject* label = nullptr;
+  for (const Platform::Transform* child : hud->transform()->Children())
+    if (child->gameObject()->name == "TargetDistance") label = child->gameObject();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetComponent<Platform::TextLabel>()->text(), "19.0 m") << "the widgets are bound";
+  ::Testing::AllocationCounter counter;
+  Frames(1000);
+  EXPECT_EQ(counter.Stop(), 0u);
 }
 
 TEST_F(HudViewModel, KillStreakNoticesNameTheSeriesAndClearTheBits) {
