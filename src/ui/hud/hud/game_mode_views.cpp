@@ -8,6 +8,7 @@
 #include "framework/logger.h"
 #include "gamedata/match_info.h"
 #include "platform/clock.h"
+#include "ui/hud/hud/hud.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
 
@@ -25,7 +26,7 @@ float Ratio(float a, float b) {
 
 // The local player's score and place in the local game's table; (0, 0) for a mode without rules.
 std::pair<std::uint16_t, std::int32_t> ScoreAndPlace(const Battle::GameModes::GameModeData& game,
-                                               const Battle::PlayerData& me) {
+                                                     const Battle::PlayerData& me) {
   try {
     const auto [score, place] =
         game.Score.Table.GetScore(me, GDI::EGameModeExtensions::IsTeamLess(game.Mode()),
@@ -327,8 +328,8 @@ void KillStreaksView::Describe(Platform::ClassBuilder<KillStreaksView>& c) {
 // [SECTION] HudKillRecord
 
 void HudKillRecord::Set(std::string victimName, std::string killerName, Platform::Sprite* weapon) {
-  _mobName = std::move(victimName);
-  _killerName = std::move(killerName);
+  _mobName = Hud::PlainText(victimName);
+  _killerName = Hud::PlainText(killerName);
   _weapon = weapon;
   static constexpr std::string_view names[] = {"MobName", "KillerName", "Weapon"};
   RebindProperty(names);

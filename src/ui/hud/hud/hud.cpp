@@ -14,11 +14,13 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/selected_buff.h"
 #include "gamedata/weapon_info.h"
+#include "messaging/network/network_manager.h"
 #include "platform/clock.h"
 #include "platform/haptics.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui_widgets.h"
+#include "profile/store/info_store.h"
 #include "profile/store/player_profile.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/battle_ui_context.h"
@@ -27,6 +29,7 @@
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/shoot_entity_view.h"
+#include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {
@@ -199,7 +202,32 @@ Battle::GameModes::GameModeData Hud::GameModeData() const {
 
 std::string Hud::PlayerProfileName() const {
   const Profile::Store::PlayerProfile* profile = BattleUI::Context().ProfileCache();
-  return profile != nullptr && profile->NickName() ? *profile->NickName() : std::string();
+  return PlainText(profile != nullptr && profile->NickName() ? *profile->NickName() : std::string());
+}
+
+std::string Hud::PlainText(std::string_view name) {
+  if (name.empty()) return {};
+  std::string text("<noparse>");
+  // A closing tag inside the name would end the plain run early: drop it.
+  constexpr std::string_view close = "</noparse>";
+  for (std::size_t at = 0; at < name.size();) {
+    if (name.substr(at, close.size()) == close) {
+      at += close.size();
+      continue;
+    }
+    text += name[at++];
+  }
+  return text.append(close);
+}
+
+std::string Hud::InfoPanel() const {
+  const Profile::Store::PlayerProfile* profile = BattleUI::Context().ProfileCache();
+  const std::string publicId =
+      profile != nullptr && profile->Info().PublicId ? *profile->Info().PublicId : std::string();
+  std::string text = Lumora::StringFormat("Build: {0}, PublicId: {1}, SessionID: {2} ",
+                                          Common::Engine::Game::BuildInfo().InfoString, publicId,
+                                          GameWorldView::RemoteSessionId());
+  return text.append(Network::NetworkManager::StateInfoLong());
 }
 
 bool Hud::ShowFps() const {
@@ -298,7 +326,7 @@ float Hud::ReloadProgress() const {
 }
 
 bool Hud::IsPerkPresent(int slot) const {
-  if (!_isPerkPresent[slot] || _matchInfo == nullptr) return _isPerkPresent[slot] && _matchInfo == nullptr;
+  if (!_isPerkPresent[slot] || _matchInfo == nullptr) return false;  // without match data the switch is off
   const bool shown[3] = {_matchInfo->ActivePerk1HudEnabled, _matchInfo->ActivePerk2HudEnabled,
                          _matchInfo->ActivePerk3HudEnabled};
   return shown[slot];
@@ -326,44 +354,38 @@ float Hud::PerkCooldown(int slot) const {
   return 1.0f - c;
 }
 
+float Hud::ConsumableLeft(Battle::Buffs::TemporaryBuff ConsumablesData::*buff, BuffState state) const {
+  if (!IsHasPawn()) return 0.0f;
+  const Battle::Buffs::TemporaryBuff b = GetConsumablesData().*buff;
+  return b.State == state ? 1.0f - b.Progress : 0.0f;
+}
+
 bool Hud::IsAttackConsVisible() const {
   return _matchInfo != nullptr && _matchInfo->PiercingBulletsHudEnabled;
 }
 float Hud::AttackConsProgress() const {
-  if (!IsHasPawn()) return 0.0f;
-  const auto b = GetConsumablesData().CoverPiercingState;
-  return b.State == BuffState::Active ? 1.0f - b.Progress : 0.0f;
+  return ConsumableLeft(&ConsumablesData::CoverPiercingState, BuffState::Active);
 }
 float Hud::AttackConsCooldown() const {
-  if (!IsHasPawn()) return 0.0f;
-  const auto b = GetConsumablesData().CoverPiercingState;
-  return b.State == BuffState::Cooldown ? 1.0f - b.Progress : 0.0f;
+  return ConsumableLeft(&ConsumablesData::CoverPiercingState, BuffState::Cooldown);
 }
 bool Hud::IsDefenceConsVisible() const {
   return _matchInfo != nullptr && _matchInfo->MedkitHudEnabled;
 }
 float Hud::DefenceConsProgress() const {
-  if (!IsHasPawn()) return 0.0f;
-  const auto b = GetConsumablesData().MedikitState;
-  return b.State == BuffState::Active ? 1.0f - b.Progress : 0.0f;
+  return ConsumableLeft(&ConsumablesData::MedikitState, BuffState::Active);
 }
 float Hud::DefenceConsCooldown() const {
-  if (!IsHasPawn()) return 0.0f;
-  const auto b = GetConsumablesData().MedikitState;
-  return b.State == BuffState::Cooldown ? 1.0f - b.Progress : 0.0f;
+  return ConsumableLeft(&ConsumablesData::MedikitState, BuffState::Cooldown);
 }
 bool Hud::IsDronesButtonVisible() const {
   return _matchInfo != nullptr && _matchInfo->DronesHudEnabled;
 }
 float Hud::DroneProgress() const {
-  if (!IsHasPawn()) return 0.0f;
-  const auto b = GetConsumablesData().DroneState;
-  return b.State == BuffState::Active ? 1.0f - b.Progress : 0.0f;
+  return ConsumableLeft(&ConsumablesData::DroneState, BuffState::Active);
 }
 float Hud::DroneCooldown() const {
-  if (!IsHasPawn()) return 0.0f;
-  const auto b = GetConsumablesData().DroneState;
-  return b.State == BuffState::Cooldown ? 1.0f - b.Progress : 0.0f;
+  return ConsumableLeft(&ConsumablesData::DroneState, BuffState::Cooldown);
 }
 bool Hud::IsMapButtonVisible() const {
   return _matchInfo != nullptr && _matchInfo->OpenMapHudEnabled;
@@ -480,37 +502,21 @@ std::string Hud::LastVictimName() const {
   Battle::PlayerData victim;
   if (_lastVictimPlayer.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(_lastVictimPlayer, victim, 0))
     return "Victim";
-  return victim.Nickname();  // plain text: the binder shows it as it is
+  return PlainText(victim.Nickname());
 }
 
-std::int32_t Hud::LastVictimScore() const {
+std::pair<std::int32_t, std::int32_t> Hud::LastVictimEntry() const {
   Battle::PlayerData victim;
   if (_lastVictimPlayer.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(_lastVictimPlayer, victim, 0))
-    return 0;
+    return {0, 0};
   const auto game = BattleUI::Context().LocalGame();
   try {
-    return game.Score.Table
-        .GetScore(victim, GDI::EGameModeExtensions::IsTeamLess(game.Mode()),
-                  GDI::EGameModeExtensions::GetScoresSorting(game.Mode()))
-        .first;
+    const auto [score, place] =
+        game.Score.Table.GetScore(victim, GDI::EGameModeExtensions::IsTeamLess(game.Mode()),
+                                  GDI::EGameModeExtensions::GetScoresSorting(game.Mode()));
+    return {score, place + 1};
   } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-std::int32_t Hud::LastVictimTablePosition() const {
-  Battle::PlayerData victim;
-  if (_lastVictimPlayer.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(_lastVictimPlayer, victim, 0))
-    return 0;
-  const auto game = BattleUI::Context().LocalGame();
-  try {
-    return game.Score.Table
-               .GetScore(victim, GDI::EGameModeExtensions::IsTeamLess(game.Mode()),
-                         GDI::EGameModeExtensions::GetScoresSorting(game.Mode()))
-               .second +
-           1;
-  } catch (const std::exception&) {
-    return 0;
+    return {0, 0};  // a mode without score rules
   }
 }
 
@@ -888,6 +894,7 @@ void Hud::Describe(Platform::ClassBuilder<Hud>& c) {
       .Property("InAim", &Hud::InAim, b)
       .Property("IsAimActive", &Hud::IsAimActive, &Hud::SetIsAimActive, b)
       .Property("PlayerProfileName", &Hud::PlayerProfileName, b)
+      .Property("InfoPanel", &Hud::InfoPanel, b)
       .Property("ShowFps", &Hud::ShowFps, b)
       .Property("ShowLatency", &Hud::ShowLatency, b)
       .Property("UseStickyMarks", &Hud::UseStickyMarks, b)

@@ -107,6 +107,10 @@ class Hud : public Lumora::UI::UIWindow {
   bool IsAimActive() const { return _isAimActive; }
   void SetIsAimActive(bool value) { _isAimActive = value; }
   std::string PlayerProfileName() const;
+  // Build, public id and remote session id, then the network state: identifiers only, never a token.
+  std::string InfoPanel() const;
+  // A name shown as typed: the text renderer does not interpret markup inside it.
+  static std::string PlainText(std::string_view name);
   bool ShowFps() const;
   bool ShowLatency() const;
   bool UseStickyMarks() const;
@@ -194,8 +198,8 @@ class Hud : public Lumora::UI::UIWindow {
   glm::vec3 HitMarkHudPosition() const { return ToHudPosition(_lastHitMarkPoint); }
   glm::vec3 DeathMarkHudPosition() const { return ToHudPosition(_lastDeathMarkPoint); }
   std::string LastVictimName() const;
-  std::int32_t LastVictimScore() const;
-  std::int32_t LastVictimTablePosition() const;
+  std::int32_t LastVictimScore() const { return LastVictimEntry().first; }
+  std::int32_t LastVictimTablePosition() const { return LastVictimEntry().second; }
   bool ShowWindIndicator() const;
   std::int32_t WindSpeed() const;
   float WindAngleSigned() const;
@@ -245,6 +249,11 @@ class Hud : public Lumora::UI::UIWindow {
   float PerkCooldown(int slot) const;
   bool IsPerkEnable(int slot) const { return !(PerkCooldown(slot) > 0.0f) && !(PerkRollback(slot) > 0.0f); }
   bool IsGoSideBlocked(bool left) const;
+  // The last victim's score and place + 1 in the local game's table; (0, 0) without one.
+  std::pair<std::int32_t, std::int32_t> LastVictimEntry() const;
+  // 1 − progress of the consumable's buff while it is in the state, else 0 (and 0 without a pawn).
+  float ConsumableLeft(Battle::Buffs::TemporaryBuff ConsumablesData::*buff,
+                       GDI::Perks::Conditional::BuffState state) const;
   glm::vec3 ToHudPosition(glm::vec3 world) const;
   void UpdateZoomSlider();
   void UpdateCrosshair();

@@ -132,6 +132,21 @@ TEST_F(HudViewModel, WithoutAPawnTheFallbacksHold) {
   EXPECT_TRUE(aim->gameObject()->activeSelf()) << "the per-frame update did nothing";
 }
 
+TEST(HudPlainText, NamesAreShownAsTypedAndCannotCloseThePlainRun) {
+  EXPECT_EQ(Hud::PlainText(""), "");
+  EXPECT_EQ(Hud::PlainText("Ann"), "<noparse>Ann</noparse>");
+  EXPECT_EQ(Hud::PlainText("<b>x</noparse><color=red>y"), "<noparse><b>x<color=red>y</noparse>");
+}
+
+TEST_F(HudViewModel, InfoPanelShowsIdentifiersAndTheNetworkState) {
+  auto profile = Profile::Store::PlayerProfile::CreateEmpty();
+  profile.InfoMut().PublicId = "P-42";
+  battle.profile = &profile;
+  const std::string text = hud->InfoPanel();
+  EXPECT_EQ(text.rfind("Build: ", 0), 0u);
+  EXPECT_NE(text.find("PublicId: P-42, SessionID: 0 Status: "), std::string::npos) << text;
+}
+
 TEST_F(HudViewModel, RecordsAreReadOncePerFrameAndFrameZeroIsNoCachedFrame) {
   SpawnPawn();
   EXPECT_FALSE(hud->HasPawn()) << "this frame was read before the pawn came";
