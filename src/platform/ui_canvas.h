@@ -49,6 +49,13 @@ class Canvas : public Component {
  public:
   ObjectRef<Camera> worldCamera;
 
+  // Render mode, target display and scaling, set by the scene and the canvas scaler (canvas_scaler.h).
+  enum class RenderMode : std::int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  std::int32_t targetDisplay = 0;  // index into Display::displays()
+  float scaleFactor = 1.0f;
+  float referencePixelsPerUnit = 100.0f;
+
   static void ForceUpdateCanvases();
   static void Describe(ClassBuilder<Canvas>& c);
 };

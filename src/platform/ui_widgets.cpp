@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/object_search.h"
+#include "platform/screen.h"
 
 namespace Platform {
 
@@ -68,6 +71,27 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
       .Field("m_CullingMask", &Camera::cullingMask)
       .Field("m_EventMask", &Camera::eventMask)
       .Field("m_RenderPostProcessing", &Camera::renderPostProcessing);
+}
+
+float Camera::aspect() const {
+  const float w = static_cast<float>(Screen::width()) * rect.size.x;
+  const float h = static_cast<float>(Screen::height()) * rect.size.y;
+  return w > 0.0f && h > 0.0f ? w / h : 1.0f;
+}
+
+glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world) const {
+  const Transform* t = transform();
+  const glm::vec3 local = t != nullptr ? glm::inverse(t->rotation()) * (world - t->position()) : world;
+  if (local.z == 0.0f) return {0.5f, 0.5f, 0.0f};
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float ndcY = local.y / (local.z * tanHalf);
+  const float ndcX = local.x / (local.z * tanHalf * aspect());
+  return {0.5f + 0.5f * ndcX, 0.5f + 0.5f * ndcY, local.z};
+}
+
+float Camera::HorizontalToVerticalFieldOfView(float horizontalDegrees, float aspectRatio) {
+  if (!(aspectRatio > 0.0f)) return horizontalDegrees;
+  return glm::degrees(2.0f * std::atan(std::tan(glm::radians(horizontalDegrees) * 0.5f) / aspectRatio));
 }
 
 Camera* Camera::main(SceneManager& scenes) {

@@ -127,6 +127,15 @@ class Camera : public Component {
   static Camera* main(SceneManager& scenes);
   static void Describe(ClassBuilder<Camera>& c);
 
+  // Projection for the HUD (its crosshair and canvas scaler): the camera looks along its object's forward
+  // axis; the aspect is the screen's width and height times the viewport rectangle's size.
+  float aspect() const;  // 1 when the screen or the rectangle has no size
+  // Viewport point (0 … 1 across the camera's rectangle, z the distance along the forward axis in metres);
+  // a point in the camera's plane gives (0.5, 0.5, 0).
+  glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
+  // Degrees; the vertical field of view that shows the horizontal one at the aspect.
+  static float HorizontalToVerticalFieldOfView(float horizontalDegrees, float aspectRatio);
+
  private:
   int _renders = 0;
 };

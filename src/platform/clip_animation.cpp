@@ -1,0 +1,68 @@
+// Clip animation component stand-in; see clip_animation.h.
+#include "platform/clip_animation.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+
+namespace Platform {
+
+void Animation::AddClip(std::string_view name, float length) {
+  if (AnimationState* state = GetState(name)) {
+    *state = AnimationState{state->name, std::max(0.0f, length)};
+    return;
+  }
+  _states.push_back(AnimationState{std::string(name), std::max(0.0f, length)});
+}
+
+AnimationState* Animation::GetState(std::string_view name) {
+  for (AnimationState& state : _states)
+    if (state.name == name) return &state;
+  return nullptr;
+}
+
+bool Animation::Play(std::string_view name) {
+  AnimationState* target = GetState(name);
+  if (target == nullptr) return false;
+  for (AnimationState& state : _states) state.playing = false;
+  target->time = target->speed < 0.0f ? target->length : 0.0f;
+  target->playing = true;
+  ++_plays;
+  return true;
+}
+
+void Animation::Stop() {
+  for (AnimationState& state : _states) state.playing = false;
+}
+
+void Animation::Stop(std::string_view name) {
+  if (AnimationState* state = GetState(name)) state->playing = false;
+}
+
+bool Animation::IsPlaying(std::string_view name) const {
+  for (const AnimationState& state : _states)
+    if (state.name == name) return state.playing;
+  return false;
+}
+
+bool Animation::isPlaying() const {
+  return std::any_of(_states.begin(), _states.end(), [](const AnimationState& s) { return s.playing; });
+}
+
+void Animation::Update() {
+  const float dt = Clock::Default().DeltaTime();
+  for (AnimationState& state : _states) {
+    if (!state.playing) continue;
+    state.time += dt * state.speed;
+    if (state.time >= state.length || state.time <= 0.0f) {
+      state.time = std::clamp(state.time, 0.0f, state.length);
+      state.playing = false;
+    }
+  }
+}
+
+void Animation::Describe(ClassBuilder<Animation>& c) {
+  c.Name("Platform.Animation");
+}
+
+}  // namespace Platform

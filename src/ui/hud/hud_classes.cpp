@@ -1,0 +1,31 @@
+// Component catalogue entries of the battle HUD; see hud_classes.h.
+#include "ui/hud/hud_classes.h"
+
+#include "platform/type_catalogue.h"
+#include "ui/hud/hud/game_mode_views.h"
+#include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/small_displays.h"
+#include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/world_ui.h"
+
+namespace Korvane::View::UI {
+
+void RegisterHudClasses() {
+  Platform::ClassCatalogue& catalogue = Platform::ComponentCatalogue();
+  catalogue.Add<GameModeUIBox>();
+  catalogue.Add<PlayerUI>();
+  catalogue.Add<WorldUI>();
+  catalogue.Add<WorldUIDesktopWindow>();
+  catalogue.Add<GamePauseMenu>();
+  catalogue.Add<Hud>();
+  catalogue.Add<DeathMatchView>();
+  catalogue.Add<TeamDeathMatchView>();
+  catalogue.Add<DeathMatchLastStandView>();
+  catalogue.Add<KillStreaksView>();
+  catalogue.Add<HudKillRecord>();
+  catalogue.Add<FPSDisplay>();
+  catalogue.Add<NetLatencyDisplay>();
+  catalogue.Add<CanvasScalerViewport>();
+}
+
+}  // namespace Korvane::View::UI

@@ -1,0 +1,94 @@
+// Fixture of the battle HUD tests: the game root fixture (clock, frame loop, scenes, design data) with a
+// scripted battle installed as the battle UI context. Tests only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "boot/gameroot/game_view_test_support_test.h"
+#include "core/common_game.h"
+#include "platform/log_output.h"
+#include "ui/hud/hud_classes.h"
+#include "ui/hud/windows/battle_ui_context.h"
+
+namespace Korvane::View::UI::Testing {
+
+class ScriptedBattle final : public IBattleUIContext {
+ public:
+  bool started = true;
+  Battle::GameModes::GameModeData game;
+  bool leaving = false;
+  bool offline = false;
+  bool connectionLost = false;
+  std::optional<Common::Core::BattleResults> results;
+  std::optional<std::vector<std::uint8_t>> rewards;
+  std::vector<std::string> calls;
+  float zoom = 1.0f;
+  std::int32_t coverType = -1;
+  bool desktopInput = false;
+  Profile::Store::PlayerProfile* profile = nullptr;
+
+  void SetState(Battle::GameModes::GameMode::EState state) { game._state = state; }
+
+  bool IsLocalSessionStarted() override { return started; }
+  Battle::GameModes::GameModeData LocalGame() override { return game; }
+  bool LeavingGame() override { return leaving; }
+  Battle::PlayerData localPlayer;
+  Battle::PlayerData LocalPlayerData() override { return localPlayer; }
+  bool IsOfflineGame() override { return offline; }
+  void SetMapAmbientAudio(bool on) override { calls.push_back(on ? "ambient on" : "ambient off"); }
+  void DestroyLocalMobs() override { calls.push_back("destroy mobs"); }
+  void HardQuit() override { calls.push_back("hard quit"); }
+  void RequestOnlineQuit() override { calls.push_back("online quit"); }
+  void RequestQuitOnLostConnect() override { calls.push_back("quit on lost connect"); }
+  bool IsBattleConnectionLost() override { return connectionLost; }
+  std::optional<Common::Core::BattleResults> BattleResults() override { return results; }
+  std::optional<std::vector<std::uint8_t>> BattleRewards() override { return rewards; }
+  const GDI::GDInfo* Info() override { return Common::Engine::Game::Info(); }
+  Profile::Store::PlayerProfile* ProfileCache() override { return profile; }
+  std::string Localize(std::string_view key) override { return "<" + std::string(key) + ">"; }
+  void ShowBlackoutWithMessage(float timeout, std::string_view message, std::int32_t& ticket) override {
+    calls.push_back("blackout " + std::to_string(static_cast<int>(timeout)) + " " + std::string(message));
+    ticket = 3;
+  }
+  void DisableBlackout(std::int32_t& ticket, float) override {
+    calls.push_back("blackout off " + std::to_string(ticket));
+    ticket = -1;
+  }
+  void DisableController(Spectator::PlayerController&) override { calls.push_back("controller off"); }
+  void SetCameraState(Spectator::PlayerController&, EBattleCameraState state) override {
+    calls.push_back(state == EBattleCameraState::Free ? "camera free" : "camera finish");
+  }
+  float PawnZoom(const Spectator::PlayerController&) override { return zoom; }
+  void SetPawnZoom(Spectator::PlayerController&, float value) override { zoom = value; }
+  std::int32_t GetPawnCoverType(const Spectator::PlayerController&) override { return coverType; }
+  bool IsDesktopInputEnabled(const Spectator::PlayerController&) override { return desktopInput; }
+};
+
+class HudTest : public Korvane::Testing::GameViewTest {
+ protected:
+  void SetUp() override {
+    GameViewTest::SetUp();
+    RegisterHudClasses();
+    BattleUI::SetContext(&battle);
+    log.Clear();
+  }
+  void TearDown() override {
+    BattleUI::SetContext(nullptr);
+    GameViewTest::TearDown();
+  }
+  void Frames(int n, double seconds = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) Frame(seconds);
+  }
+  std::size_t CountLog(const std::string& text) const {
+    std::size_t n = 0;
+    for (const auto& m : log.Messages()) n += m.find(text) != std::string::npos;
+    return n;
+  }
+
+  ScriptedBattle battle;
+  Platform::LogCapture log;
+};
+
+}  // namespace Korvane::View::UI::Testing

@@ -1,0 +1,81 @@
+// What the battle windows and the HUD read and ask of the battle around them: the local session, the
+// battle world root, the client distributor's results, the profile cache, the network manager, the
+// blackout and the player controller's pawn control. One interface, so the battle screens are tested
+// against a scripted battle; by default the live roots answer. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "battle/world/game_mode_data.h"
+#include "battle/world/player_data.h"
+#include "core/battle_results.h"
+
+namespace Korvane::GDI {
+class GDInfo;
+}
+namespace Korvane::Profile::Store {
+class PlayerProfile;
+}
+namespace Korvane::View::Spectator {
+class PlayerController;
+}
+
+namespace Korvane::View::UI {
+
+// The battle camera states the end-of-battle sequence switches to.
+enum class EBattleCameraState : std::uint8_t { Free = 0, BattleFinish = 1 };
+
+class IBattleUIContext {
+ public:
+  virtual ~IBattleUIContext() = default;
+
+  // [SECTION] Local session and battle world
+  virtual bool IsLocalSessionStarted() = 0;
+  // A copy of session 0's record; zeroed without one.
+  virtual Battle::GameModes::GameModeData LocalGame() = 0;
+  virtual bool LeavingGame() = 0;
+  // The main local player's record (its controller's player); a zeroed record without one.
+  virtual Battle::PlayerData LocalPlayerData() = 0;
+  virtual bool IsOfflineGame() = 0;
+  virtual void SetMapAmbientAudio(bool on) = 0;
+  // Disposes the views of every mob of session 0 and destroys the mobs in the client world.
+  virtual void DestroyLocalMobs() = 0;
+  virtual void HardQuit() = 0;
+  virtual void RequestOnlineQuit() = 0;
+  // The battle world view's leave results for a lost connection (hands in results and quits).
+  virtual void RequestQuitOnLostConnect() = 0;
+  virtual bool IsBattleConnectionLost() = 0;
+
+  // [SECTION] Results the client distributor received
+  virtual std::optional<Common::Core::BattleResults> BattleResults() = 0;
+  virtual std::optional<std::vector<std::uint8_t>> BattleRewards() = 0;
+
+  // [SECTION] Game root
+  virtual const GDI::GDInfo* Info() = 0;
+  virtual Profile::Store::PlayerProfile* ProfileCache() = 0;
+  virtual std::string Localize(std::string_view key) = 0;
+  // timeout in game seconds; the ticket is what DisableBlackout takes.
+  virtual void ShowBlackoutWithMessage(float timeout, std::string_view message, std::int32_t& ticket) = 0;
+  virtual void DisableBlackout(std::int32_t& ticket, float delaySeconds) = 0;
+
+  // [SECTION] The player controller's pawn control
+  virtual void DisableController(Spectator::PlayerController& controller) = 0;
+  virtual void SetCameraState(Spectator::PlayerController& controller, EBattleCameraState state) = 0;
+  virtual float PawnZoom(const Spectator::PlayerController& controller) = 0;
+  virtual void SetPawnZoom(Spectator::PlayerController& controller, float zoom) = 0;
+  virtual std::int32_t GetPawnCoverType(const Spectator::PlayerController& controller) = 0;  // -1: none
+  virtual bool IsDesktopInputEnabled(const Spectator::PlayerController& controller) = 0;
+};
+
+struct BattleUI {
+  BattleUI() = delete;
+  // The installed context, else the live one.
+  static IBattleUIContext& Context();
+  // Borrowed; null puts the live context back.
+  static void SetContext(IBattleUIContext* context);
+};
+
+}  // namespace Korvane::View::UI
