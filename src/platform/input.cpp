@@ -17,6 +17,7 @@ struct InputState {
   float horizontal = 0.0f;
   float vertical = 0.0f;
   bool mouse[3] = {};
+  std::int64_t primaryDownFrame = 0;  // as downFrame, for the primary pointer
   int screenWidth = 1920;
   int screenHeight = 1080;
 };
@@ -76,6 +77,15 @@ void Input::ResetForTests() {
   State() = InputState{};
   State().screenWidth = width;
   State().screenHeight = height;
+}
+
+bool Input::GetPrimaryPointerDown() {
+  const std::int64_t frame = State().primaryDownFrame;
+  return frame != 0 && frame == Clock::Default().FrameCount();
+}
+
+void Input::SetPrimaryPointerDown() {
+  State().primaryDownFrame = Clock::Default().FrameCount() + 1;
 }
 
 int Screen::width() {

@@ -48,6 +48,10 @@ class CanvasUpdateRegistry {
 class Canvas : public Component {
  public:
   ObjectRef<Camera> worldCamera;
+  // Sorting of a nested canvas: with overrideSorting it draws at its own sortingOrder (higher on top)
+  // instead of its parent canvas's place; a raycaster on the canvas takes the same order.
+  bool overrideSorting = false;
+  int sortingOrder = 0;
 
   static void ForceUpdateCanvases();
   static void Describe(ClassBuilder<Canvas>& c);

@@ -4,14 +4,21 @@
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "tools/onboarding/trigger_base.h"
+#include "tools/onboarding/ui_hints.h"
+#include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::View::Triggers {
 
 void RegisterOnboardingClasses() {
   Platform::RegisterUIWidgets();
+  View::UI::RegisterLobbyShellClasses();  // the drag redirector, the binders and windows it holds
   auto& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<TriggerBase>();
   catalogue.Add<MatchTriggerBase>();
+  catalogue.Add<UI::Hints::UIHint>();
+  catalogue.Add<UI::Hints::UIHintWidget>();
+  catalogue.Add<UI::Hints::UIHintManager>();
+  catalogue.Add<UI::Hints::UIHintPanelDescriptionBinder>();
 }
 
 }  // namespace Korvane::View::Triggers
