@@ -3,6 +3,7 @@
 
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "tools/onboarding/trigger_actions.h"
 #include "tools/onboarding/trigger_base.h"
 #include "tools/onboarding/ui_hints.h"
 #include "ui/lobby/shell/lobby_classes.h"
@@ -15,6 +16,10 @@ void RegisterOnboardingClasses() {
   auto& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<TriggerBase>();
   catalogue.Add<MatchTriggerBase>();
+  catalogue.Add<Actions::UIEnableAction>();
+  catalogue.Add<Actions::AimAtEnemy>();
+  catalogue.Add<Actions::ShootHeroAction>();
+  catalogue.Add<Actions::ShowWindowOnboardingButton>();
   catalogue.Add<UI::Hints::UIHint>();
   catalogue.Add<UI::Hints::UIHintWidget>();
   catalogue.Add<UI::Hints::UIHintManager>();

@@ -256,8 +256,9 @@ TEST_F(UIHintsTest, WidgetIsMirroredForControlsRightOfTheCentreUnlessIgnored) {
     control.Trigger->Fire();
     ASSERT_NE(_manager->CurrentHint(), nullptr);
     EXPECT_EQ(_manager->CurrentHint()->IsFlipped(), c.flipped) << c.x;
-    EXPECT_EQ(_manager->CurrentHint()->gameObject()->GetComponent<Platform::RectTransform>()->anchoredPosition.x,
-              c.x - 960.0f);
+    EXPECT_EQ(
+        _manager->CurrentHint()->gameObject()->GetComponent<Platform::RectTransform>()->anchoredPosition.x,
+        c.x - 960.0f);
     _manager->HideHint();
     Step(0.6);
   }
