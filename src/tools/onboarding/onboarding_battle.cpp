@@ -3,6 +3,7 @@
 
 #include "battle/host/game_world.h"
 #include "platform/ecs_world.h"
+#include "ui/framework/widgets/ui_manager.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Triggers {
@@ -24,6 +25,17 @@ Platform::EntityManager* OnboardingBattle::ServerEntityManager() {
   if (Internal::ServerEntityManager) return Internal::ServerEntityManager();
   const Battle::GameWorld* world = Battle::GameWorld::Current();
   return world != nullptr ? world->ServerEntityManager() : nullptr;
+}
+
+GameWorldView* OnboardingBattle::WorldView() {
+  if (Internal::WorldView) return Internal::WorldView();
+  return dynamic_cast<GameWorldView*>(Battle::GameWorld::Current());
+}
+
+bool OnboardingWindows::IsOpened(Lumora::UI::UIWindow* window) {
+  if (window == nullptr) return false;
+  if (Internal::IsOpened) return Internal::IsOpened(window);
+  return window->IsOpened();
 }
 
 void OnboardingBattle::SetInputSendEnabled(bool enabled) {

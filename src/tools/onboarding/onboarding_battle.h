@@ -11,6 +11,13 @@ namespace Platform {
 class EntityManager;
 }
 
+namespace Lumora::UI {
+class UIWindow;
+}
+namespace Korvane::View {
+class GameWorldView;
+}
+
 namespace Korvane::View::Triggers {
 
 struct OnboardingBattle {
@@ -22,6 +29,8 @@ struct OnboardingBattle {
   static Platform::EntityManager* ClientEntityManager();
   // The host world's manager in this process; null in an online battle.
   static Platform::EntityManager* ServerEntityManager();
+  // The battle world view being shown; null outside a battle.
+  static GameWorldView* WorldView();
   // Switches the client's input-sending system off (a turn owns the pawn's angles) or back on.
   static void SetInputSendEnabled(bool enabled);
 
@@ -31,12 +40,23 @@ struct OnboardingBattle {
     static inline std::function<Platform::EntityManager*()> ServerEntityManager;
     // The client input system's switch; until one is installed the switch is not reachable from here.
     static inline std::function<void(bool)> SetInputSendEnabled;
+    static inline std::function<GameWorldView*()> WorldView;
     static void ResetForTests() {
+      WorldView = nullptr;
       LocalPlayerId = nullptr;
       ClientEntityManager = nullptr;
       ServerEntityManager = nullptr;
       SetInputSendEnabled = nullptr;
     }
+  };
+};
+
+// Whether a lobby window is its manager's current window; tests install their own answer.
+struct OnboardingWindows {
+  OnboardingWindows() = delete;
+  static bool IsOpened(Lumora::UI::UIWindow* window);
+  struct Internal {
+    static inline std::function<bool(const Lumora::UI::UIWindow*)> IsOpened;
   };
 };
 

@@ -5,7 +5,9 @@
 #include "platform/ui_widgets.h"
 #include "tools/onboarding/trigger_actions.h"
 #include "tools/onboarding/trigger_base.h"
+#include "tools/onboarding/trigger_catalogue.h"
 #include "tools/onboarding/ui_hints.h"
+#include "ui/framework/widgets/ui_manager.h"
 #include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::View::Triggers {
@@ -16,6 +18,25 @@ void RegisterOnboardingClasses() {
   auto& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<TriggerBase>();
   catalogue.Add<MatchTriggerBase>();
+  catalogue.Add<AllTrigger>();
+  catalogue.Add<AnyTrigger>();
+  catalogue.Add<OpenWindowTrigger>();
+  catalogue.Add<FirstTimeOpenWindowTrigger>();
+  catalogue.Add<ChangeWindowTrigger>();
+  catalogue.Add<DoNotOpenWindowTrigger>();
+  catalogue.Add<DoNotPressButtonTrigger>();
+  catalogue.Add<PressButtonTrigger>();
+  catalogue.Add<GetWeaponTrigger>();
+  catalogue.Add<GetWeaponUpgradeTrigger>();
+  catalogue.Add<StartMatchTrigger>();
+  catalogue.Add<KillTrigger>();
+  catalogue.Add<BattleStateTrigger>();
+  catalogue.Add<MoveTrigger>();
+  catalogue.Add<ZoomLevelTrigger>();
+  catalogue.Add<HealthLostTrigger>();
+  catalogue.Add<HealthRestoreTrigger>();
+  catalogue.Add<AdviceMoveTrigger>();
+  catalogue.Add<AdviceUseMedkitTrigger>();
   catalogue.Add<Actions::UIEnableAction>();
   catalogue.Add<Actions::AimAtEnemy>();
   catalogue.Add<Actions::ShootHeroAction>();
