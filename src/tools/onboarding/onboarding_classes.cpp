@@ -30,6 +30,10 @@ void RegisterOnboardingClasses() {
   catalogue.Add<GetWeaponUpgradeTrigger>();
   catalogue.Add<StartMatchTrigger>();
   catalogue.Add<KillTrigger>();
+  catalogue.Add<ShootTrigger>();
+  catalogue.Add<FlareTrigger>();
+  catalogue.Add<UsePerkTrigger>();
+  catalogue.Add<TargetInScopeTrigger>();
   catalogue.Add<BattleStateTrigger>();
   catalogue.Add<MoveTrigger>();
   catalogue.Add<ZoomLevelTrigger>();

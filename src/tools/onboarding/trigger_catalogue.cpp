@@ -12,6 +12,7 @@
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "platform/preferences.h"
+#include "platform/scene.h"
 #include "profile/store/player_profile.h"
 #include "tools/onboarding/onboarding_battle.h"
 #include "ui/framework/widgets/ui_manager.h"
@@ -560,6 +561,168 @@ bool AdviceUseMedkitTrigger::CheckFire() {
   const auto* consumables =
       player.IsNull() ? nullptr : manager->GetComponentPtr<Battle::Buffs::ConsumablesData>(player);
   return consumables != nullptr && consumables->IsMedikitAvailable();
+}
+
+}  // namespace Korvane::View::Triggers
+
+namespace Korvane::View::Triggers {
+
+namespace {
+
+// The nearest component on the object or its ancestors that implements I.
+template <class I>
+Platform::Component* FindAbove(Platform::GameObject& object, I*& found) {
+  for (Platform::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    for (const auto& component : t->gameObject()->Components()) {
+      if (component->IsDestroyRequested()) continue;
+      if ((found = dynamic_cast<I*>(component.get())) != nullptr) return component.get();
+    }
+  }
+  found = nullptr;
+  return nullptr;
+}
+
+// The first component of the object's scene that implements I.
+template <class I>
+Platform::Component* FindInScene(const Platform::GameObject& object, I*& found) {
+  found = nullptr;
+  if (object.scene() == nullptr) return nullptr;
+  for (Platform::GameObject* root : object.scene()->GetRootGameObjects()) {
+    for (Platform::Component* component : root->GetComponentsInChildren<Platform::Component>(true)) {
+      if ((found = dynamic_cast<I*>(component)) != nullptr) return component;
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t LocalTeam() {
+  const PlayerId local = OnboardingBattle::LocalPlayerId();
+  Battle::PlayerData data;
+  if (local.IsNull() || !EntitiesWorld::TryGetPlayerData(EntitiesWorld::GetPlayerFromId(local), data, 0))
+    return 0;
+  return data.TeamId;
+}
+
+}  // namespace
+
+void ShootTrigger::Describe(Platform::ClassBuilder<ShootTrigger>& c) {
+  c.Name("Korvane.View.Triggers.ShootTrigger").Base<MatchTriggerBase>().Field("Side", &ShootTrigger::Side);
+}
+
+std::size_t ShootTrigger::SubscribedViews() const {
+  std::size_t n = 0;
+  for (const auto& view : _views) n += view.IsSubscribed() ? 1 : 0;
+  return n;
+}
+
+void ShootTrigger::Watch(Entity mob) {
+  const PawnShotSource source = OnboardingViews::ShotSource(mob);
+  if (source.Owner == nullptr || source.Shooted == nullptr) return;
+  _views.emplace_back(source.Owner, *source.Shooted, [this] { Fire(); });
+}
+
+void ShootTrigger::Start() {
+  _localTeam = LocalTeam();
+  Platform::EntityManager* manager = OnboardingBattle::ClientEntityManager();
+  if (manager != nullptr) {
+    for (const Entity mob : EntitiesWorld::EnumerateMobs(0)) {
+      const MobData* data = manager->GetComponentPtr<MobData>(mob);
+      if (data != nullptr && data->Health() != 0 && Applicable(data->TeamId)) Watch(mob);
+    }
+  }
+  if (GameWorldView* view = OnboardingBattle::WorldView()) {
+    _spawned = {view->MobSpawned, [this](Entity, Entity mob, const Battle::GameModes::MobSpawnEvent& spawn) {
+                  if (Applicable(spawn.TeamId)) Watch(mob);
+                }};
+  }
+}
+
+void ShootTrigger::OnDestroy() {
+  _views.clear();
+  _spawned = {};
+}
+
+void FlareTrigger::Describe(Platform::ClassBuilder<FlareTrigger>& c) {
+  c.Name("Korvane.View.Triggers.FlareTrigger").Base<MatchTriggerBase>();
+}
+
+void FlareTrigger::Start() {
+  IOnboardingAimHelper* helper = nullptr;
+  if (Platform::Component* owner = FindInScene(*gameObject(), helper)) {
+    _show = {owner, helper->Show(), [this] { Fire(); }};
+  }
+}
+
+// The subscription keeps the aim helper it was made with, so the one it leaves is that one.
+void FlareTrigger::OnDestroy() {
+  _show.Reset();
+}
+
+void UsePerkTrigger::Describe(Platform::ClassBuilder<UsePerkTrigger>& c) {
+  c.Name("Korvane.View.Triggers.UsePerkTrigger")
+      .Base<MatchTriggerBase>()
+      .Field("Type", &UsePerkTrigger::Type);
+}
+
+void UsePerkTrigger::Awake() {
+  IOnboardingHud* hud = nullptr;
+  if (Platform::Component* owner = FindAbove(*gameObject(), hud)) {
+    _spawned = {owner, hud->MyMobSpawned(), [this](Entity, Entity mob) { _pawn = mob; }};
+  }
+}
+
+void UsePerkTrigger::OnUpdate() {
+  Platform::EntityManager* manager = OnboardingBattle::ClientEntityManager();
+  const MobData* mob =
+      manager != nullptr && !_pawn.IsNull() ? manager->GetComponentPtr<MobData>(_pawn) : nullptr;
+  if (mob == nullptr) {
+    _last = GDI::Perks::BuffKind::None;
+    return;
+  }
+  const GDI::Perks::BuffKind perk = mob->Stats.ActivePerk();
+  if (perk != _last && perk == Type) {
+    _last = perk;
+    Fire();
+  }
+}
+
+void UsePerkTrigger::OnDestroy() {
+  _spawned.Reset();
+}
+
+void TargetInScopeTrigger::Describe(Platform::ClassBuilder<TargetInScopeTrigger>& c) {
+  c.Name("Korvane.View.Triggers.TargetInScopeTrigger")
+      .Base<MatchTriggerBase>()
+      .Field("ScreenSpaceSize", &TargetInScopeTrigger::ScreenSpaceSize)
+      .Field("ScopeCenterDistance", &TargetInScopeTrigger::ScopeCenterDistance);
+}
+
+void TargetInScopeTrigger::Start() {
+  IOnboardingHud* hud = nullptr;
+  Platform::Component* owner = FindAbove(*gameObject(), hud);
+  if (owner == nullptr) return;
+  _hud = owner;
+  _localTeam = static_cast<std::uint8_t>(LocalTeam());
+  // The scope is asked of the HUD on every frame, so a respawn with another weapon needs no step here.
+  _spawned = {owner, hud->MyMobSpawned(), [](Entity, Entity) {}};
+}
+
+void TargetInScopeTrigger::OnUpdate() {
+  Platform::Component* owner = _hud.Get();
+  auto* hud = dynamic_cast<IOnboardingHud*>(owner);
+  const IOnboardingScope* scope = hud != nullptr ? hud->Scope() : nullptr;
+  Platform::EntityManager* manager = OnboardingBattle::ClientEntityManager();
+  if (scope == nullptr || manager == nullptr) return;
+  for (const Entity mob : EntitiesWorld::EnumerateMobs(0)) {
+    const MobData* data = manager->GetComponentPtr<MobData>(mob);
+    if (data == nullptr || data->TeamId == _localTeam) continue;
+    if (hud->GetMobViewportSize(mob) > ScreenSpaceSize && scope->IsMobInScope(mob, ScopeCenterDistance))
+      Fire();
+  }
+}
+
+void TargetInScopeTrigger::OnDestroy() {
+  _spawned.Reset();
 }
 
 }  // namespace Korvane::View::Triggers

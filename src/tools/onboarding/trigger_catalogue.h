@@ -13,6 +13,7 @@
 #include "framework/event.h"
 #include "gamedata/perk_settings.h"
 #include "platform/ui_selectable.h"
+#include "tools/onboarding/onboarding_hooks.h"
 #include "tools/onboarding/trigger_base.h"
 
 namespace Lumora::UI {
@@ -226,6 +227,41 @@ class KillTrigger : public MatchTriggerBase {
   Lumora::EventSubscription<Platform::Entity, Platform::Entity, Battle::Entities::MobDeathEvent> _died;
 };
 
+class ShootTrigger : public MatchTriggerBase {
+ public:
+  enum class ShootSide : std::int32_t { Enemy = 0, Ally = 1 };
+  ShootSide Side = ShootSide::Enemy;
+
+  static void Describe(Platform::ClassBuilder<ShootTrigger>& c);
+  std::size_t SubscribedViews() const;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  bool Applicable(std::int32_t team) const {
+    return Side == ShootSide::Enemy ? team != _localTeam : team == _localTeam;
+  }
+  void Watch(Platform::Entity mob);
+
+  std::int32_t _localTeam = 0;
+  std::vector<OwnedSubscription<>> _views;
+  Lumora::EventSubscription<Platform::Entity, Platform::Entity, Battle::GameModes::MobSpawnEvent> _spawned;
+};
+
+class FlareTrigger : public MatchTriggerBase {
+ public:
+  static void Describe(Platform::ClassBuilder<FlareTrigger>& c);
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  OwnedSubscription<> _show;
+};
+
 // [SECTION] Battle state triggers
 
 // The local pawn's components, once per frame; a frame without a pawn changes nothing.
@@ -303,6 +339,41 @@ class HealthRestoreTrigger : public PawnStateTrigger {
 
  private:
   std::int32_t _last = 2147483647;
+};
+
+class UsePerkTrigger : public MatchTriggerBase {
+ public:
+  GDI::Perks::BuffKind Type = GDI::Perks::BuffKind::None;
+
+  static void Describe(Platform::ClassBuilder<UsePerkTrigger>& c);
+
+ protected:
+  void Awake() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  Platform::Entity _pawn;
+  GDI::Perks::BuffKind _last = GDI::Perks::BuffKind::None;
+  OwnedSubscription<Platform::Entity, Platform::Entity> _spawned;
+};
+
+class TargetInScopeTrigger : public MatchTriggerBase {
+ public:
+  float ScreenSpaceSize = 0.6f;
+  float ScopeCenterDistance = 0.5f;
+
+  static void Describe(Platform::ClassBuilder<TargetInScopeTrigger>& c);
+
+ protected:
+  void Start() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  Platform::ObjectRef<Platform::Component> _hud;
+  std::uint8_t _localTeam = 0;
+  OwnedSubscription<Platform::Entity, Platform::Entity> _spawned;
 };
 
 // [SECTION] Advice triggers

@@ -273,6 +273,30 @@ TEST_F(LobbyTriggerTest, ArsenalTriggersReadOwnedAndUpgradedWeaponsAndNeverReadO
   EXPECT_EQ(missing->FireCount(), 2);
 }
 
+// Stand-ins of the HUD, its scope, the aim helper and a pawn view's shot notice.
+class TestHud : public Platform::MonoBehaviour, public IOnboardingHud, public IOnboardingScope {
+ public:
+  Lumora::Event<Entity, Entity> Spawned;
+  Entity Mine;
+  float ViewportSize = 0.0f;
+  bool InScope = false;
+  Lumora::Event<Entity, Entity>& MyMobSpawned() override { return Spawned; }
+  Entity MyMob() const override { return Mine; }
+  float GetMobViewportSize(Entity) const override { return ViewportSize; }
+  IOnboardingScope* Scope() const override { return const_cast<TestHud*>(this); }
+  bool IsMobInScope(Entity, float) const override { return InScope; }
+};
+class TestAimHelper : public Platform::MonoBehaviour, public IOnboardingAimHelper {
+ public:
+  Lumora::Event<> Highlight;
+  Lumora::Event<>& Show() override { return Highlight; }
+};
+class TestPawnView : public Platform::MonoBehaviour {
+ public:
+  Entity Mob;
+  Lumora::Event<> Shooted;
+};
+
 // Host session 1 and the client's session 0; the local player in slot 0 with its client pawn.
 class BattleTriggerTest : public Battle::Testing::ShootingTest {
  protected:
@@ -293,12 +317,14 @@ class BattleTriggerTest : public Battle::Testing::ShootingTest {
     OnboardingBattle::Internal::WorldView = [this] { return view; };
   }
   void TearDown() override {
+    OnboardingViews::Internal::ShotSource = nullptr;
     OnboardingBattle::Internal::ResetForTests();
     ShootingTest::TearDown();
   }
   template <class T, class Configure>
-  T* MakeTrigger(Configure&& configure) {
+  T* MakeTrigger(Configure&& configure, Platform::GameObject* parent = nullptr) {
     Platform::GameObject* object = Platform::GameObject::Create("Trigger", &scenes.ActiveScene());
+    if (parent != nullptr) object->transform().SetParent(&parent->transform());
     object->SetActive(false);
     T* trigger = object->AddComponent<T>();
     trigger->Delay = 0.0f;
@@ -311,6 +337,8 @@ class BattleTriggerTest : public Battle::Testing::ShootingTest {
   void Step(double seconds = 0.1) {
     Platform::Clock::Default().StepFrame(seconds);
     scenes.Update();
+    scenes.LateUpdate();
+    scenes.EndOfFrame();
   }
   template <class Change>
   void Edit(Change&& change) {
@@ -419,6 +447,70 @@ TEST_F(BattleTriggerTest, KillAndStartMatchFollowTheWorldViewsEvents) {
   EXPECT_EQ(start->FireCount(), 0);
   view->ReadyForPlay.Raise(local);
   EXPECT_EQ(start->FireCount(), 1);
+}
+
+TEST_F(BattleTriggerTest, HudAimHelperAndPawnViewTriggersAndTheirSubscriptionsGoWithThem) {
+  Platform::GameObject* hudObject = Platform::GameObject::Create("Hud", &scenes.ActiveScene());
+  auto* hud = hudObject->AddComponent<TestHud>();
+  auto* perk = MakeTrigger<UsePerkTrigger>(
+      [](UsePerkTrigger& t) { t.Type = GDI::Perks::BuffKind::Active_HoldBreath; }, hudObject);
+  auto* scope = MakeTrigger<TargetInScopeTrigger>([](TargetInScopeTrigger&) {}, hudObject);
+  const Entity enemy = Pawn({.session = 0, .position = {0, 0, 10}, .team = 1});
+  hud->Spawned.Raise(EntitiesWorld::GetPlayerFromId(localId), pawn);
+  Edit([](MobData& m) { m.Stats.SetActivePerk(GDI::Perks::BuffKind::Active_HoldBreath); });
+  Step();
+  Step();
+  EXPECT_EQ(perk->FireCount(), 1) << "once per pawn life";
+  hud->ViewportSize = 0.7f;
+  Step();
+  EXPECT_EQ(scope->FireCount(), 0);
+  hud->InScope = true;
+  Step();
+  EXPECT_EQ(scope->FireCount(), 1);
+
+  auto* helper = MakeTrigger<TriggerBase>([](TriggerBase&) {})->gameObject()->AddComponent<TestAimHelper>();
+  auto* flare = MakeTrigger<FlareTrigger>([](FlareTrigger&) {});
+  Step();
+  helper->Highlight.Raise();
+  EXPECT_EQ(flare->FireCount(), 1);
+  Platform::Destroy(flare->gameObject());
+  Step();
+  EXPECT_TRUE(helper->Highlight.Empty()) << "the flare trigger leaves the aim helper it kept";
+
+  std::vector<TestPawnView*> views;
+  OnboardingViews::Internal::ShotSource = [&](Entity mob) {
+    for (TestPawnView* v : views)
+      if (v->Mob == mob) return PawnShotSource{v, &v->Shooted};
+    return PawnShotSource{};
+  };
+  auto makeView = [&](Entity mob) {
+    auto* v = Platform::GameObject::Create("View", &scenes.ActiveScene())->AddComponent<TestPawnView>();
+    v->Mob = mob;
+    views.push_back(v);
+    return v;
+  };
+  TestPawnView* enemyView = makeView(enemy);
+  TestPawnView* ownView = makeView(pawn);
+  auto* shots = MakeTrigger<ShootTrigger>([](ShootTrigger&) {});
+  Step();
+  EXPECT_EQ(shots->SubscribedViews(), 1u);
+  ownView->Shooted.Raise();
+  enemyView->Shooted.Raise();
+  EXPECT_EQ(shots->FireCount(), 1);
+  const Entity late = Pawn({.session = 0, .position = {5, 0, 10}, .team = 1});
+  TestPawnView* lateView = makeView(late);
+  Battle::GameModes::MobSpawnEvent spawn;
+  spawn.TeamId = 1;
+  view->MobSpawned.Raise(Entity(), late, spawn);
+  lateView->Shooted.Raise();
+  EXPECT_EQ(shots->FireCount(), 2);
+  Platform::Destroy(enemyView->gameObject());  // a view that goes first is never touched again
+  views.erase(views.begin());
+  Step();
+  Platform::Destroy(shots->gameObject());
+  Step();
+  EXPECT_TRUE(lateView->Shooted.Empty());
+  EXPECT_TRUE(view->MobSpawned.Empty());
 }
 
 TEST_F(BattleTriggerTest, MedkitAdviceNeedsLowHealthAndAMedkitAndKeepsItsTimeout) {
