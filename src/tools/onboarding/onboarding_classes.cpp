@@ -7,13 +7,19 @@
 #include "tools/onboarding/trigger_base.h"
 #include "tools/onboarding/trigger_catalogue.h"
 #include "tools/onboarding/ui_hints.h"
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/ui_manager.h"
+#include "ui/framework/widgets/widget_classes.h"
 #include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::View::Triggers {
 
 void RegisterOnboardingClasses() {
   Platform::RegisterUIWidgets();
+  Lumora::Binding::RegisterBindingClasses();
+  Lumora::Binding::RegisterBinderClasses();
+  Lumora::UI::RegisterWidgetClasses();
   View::UI::RegisterLobbyShellClasses();  // the drag redirector, the binders and windows it holds
   auto& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<TriggerBase>();

@@ -13,16 +13,11 @@
 
 #include "platform/tween.h"
 #include "platform/ui_color.h"
+#include "platform/ui_canvas.h"
 #include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
 #include "tools/onboarding/trigger_base.h"
 #include "ui/framework/binding/binder.h"
-
-namespace Platform {
-class Canvas;
-class CanvasGroup;
-class GameObject;
-class RectTransform;
-}  // namespace Platform
 
 namespace Korvane::View::UI::Hints {
 
