@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/combat/mob_hit_system.h"
-#include "battle/combat/shooting_test_support_test.h"
 #include "platform/preferences.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "tools/onboarding/onboarding_battle.h"
+#include "tools/onboarding/onboarding_battle_fixture_test.h"
 #include "tools/onboarding/onboarding_classes.h"
 #include "tools/onboarding/onboarding_test_fixture_test.h"
 
@@ -75,26 +75,11 @@ TEST_F(UIEnableActionTest, OnboardingButtonFiresItsTriggerBypassingTheRules) {
 
 // Host session 1 and the client's session 0 (which names 1 as its server), the local player in slot 0 of
 // both, its enemy in slot 1.
-class BattleActionTest : public Battle::Testing::ShootingTest {
+class BattleActionTest : public Triggers::Testing::OnboardingBattleTest {
  protected:
-  static void SetUpTestSuite() {
-    ShootingTest::SetUpTestSuite();
-    Triggers::RegisterOnboardingClasses();
-  }
   void SetUp() override {
-    ShootingTest::SetUp();
-    Platform::Clock::Default().SetMaximumDeltaTime(100.0f);  // tests choose their frame lengths
-    Battle::GameModeData record = EntitiesWorld::GetGameSession(0);
-    record._sessionId = 1;
-    EntitiesWorld::SetGameSession(record);
-    OnboardingBattle::Internal::LocalPlayerId = [this] { return localId; };
-    OnboardingBattle::Internal::ClientEntityManager = [this] { return &Client(); };
-    OnboardingBattle::Internal::ServerEntityManager = [this] { return &Server(); };
+    OnboardingBattleTest::SetUp();
     OnboardingBattle::Internal::SetInputSendEnabled = [this](bool on) { inputSwitches.push_back(on); };
-  }
-  void TearDown() override {
-    OnboardingBattle::Internal::ResetForTests();
-    ShootingTest::TearDown();
   }
   void MakeLocalAndEnemy(glm::vec3 enemyPosition) {
     hostPawn = Pawn({.session = 1, .position = {0, 0, 0}});
@@ -117,15 +102,10 @@ class BattleActionTest : public Battle::Testing::ShootingTest {
     object->SetActive(true);
     return action;
   }
-  void Step(double seconds) {
-    Platform::Clock::Default().StepFrame(seconds);
-    scenes.Update();
-  }
   std::size_t HitEvents(Platform::EntityManager& manager) {
     return manager.CreateEntityQuery<Battle::Entities::HitComponent>().CalculateEntityCount();
   }
 
-  PlayerId localId;
   Entity hostPawn, hostEnemy, clientPawn, clientEnemy;
   TriggerBase* trigger = nullptr;
   std::vector<bool> inputSwitches;

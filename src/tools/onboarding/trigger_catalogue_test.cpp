@@ -4,12 +4,12 @@
 
 #include <climits>
 
-#include "battle/combat/shooting_test_support_test.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/move_data.h"
 #include "platform/preferences.h"
 #include "testing/alloc_counter.h"
 #include "tools/onboarding/onboarding_battle.h"
+#include "tools/onboarding/onboarding_battle_fixture_test.h"
 #include "tools/onboarding/onboarding_classes.h"
 #include "tools/onboarding/onboarding_test_fixture_test.h"
 #include "ui/framework/widgets/ui_manager.h"
@@ -298,28 +298,16 @@ class TestPawnView : public Platform::MonoBehaviour {
 };
 
 // Host session 1 and the client's session 0; the local player in slot 0 with its client pawn.
-class BattleTriggerTest : public Battle::Testing::ShootingTest {
+class BattleTriggerTest : public Testing::OnboardingBattleTest {
  protected:
-  static void SetUpTestSuite() {
-    ShootingTest::SetUpTestSuite();
-    RegisterOnboardingClasses();
-  }
   void SetUp() override {
-    ShootingTest::SetUp();
-    Platform::Clock::Default().SetMaximumDeltaTime(100.0f);
+    OnboardingBattleTest::SetUp();
     pawn = Pawn({.session = 0});
     localId = Mob(pawn, 0).Id();
     Platform::GameObject* holder = Platform::GameObject::Create("WorldView", &scenes.ActiveScene());
     holder->SetActive(false);  // its events only: the view's own start-up never runs
     view = holder->AddComponent<GameWorldView>();
-    OnboardingBattle::Internal::LocalPlayerId = [this] { return localId; };
-    OnboardingBattle::Internal::ClientEntityManager = [this] { return &Client(); };
     OnboardingBattle::Internal::WorldView = [this] { return view; };
-  }
-  void TearDown() override {
-    OnboardingViews::Internal::ShotSource = nullptr;
-    OnboardingBattle::Internal::ResetForTests();
-    ShootingTest::TearDown();
   }
   template <class T, class Configure>
   T* MakeTrigger(Configure&& configure, Platform::GameObject* parent = nullptr) {
@@ -334,12 +322,6 @@ class BattleTriggerTest : public Battle::Testing::ShootingTest {
     object->SetActive(true);
     return trigger;
   }
-  void Step(double seconds = 0.1) {
-    Platform::Clock::Default().StepFrame(seconds);
-    scenes.Update();
-    scenes.LateUpdate();
-    scenes.EndOfFrame();
-  }
   template <class Change>
   void Edit(Change&& change) {
     MobData data = Mob(pawn, 0);
@@ -348,7 +330,6 @@ class BattleTriggerTest : public Battle::Testing::ShootingTest {
   }
 
   Entity pawn;
-  PlayerId localId;
   GameWorldView* view = nullptr;
   int ids = 0;
 };

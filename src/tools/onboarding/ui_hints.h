@@ -12,8 +12,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/tween.h"
-#include "platform/ui_color.h"
 #include "platform/ui_canvas.h"
+#include "platform/ui_color.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "tools/onboarding/trigger_base.h"
