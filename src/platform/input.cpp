@@ -20,6 +20,7 @@ struct InputState {
   float mouseY = 0.0f;
   glm::vec2 scroll{0.0f};
   bool mouse[3] = {};
+  std::int64_t primaryDownFrame = 0;  // as downFrame, for the primary pointer
   int screenWidth = 1920;
   int screenHeight = 1080;
 };
@@ -92,6 +93,15 @@ void Input::ResetForTests() {
   State() = InputState{};
   State().screenWidth = width;
   State().screenHeight = height;
+}
+
+bool Input::GetPrimaryPointerDown() {
+  const std::int64_t frame = State().primaryDownFrame;
+  return frame != 0 && frame == Clock::Default().FrameCount();
+}
+
+void Input::SetPrimaryPointerDown() {
+  State().primaryDownFrame = Clock::Default().FrameCount() + 1;
 }
 
 int Screen::width() {

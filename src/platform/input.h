@@ -73,6 +73,12 @@ class Input {
   static void SetMouseScrollDelta(glm::vec2 delta);   // non-finite parts count as 0
   static void SetMouseButton(int button, bool held);  // buttons outside 0..2 are ignored
   static void ResetForTests();
+
+  // [SECTION] Primary pointer (the left mouse button or the first touch)
+  // Went down in the current frame; like GetKeyDown, a press between frames counts for the next one.
+  static bool GetPrimaryPointerDown();
+  // Pointer input and tests report a press here.
+  static void SetPrimaryPointerDown();
 };
 
 // The screen in pixels (what pointer positions are measured in). Headless default: 1920 × 1080.

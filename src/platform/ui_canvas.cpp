@@ -102,7 +102,10 @@ void CanvasUpdateRegistry::ResetForTests() {
 }
 
 void Canvas::Describe(ClassBuilder<Canvas>& c) {
-  c.Name("Platform.Canvas").Field("m_Camera", &Canvas::worldCamera);
+  c.Name("Platform.Canvas")
+      .Field("m_Camera", &Canvas::worldCamera)
+      .Field("m_OverrideSorting", &Canvas::overrideSorting)
+      .Field("m_SortingOrder", &Canvas::sortingOrder);
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -48,6 +48,10 @@ class CanvasUpdateRegistry {
 class Canvas : public Component {
  public:
   ObjectRef<Camera> worldCamera;
+  // Sorting of a nested canvas: with overrideSorting it draws at its own sortingOrder (higher on top)
+  // instead of its parent canvas's place; a raycaster on the canvas takes the same order.
+  bool overrideSorting = false;
+  int sortingOrder = 0;
 
   // Render mode, target display and scaling, set by the scene and the canvas scaler (canvas_scaler.h).
   enum class RenderMode : std::int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };

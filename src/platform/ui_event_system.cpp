@@ -1,7 +1,10 @@
 // Headless pointer event routing; see ui_event_system.h. Main thread only.
 #include "platform/ui_event_system.h"
 
+#include "platform/input.h"
+
 #include "platform/scene.h"
+#include "platform/ui_canvas.h"
 #include "platform/ui_raycaster.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
@@ -45,7 +48,25 @@ Graphic* EventSystem::Raycast(const SceneManager& scenes, glm::vec2 screenPositi
     for (const GameObject* root : scene->GetRootGameObjects())
       GraphicRaycaster::CollectHits(*root, screenPosition, hits);
   }
-  return hits.empty() ? nullptr : hits.back();
+  // A canvas with override sorting draws its subtree at its own sorting order, over lower orders; within
+  // one order the drawing order holds (the topmost comes last).
+  Graphic* top = nullptr;
+  int topOrder = 0;
+  for (Graphic* hit : hits) {
+    int order = 0;
+    for (const Transform* t = &hit->gameObject()->transform(); t != nullptr; t = t->parent()) {
+      const Canvas* canvas = t->gameObject()->GetComponent<Canvas>();
+      if (canvas != nullptr && canvas->overrideSorting) {
+        order = canvas->sortingOrder;
+        break;
+      }
+    }
+    if (top == nullptr || order >= topOrder) {
+      top = hit;
+      topOrder = order;
+    }
+  }
+  return top;
 }
 
 GameObject* PointerInput::HitAt(glm::vec2 position) const {
@@ -73,6 +94,7 @@ void PointerInput::Down(glm::vec2 position, PointerEventData::InputButton button
   _data.position = position;
   _data.pressPosition = position;
   _data.pressEventCamera = camera;
+  if (button == PointerEventData::InputButton::Left) Input::SetPrimaryPointerDown();
   GameObject* hit = HitAt(position);
   Hover(hit);
   _pressed = true;

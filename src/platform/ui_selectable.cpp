@@ -29,6 +29,11 @@ void RegisterUIWidgets() {
   catalogue.Add<TextInput>();
   catalogue.Add<Dropdown>();
   catalogue.Add<AnimatorRecord>();
+  catalogue.Add<EventTrigger>();
+}
+
+void EventTrigger::Describe(ClassBuilder<EventTrigger>& c) {
+  c.Name("Platform.EventSystems.EventTrigger");
 }
 
 void Selectable::Describe(ClassBuilder<Selectable>& c) {

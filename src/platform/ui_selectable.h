@@ -171,4 +171,22 @@ class ToggleGroup : public MonoBehaviour {
   static void Describe(ClassBuilder<ToggleGroup>& c);
 };
 
+// The generic pointer-event receiver: takes down, up and click on its object and raises them, so an object
+// without a widget of its own still receives (and stops) pointer events.
+class EventTrigger : public MonoBehaviour,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
+ public:
+  UIEvent<PointerEventData&> onPointerDown;
+  UIEvent<PointerEventData&> onPointerUp;
+  UIEvent<PointerEventData&> onPointerClick;
+
+  void OnPointerDown(PointerEventData& eventData) override { onPointerDown.Invoke(eventData); }
+  void OnPointerUp(PointerEventData& eventData) override { onPointerUp.Invoke(eventData); }
+  void OnPointerClick(PointerEventData& eventData) override { onPointerClick.Invoke(eventData); }
+
+  static void Describe(ClassBuilder<EventTrigger>& c);
+};
+
 }  // namespace Platform

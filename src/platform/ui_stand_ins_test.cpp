@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
@@ -270,6 +272,29 @@ TEST_F(PointerRouting, RaycastPicksTheTopmostTargetAndCanvasGroupsLetItThrough) 
   front->SetActive(true);
   front->transform().SetAsFirstSibling();  // drawn first, so under the back panel
   EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), back);
+}
+
+TEST_F(PointerRouting, AnOverrideSortingCanvasTakesHitsOverLaterSiblingsAndPressesMarkThePrimaryPointer) {
+  // A nested canvas drawn first but sorted at 100 lies over the panels that follow it.
+  GameObject* overlay = Panel("Overlay", canvas, {0, 0}, {1, 1});
+  overlay->transform().SetAsFirstSibling();
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), front);
+  auto* sorted = overlay->AddComponent<Canvas>();
+  sorted->sortingOrder = 100;
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), front) << "no override: its place holds";
+  sorted->overrideSorting = true;
+  EXPECT_EQ(EventSystem::Raycast(_scenes, {50, 50})->gameObject(), overlay);
+
+  Clock::ResetDefault();
+  EXPECT_FALSE(Input::GetPrimaryPointerDown());
+  PointerInput pointer(_scenes);
+  pointer.Tap({50, 50});
+  EXPECT_FALSE(Input::GetPrimaryPointerDown()) << "a press between frames counts for the next frame";
+  Clock::Default().StepFrame(0.1);
+  EXPECT_TRUE(Input::GetPrimaryPointerDown());
+  Clock::Default().StepFrame(0.1);
+  EXPECT_FALSE(Input::GetPrimaryPointerDown());
+  Input::ResetForTests();
 }
 
 TEST_F(PointerRouting, TapsClickWhatTheyHitAndDragsWaitForTheThreshold) {
