@@ -34,6 +34,7 @@
 #include "platform/standard_input.h"
 #include "platform/task_scheduler.h"
 #include "profile/store/profile_storage_disk.h"
+#include "tools/onboarding/onboarding_classes.h"
 #include "tools/run_summary.h"
 #include "tools/test_scenario_runner.h"
 
@@ -196,6 +197,7 @@ int RunClient(int argc, char** argv, bool offline) {
   Platform::Folders::SetPersistentDataPath(dataDir);
   PrepareProcess();
   Korvane::Boot::RegisterClientClasses();
+  Korvane::View::Triggers::RegisterOnboardingClasses();  // the scenes' onboarding triggers, actions and hints
   // The in-process battle host reads the same known keys as the server.
   Korvane::Boot::ReadBattleHostEnvironment([](const char* name) { return std::getenv(name); });
   Platform::Application::AddPauseListener([](bool paused) {

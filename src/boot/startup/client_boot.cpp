@@ -31,6 +31,7 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
+#include "ui/hud/hud_classes.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "view/battle/world/battle_view_classes.h"
@@ -59,6 +60,7 @@ void RegisterClientClasses() {
     RegisterGameRootViewClasses();
     View::RegisterBattleViewClasses();  // the battle world prefab and its view templates
     View::UI::RegisterLobbyShellClasses();  // the lobby scene's windows and the popups
+    View::UI::RegisterHudClasses();         // the battle's window managers and HUD
     Platform::ComponentCatalogue().Add<View::BootClientView>();
     Platform::ComponentCatalogue().Add<View::AuthorizationView>();
     Platform::ComponentCatalogue().Add<View::SetupBattleAddressView>();
