@@ -162,6 +162,37 @@ void WorldUI::ExitToLobby() {
   BattleUI::Context().HardQuit();
 }
 
+void WorldUI::Awake() {
+  UIManager::Awake();
+  View::Spectator::PlayerControllerUI::WorldUI = this;  // the local controllers' pause toggle
+}
+
+void WorldUI::OnDestroy() {
+  if (View::Spectator::PlayerControllerUI::WorldUI == this)
+    View::Spectator::PlayerControllerUI::WorldUI = nullptr;
+}
+
+void WorldUI::ShowMatchRewards() {
+  if (WorldUIDesktopWindow* desktop = DesktopWindow()) desktop->ShowMatchRewards();
+}
+
+void WorldUI::HideMatchRewards() {
+  if (WorldUIDesktopWindow* desktop = DesktopWindow()) desktop->HideMatchRewards();
+}
+
+bool WorldUI::IsPauseMenuOpen() const {
+  GamePauseMenu* menu = _gamePauseMenu.Get();
+  return menu != nullptr && menu->IsOpened();
+}
+
+void WorldUI::OpenPauseMenu() {
+  if (GamePauseMenu* menu = _gamePauseMenu.Get()) Open(*menu);
+}
+
+void WorldUI::ClosePauseMenu() {
+  if (GamePauseMenu* menu = _gamePauseMenu.Get()) menu->Close();
+}
+
 void WorldUI::Update() {
   UIManager::Update();
   if (Platform::Canvas* canvas = _canvasContainer.Get();

@@ -10,6 +10,7 @@
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/framework/widgets/ui_manager.h"
 #include "ui/lobby/shell/choose_popup_view.h"
+#include "view/battle/world/battle_ui_seams.h"
 
 namespace Korvane::View::UI {
 
@@ -50,7 +51,7 @@ class GamePauseMenu : public Lumora::UI::SimpleOpenUIWindow {
   static void Describe(Platform::ClassBuilder<GamePauseMenu>& c);
 };
 
-class WorldUI : public Lumora::UI::UIManager {
+class WorldUI : public Lumora::UI::UIManager, public IWorldUI {
  public:
   static constexpr float QuitRequestDelay = 40.0f;  // unscaled seconds a lost connection is waited out
 
@@ -70,9 +71,18 @@ class WorldUI : public Lumora::UI::UIManager {
   void ExitToLobby();
   bool QuitRequested() const { return _quitRequested; }
 
+  // The overlay as the world view and the local controllers reach it.
+  void ShowMatchRewards() override;
+  void HideMatchRewards() override;
+  bool IsPauseMenuOpen() const override;
+  void OpenPauseMenu() override;
+  void ClosePauseMenu() override;
+
   static void Describe(Platform::ClassBuilder<WorldUI>& c);
 
  protected:
+  void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:

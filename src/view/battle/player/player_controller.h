@@ -22,6 +22,7 @@
 #include "platform/component.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/player/camera_controller.h"
+#include "view/battle/world/battle_ui_seams.h"
 
 namespace Korvane::Common::Engine {
 class GameSettings;
@@ -71,14 +72,8 @@ class IPlayerUI {
   virtual void CloseStatsWindow() = 0;
 };
 
-// The battle's shared overlay (pause menu) as the input step toggles it.
-class IWorldUI {
- public:
-  virtual ~IWorldUI() = default;
-  virtual bool IsPauseMenuOpen() const = 0;
-  virtual void OpenPauseMenu() = 0;  // open mode Open
-  virtual void ClosePauseMenu() = 0;
-};
+// The battle's shared overlay, whose pause menu the input step toggles.
+using IWorldUI = UI::IWorldUI;
 
 struct PlayerControllerUI {
   // Makes a player's window manager (owned by its scene object); installed by the HUD.

@@ -94,6 +94,8 @@ class RecordingPlayerUI final : public IPlayerUI {
 
 class RecordingWorldUI final : public IWorldUI {
  public:
+  void ShowMatchRewards() override {}
+  void HideMatchRewards() override {}
   bool IsPauseMenuOpen() const override { return open; }
   void OpenPauseMenu() override { open = true; }
   void ClosePauseMenu() override { open = false; }

@@ -14,9 +14,10 @@ class IWorldUI {
   // awaited) once the local player is set up.
   virtual void ShowMatchRewards() = 0;
   virtual void HideMatchRewards() = 0;
-  // The pause menu: closed when open, else opened (open mode Open); the local controller's input step
-  // calls it when the player asks for a pause.
-  virtual void TogglePauseMenu() = 0;
+  // The pause menu, which the local controller's input step toggles when the player asks for a pause.
+  virtual bool IsPauseMenuOpen() const = 0;
+  virtual void OpenPauseMenu() = 0;  // open mode Open
+  virtual void ClosePauseMenu() = 0;
 };
 
 }  // namespace Korvane::View::UI

@@ -200,7 +200,9 @@ class RecordingOverlay final : public Platform::MonoBehaviour, public UI::IWorld
  public:
   void ShowMatchRewards() override { calls.push_back("show"); }
   void HideMatchRewards() override { calls.push_back("hide"); }
-  void TogglePauseMenu() override { calls.push_back("pause"); }
+  bool IsPauseMenuOpen() const override { return false; }
+  void OpenPauseMenu() override { calls.push_back("pause"); }
+  void ClosePauseMenu() override {}
   std::vector<std::string> calls;
 };
 
