@@ -118,6 +118,14 @@ class Camera : public Component {
   void Render();
   int RenderCount() const { return _renders; }
 
+  // [SECTION] Projection (field of view above: vertical, degrees). Pixel size of what it renders into.
+  int pixelWidth = 1920;
+  int pixelHeight = 1080;
+  float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / pixelHeight : 1.0f; }
+  // Screen pixels of a world point (origin bottom left) and, in z, its depth along the view direction in
+  // world units: z <= 0 lies behind the camera, where x and y are mirrored and mean nothing.
+  glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+
   // The first camera marked main on an active object of the loaded scenes, or null.
   static Camera* main(SceneManager& scenes);
   static void Describe(ClassBuilder<Camera>& c);
