@@ -268,36 +268,41 @@ void BulletManagerViewSystem::OnUpdateProfiled() {
 void BulletManagerViewSystem::ProcessDriven(Platform::Entity, ProjectileData& p,
                                             ProjectileViewComponent& tag) {
   ProjectileView* view = ProjectileView::Find(tag);
-  if (view == nullptr) return;
-  const Battle::Entities::PlayerId local = CharacterViewSeam::Local();
-  if (local.IsValid() && p.Source != local) {
-    const Platform::Entity mob = EntitiesWorld::GetMobFromId(local);
-    auto& manager = GetEntityManager();
-    if (!mob.IsNull() && manager.Exists(mob) && manager.HasComponent<MobData>(mob)) {
-      const bool inCover = manager.GetComponentData<MobData>(mob).States.IsInCover();
-      if (Entities::MobView* character = Entities::MobView::FindMobView(
-              mob, inCover ? Entities::ViewVariant::Default : Entities::ViewVariant::View1)) {
-        if (Platform::Transform* head = CharacterViewSeam::HeadOf(*character)) {
-          if (DistanceToSegment(head->position(), p.Position, p.OldPosition) < WhistleDistance &&
-              CharacterViewSeam::BulletWhistle) {
-            CharacterViewSeam::BulletWhistle(*character, *view);
-          }
-        } else {
-          Debug::LogError(
-              Modules::Battle,
-              Lumora::StringFormat("[BulletManagerViewSystem] - ProcessDriven: head is not set for \"{0}\"",
-                                   character->ToString()));
-        }
-      }
-    }
+  if (view != nullptr) {
+    TestFlyBy(p, *view);
+    view->Refresh(p);
   }
-  view->Refresh(p);
+  // Without its view the projectile still ends: the view's effects are skipped, not the states.
   if (p.State == ProjectileState::Erase) {
     tag.State = ViewState::End;
-    view->Erase();
+    if (view != nullptr) view->Erase();
   } else if (p.State == ProjectileState::Die) {
     tag.State = ViewState::Finalize;
-    view->Die(p);
+    if (view != nullptr) view->Die(p);
+  }
+}
+
+void BulletManagerViewSystem::TestFlyBy(const ProjectileData& p, ProjectileView& view) {
+  const Battle::Entities::PlayerId local = CharacterViewSeam::Local();
+  if (!local.IsValid() || p.Source == local) return;
+  const Platform::Entity mob = EntitiesWorld::GetMobFromId(local);
+  auto& manager = GetEntityManager();
+  if (mob.IsNull() || !manager.Exists(mob) || !manager.HasComponent<MobData>(mob)) return;
+  const bool inCover = manager.GetComponentData<MobData>(mob).States.IsInCover();
+  Entities::MobView* character = Entities::MobView::FindMobView(
+      mob, inCover ? Entities::ViewVariant::Default : Entities::ViewVariant::View1);
+  if (character == nullptr) return;
+  Platform::Transform* head = CharacterViewSeam::HeadOf(*character);
+  if (head == nullptr) {
+    Debug::LogError(
+        Modules::Battle,
+        Lumora::StringFormat("[BulletManagerViewSystem] - ProcessDriven: head is not set for \"{0}\"",
+                             character->ToString()));
+    return;
+  }
+  if (DistanceToSegment(head->position(), p.Position, p.OldPosition) < WhistleDistance &&
+      CharacterViewSeam::BulletWhistle) {
+    CharacterViewSeam::BulletWhistle(*character, view);
   }
 }
 

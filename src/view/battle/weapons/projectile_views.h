@@ -196,6 +196,7 @@ class BulletManagerViewSystem final : public ECS::LumoraComponentSystem {
     float seconds = 0;  // game seconds in Finalize
   };
   void ProcessDriven(Platform::Entity e, ProjectileData& p, Battle::Shooting::ProjectileViewComponent& tag);
+  void TestFlyBy(const ProjectileData& p, ProjectileView& view);
   void ProcessFinalize(Platform::Entity e, ProjectileData& p, Battle::Shooting::ProjectileViewComponent& tag,
                        float dt);
   std::vector<Held> _finalizing;  // reserved; bounded by the projectiles in Finalize

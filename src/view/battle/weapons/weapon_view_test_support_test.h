@@ -63,8 +63,8 @@ class WeaponViewTest : public ViewTest {
     ASSERT_EQ(Assets::Current(), assets);
     library = std::make_unique<Lumora::Audio::AudioLibrary>("Weapon");
     for (std::int32_t key = 1; key <= 7; ++key) {
-      library->_clips.push_back(
-          {"clip" + std::to_string(key), key, std::make_shared<Platform::AudioClip>("clip" + std::to_string(key), 1.0f)});
+      library->_clips.push_back({"clip" + std::to_string(key), key,
+                                 std::make_shared<Platform::AudioClip>("clip" + std::to_string(key), 1.0f)});
     }
     library->OnAfterLoad();
   }
@@ -109,7 +109,8 @@ class WeaponViewTest : public ViewTest {
     object->SetActive(false);
     auto* view = object->AddComponent<Shooting::BulletView>();
     view->_dieTimeout = dieTimeout;
-    for (int i = 0; i < bones; ++i) view->_bones.emplace_back(&Child(*object, "B" + std::to_string(i))->transform());
+    for (int i = 0; i < bones; ++i)
+      view->_bones.emplace_back(&Child(*object, "B" + std::to_string(i))->transform());
     return view;
   }
 
