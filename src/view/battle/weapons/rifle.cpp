@@ -86,7 +86,8 @@ std::shared_ptr<Platform::Texture2D> Rifle::MergeTextures(
     int property, bool alpha, const std::array<bool, HardPointCount>& combined) const {
   auto atlas = std::make_shared<Platform::Texture2D>(AtlasSize, AtlasSize, Platform::TextureFormat::ASTC_8x8,
                                                      AtlasMips);
-  Debug::Log(Lumora::StringFormat("{0}: {1}", alpha, Platform::ToString(atlas->format())));
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+             Lumora::StringFormat("{0}: {1}", alpha, Platform::ToString(atlas->format())));
   std::vector<Texture2DExtensions::AstcBlock> blocks(
       atlas->GetRawTextureData<Texture2DExtensions::AstcBlock>().size());
   const char* key = TextureProperties[static_cast<std::size_t>(property)];
