@@ -11,6 +11,7 @@
 #include "platform/object_search.h"
 #include "platform/physics.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/killer_shot_mark.h"
 #include "view/battle/weapons/weapon_view_test_support_test.h"
@@ -214,6 +215,34 @@ TEST_F(HitPresentationTest, ShotsReachTheShootersView) {
   Manager().AddComponentData(Manager().CreateEntity(), spawn);
   RunSystem<Shooting_ShootHappend>(0.1f);
   EXPECT_EQ(shots, 1);
+}
+
+TEST_F(HitPresentationTest, DeadlyShotMarkShowsOnEnemiesAndDestroysItselfOnATeammate) {
+  Battle::PlayerData mine;
+  mine.TeamId = 1;
+  Platform::GameObject* controllerObject =
+      Platform::GameObject::Create("Controller", &Scenes().ActiveScene());
+  controllerObject->AddComponent<Spectator::PlayerController>()->Init(Platform::Entity{}, mine);
+  const auto markOn = [&](std::uint8_t team) {
+    const Platform::Entity mob = Pawn(Entities::ViewVariant::Default);
+    MobData data = Manager().GetComponentData<MobData>(mob);
+    data.TeamId = team;
+    Manager().SetComponentData(mob, data);
+    Entities::MobView* view = Entities::MobView::FindMobView(mob, Entities::ViewVariant::Default);
+    Platform::GameObject* markObject = Child(*view->gameObject(), "DeadlyShot");
+    markObject->SetActive(false);
+    return markObject->AddComponent<Perks::KillerShotMark>();
+  };
+  Perks::KillerShotMark* enemy = markOn(2);
+  enemy->SetState(true);
+  EXPECT_TRUE(enemy->gameObject()->activeSelf());
+  enemy->SetState(false);
+  EXPECT_FALSE(enemy->gameObject()->activeSelf());
+  Perks::KillerShotMark* friendMark = markOn(1);
+  const Platform::ObjectRef<Perks::KillerShotMark> handle(friendMark);
+  friendMark->SetState(true);
+  Scenes().EndOfFrame();
+  EXPECT_FALSE(handle.IsAlive());
 }
 
 TEST(KillerShotMark, ScaleRunsFromNearToFarAndIsDividedByTheZoom) {
