@@ -14,6 +14,7 @@
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/character_view_seam.h"
+#include "view/battle/weapons/facing.h"
 #include "view/battle/weapons/particle_effect.h"
 #include "view/battle/weapons/target_view.h"
 #include "view/battle/world/assets.h"
@@ -34,14 +35,6 @@ using Entities::MobView;
 using HitState = ProjectileData::ProjectileHitState;
 
 namespace {
-
-glm::quat Facing(glm::vec3 direction) {
-  const float length = glm::length(direction);
-  if (!(length > 0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  const glm::vec3 d = direction / length;
-  const glm::vec3 up = std::abs(d.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-  return glm::quatLookAtLH(d, up);
-}
 
 bool BloodEnabled() {
   const Common::Engine::GameSettings* settings = PresentationSettings::Get();

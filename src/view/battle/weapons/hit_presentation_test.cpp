@@ -65,16 +65,7 @@ class HitPresentationTest : public Testing::WeaponViewTest {
     return static_cast<std::int32_t>(bullet) << 8 | static_cast<std::int32_t>(material);
   }
   Platform::Entity Pawn(Entities::ViewVariant variant) {
-    const Platform::Entity player = EntitiesWorld::CreatePlayer(Manager(), 0, [](PlayerId id) {
-      Battle::PlayerData data;
-      data.Id = id;
-      return data;
-    });
-    const PlayerId id = EntitiesWorld::GetIdFromPlayer(player, Manager());
-    const Platform::Entity mob = EntitiesWorld::CreateMob(Manager(), id);
-    MobData data;
-    data._id = id;
-    Manager().SetComponentData(mob, data);
+    const Platform::Entity mob = MakeMob().second;
     auto* view =
         Platform::GameObject::Create("Pawn", &Scenes().ActiveScene())->AddComponent<Entities::MobView>();
     view->SetVariant(variant);

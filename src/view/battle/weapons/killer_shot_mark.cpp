@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
+#include "view/battle/weapons/facing.h"
 
 namespace Korvane::View::Perks {
 
@@ -60,11 +61,7 @@ void KillerShotMark::LateUpdate() {
   const glm::vec3 own = transform()->position();
   const glm::vec3 toCamera = eye - own;
   const float d = glm::length(toCamera);
-  if (d > 0.0f) {
-    const glm::vec3 f = toCamera / d;
-    const glm::vec3 up = std::abs(f.y) > 0.999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    transform()->SetRotation(glm::quatLookAtLH(f, up));
-  }
+  if (d > 0.0f) transform()->SetRotation(Shooting::Facing(toCamera));
   float zoom = 1.0f;
   if (const Spectator::PlayerController* controller = _myController.Get()) {
     MobData pawn;

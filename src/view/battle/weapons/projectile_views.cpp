@@ -14,6 +14,7 @@
 #include "ui/framework/widgets/timed_activation.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/weapons/character_view_seam.h"
+#include "view/battle/weapons/facing.h"
 #include "view/battle/world/assets.h"
 
 namespace Korvane::View::Shooting {
@@ -27,14 +28,6 @@ using ProjectileState = ProjectileData::ProjectileState;
 using ViewState = ProjectileViewComponent::ViewState;
 
 namespace {
-
-glm::quat Facing(glm::vec3 direction) {
-  const float length = glm::length(direction);
-  if (!(length > 0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  const glm::vec3 d = direction / length;
-  const glm::vec3 up = std::abs(d.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-  return glm::quatLookAtLH(d, up);
-}
 
 double GameNow() {
   return Platform::Clock::Default().Time();

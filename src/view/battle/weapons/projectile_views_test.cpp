@@ -191,17 +191,8 @@ TEST_F(ProjectileViewsTest, AGrenadeIsHeldUntilItsEffectEndsAndANeverEndingEffec
 }
 
 TEST_F(ProjectileViewsTest, OthersBulletsWhistleWithinTwoMetresOfTheLocalHeadAndOwnBulletsNever) {
-  const Platform::Entity player = EntitiesWorld::CreatePlayer(Manager(), 0, [](PlayerId id) {
-    Battle::PlayerData data;
-    data.Id = id;
-    return data;
-  });
-  const PlayerId local = EntitiesWorld::GetIdFromPlayer(player, Manager());
-  const Platform::Entity mob = EntitiesWorld::CreateMob(Manager(), local);
-  MobData data;
-  data._id = local;
-  Manager().SetComponentData(mob, data);
-  Shooting::CharacterViewSeam::LocalPlayerId = [local] { return local; };
+  const auto [local, mob] = MakeMob(true);
+  Shooting::CharacterViewSeam::LocalPlayerId = [id = local] { return id; };
   Platform::GameObject* body = Platform::GameObject::Create("Hands", &Scenes().ActiveScene());
   auto* character = body->AddComponent<Entities::MobView>();
   character->SetVariant(Entities::ViewVariant::View1);

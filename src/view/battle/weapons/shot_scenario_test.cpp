@@ -37,22 +37,8 @@ TEST_F(ShotScenarioTest, ABotsBurstShowsOnItsWeaponTracesItsTracedShotsAndMarksT
   assets->_shootMark.push_back(hole);
 
   // The local pawn behind a wall, and a bot facing it.
-  const auto makePawn = [&](bool local) {
-    const Platform::Entity player = EntitiesWorld::CreatePlayer(Manager(), 0, [local](PlayerId id) {
-      Battle::PlayerData data;
-      data.Id = id;
-      data.SetIsLocal(local);
-      return data;
-    });
-    const PlayerId id = EntitiesWorld::GetIdFromPlayer(player, Manager());
-    const Platform::Entity mob = EntitiesWorld::CreateMob(Manager(), id);
-    MobData data;
-    data._id = id;
-    Manager().SetComponentData(mob, data);
-    return std::pair{id, mob};
-  };
-  const auto [localId, localMob] = makePawn(true);
-  const auto [botId, botMob] = makePawn(false);
+  const auto [localId, localMob] = MakeMob(true);
+  const auto [botId, botMob] = MakeMob(false);
   Shooting::CharacterViewSeam::LocalPlayerId = [id = localId] { return id; };
   settings->OnlySelfTracers.Set(false);
   Platform::GameObject* wall = Platform::GameObject::Create("Wall", &Scenes().ActiveScene());

@@ -11,6 +11,7 @@
 
 #include "battle/world/entities_world.h"
 #include "battle/world/game_mode_data.h"
+#include "battle/world/mob_data.h"
 #include "boot/audio/audio_library.h"
 #include "core/entity_extensions.h"
 #include "core/game_settings.h"
@@ -128,6 +129,22 @@ class WeaponViewTest : public ViewTest {
     view->_shootSfxSource = Child(*object, "ShotAudio")->template AddComponent<Platform::AudioSource>();
     view->_weaponSfxSource = Child(*object, "WeaponAudio")->template AddComponent<Platform::AudioSource>();
     return view;
+  }
+
+  // A client player (local or not) with its mob.
+  std::pair<PlayerId, Platform::Entity> MakeMob(bool local = false) {
+    const Platform::Entity player = Battle::EntitiesWorld::CreatePlayer(Manager(), 0, [local](PlayerId id) {
+      Battle::PlayerData data;
+      data.Id = id;
+      data.SetIsLocal(local);
+      return data;
+    });
+    const PlayerId id = Battle::EntitiesWorld::GetIdFromPlayer(player, Manager());
+    const Platform::Entity mob = Battle::EntitiesWorld::CreateMob(Manager(), id);
+    Battle::Entities::MobData data;
+    data._id = id;
+    Manager().SetComponentData(mob, data);
+    return {id, mob};
   }
 
   Platform::Entity MakeProjectile(PlayerId source, glm::vec3 at) {
