@@ -262,8 +262,10 @@ void BM_ProjectileHitMarkBaseline(benchmark::State& state) {
   HitScene s;
   auto& manager = s.Manager();
   const glm::quat facing = glm::quatLookAtLH(glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  std::size_t allocations = 0;
   for (auto _ : state) {
     s.Rearm();
+    Testing::AllocationCounter counter;
     for (const auto e : s.projectiles) {
       ProjectileData p = manager.GetComponentData<ProjectileData>(e);
       auto* mark = s.assets->GetShootMark(Korvane::Battle::Shooting::EBullet::Bullet,
@@ -274,7 +276,12 @@ void BM_ProjectileHitMarkBaseline(benchmark::State& state) {
       p.SetHitHappend(true);
       manager.SetComponentData(e, p);
     }
+    allocations += counter.Stop();
   }
+  // What taking a mark from its pool and activating it costs in the engine stand-in, which the system
+  // pays too.
+  state.counters["allocations_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ProjectileHitMarkBaseline);
 
