@@ -208,6 +208,26 @@ TEST_F(HitPresentationTest, ShotsReachTheShootersView) {
   EXPECT_EQ(shots, 1);
 }
 
+TEST_F(HitPresentationTest, HitsOfClientShotsReachTheVictimsView) {
+  const Platform::Entity victim = Pawn(Entities::ViewVariant::Default);
+  std::vector<std::uint16_t> damage;
+  CharacterViewSeam::HitHappened = [&](Entities::MobView&, const Battle::Entities::HitComponent& hit) {
+    damage.push_back(hit.Damage);
+  };
+  const auto raise = [&](PlayerId source, Platform::Entity target, std::uint16_t amount) {
+    Battle::Entities::HitComponent hit;
+    hit.Source = source;
+    hit.TargetEntity = target;
+    hit.Damage = amount;
+    Manager().AddComponentData(Manager().CreateEntity(), hit);
+  };
+  raise(PlayerId(0, 3), victim, 10);
+  raise(PlayerId(2, 3), victim, 20);              // a host-side id
+  raise(PlayerId(0, 3), Platform::Entity{}, 30);  // no target
+  RunSystem<Shooting_MobHitViewSystem>(0.1f);
+  EXPECT_EQ(damage, (std::vector<std::uint16_t>{10}));
+}
+
 TEST_F(HitPresentationTest, DeadlyShotMarkShowsOnEnemiesAndDestroysItselfOnATeammate) {
   Battle::PlayerData mine;
   mine.TeamId = 1;
