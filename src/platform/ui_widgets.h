@@ -126,6 +126,11 @@ class Camera : public Component {
   // world units: z <= 0 lies behind the camera, where x and y are mirrored and mean nothing.
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
 
+  // Culling and events, and the render pipeline's per-camera post-processing pass (battle camera).
+  std::int32_t cullingMask = -1;  // layers drawn, one bit per layer
+  std::int32_t eventMask = -1;    // layers that receive pointer events through this camera; 0: none
+  bool renderPostProcessing = false;
+
   // The first camera marked main on an active object of the loaded scenes, or null.
   static Camera* main(SceneManager& scenes);
   static void Describe(ClassBuilder<Camera>& c);

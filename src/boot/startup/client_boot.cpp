@@ -6,10 +6,13 @@
 #include "boot/audio/audio_manager.h"
 #include "boot/content/bundle_content_loader.h"
 #include "boot/gameroot/game_view.h"
+#include "boot/startup/authorization_view.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
+#include "boot/startup/loader_view.h"
+#include "boot/startup/setup_battle_address_view.h"
 #include "core/game_core_engine.h"
 #include "core/state_manager.h"
 #include "integrations/analytics/pulsegrid_integration.h"
@@ -26,12 +29,15 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
+#include "ui/lobby/shell/contract_view_model.h"
+#include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::Boot {
 
 namespace {
 
 constexpr const char* ClientWorldPrefab = "BattleWorld";
+constexpr const char* HeadlessBootScreen = "HeadlessBootClientView";
 
 }  // namespace
 
@@ -48,6 +54,12 @@ void RegisterClientClasses() {
     Lumora::UI::RegisterWidgetClasses();
     Lumora::Audio::RegisterAudioClasses();
     RegisterGameRootViewClasses();
+    View::UI::RegisterLobbyShellClasses();  // the login dialog's popups
+    Platform::ComponentCatalogue().Add<View::BootClientView>();
+    Platform::ComponentCatalogue().Add<View::AuthorizationView>();
+    Platform::ComponentCatalogue().Add<View::SetupBattleAddressView>();
+    Platform::ComponentCatalogue().Add<View::LoaderView>();
+    Platform::ComponentCatalogue().Add<View::UI::ContractViewModel>();
     Platform::ComponentCatalogue().Add<HeadlessBootClientView>();
     Platform::ComponentCatalogue().Add<HeadlessItemViews>();
     return true;
@@ -82,6 +94,7 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   if (settings.ForceOffline) network->_connectMode = Network::EConnectMode::ForceOffline;
   auto* loader = boot->AddComponent<GameLoader>();
   loader->_game = root;
+  if (!settings.InteractiveLogin) loader->_bootClientViewAssetRef = HeadlessBootScreen;
   boot->SetActive(true);
   return *loader;
 }

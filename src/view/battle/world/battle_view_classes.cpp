@@ -24,6 +24,7 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Assets>();
     catalogue.Add<Spectator::CameraController>();
     catalogue.Add<Spectator::PlayerController>();
+    Spectator::RegisterPlayerControlClasses();  // auto fire and the render-pipeline parts the camera uses
     return true;
   }();
   (void)registered;

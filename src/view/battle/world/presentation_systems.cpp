@@ -11,6 +11,7 @@
 #include "platform/renderer.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/hit_presentation.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/item_views.h"
@@ -269,6 +270,7 @@ void RegisterBattleViewSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<GameModeView::GMView_DieMob>("GMView_DieMob");
   registry.RegisterClass<GameModeView::GMView_MobDeathHandler>("GMView_MobDeathHandler");
   Shooting::RegisterWeaponViewSystems(registry);
+  Spectator::RegisterPlayerControlSystems(registry);  // the controllers' input, send and presentation steps
 }
 
 }  // namespace Korvane::View
