@@ -229,11 +229,11 @@ TEST_F(HitPresentationTest, HitsOfClientShotsReachTheVictimsView) {
 }
 
 TEST_F(HitPresentationTest, DeadlyShotMarkShowsOnEnemiesAndDestroysItselfOnATeammate) {
-  Battle::PlayerData mine;
-  mine.TeamId = 1;
+  // An unbound controller reads its player as none: its team is that record's.
   Platform::GameObject* controllerObject =
       Platform::GameObject::Create("Controller", &Scenes().ActiveScene());
-  controllerObject->AddComponent<Spectator::PlayerController>()->Init(Platform::Entity{}, mine);
+  controllerObject->AddComponent<Spectator::PlayerController>();
+  const std::uint8_t myTeam = Battle::PlayerData::None().TeamId;
   const auto markOn = [&](std::uint8_t team) {
     const Platform::Entity mob = Pawn(Entities::ViewVariant::Default);
     MobData data = Manager().GetComponentData<MobData>(mob);
@@ -244,12 +244,12 @@ TEST_F(HitPresentationTest, DeadlyShotMarkShowsOnEnemiesAndDestroysItselfOnATeam
     markObject->SetActive(false);
     return markObject->AddComponent<Perks::KillerShotMark>();
   };
-  Perks::KillerShotMark* enemy = markOn(2);
+  Perks::KillerShotMark* enemy = markOn(static_cast<std::uint8_t>(myTeam + 1));
   enemy->SetState(true);
   EXPECT_TRUE(enemy->gameObject()->activeSelf());
   enemy->SetState(false);
   EXPECT_FALSE(enemy->gameObject()->activeSelf());
-  Perks::KillerShotMark* friendMark = markOn(1);
+  Perks::KillerShotMark* friendMark = markOn(myTeam);
   const Platform::ObjectRef<Perks::KillerShotMark> handle(friendMark);
   friendMark->SetState(true);
   Scenes().EndOfFrame();

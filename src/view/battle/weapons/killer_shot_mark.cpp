@@ -39,8 +39,7 @@ bool KillerShotMark::Init() {
     return false;
   }
   _myController = controller;
-  const Spectator::CameraController* cameras = controller->GetCameraController();
-  _mainCamera = cameras != nullptr ? cameras->Camera() : nullptr;
+  _mainCamera = controller->MainCamera();
   return true;
 }
 
