@@ -1,13 +1,18 @@
 // Engine objects, components and the component catalogue; see component.h. Main thread only.
 #include "platform/component.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/game_object.h"
+#include "platform/log_output.h"
 #include "platform/scene.h"
 
 namespace Platform {
@@ -262,6 +267,92 @@ void RemapReferences(const ClassCatalogue& catalogue, Component& component,
 bool CopyFieldValue(const ClassCatalogue& catalogue, const FieldInfo& field, const void* source,
                     void* target) {
   return CopyValue(catalogue, field.Type(), field.Address(source), field.Address(target));
+}
+
+}  // namespace Platform
+
+// [SECTION] Delayed calls by name
+
+namespace Platform {
+
+namespace {
+
+struct PendingInvoke {
+  ObjectRef<MonoBehaviour> target;
+  std::string method;
+  double due = 0;
+  std::uint64_t order = 0;  // keeps calls of one due time in request order
+};
+
+std::vector<PendingInvoke>& PendingInvokes() {
+  static auto* pending = new std::vector<PendingInvoke>();  // never destroyed: components outlive statics
+  return *pending;
+}
+
+std::uint64_t NextInvokeOrder = 0;
+
+}  // namespace
+
+void MonoBehaviour::Invoke(std::string_view methodName, float delaySeconds) {
+  const ClassInfo* info = ComponentCatalogue().ClassOf(*this);
+  const MethodInfo* method = info != nullptr ? info->FindMethod(methodName) : nullptr;
+  if (method == nullptr || !method->Invoke) {
+    throw std::invalid_argument("Invoke: no parameterless method " + std::string(methodName) + " on " +
+                                (info != nullptr ? info->FullName() : std::string("an unlisted class")));
+  }
+  const double due = Clock::Default().Time() + static_cast<double>(std::max(0.0f, delaySeconds));
+  PendingInvokes().push_back(
+      {ObjectRef<MonoBehaviour>(this), std::string(methodName), due, NextInvokeOrder++});
+}
+
+void MonoBehaviour::CancelInvoke() {
+  const int id = GetInstanceID();
+  std::erase_if(PendingInvokes(), [id](const PendingInvoke& p) { return p.target.InstanceId() == id; });
+}
+
+void MonoBehaviour::CancelInvoke(std::string_view methodName) {
+  const int id = GetInstanceID();
+  std::erase_if(PendingInvokes(), [&](const PendingInvoke& p) {
+    return p.target.InstanceId() == id && p.method == methodName;
+  });
+}
+
+bool MonoBehaviour::IsInvoking(std::string_view methodName) const {
+  const int id = GetInstanceID();
+  return std::any_of(PendingInvokes().begin(), PendingInvokes().end(), [&](const PendingInvoke& p) {
+    return p.target.InstanceId() == id && p.method == methodName;
+  });
+}
+
+std::size_t MonoBehaviour::PendingInvokeCount() {
+  return PendingInvokes().size();
+}
+
+void MonoBehaviour::RunDueInvokes(double now) {
+  auto& pending = PendingInvokes();
+  std::erase_if(pending, [](const PendingInvoke& p) { return p.target.Get() == nullptr; });
+  while (true) {
+    // The earliest due call first; a call may schedule or cancel others, so the list is searched again.
+    auto next = pending.end();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      if (it->due > now) continue;
+      if (next == pending.end() || it->due < next->due || (it->due == next->due && it->order < next->order))
+        next = it;
+    }
+    if (next == pending.end()) return;
+    const PendingInvoke call = std::move(*next);
+    pending.erase(next);
+    MonoBehaviour* target = call.target.Get();
+    if (target == nullptr) continue;
+    const ClassInfo* info = ComponentCatalogue().ClassOf(*target);
+    const MethodInfo* method = info != nullptr ? info->FindMethod(call.method) : nullptr;
+    if (method == nullptr || !method->Invoke) continue;
+    try {
+      method->Invoke(*target);
+    } catch (const std::exception& error) {
+      LogOutput::LogException(error, target);
+    }
+  }
 }
 
 }  // namespace Platform

@@ -215,6 +215,8 @@ class Component : public EngineObject {
   // Collision events, delivered by the physics stand-in to every component of the object.
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnTriggerEnter(Collider&) {}
+  // Trigger stay: every physics step after the one that entered, while the overlap lasts.
+  virtual void OnTriggerStay(Collider&) {}
 
  protected:
   virtual void Awake() {}
@@ -252,6 +254,17 @@ class Behaviour : public Component {
 class MonoBehaviour : public Behaviour {
  public:
   bool IsScript() const override { return true; }
+
+  // Delayed calls by method name, on game time (the default clock): the method must be a parameterless
+  // method of the component's catalogue class (std::invalid_argument otherwise). Due calls run at the
+  // start of the scene manager's Update, in due order; a destroyed component's calls are dropped.
+  void Invoke(std::string_view methodName, float delaySeconds);
+  void CancelInvoke();                            // every pending call of this component
+  void CancelInvoke(std::string_view methodName);  // the pending calls of that method
+  bool IsInvoking(std::string_view methodName) const;
+  // Runs the calls due by now (SceneManager::Update; tests may call it).
+  static void RunDueInvokes(double now);
+  static std::size_t PendingInvokeCount();
 };
 
 // [SECTION] Component catalogue

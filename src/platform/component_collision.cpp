@@ -34,4 +34,8 @@ void SendTriggerEnter(GameObject& object, Collider& other) {
   ForEachLive(object, [&](Component& c) { c.OnTriggerEnter(other); });
 }
 
+void SendTriggerStay(GameObject& object, Collider& other) {
+  ForEachLive(object, [&](Component& c) { c.OnTriggerStay(other); });
+}
+
 }  // namespace Platform

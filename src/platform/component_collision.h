@@ -27,5 +27,7 @@ struct Collision {
 void SendCollisionEnter(GameObject& object, const Collision& collision);
 // Calls OnTriggerEnter(other) on every component of the object that owns the trigger.
 void SendTriggerEnter(GameObject& object, Collider& other);
+// Calls OnTriggerStay(other) likewise.
+void SendTriggerStay(GameObject& object, Collider& other);
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class Mesh final : public EngineObject {
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uv;
+  std::vector<glm::vec2> uv2;  // second UV channel; empty or one per vertex
   std::vector<int> triangles;  // three vertex indices per triangle
   std::vector<BoneWeight> boneWeights;
   std::vector<glm::mat4> bindposes;
@@ -57,6 +59,18 @@ class Mesh final : public EngineObject {
     }
     bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
   }
+
+  // [SECTION] Combining
+  // One mesh of a combined set with the matrix that places it (sub-mesh 0 is the only one kept).
+  struct CombineInstance {
+    std::shared_ptr<const Mesh> mesh;
+    int subMeshIndex = 0;
+    glm::mat4 transform{1.0f};
+  };
+  // Replaces this mesh by the instances merged into one sub-mesh, in order: vertices (and normals) through
+  // their matrices when useMatrices, UV channels copied (a channel a part lacks is zero-filled for it so
+  // the channels stay one per vertex), triangles re-indexed; bounds recalculated. Null meshes are skipped.
+  void CombineMeshes(std::span<const CombineInstance> instances, bool useMatrices = true);
 };
 
 // Holds the mesh a renderer on the same object draws.

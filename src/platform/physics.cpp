@@ -565,6 +565,7 @@ void Physics::Simulate() {
   State& state = Shared();
   std::set<std::pair<int, int>> now;
   std::vector<std::pair<ObjectRef<ShapeCollider>, ObjectRef<ShapeCollider>>> entered;
+  std::vector<std::pair<ObjectRef<ShapeCollider>, ObjectRef<ShapeCollider>>> stayed;
   for (ShapeCollider* trigger : state.colliders) {
     if (!trigger->enabled || !trigger->isTrigger) continue;
     glm::vec3 tMin, tMax;
@@ -576,13 +577,21 @@ void Physics::Simulate() {
       if (glm::any(glm::lessThan(tMax, oMin)) || glm::any(glm::lessThan(oMax, tMin))) continue;
       const auto key = std::make_pair(trigger->GetInstanceID(), other->GetInstanceID());
       now.insert(key);
-      if (!state.overlapping.contains(key)) entered.emplace_back(trigger, other);
+      if (!state.overlapping.contains(key)) {
+        entered.emplace_back(trigger, other);
+      } else {
+        stayed.emplace_back(trigger, other);
+      }
     }
   }
   state.overlapping = std::move(now);
   for (auto& [trigger, other] : entered) {
     if (trigger.Get() != nullptr && other.Get() != nullptr)
       SendTriggerEnter(*trigger->gameObject(), *other.Get());
+  }
+  for (auto& [trigger, other] : stayed) {
+    if (trigger.Get() != nullptr && other.Get() != nullptr)
+      SendTriggerStay(*trigger->gameObject(), *other.Get());
   }
   for (std::size_t i = 0; i < state.hooks.size(); ++i) state.hooks[i].second();
 }

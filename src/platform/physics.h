@@ -102,7 +102,8 @@ class Physics {
                        std::int32_t layerMask = DefaultRaycastLayers);
 
   // Delivers OnTriggerEnter to the objects of triggers that a collider began to overlap since the last
-  // step (bounds overlap), then calls the physics-step hooks. Once per frame.
+  // step (bounds overlap) and OnTriggerStay for overlaps that began earlier, then calls the physics-step
+  // hooks. Once per frame.
   static void Simulate();
   // Called by Simulate after the trigger pass; returns a handle for RemoveStepHook.
   static std::uint64_t AddStepHook(std::function<void()> hook);

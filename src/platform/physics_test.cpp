@@ -182,7 +182,9 @@ TEST_F(PhysicsTest, IndexedCastsAnswerAsAWalkOverEveryColliderAlsoAfterChanges) 
 class TriggerProbe final : public MonoBehaviour {
  public:
   int entered = 0;
+  int stayed = 0;
   void OnTriggerEnter(Collider&) override { ++entered; }
+  void OnTriggerStay(Collider&) override { ++stayed; }
 };
 
 TEST_F(PhysicsTest, TriggersReportEachEntryOnceAndStepHooksRun) {
@@ -198,11 +200,14 @@ TEST_F(PhysicsTest, TriggersReportEachEntryOnceAndStepHooksRun) {
   Physics::Simulate();
   Physics::Simulate();
   EXPECT_EQ(probe->entered, 1);
+  EXPECT_EQ(probe->stayed, 1);  // the step after the entry; not the entry step itself
   mover->transform()->SetPosition(glm::vec3(5, 0, 0));
   Physics::Simulate();
+  EXPECT_EQ(probe->stayed, 1);
   mover->transform()->SetPosition(glm::vec3(0, 0, 0));
   Physics::Simulate();
   EXPECT_EQ(probe->entered, 2);
+  EXPECT_EQ(probe->stayed, 1);
   Physics::RemoveStepHook(hook);
   Physics::Simulate();
   EXPECT_EQ(steps, 5);

@@ -47,7 +47,17 @@ glm::vec4 Material::GetVector(std::string_view property) const {
   return ReadOr(_vectors, property, glm::vec4(0.0f));
 }
 bool Material::HasProperty(std::string_view property) const {
-  return _colors.contains(property) || _floats.contains(property) || _vectors.contains(property);
+  return _colors.contains(property) || _floats.contains(property) || _vectors.contains(property) ||
+         _textures.contains(property);
+}
+
+void Material::SetTexture(std::string_view property, Texture2D* texture) {
+  _textures.insert_or_assign(std::string(property), texture);
+}
+
+Texture2D* Material::GetTexture(std::string_view property) const {
+  const auto found = _textures.find(property);
+  return found != _textures.end() ? found->second : nullptr;
 }
 
 std::shared_ptr<Material> Material::ByKey(std::string_view key) {

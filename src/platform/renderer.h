@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 
 #include "platform/component.h"
 #include "platform/mesh.h"
+#include "platform/texture.h"
 #include "platform/ui_color.h"
 
 namespace Platform {
@@ -43,6 +44,13 @@ class Material final : public EngineObject {
   // Set at least once, of any kind.
   bool HasProperty(std::string_view property) const;
 
+  // [SECTION] Textures and integers (weapon skins, texture atlases). An integer is kept as a float, as
+  // shaders read it; a texture is borrowed (its asset keeps it alive).
+  void SetTexture(std::string_view property, Texture2D* texture);
+  Texture2D* GetTexture(std::string_view property) const;  // null when never set
+  void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }
+  int GetInt(std::string_view property) const { return static_cast<int>(GetFloat(property)); }
+
   // The shared material of a key; scene data names materials this way. Made once per key and kept, so
   // every renderer authored with one key shares one material (as renderers share an asset).
   static std::shared_ptr<Material> ByKey(std::string_view key);
@@ -51,6 +59,7 @@ class Material final : public EngineObject {
   std::map<std::string, Color, std::less<>> _colors;
   std::map<std::string, float, std::less<>> _floats;
   std::map<std::string, glm::vec4, std::less<>> _vectors;
+  std::map<std::string, Texture2D*, std::less<>> _textures;
 };
 
 // Material fields of scene data are keys (null: none).
@@ -144,6 +153,7 @@ struct LOD {
 
 class LODGroup final : public Component {
  public:
+  bool enabled = true;  // a disabled group picks no level: every renderer draws as it is
   float size = 1.0f;
   glm::vec3 localReferencePoint{0.0f};
   const std::vector<LOD>& GetLODs() const { return _lods; }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
@@ -66,7 +67,9 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 // [SECTION] SceneManager: scenes
 
 SceneManager::SceneManager()
-    : ScenesPath(Folders::ContentPath() + "/scenes"), PrefabsPath(Folders::ContentPath() + "/prefabs") {
+    : ScenesPath(Folders::ContentPath() + "/scenes"),
+      PrefabsPath(Folders::ContentPath() + "/prefabs"),
+      _levelLoadTime(Clock::Default().Time()) {
   _dontDestroy = std::make_unique<Scene>(*this, "DontDestroyOnLoad", false);
   _prefabs = std::make_unique<Scene>(*this, "Prefabs", true);
   _active = &CreateScene("Untitled");
@@ -274,6 +277,7 @@ void SceneManager::CollectLiveComponents() {
 
 void SceneManager::Update() {
   HookScope hooks(*this);
+  MonoBehaviour::RunDueInvokes(Clock::Default().Time());
   CollectLiveComponents();
   // Whatever a hook destroys (Destroy, DestroyImmediate, a scene load or unload) stays in memory until
   // the step ends and is marked, so every entry is checked again before its hook.
@@ -803,6 +807,10 @@ GameObject& SceneManager::BuildFromJson(const void* node, Scene& scene, Transfor
   return *object;
 }
 
+double SceneManager::TimeSinceLevelLoad() const {
+  return Clock::Default().Time() - _levelLoadTime;
+}
+
 Scene& SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
   const std::string path = ScenesPath + "/" + std::string(name) + ".json";
   return LoadSceneFromJson(std::string(name), ReadFile(path), mode);
@@ -825,6 +833,7 @@ Scene& SceneManager::LoadSceneFromJson(std::string name, std::string_view text, 
   }
   HookScope hooks(*this);
   if (mode == LoadSceneMode::Single) {
+    _levelLoadTime = Clock::Default().Time();
     // The scenes to replace are fixed now; OnDestroy hooks may load or unload scenes of their own.
     std::vector<Scene*> old;
     for (const auto& loadedScene : _scenes) old.push_back(loadedScene.get());

@@ -132,6 +132,8 @@ class SceneManager {
                            LoadSceneMode mode = LoadSceneMode::Single);
   // Destroys the scene's objects at once and drops it. The active scene passes to another loaded one.
   void UnloadScene(Scene& scene);
+  // Game seconds (default clock) since the last Single-mode load; since the manager was made before one.
+  double TimeSinceLevelLoad() const;
 
   // Template from <PrefabsPath>/<name>.json, read once and cached in the prefab store; Instantiate it.
   // Throws SceneLoadError.
@@ -196,6 +198,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Component>> _deadComponents;
   std::vector<std::unique_ptr<Scene>> _deadScenes;
   FrameLoop* _loop = nullptr;
+  double _levelLoadTime = 0;  // game time of the last Single-mode load
   std::uint64_t _loopHandlers[4] = {0, 0, 0, 0};
 };
 

@@ -69,4 +69,16 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, int mipCount, 
   }
 }
 
+void Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
+  if (data.size() != _data.size())
+    throw std::invalid_argument("LoadRawTextureData: data size does not match");
+  std::copy(data.begin(), data.end(), _data.begin());
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+  ++_applyCount;
+  _lastApplyMipmaps = updateMipmaps;
+  if (makeNoLongerReadable) _readable = false;
+}
+
 }  // namespace Platform

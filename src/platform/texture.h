@@ -70,6 +70,14 @@ class Texture2D final : public EngineObject {
     return {reinterpret_cast<T*>(_data.data()), _data.size() / sizeof(T)};
   }
 
+  // [SECTION] Upload
+  // Replaces every level's bytes; the data must be exactly as long as the texture's (std::invalid_argument).
+  void LoadRawTextureData(std::span<const std::uint8_t> data);
+  // Uploads the data (nothing is drawn: counted); makeNoLongerReadable drops readability for good.
+  void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+  int ApplyCount() const { return _applyCount; }
+  bool LastApplyUpdatedMipmaps() const { return _lastApplyMipmaps; }
+
   // Pixels per block edge of compressed formats (4 for ETC2, 4 to 8 for ASTC), 1 for plain formats.
   static int FormatBlockEdge(TextureFormat format);
 
@@ -83,6 +91,8 @@ class Texture2D final : public EngineObject {
   int _height;
   TextureFormat _format;
   bool _readable;
+  int _applyCount = 0;
+  bool _lastApplyMipmaps = false;
   std::vector<std::uint8_t> _data;  // operator new aligns it for the 8- and 16-byte block views
   std::vector<std::pair<std::size_t, std::size_t>> _mips;  // (byte offset, byte size) per level
 };

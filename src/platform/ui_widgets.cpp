@@ -94,6 +94,21 @@ float Camera::HorizontalToVerticalFieldOfView(float horizontalDegrees, float asp
   return glm::degrees(2.0f * std::atan(std::tan(glm::radians(horizontalDegrees) * 0.5f) / aspectRatio));
 }
 
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  const Transform& t = *transform();
+  const glm::quat q = t.rotation();
+  const glm::vec3 v = world - t.position();
+  const float depth = glm::dot(v, q * glm::vec3(0.0f, 0.0f, 1.0f));
+  const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
+  // In the camera's plane (depth 0) the projection has no place: the screen centre stands in.
+  if (depth == 0.0f || !(halfHeight > 0.0f)) return {w * 0.5f, h * 0.5f, depth};
+  const float pixelAspect = h > 0.0f ? w / h : 1.0f;
+  const float x = glm::dot(v, q * glm::vec3(1.0f, 0.0f, 0.0f)) / (depth * halfHeight * pixelAspect);
+  const float y = glm::dot(v, q * glm::vec3(0.0f, 1.0f, 0.0f)) / (depth * halfHeight);
+  return {(x + 1.0f) * 0.5f * w, (y + 1.0f) * 0.5f * h, depth};
+}
+
 Camera* Camera::main(SceneManager& scenes) {
   std::vector<Camera*> cameras;
   FindObjectsOfType(scenes, cameras);

@@ -118,6 +118,13 @@ class Camera : public Component {
   void Render();
   int RenderCount() const { return _renders; }
 
+  // [SECTION] Projection (field of view above: vertical, degrees). Pixel size of what it renders into.
+  int pixelWidth = 1920;
+  int pixelHeight = 1080;
+  // Screen pixels of a world point (origin bottom left) and, in z, its depth along the view direction in
+  // world units: z <= 0 lies behind the camera, where x and y are mirrored and mean nothing.
+  glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+
   // Culling and events, and the render pipeline's per-camera post-processing pass (battle camera).
   std::int32_t cullingMask = -1;  // layers drawn, one bit per layer (-1: every layer)
   std::int32_t eventMask = -1;    // layers that receive pointer events through this camera; 0: none

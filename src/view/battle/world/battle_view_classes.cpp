@@ -5,8 +5,7 @@
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
-#include "view/battle/weapons/breakable_glass.h"
-#include "view/battle/weapons/shoot_entity_view.h"
+#include "view/battle/weapons/weapon_view_classes.h"
 #include "view/battle/world/assets.h"
 #include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
@@ -20,13 +19,10 @@ void RegisterBattleViewClasses() {
     Platform::RegisterRenderers();         // the views' renderers
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<Platform::AnimatorRecord>();  // character views carry one
-    catalogue.Add<Shooting::BreakableGlass>();
-    catalogue.Add<Shooting::ShootMark>();
     catalogue.Add<Entities::EntityView>();
     catalogue.Add<Entities::MobView>();
     catalogue.Add<Entities::MobViewSkin>();
-    catalogue.Add<Entities::ShootEntityView>();
-    catalogue.Add<Entities::ScopeView>();
+    RegisterWeaponViewClasses();
     catalogue.Add<Entities::ItemViews>();
     catalogue.Add<Entities::MapsBox>();
     catalogue.Add<Assets>();

@@ -13,6 +13,7 @@
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
+#include "view/battle/weapons/hit_presentation.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/item_views.h"
 
@@ -294,6 +295,7 @@ void RegisterBattleViewSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<GameModeView::GMView_DieMob>("GMView_DieMob");
   registry.RegisterClass<GameModeView::GMView_MobDeathHandler>("GMView_MobDeathHandler");
   registry.RegisterClass<GameModeView::Un_UpdateItemInHandView>("Un_UpdateItemInHandView");
+  Shooting::RegisterWeaponViewSystems(registry);
   Spectator::RegisterPlayerControlSystems(registry);  // the controllers' input, send and presentation steps
 }
 
