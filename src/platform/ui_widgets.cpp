@@ -1,6 +1,8 @@
 // UI widget records; see ui_widgets.h. Main thread only.
 #include "platform/ui_widgets.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 #include "platform/object_search.h"
@@ -65,6 +67,23 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
   c.Name("Platform.Camera")
       .Field("m_FieldOfView", &Camera::fieldOfView)
       .Field("isMainCamera", &Camera::isMainCamera);
+}
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(transform()->localToWorldMatrix());
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+  return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+}
+
+glm::mat4 Camera::cullingMatrix() const {
+  return _hasCullingMatrix ? _cullingMatrix : projectionMatrix() * worldToCameraMatrix();
+}
+
+void Camera::SetCullingMatrix(const glm::mat4& matrix) {
+  _cullingMatrix = matrix;
+  _hasCullingMatrix = true;
 }
 
 Camera* Camera::main(SceneManager& scenes) {
@@ -199,15 +218,6 @@ std::string Dropdown::SelectedText() const {
 
 void Dropdown::Describe(ClassBuilder<Dropdown>& c) {
   c.Name("TMPro.TMP_Dropdown").Field("m_Value", &Dropdown::value);
-}
-
-bool AnimatorRecord::GetBool(const std::string& name) const {
-  auto it = _bools.find(name);
-  return it != _bools.end() && it->second;
-}
-
-void AnimatorRecord::Describe(ClassBuilder<AnimatorRecord>& c) {
-  c.Name("Platform.Animator");
 }
 
 }  // namespace Platform

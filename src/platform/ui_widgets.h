@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/animator.h"  // the animator record, once declared here
 #include "platform/component_collision.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"  // BoxCollider, shared with the scene queries
@@ -118,12 +119,27 @@ class Camera : public Component {
   void Render();
   int RenderCount() const { return _renders; }
 
+  // [SECTION] Projection and culling (the begin-camera-rendering notice hands cameras over with these)
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  float aspect = 16.0f / 9.0f;  // width over height
+  // World to view space, looking down view -z as the engine's cameras do.
+  glm::mat4 worldToCameraMatrix() const;
+  glm::mat4 projectionMatrix() const;  // perspective of fieldOfView (vertical degrees)
+  // What culling uses: projection × world-to-camera unless set.
+  glm::mat4 cullingMatrix() const;
+  void SetCullingMatrix(const glm::mat4& matrix);
+  void ResetCullingMatrix() { _hasCullingMatrix = false; }
+  bool HasCustomCullingMatrix() const { return _hasCullingMatrix; }
+
   // The first camera marked main on an active object of the loaded scenes, or null.
   static Camera* main(SceneManager& scenes);
   static void Describe(ClassBuilder<Camera>& c);
 
  private:
   int _renders = 0;
+  glm::mat4 _cullingMatrix{1.0f};
+  bool _hasCullingMatrix = false;
 };
 
 // Alpha and interaction for a whole subtree.
@@ -198,25 +214,6 @@ class Dropdown : public MonoBehaviour {
   std::string SelectedText() const;
 
   static void Describe(ClassBuilder<Dropdown>& c);
-};
-
-enum class AnimatorUpdateMode : std::int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
-
-// Animator parameters as set by the program: booleans by name and the triggers fired, in order.
-class AnimatorRecord : public MonoBehaviour {
- public:
-  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;  // UnscaledTime: runs on real time
-
-  void SetBool(const std::string& name, bool value) { _bools[name] = value; }
-  bool GetBool(const std::string& name) const;
-  void SetTrigger(const std::string& name) { _triggers.push_back(name); }
-  const std::vector<std::string>& FiredTriggers() const { return _triggers; }
-
-  static void Describe(ClassBuilder<AnimatorRecord>& c);
-
- private:
-  std::unordered_map<std::string, bool> _bools;
-  std::vector<std::string> _triggers;
 };
 
 }  // namespace Platform
