@@ -236,17 +236,17 @@ std::vector<std::shared_ptr<Material>> Renderer::sharedMaterials() const {
 }
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
-  if (!_instanced.value) {
-    _instanced.value = true;
-    const auto own = [](std::shared_ptr<Material>& slot) {
-      if (!slot) return;
-      auto copy = std::make_shared<Material>(*slot);
-      copy->name += " (Instance)";
-      slot = std::move(copy);
-    };
-    own(sharedMaterial);
-    for (auto& slot : additionalMaterials) own(slot);
-  }
+  _instanced.value = true;
+  auto& own = _ownInstances.list;
+  const auto instance = [&own](std::shared_ptr<Material>& slot) {
+    if (!slot || std::any_of(own.begin(), own.end(), [&](const auto& w) { return w.lock() == slot; })) return;
+    auto copy = std::make_shared<Material>(*slot);
+    copy->name += " (Instance)";
+    slot = std::move(copy);
+    own.push_back(slot);
+  };
+  instance(sharedMaterial);
+  for (auto& slot : additionalMaterials) instance(slot);
   return sharedMaterials();
 }
 

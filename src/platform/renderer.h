@@ -187,6 +187,15 @@ class Renderer : public Behaviour {
     InstancedFlag& operator=(const InstancedFlag&) { return *this; }
   };
   InstancedFlag _instanced;
+  // The instances materials() made; a slot given another material since gets a fresh instance, as a
+  // renderer whose shared material was replaced makes a new copy on its next use.
+  struct OwnInstances {
+    std::vector<std::weak_ptr<Material>> list;
+    OwnInstances() = default;
+    OwnInstances(const OwnInstances&) {}
+    OwnInstances& operator=(const OwnInstances&) { return *this; }
+  };
+  OwnInstances _ownInstances;
   MaterialPropertyBlock _propertyBlock;
   std::vector<MaterialPropertyBlock> _slotPropertyBlocks;
   int _propertyBlockSets = 0;

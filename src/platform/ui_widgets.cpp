@@ -70,11 +70,12 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
 }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
-  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(transform()->localToWorldMatrix());
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
+         glm::inverse(transform()->localToWorldMatrix());
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-  return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
 glm::mat4 Camera::cullingMatrix() const {

@@ -111,8 +111,8 @@ class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
   bool enabled = true;
-  Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};  // viewport, in screen fractions
-  bool isMainCamera = false;              // stands for the engine's "MainCamera" tag
+  Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};   // viewport, in screen fractions
+  bool isMainCamera = false;               // stands for the engine's "MainCamera" tag
   RenderTexture* targetTexture = nullptr;  // borrowed; null: the screen
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
@@ -122,7 +122,11 @@ class Camera : public Component {
   // [SECTION] Projection and culling (the begin-camera-rendering notice hands cameras over with these)
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  float aspect = 16.0f / 9.0f;  // width over height
+  // Pixel size of what it renders into (the weapon views' camera block declares the same three members:
+  // keep one copy when both meet).
+  int pixelWidth = 1920;
+  int pixelHeight = 1080;
+  float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / pixelHeight : 1.0f; }
   // World to view space, looking down view -z as the engine's cameras do.
   glm::mat4 worldToCameraMatrix() const;
   glm::mat4 projectionMatrix() const;  // perspective of fieldOfView (vertical degrees)

@@ -3,7 +3,9 @@
 #include "battle/world/battle_world_classes.h"
 #include "platform/component.h"
 #include "platform/ui_widgets.h"
+#include "view/battle/characters/character_view_classes.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/shoot_entity_view.h"
@@ -28,6 +30,7 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Assets>();
     catalogue.Add<Spectator::CameraController>();
     catalogue.Add<Spectator::PlayerController>();
+    RegisterCharacterViewClasses();
     return true;
   }();
   (void)registered;
