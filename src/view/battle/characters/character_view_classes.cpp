@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/asset_bundle.h"
+#include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -62,6 +63,8 @@ void RegisterCharacterViewClasses() {
   static const bool registered = [] {
     Platform::RegisterParticles();
     Platform::RegisterRigidbody();
+    Platform::RegisterRenderers();
+    Platform::RegisterAudioComponents();
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<Entities::MobViewLink>();
     catalogue.Add<Entities::MobViewAnimCurveItemCatcher>();

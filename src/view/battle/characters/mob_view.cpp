@@ -11,8 +11,8 @@
 #include "battle/world/path_cache.h"
 #include "battle/world/player_data.h"
 #include "core/entity_extensions.h"
-#include "framework/enumerable_extensions.h"
 #include "framework/logger.h"
+#include "framework/random_manager.h"
 #include "platform/clock.h"
 #include "view/battle/characters/character_math.h"
 #include "view/battle/weapons/shoot_entity_view.h"
@@ -68,6 +68,13 @@ Platform::Clock& Clock() {
   return Platform::Clock::Default();
 }
 
+// A random entry of the list, by reference: an item knows whether its own last play still sounds.
+AudioItem* RandomEntry(std::vector<AudioItem>& list) {
+  if (list.empty()) return nullptr;
+  return &list[static_cast<std::size_t>(
+      Lumora::Utils::RandomManager::Next(static_cast<std::int32_t>(list.size())))];
+}
+
 }  // namespace
 
 void CharacterItemSeam::Internal::ResetForTests() {
@@ -94,6 +101,7 @@ Platform::Entity MobViewLink::Entity() const {
 void MobViewLink::Describe(Platform::ClassBuilder<MobViewLink>& c) {
   c.Name("Korvane.View.Entities.MobViewLink")
       .Base<Battle::Shooting::MobPart>()
+      .Field("_bodyParts", static_cast<Battle::Shooting::BodyParts MobViewLink::*>(&MobViewLink::_bodyParts))
       .Field("_view", &MobViewLink::_view);
 }
 
@@ -419,9 +427,10 @@ void MobView::UpdateFootsteps(const MobData& mob) {
   }
   if (now - _footstepLastTimeHappens <= 0.35) return;
   _footstepLastTimeHappens = now;
-  AudioItem step = ::IListExtensions::Random(_mobViewSounds.FootstepDirts);
+  AudioItem* step = RandomEntry(_mobViewSounds.FootstepDirts);
   Platform::AudioSource* source = _footstepsAudioSource.Get();
-  if (step.HasValue() && source != nullptr) step.PlaySimple(this, source);
+  if (step != nullptr && step->HasValue() && source != nullptr && !step->IsPlaying())
+    step->PlaySimple(this, source);
 }
 
 void MobView::CheckMobStateChanged(const MobData& mob, const MoveData& move) {
@@ -571,8 +580,7 @@ void MobView::UpdateReadyShout() {
     return;
   const bool running = own.States.MobState() == Mob::EState::Run;
   if (_isMoving && !running) {
-    AudioItem shout = ::IListExtensions::Random(_mobViewSounds.ReadyShout);
-    PlayShoutSimple(shout);
+    if (AudioItem* shout = RandomEntry(_mobViewSounds.ReadyShout)) PlayShoutSimple(*shout);
   }
   _isMoving = running;
 }
