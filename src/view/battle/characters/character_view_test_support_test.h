@@ -48,7 +48,7 @@ class CharacterViewTest : public ViewTest {
     Lumora::Utils::RandomManager::SeedForTests(7);
     WriteViews({{"Hero", ShippedCharacterTemplate("Hero")},
                 {"HeroHands", ShippedCharacterTemplate("HeroHands")},
-                {"Rifle", R"({"type": "GameObject", "object": {"name": "Rifle",
+                {"Rifle", R"({"type": "GameObject", "object": {"name": "Rifle", "layer": 8,
                     "components": [{"type": "Korvane.View.Entities.ShootEntityView", "fields": {"_id": {"_uid": 4356}}},
                                    {"type": "Platform.Rigidbody", "fields": {"isKinematic": true}},
                                    {"type": "Platform.BoxCollider", "fields": {"isTrigger": true}}]}})"}});
