@@ -46,12 +46,14 @@ class CharacterViewTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     Lumora::Utils::RandomManager::SeedForTests(7);
-    WriteViews({{"Hero", ShippedCharacterTemplate("Hero")},
-                {"HeroHands", ShippedCharacterTemplate("HeroHands")},
-                {"Rifle", R"({"type": "GameObject", "object": {"name": "Rifle", "layer": 8,
+    std::vector<std::pair<std::string, std::string>> assets = ExtraAssets();
+    assets.insert(assets.end(), {{"Hero", ShippedCharacterTemplate("Hero")},
+                                 {"HeroHands", ShippedCharacterTemplate("HeroHands")},
+                                 {"Rifle", R"({"type": "GameObject", "object": {"name": "Rifle", "layer": 8,
                     "components": [{"type": "Korvane.View.Entities.ShootEntityView", "fields": {"_id": {"_uid": 4356}}},
                                    {"type": "Platform.Rigidbody", "fields": {"isKinematic": true}},
                                    {"type": "Platform.BoxCollider", "fields": {"isTrigger": true}}]}})"}});
+    WriteViews(assets);
     catalog._heroesBox._assetIds = {0x6000};
     catalog._heroesBox._assets = {Lumora::AssetBundles::AssetRef("Hero")};
     catalog._heroesBox._variants = {{ViewVariant::View1, {Lumora::AssetBundles::AssetRef("HeroHands")}}};
@@ -79,6 +81,8 @@ class CharacterViewTest : public ViewTest {
     ViewTest::TearDown();
   }
 
+  // Assets of the view bundle beyond the character templates and the rifle.
+  virtual std::vector<std::pair<std::string, std::string>> ExtraAssets() const { return {}; }
   Platform::EntityManager& Manager() { return world->GetEntityManager(); }
 
   // A client player with its mob standing in the open.
@@ -95,6 +99,8 @@ class CharacterViewTest : public ViewTest {
     MobData data;
     data._id = id;
     data.TeamId = team;
+    data.Stats._stats.Health = 100;
+    data.SetHealth(100);  // alive
     data.ItemInHand = GDI::Item(GDI::EntityType(0x1104), 0);
     Manager().SetComponentData(mob, data);
     MoveData move;

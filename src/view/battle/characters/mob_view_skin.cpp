@@ -336,6 +336,15 @@ Platform::Task<void> MobViewSkin::ProcessConsumableFx(float startDelay, bool ski
   if (!stopCondition) throw Lumora::ArgumentNullException("stopCondition");
   const Platform::CancellationToken token = routine->Cancel.Token();
   std::weak_ptr<bool> alive = _alive;
+  // However it ends, a routine that is still the running one is forgotten, so later glows can start.
+  struct Forget {
+    MobViewSkin* skin;
+    std::weak_ptr<bool> alive;
+    std::shared_ptr<Routine> routine;
+    ~Forget() {
+      if (!alive.expired() && *alive.lock() && skin->_glow == routine) skin->_glow = nullptr;
+    }
+  } forget{this, alive, routine};
   // Ends quietly when stopped, with the view, or once its mob is gone or dead.
   auto over = [&] {
     if (token.IsCancellationRequested() || alive.expired() || !*alive.lock()) return true;
@@ -382,6 +391,7 @@ Platform::Task<void> MobViewSkin::ProcessConsumableFx(float startDelay, bool ski
     });
     if (!co_await second) co_return;
   }
+  block.SetFloat(GlowAmountId(), h);  // the blend's last frame falls short of it by up to a frame
   while (!stopCondition(MobEntity())) {
     ApplyBlock(block);
     co_await Platform::NextFrame();
@@ -411,6 +421,14 @@ Platform::Task<void> MobViewSkin::HighlightAsync(std::shared_ptr<Routine> routin
   const Platform::Color color = info != nullptr ? ToColor(info->HighlightColor) : Platform::Color{1, 0, 0, 1};
   const Platform::CancellationToken token = routine->Cancel.Token();
   std::weak_ptr<bool> alive = _alive;
+  struct Forget {
+    MobViewSkin* skin;
+    std::weak_ptr<bool> alive;
+    std::shared_ptr<Routine> routine;
+    ~Forget() {
+      if (!alive.expired() && *alive.lock() && skin->_highlight == routine) skin->_highlight = nullptr;
+    }
+  } forget{this, alive, routine};
   const double end = Now() + duration;
   Platform::Task<void> wait = Platform::Delay(delay);
   co_await wait;
@@ -508,8 +526,13 @@ void MobViewSkin::ThrowHat(bool headKill, const Battle::Entities::MobDeathEvent&
 }
 
 void MobViewSkin::BurstHead() {
-  Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
-  if (settings == nullptr || !settings->EnableBlood) return;
+  bool blood = false;
+  if (Internal::BloodEnabledSource) {
+    blood = Internal::BloodEnabledSource();
+  } else if (Common::Engine::GameSettings* settings = Common::Engine::Game::Settings()) {
+    blood = settings->EnableBlood;
+  }
+  if (!blood) return;
   MobView* view = _mobView.Get();
   if (Platform::SkinnedMeshRenderer* head = _headRenderer.Get()) head->gameObject()->SetActive(false);
   Platform::Transform* headBone = view != nullptr ? view->HeadBone() : _headBone.Get();

@@ -73,6 +73,12 @@ class MobViewSkin : public Platform::MonoBehaviour {
 
   static void Describe(Platform::ClassBuilder<MobViewSkin>& c);
 
+  struct Internal {
+    static void SetHat(MobViewSkin& skin, Platform::GameObject* hat) { skin._currentHat = hat; }
+    // The player's blood setting; none: the game settings' (off without a game root).
+    static inline std::function<bool()> BloodEnabledSource;
+  };
+
  protected:
   void Awake() override;
   void Start() override;
