@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene.h"
+#include "testing/alloc_counter.h"
 #include "view/battle/characters/character_view_test_support_test.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 
@@ -223,6 +225,44 @@ TEST_F(MobViewTest, LookupsFollowTheAliveListAndActiveFlags) {
   Run(body->OnDeath({}));
   EXPECT_EQ(MobView::FindMobView(mob, MobView::ESearchType::Enabled), nullptr)
       << "a view whose entity was cleared at death is never found";
+}
+
+}  // namespace
+}  // namespace Korvane::View::Entities
+
+namespace Korvane::View::Entities {
+namespace {
+
+TEST_F(MobViewTest, SteadyFramesOfSixteenPawnsAllocateNothing) {
+  MobView::Internal::PointSource = {};  // no map: the undefined points of the pawns
+  std::vector<Platform::Entity> mobs;
+  for (int i = 0; i < 16; ++i) {
+    const Platform::Entity mob = MakePawn(i == 0, static_cast<std::uint8_t>(i % 2));
+    EditMob(mob, [&](MobData& m) {
+      m.States.SetIsAim(i % 3 == 0);
+      m.States.SetIsInCover(i % 4 == 0);
+      m.States.SetMobState(i % 2 == 0 ? Mob::EState::Run : Mob::EState::Idle);
+    });
+    EditMove(mob, [&](MoveData& m) { m.SetIsMoving(i % 2 == 0); });
+    MakeView(mob, false)->_mobViewSounds.FootstepDirts = {Sound(1)};
+    mobs.push_back(mob);
+  }
+  auto* walk = world->GetExistingSystem<GameModeView::GMView_UpdateMobViews>();
+  ASSERT_NE(walk, nullptr);
+  auto frame = [&](int n) {
+    for (std::size_t i = 0; i < mobs.size(); ++i)
+      EditMob(mobs[i], [&](MobData& m) {
+        m.Position.x += 0.01f;
+        m.HeadAngle = static_cast<float>(n % 30);
+      });
+    Platform::Clock::Default().StepFrame(Frame);
+    walk->Update();
+    Platform::SceneManager::Main().Update();
+  };
+  for (int i = 0; i < 60; ++i) frame(i);  // warm-up: parameter ids, footsteps' pooled sources
+  ::Testing::AllocationCounter counter;
+  for (int i = 60; i < 160; ++i) frame(i);
+  EXPECT_EQ(counter.Stop(), 0u);
 }
 
 }  // namespace
