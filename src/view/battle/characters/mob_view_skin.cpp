@@ -336,15 +336,7 @@ Platform::Task<void> MobViewSkin::ProcessConsumableFx(float startDelay, bool ski
   if (!stopCondition) throw Lumora::ArgumentNullException("stopCondition");
   const Platform::CancellationToken token = routine->Cancel.Token();
   std::weak_ptr<bool> alive = _alive;
-  // However it ends, a routine that is still the running one is forgotten, so later glows can start.
-  struct Forget {
-    MobViewSkin* skin;
-    std::weak_ptr<bool> alive;
-    std::shared_ptr<Routine> routine;
-    ~Forget() {
-      if (!alive.expired() && *alive.lock() && skin->_glow == routine) skin->_glow = nullptr;
-    }
-  } forget{this, alive, routine};
+  const ForgetOnEnd forget{alive, &_glow, routine};
   // Ends quietly when stopped, with the view, or once its mob is gone or dead.
   auto over = [&] {
     if (token.IsCancellationRequested() || alive.expired() || !*alive.lock()) return true;
@@ -421,14 +413,7 @@ Platform::Task<void> MobViewSkin::HighlightAsync(std::shared_ptr<Routine> routin
   const Platform::Color color = info != nullptr ? ToColor(info->HighlightColor) : Platform::Color{1, 0, 0, 1};
   const Platform::CancellationToken token = routine->Cancel.Token();
   std::weak_ptr<bool> alive = _alive;
-  struct Forget {
-    MobViewSkin* skin;
-    std::weak_ptr<bool> alive;
-    std::shared_ptr<Routine> routine;
-    ~Forget() {
-      if (!alive.expired() && *alive.lock() && skin->_highlight == routine) skin->_highlight = nullptr;
-    }
-  } forget{this, alive, routine};
+  const ForgetOnEnd forget{alive, &_highlight, routine};
   const double end = Now() + duration;
   Platform::Task<void> wait = Platform::Delay(delay);
   co_await wait;

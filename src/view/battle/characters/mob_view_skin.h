@@ -91,6 +91,15 @@ class MobViewSkin : public Platform::MonoBehaviour {
   struct Routine {
     Platform::CancellationTokenSource Cancel;
   };
+  // However a routine ends, it is forgotten while it is still the running one, so later ones can start.
+  struct ForgetOnEnd {
+    std::weak_ptr<bool> alive;      // the component's
+    std::shared_ptr<Routine>* slot;  // _glow or _highlight
+    std::shared_ptr<Routine> routine;
+    ~ForgetOnEnd() {
+      if (!alive.expired() && *alive.lock() && *slot == routine) slot->reset();
+    }
+  };
   using StopCondition = std::function<bool(Platform::Entity)>;
 
   Platform::Task<void> ApplyPart(ItemViews& catalog, Platform::SkinnedMeshRenderer* renderer,
