@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 cmake --preset release
 cmake --build build/release -j "$(nproc)"
-exec build/release/src/app/korvane --help
+exec build/release/src/app/korvane offline --data-dir build/offline-data --scenario "$@"

@@ -95,9 +95,47 @@ TEST_F(OfflineRoleTest, ASecondStartFindsTheStoredIdentityWithoutTheDialog) {
   EXPECT_TRUE(second.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
 }
 
+TEST_F(OfflineRoleTest, ASecondProcessOnTheSameFolderIsRefusedWhileTheFirstRuns) {
+  ProgramProcess first;
+  ASSERT_TRUE(first.Start(Args(), {}));
+  ASSERT_TRUE(first.WaitForLog(FirstSceneLine, StartTimeout)) << first.Log();
+
+  ProgramProcess second;
+  ASSERT_TRUE(second.Start(Args(), {}));
+  EXPECT_EQ(second.WaitForExit(StartTimeout), std::optional<int>(1));
+  EXPECT_TRUE(second.LogContains("is in use by another korvane process")) << second.Log();
+
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitForExit(LineTimeout), std::optional<int>(0)) << first.Log();
+  EXPECT_GT(fs::file_size(_data / "cache.cfg"), 0u) << "the first process's profile is intact";
+}
+
+// The client role whose lobby does not answer: the init-data service is a closed loopback port, so no
+// lobby address ever arrives. The start-up says so once and goes on offline to its first scene.
+TEST_F(OfflineRoleTest, AClientWhoseLobbyDoesNotAnswerGoesOnOfflineAndSaysSoOnce) {
+  ProgramProcess client;
+  ASSERT_TRUE(client.Start({"client", "--data-dir", _data.string(), "--analytics-host", "https://127.0.0.1:9",
+                            "--init-host", "127.0.0.1:9"},
+                           {}));
+  constexpr const char* OfflineLine =
+      "[GameLoader] - BootClient: the lobby servers did not answer; playing offline";
+  ASSERT_TRUE(client.WaitForLog(OfflineLine, StartTimeout)) << client.Log();
+  ASSERT_TRUE(client.WaitForLog(FirstSceneLine, LineTimeout)) << client.Log();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.WaitForExit(LineTimeout), std::optional<int>(0)) << client.Log();
+
+  int said = 0;
+  for (const auto& line : client.ErrLines) {
+    if (line.find(OfflineLine) != std::string::npos) ++said;
+    EXPECT_EQ(line.find("korvane-game.com"), std::string::npos) << "only loopback is reached: " << line;
+  }
+  EXPECT_EQ(said, 1);
+}
+
 TEST_F(OfflineRoleTest, AMalformedScenarioAndAnUnknownOptionAreRefused) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"offline", "--scenario", "first"},
-                                               std::vector<std::string>{"offline", "--port", "1"}}) {
+                                               std::vector<std::string>{"offline", "--port", "1"},
+                                               std::vector<std::string>{"client", "--init-host", "a/b"}}) {
     ProgramProcess client;
     ASSERT_TRUE(client.Start(args, {}));
     EXPECT_EQ(client.WaitForExit(LineTimeout), std::optional<int>(2)) << args[1];

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "boot/content/bundle_manager.h"
+#include "boot/gameroot/client_game.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/client_boot.h"
 #include "core/content_loader.h"
@@ -20,16 +21,20 @@
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "messaging/http/init_data_manager.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ecs_system.h"
 #include "platform/ecs_world.h"
+#include "platform/folder_lock.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
 #include "platform/standard_input.h"
 #include "platform/task_scheduler.h"
+#include "profile/store/profile_storage_disk.h"
+#include "tools/run_summary.h"
 #include "tools/test_scenario_runner.h"
 
 namespace {
@@ -49,9 +54,12 @@ constexpr const char* Usage =
     "  --bind-address ADDRESS  server: the address the battle port binds to (default: every interface)\n"
     "  --data-dir DIR          client, offline: the folder of the saved profile and preferences\n"
     "                          (created when missing; default: the working directory)\n"
-    "  --scenario N            offline: play test scenario N from the content (0: a new player's first\n"
-    "                          session, 1: a returning player); exit 0 when every step passed, else 1\n"
+    "  --scenario [N]          offline: play test scenario N from the content (0: a new player's first\n"
+    "                          session, 1: a returning player; without N: 0 on a folder with no saved\n"
+    "                          profile, else 1); exit 0 when every step passed, else 1\n"
     "  --analytics-host URL    client, offline: the analytics collector (https; default: built in)\n"
+    "  --init-host HOST[:PORT] client: the init-data service that names the lobby (https; default:\n"
+    "                          built in)\n"
     "\n"
     "The server reads its settings from the environment (BATTLE_MAP, BATTLE_PORTS, EXTERNAL_PORTS,\n"
     "BATTLE_STORAGE_TYPE ram|db, BATTLE_STORAGE_LOCATION, SCALER, ...); its battle storage is in memory\n"
@@ -122,19 +130,31 @@ int RunClient(int argc, char** argv, bool offline) {
   settings.ForceOffline = offline;
   std::string dataDir = ".";
   bool scenario = false;
+  std::optional<std::string_view> scenarioNumber;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--data-dir" && i + 1 < argc) {
       dataDir = argv[++i];
     } else if (option == "--analytics-host" && i + 1 < argc) {
       settings.AnalyticsHost = argv[++i];
+    } else if (!offline && option == "--init-host" && i + 1 < argc) {
+      // Only a host and port: the value becomes the authority of the service's https address.
+      const std::string_view host = argv[++i];
+      if (host.empty() || host.size() > 255 || host.find_first_of("/@?# \t\\") != std::string_view::npos) {
+        std::fprintf(stderr, "korvane: the init host must be HOST or HOST:PORT (got '%s')\n\n",
+                     std::string(host).c_str());
+        std::fputs(Usage, stderr);
+        return UsageExitCode;
+      }
+      auto& fetch = Korvane::Network::InitDataManager::Settings();
+      fetch.InitDataHost = host;
+      fetch.ContentHost = host;
     } else if (offline && option == "--scenario") {
       // A bare option plays scenario 0.
-      std::optional<std::string_view> number;
-      if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") number = argv[++i];
-      if (!Korvane::Tools::SetTestLoopIntentFromOption(number)) {
+      if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") scenarioNumber = argv[++i];
+      if (scenarioNumber && !Korvane::Tools::TestScenarioRunner::ParseWhole(*scenarioNumber)) {
         std::fprintf(stderr, "korvane: the scenario must be a whole number (got '%s')\n\n",
-                     std::string(number.value_or("")).c_str());
+                     std::string(*scenarioNumber).c_str());
         std::fputs(Usage, stderr);
         return UsageExitCode;
       }
@@ -152,6 +172,25 @@ int RunClient(int argc, char** argv, bool offline) {
                  error ? error.message().c_str() : "not a folder");
     return 1;
   }
+  // Two processes on one folder would both write the profile cache and the preferences.
+  Platform::FolderLock folderLock;
+  std::string lockError;
+  if (!folderLock.TryLock(dataDir, &lockError)) {
+    std::fprintf(stderr, "korvane: the data folder '%s' is in use by another korvane process (%s)\n",
+                 dataDir.c_str(), lockError.c_str());
+    return 1;
+  }
+  const bool savedProfile =
+      std::filesystem::exists(dataDir + std::string(Korvane::Profile::Store::CacheFile::CurrentFileName));
+  if (scenario) {
+    // A bare option plays the script that fits the folder: the first session, or a returning player.
+    if (!scenarioNumber) scenarioNumber = savedProfile ? "1" : "0";
+    Korvane::Tools::SetTestLoopIntentFromOption(scenarioNumber);
+  }
+  std::printf(savedProfile ? "korvane %s: the saved profile in '%s' is loaded\n"
+                           : "korvane %s: no saved profile in '%s': a new player starts\n",
+              role, dataDir.c_str());
+  std::fflush(stdout);
   // Before anything reads a setting: the preferences and the profile files live in the data folder.
   Platform::Preferences::SetFilePath((std::filesystem::path(dataDir) / "preferences.json").string());
   Platform::Folders::SetPersistentDataPath(dataDir);
@@ -162,6 +201,9 @@ int RunClient(int argc, char** argv, bool offline) {
   Platform::Application::AddPauseListener([](bool paused) {
     if (paused) Platform::Preferences::Save();
   });
+  // A scenario answers the real login dialog with its clicks; otherwise the headless screen logs in as a
+  // guest.
+  settings.InteractiveLogin = scenario;
   Korvane::Boot::CreateClientBootScene(settings);
   // The test lab's scene goes in beside the boot scene before the first frame; its runner plays the
   // scenario the launch intent names and quits with the run's result.
@@ -176,7 +218,9 @@ int RunClient(int argc, char** argv, bool offline) {
   }
   // Nothing in the client takes a signal's quit request the way the battle host's lifetime does: the
   // loop turns it into the quit itself.
-  Platform::FrameLoop::Main().Run([&testLab] {
+  Korvane::Tools::RunSummary summary;
+  Platform::FrameLoop::Main().Run([&testLab, &summary] {
+    summary.Frame();
     if (const std::optional<int> code = Platform::Application::TakeQuitRequest())
       Platform::Application::Quit(*code);
     if (testLab && testLab->IsCompleted()) {
@@ -190,6 +234,13 @@ int RunClient(int argc, char** argv, bool offline) {
     }
     return !Platform::Application::IsQuitting();
   });
+  // While the game root still holds the profile cache.
+  try {
+    std::fputs(summary.Text(Korvane::Game::ProfileCache()).c_str(), stdout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane: the run's summary could not be written: %s\n", e.what());
+  }
+  std::fflush(stdout);
   ShutDownProcess();
   Platform::Preferences::Save();
   const int code = Platform::Application::ExitCode();

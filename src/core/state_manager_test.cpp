@@ -23,7 +23,7 @@ using Menu = StateManager::MenuLoadingStageKind;
 // Records the scene sequence; fails the scene named in failOn.
 class RecordingLoader final : public Core::IContentLoader {
  public:
-  explicit RecordingLoader(Platform::SceneManager& scenes) : builtIn(scenes) {}
+  explicit RecordingLoader(Platform::SceneManager& scenes) : builtIn(scenes), _scenes(scenes) {}
   Platform::Task<void> DownloadDependencies(std::string_view s, Core::ProgressCallback p) override {
     return builtIn.DownloadDependencies(s, std::move(p));
   }
@@ -37,6 +37,11 @@ class RecordingLoader final : public Core::IContentLoader {
   Platform::Task<const Platform::GameObject*> LoadAsset(std::string_view s,
                                                         Core::ProgressCallback p) override {
     calls.push_back("asset " + std::string(s));
+    // The shipped battle world holds the battle view's classes, registered above this library: a bare
+    // stand-in of the same name here.
+    if (s == "BattleWorld")
+      return Platform::Task<const Platform::GameObject*>::FromResult(
+          &_scenes.LoadPrefabFromJson("BattleWorld", R"({"object": {"name": "BattleWorld"}})"));
     return builtIn.LoadAsset(s, std::move(p));
   }
   Platform::Task<void> UnloadUnusedAssets() override {
@@ -46,6 +51,9 @@ class RecordingLoader final : public Core::IContentLoader {
   Core::BuiltInContentLoader builtIn;
   std::vector<std::string> calls;
   std::string failOn;
+
+ private:
+  Platform::SceneManager& _scenes;
 };
 
 class StateManagerTest : public ECS::Testing::EcsCoreTest {

@@ -16,6 +16,9 @@ struct InputState {
   std::int64_t downFrame[TrackedKeys] = {};  // frame whose start saw the key go down; 0: none
   float horizontal = 0.0f;
   float vertical = 0.0f;
+  float mouseX = 0.0f;
+  float mouseY = 0.0f;
+  glm::vec2 scroll{0.0f};
   bool mouse[3] = {};
   int screenWidth = 1920;
   int screenHeight = 1080;
@@ -45,6 +48,8 @@ bool Input::GetKeyDown(KeyCode key) {
 float Input::GetAxis(std::string_view axisName) {
   if (axisName == "Horizontal") return State().horizontal;
   if (axisName == "Vertical") return State().vertical;
+  if (axisName == "Mouse X") return State().mouseX;
+  if (axisName == "Mouse Y") return State().mouseY;
   return 0.0f;
 }
 
@@ -64,6 +69,17 @@ void Input::SetAxis(std::string_view axisName, float value) {
   const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
   if (axisName == "Horizontal") State().horizontal = clamped;
   if (axisName == "Vertical") State().vertical = clamped;
+  const float unbounded = std::isfinite(value) ? value : 0.0f;
+  if (axisName == "Mouse X") State().mouseX = unbounded;
+  if (axisName == "Mouse Y") State().mouseY = unbounded;
+}
+
+glm::vec2 Input::mouseScrollDelta() {
+  return State().scroll;
+}
+
+void Input::SetMouseScrollDelta(glm::vec2 delta) {
+  State().scroll = {std::isfinite(delta.x) ? delta.x : 0.0f, std::isfinite(delta.y) ? delta.y : 0.0f};
 }
 
 void Input::SetMouseButton(int button, bool held) {

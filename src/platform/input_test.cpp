@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/clock.h"
 
@@ -52,6 +53,18 @@ TEST_F(InputState, AxesAreClampedAndButtonsOutsideTheMouseAreNeverHeld) {
   Screen::SetResolution(0, 720);
   EXPECT_EQ(Screen::width(), 1);
   EXPECT_EQ(Screen::height(), 720);
+}
+
+TEST_F(InputState, MouseAxesAreUnboundedAndTheWheelDropsNonFiniteParts) {
+  Input::SetAxis("Mouse X", 12.5f);
+  Input::SetAxis("Mouse Y", -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 12.5f);
+  EXPECT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
+  Input::SetMouseScrollDelta({std::nanf(""), 2.0f});
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f, 2.0f));
+  Input::ResetForTests();
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f));
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
 }
 
 }  // namespace

@@ -66,7 +66,10 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 void Camera::Describe(ClassBuilder<Camera>& c) {
   c.Name("Platform.Camera")
       .Field("m_FieldOfView", &Camera::fieldOfView)
-      .Field("isMainCamera", &Camera::isMainCamera);
+      .Field("isMainCamera", &Camera::isMainCamera)
+      .Field("m_CullingMask", &Camera::cullingMask)
+      .Field("m_EventMask", &Camera::eventMask)
+      .Field("m_RenderPostProcessing", &Camera::renderPostProcessing);
 }
 
 glm::mat4 Camera::worldToCameraMatrix() const {

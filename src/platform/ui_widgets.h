@@ -119,6 +119,11 @@ class Camera : public Component {
   void Render();
   int RenderCount() const { return _renders; }
 
+  // Culling and events, and the render pipeline's per-camera post-processing pass (battle camera).
+  std::int32_t cullingMask = -1;  // layers drawn, one bit per layer
+  std::int32_t eventMask = -1;    // layers that receive pointer events through this camera; 0: none
+  bool renderPostProcessing = false;
+
   // [SECTION] Projection and culling (the begin-camera-rendering notice hands cameras over with these)
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;

@@ -25,6 +25,7 @@
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "tools/test_lab_classes.h"
+#include "view/battle/player/player_controller.h"
 
 namespace Korvane::Tools {
 
@@ -637,8 +638,20 @@ bool SetTestLoopIntentFromOption(std::optional<std::string_view> value) {
   return true;
 }
 
+void TestScenarioRunner::InstallBattleLoadedProbe() {
+  using View::Spectator::PlayerController;
+  PlayerController::PlayerLoaded = [](PlayerController& controller) {
+    const Platform::ObjectRef<PlayerController> loaded(&controller);
+    BattleLoadedProbe() = [loaded](const Platform::SceneManager&) {
+      const PlayerController* live = loaded.Get();
+      return live != nullptr && live->IsBoundToPlayer();
+    };
+  };
+}
+
 Platform::Task<void> StartTestScenarioRunner(Common::Core::IContentLoader& loader) {
   RegisterTestLabClasses();
+  TestScenarioRunner::InstallBattleLoadedProbe();
   return loader.LoadScene(TestScenarioSceneName, true, Platform::LoadSceneMode::Additive, {});
 }
 

@@ -65,6 +65,9 @@ class TestScenarioRunner final : public Platform::MonoBehaviour {
   // Whether a battle has loaded (the local player's controller is bound to its entity). The battle view
   // installs it; without one a "wait battle" line waits until its bound and fails.
   static std::function<bool(const Platform::SceneManager&)>& BattleLoadedProbe();
+  // Listens for the battle's player controllers: each one bound to its player installs the probe, which
+  // answers whether that controller still lives and is bound. StartTestScenarioRunner calls it.
+  static void InstallBattleLoadedProbe();
 
   // True while a run is going; the number of lines that failed in the last run (or the one going).
   static bool IsRunning();

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/world/entities_world.h"
 #include "core/content_loader.h"
 #include "core/state_manager.h"
 #include "framework/errors.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/ecs_world.h"
 #include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/launch_intent.h"
@@ -28,6 +30,7 @@
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "tools/test_lab_classes.h"
+#include "view/battle/player/player_controller.h"
 
 namespace Korvane::Tools {
 namespace {
@@ -336,6 +339,33 @@ TEST_F(RunnerTest, WaitBattleUsesTheInstalledProbe) {
   EXPECT_EQ(ErrorsContaining("0:00:05 [TestScenarioRunner] - ProcessWait: error param"), 1u);
   EXPECT_TRUE(Logged("0:00:07 [TestScenarioRunner]: after")) << "an unknown wait returns at once";
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+}
+
+TEST_F(RunnerTest, BattleCountsAsLoadedWhileAControllerIsBoundToItsPlayer) {
+  using View::Spectator::PlayerController;
+  TestScenarioRunner::InstallBattleLoadedProbe();
+  EXPECT_FALSE(TestScenarioRunner::BattleLoadedProbe()) << "nothing until a controller is bound";
+  Battle::EntitiesWorld::Internal::Reset();
+  const auto world = Battle::EntitiesWorld::CreateBattleWorld(true);
+  const Platform::Entity player =
+      Battle::EntitiesWorld::CreatePlayer(world->GetEntityManager(), 0, [](Battle::Entities::PlayerId id) {
+        Battle::PlayerData data;
+        data.Id = id;
+        return data;
+      });
+  GameObject* rig = GameObject::Create("Rig", &_scenes.ActiveScene());
+  auto* controller = rig->AddComponent<PlayerController>();
+  controller->_cameraController = rig->AddComponent<View::Spectator::CameraController>();
+  Battle::PlayerData data = world->GetEntityManager().GetComponentData<Battle::PlayerData>(player);
+  controller->Init(nullptr, player, data);
+  ASSERT_TRUE(TestScenarioRunner::BattleLoadedProbe());
+  EXPECT_TRUE(TestScenarioRunner::BattleLoadedProbe()(_scenes));
+  Platform::DestroyImmediate(rig);
+  EXPECT_FALSE(TestScenarioRunner::BattleLoadedProbe()(_scenes)) << "the battle's controller is gone";
+  PlayerController::PlayerLoaded = nullptr;
+  Platform::World::DisposeAllWorlds();
+  Platform::World::SetDefaultWorld(nullptr);
+  Battle::EntitiesWorld::Internal::Reset();
 }
 
 TEST_F(RunnerTest, AWaitThatNeverEndsFailsAtTheLineBound) {

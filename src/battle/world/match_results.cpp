@@ -82,6 +82,22 @@ void FillIdentity(BattleResults& r, const GameModeData& record, const PlayerData
   r.Reward.IsOfflineMatch = IsOfflineGame();
 }
 
+}  // namespace
+
+void FillPlayerCounters(BattleResults& r, const PlayerData& player) {
+  r.Kills = player.TotalKills;
+  r.Deaths = player.TotalDeaths;
+  r.MaxKillSeries = player.MaxKillSeries;
+  r.Shoots = player.TotalShoots;
+  r.Hits = player.TotalHits;
+  r.HeadShots = player.TotalHeadShots;
+  r.InterestedConditions = player.InterestedConditions;
+  r.ConditionCounters = player.ConditionsCounters;
+  r.MatchCounters = player.MatchCounters;
+}
+
+namespace {
+
 EBattleCondition MapCondition(std::uint8_t element) {
   switch (element) {
     case 0:
@@ -311,15 +327,7 @@ BattleResults MatchResultManager::GetBattleResults(const GameModeData& record, P
   r.WinState = win;
   r.Place = place;
   r.BattleScore = r.BattleScorePrivate = score;
-  r.Kills = player.TotalKills;
-  r.Deaths = player.TotalDeaths;
-  r.MaxKillSeries = player.MaxKillSeries;
-  r.Shoots = player.TotalShoots;
-  r.Hits = player.TotalHits;
-  r.HeadShots = player.TotalHeadShots;
-  r.InterestedConditions = player.InterestedConditions;
-  r.ConditionCounters = player.ConditionsCounters;
-  r.MatchCounters = player.MatchCounters;
+  FillPlayerCounters(r, player);
   Debug::Log(Lumora::Utils::Logger::Modules::Battle,
              Lumora::StringFormat("[MatchResultManager] - GetBattleResults: Done for {0} - {1}({2}), state "
                                   "{3}, score {4}/{5}, place {6}",

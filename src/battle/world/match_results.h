@@ -35,6 +35,10 @@ class IBattleProfileApi {
                                                                       const BattleResults& results) = 0;
 };
 
+// A player's battle counters into a results record: kills, deaths, best series, shots, hits, head shots,
+// quest conditions and match counters.
+void FillPlayerCounters(BattleResults& results, const PlayerData& player);
+
 class MatchResultManager {
  public:
   // A store that has not answered within this many real seconds counts as failed, so its session ends.

@@ -80,9 +80,9 @@ TEST_F(BundleManagerTest, ShippedContentMountsInRawModeAndServesTheStateManagers
   EXPECT_TRUE(BundleManager::IsAllBundlesMounted());
   BundleContentLoader::Install();
   auto& loader = Korvane::Common::Core::ContentLoader::Current();
-  const Platform::GameObject* world = Run(loader.LoadAsset("BattleWorld", {}));
-  ASSERT_NE(world, nullptr);
-  EXPECT_EQ(world->name, "BattleWorld");
+  // The battle world prefab holds the battle view's classes, registered above this library: its load
+  // through this loader is the battle view's content test.
+  EXPECT_EQ(Run(BundleManager::GetDownloadSize("BattleWorld")), 0);
   Run(loader.LoadScene("x.Dummy", true, Platform::LoadSceneMode::Single, {}));
   EXPECT_NE(Platform::SceneManager::Main().GetSceneByName("x.Dummy"), nullptr);
   EXPECT_EQ(Run(BundleManager::GetDownloadSize("Map_Cuba")), 0) << "raw mode downloads nothing";

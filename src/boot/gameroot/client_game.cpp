@@ -33,7 +33,13 @@ void Game::Awake() {
   _ref = this;                                                                   // 3.
   _stopwatchTime = Platform::Clock::Default().RealtimeSinceStartup() + 1.0;      // 4.
   Battle::GameWorld::OfflineApiSource = Profile::Game::LocalBattleProfileApi();  // 5.
-  if (Battle::BattleClientDistributor* battle = BattleDistributor()) {           // 6.
+  // The battle facade's receiver of every battle message, online and offline: one per process, made with
+  // the root before any battle scene (the network's battle stack and the world view need it).
+  if (Battle::GameWorld::ClientDistributor == nullptr) {
+    _battleClientDistributor = std::make_unique<Battle::BattleClientDistributor>();
+    Battle::GameWorld::ClientDistributor = _battleClientDistributor.get();
+  }
+  if (Battle::BattleClientDistributor* battle = BattleDistributor()) {  // 6.
     _resultsSource = battle;
     _resultsToken = battle->TakeResultsAction.Subscribe(
         [this](const Common::Core::BattleResults& results) { BattleResultsMediator(results); });
@@ -56,6 +62,9 @@ void Game::Unsubscribe() {
     _deviceChangeSource->DeviceProfileChange.Unsubscribe(_deviceChangeToken);
   _resultsSource = nullptr;
   _deviceChangeSource = nullptr;
+  if (_battleClientDistributor && Battle::GameWorld::ClientDistributor == _battleClientDistributor.get())
+    Battle::GameWorld::ClientDistributor = nullptr;
+  _battleClientDistributor.reset();
   if (_ref == this) {
     if (Common::Engine::StateManager* states = Common::Engine::Game::StateManager())
       states->ProcessReloadRequest = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -132,6 +133,8 @@ class Game : public Common::Engine::Game, public Integrations::IGameDataProvider
   Lumora::EventToken _resultsToken = 0;
   Lumora::EventToken _deviceChangeToken = 0;
   Battle::BattleClientDistributor* _resultsSource = nullptr;
+  // The process's battle receiver, made with the root when nothing has installed one before it.
+  std::unique_ptr<Battle::BattleClientDistributor> _battleClientDistributor;
   Profile::ProfileClientDistributor* _deviceChangeSource = nullptr;
 
   static inline Game* _ref = nullptr;

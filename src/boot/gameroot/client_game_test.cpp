@@ -109,6 +109,18 @@ TEST_F(ClientGameTest, ADestroyedRootLeavesNoHandlersBehind) {
   EXPECT_EQ(Game::MatchPlayed(), 0);
 }
 
+TEST_F(ClientGameTest, WithoutAnInstalledReceiverTheRootMakesTheBattleDistributorAndTakesItAway) {
+  Battle::GameWorld::ClientDistributor = nullptr;
+  MakeClient();
+  Battle::BattleClientDistributor* made = Game::BattleDistributor();
+  ASSERT_NE(made, nullptr);
+  made->TakeResultsAction.Raise({});
+  EXPECT_EQ(Game::MatchPlayed(), 1) << "the root listens to the receiver it made";
+  Platform::Destroy(client->gameObject());
+  Frame();
+  EXPECT_EQ(Battle::GameWorld::ClientDistributor, nullptr);
+}
+
 TEST_F(ClientGameTest, PlayTimeGrowsByAtMostOneSecondPerFrame) {
   MakeClient();
   Frame(1.5);  // past the first second

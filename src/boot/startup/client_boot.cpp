@@ -3,13 +3,18 @@
 
 #include <memory>
 
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/game_world.h"
 #include "boot/audio/audio_manager.h"
 #include "boot/content/bundle_content_loader.h"
 #include "boot/gameroot/game_view.h"
+#include "boot/startup/authorization_view.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
+#include "boot/startup/loader_view.h"
+#include "boot/startup/setup_battle_address_view.h"
 #include "core/game_core_engine.h"
 #include "core/state_manager.h"
 #include "integrations/analytics/pulsegrid_integration.h"
@@ -26,12 +31,16 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
+#include "ui/lobby/shell/contract_view_model.h"
+#include "ui/lobby/shell/lobby_classes.h"
+#include "view/battle/world/battle_view_classes.h"
 
 namespace Korvane::Boot {
 
 namespace {
 
 constexpr const char* ClientWorldPrefab = "BattleWorld";
+constexpr const char* HeadlessBootScreen = "HeadlessBootClientView";
 
 }  // namespace
 
@@ -48,6 +57,13 @@ void RegisterClientClasses() {
     Lumora::UI::RegisterWidgetClasses();
     Lumora::Audio::RegisterAudioClasses();
     RegisterGameRootViewClasses();
+    View::RegisterBattleViewClasses();  // the battle world prefab and its view templates
+    View::UI::RegisterLobbyShellClasses();  // the login dialog's popups
+    Platform::ComponentCatalogue().Add<View::BootClientView>();
+    Platform::ComponentCatalogue().Add<View::AuthorizationView>();
+    Platform::ComponentCatalogue().Add<View::SetupBattleAddressView>();
+    Platform::ComponentCatalogue().Add<View::LoaderView>();
+    Platform::ComponentCatalogue().Add<View::UI::ContractViewModel>();
     Platform::ComponentCatalogue().Add<HeadlessBootClientView>();
     Platform::ComponentCatalogue().Add<HeadlessItemViews>();
     return true;
@@ -57,6 +73,10 @@ void RegisterClientClasses() {
 
 GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   Lumora::AssetBundles::BundleContentLoader::Install();
+  // The client's receiver of battle messages, for the life of the process: the game root subscribes to
+  // its results before any battle, and each battle world view wires its local session to it.
+  static Battle::BattleClientDistributor battleDistributor;
+  Battle::GameWorld::ClientDistributor = &battleDistributor;
   Integrations::EngineDevice::SetDeviceUniqueIdentifier(
       Platform::HardwareInfo::Current().DeviceUniqueIdentifier);
   if (!settings.AnalyticsHost.empty())
@@ -82,6 +102,7 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   if (settings.ForceOffline) network->_connectMode = Network::EConnectMode::ForceOffline;
   auto* loader = boot->AddComponent<GameLoader>();
   loader->_game = root;
+  if (!settings.InteractiveLogin) loader->_bootClientViewAssetRef = HeadlessBootScreen;
   boot->SetActive(true);
   return *loader;
 }

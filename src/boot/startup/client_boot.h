@@ -14,6 +14,9 @@ struct ClientBootSettings {
   bool ForceOffline = false;
   // Base address of the analytics collector; empty: the built-in one.
   std::string AnalyticsHost;
+  // The player's boot screen ("BootClientView"), whose login dialog waits for the player's clicks (a
+  // test scenario's among them). Off: the headless boot screen, which answers the dialog as a guest.
+  bool InteractiveLogin = false;
 };
 
 // Component classes of the client (the game view and its widgets, audio, the headless boot screen) and

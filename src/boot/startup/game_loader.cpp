@@ -211,7 +211,25 @@ void GameLoader::Start() {
     _boot = BootBattle();
     return;
   }
+  ListenToApplicationNotices();
   _boot = BootClient();
+}
+
+void GameLoader::OnDestroy() {
+  for (const std::uint64_t id : _applicationListeners) Platform::Application::RemoveListener(id);
+  _applicationListeners.clear();
+}
+
+void GameLoader::ListenToApplicationNotices() {
+  // The screens and services act on these themselves; the boot channel records when they came.
+  _applicationListeners.push_back(Platform::Application::AddPauseListener([](bool paused) {
+    Debug::LogBoot(std::string("[GameLoader] - OnApplicationPause: ") + (paused ? "True" : "False"));
+  }));
+  _applicationListeners.push_back(Platform::Application::AddFocusListener([](bool focused) {
+    Debug::LogBoot(std::string("[GameLoader] - OnApplicationFocus: ") + (focused ? "True" : "False"));
+  }));
+  _applicationListeners.push_back(Platform::Application::AddLowMemoryListener(
+      [] { Debug::LogBoot("[GameLoader] - OnLowMemory: the operating system reports low memory"); }));
 }
 
 // [SECTION] InstantiateGame

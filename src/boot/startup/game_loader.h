@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "boot/audio/audio_library.h"
 #include "gamedata/entity_type.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -61,6 +62,8 @@ class GameLoader final : public Platform::MonoBehaviour {
   std::string _gameView = "GameView";
   // Client: the match of a start from a map scene.
   GDI::EntityType MapMatchToStart;
+  // Client: the boot music, played looped while the login dialog is awaited.
+  Lumora::Audio::AudioItem _loaderTheme;
   // Client: a failed start-up quits the process (exit code 1); a headless client has no screen on which
   // a stopped start-up could be seen.
   bool QuitOnFailedStart = true;
@@ -100,6 +103,7 @@ class GameLoader final : public Platform::MonoBehaviour {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   Platform::Task<void> RunBootBattle();
@@ -115,6 +119,10 @@ class GameLoader final : public Platform::MonoBehaviour {
   std::string _mapEditorStartedFrom;
   std::optional<std::vector<Platform::ObjectRef<Platform::GameObject>>> _activeMapRootsArray;
 
+  // The client's log of the operating system's notices (pause, focus, low memory), from BootClient on.
+  void ListenToApplicationNotices();
+
+  std::vector<std::uint64_t> _applicationListeners;
   bool _stopped = false;  // set when Awake gave up (a game already alive)
   Platform::Task<void> _boot;
 };

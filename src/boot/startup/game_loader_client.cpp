@@ -399,10 +399,13 @@ Platform::Task<ConnectionId> GameLoader::Authorization() {
       co_return ConnectionId(ETypeConnection::AdvertisingId, *info.AdvertisingId);
   }
   if (_bootClientView == nullptr) FailStart("[GameLoader] - Authorization: no boot screen to ask");
+  // A boot scene may carry no boot music at all.
+  if (_loaderTheme.HasValue() && !_loaderTheme.IsPlaying()) _loaderTheme.PlayLooped(this);
   Debug::LogBoot("[GameLoader] - Authorization: auth window show dialog");
   Analytics::Preload(60);
   Platform::Task<ConnectionId> dialog = _bootClientView->ShowAuthDialog();
   ConnectionId id = co_await dialog;
+  if (_loaderTheme.IsPlaying()) _loaderTheme.Stop(this);
   Debug::LogBoot("[GameLoader] - Authorization: dialog closed, connection id is " + IdForLog(id));
   co_return id;
 }

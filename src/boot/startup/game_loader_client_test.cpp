@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "boot/audio/audio_library.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
+#include "platform/audio.h"
 #include "profile/server/profile_game_test_support_test.h"
 #include "profile/store/player_profile.h"
 
@@ -16,15 +18,19 @@ namespace {
 using Profile::Store::ConnectionId;
 using Profile::Store::ETypeConnection;
 
-// A boot screen whose login dialog answers a Facebook identity, counting how often it is shown.
+// A boot screen whose login dialog answers a Facebook identity, counting how often it is shown and
+// whether the boot music played meanwhile.
 class AnsweringBootView final : public IBootClientView {
  public:
   int dialogs = 0;
+  const Lumora::Audio::AudioItem* music = nullptr;
+  bool musicWhileShown = false;
   void SetGameLoadState(EGameLoadState) override {}
   void SetBundleState(EBundleState) override {}
   void SetLoadProgress(float) override {}
   Platform::Task<ConnectionId> ShowAuthDialog() override {
     ++dialogs;
+    musicWhileShown = music != nullptr && music->IsPlaying();
     co_return ConnectionId(ETypeConnection::Facebook, "from-dialog");
   }
   Platform::Task<std::string> ShowSetupBattleAddress() override { co_return std::string(); }
@@ -77,13 +83,24 @@ TEST_F(AuthorizationTest, AStoredIdentityIsTakenInOrderWithoutTheDialog) {
   EXPECT_EQ(CountLog("auth window show dialog"), 0u);
 }
 
-TEST_F(AuthorizationTest, WithNoStoredIdentityTheDialogDecidesAndTheLogHidesTheKey) {
+TEST_F(AuthorizationTest, WithNoStoredIdentityTheDialogDecidesToTheBootMusicAndTheLogHidesTheKey) {
+  Platform::AudioSource* source =
+      Platform::GameObject::Create("Music", &Platform::SceneManager::Main().ActiveScene())
+          ->AddComponent<Platform::AudioSource>();
+  Lumora::Audio::AudioLibrary library("Boot");
+  library._clips.push_back({"theme", 1, std::make_shared<Platform::AudioClip>("theme", 60.0f)});
+  library.OnAfterLoad();
+  library.Init(source);
+  loader->_loaderTheme = Lumora::Audio::AudioItem(&library, 1, 1.0f);
+  view.music = &loader->_loaderTheme;
   auto& info = Profile::Game::Internal::GetProfileCacheRef()->InfoMut();
   info.PlayServiceId = "";
   info.FacebookId.reset();
   info.AdvertisingId.reset();
   const ConnectionId id = Login();
   EXPECT_EQ(view.dialogs, 1);
+  EXPECT_TRUE(view.musicWhileShown);
+  EXPECT_FALSE(loader->_loaderTheme.IsPlaying()) << "stopped once the dialog answered";
   EXPECT_EQ(id.Type(), ETypeConnection::Facebook);
   EXPECT_EQ(CountLog("[GameLoader] - Authorization: auth window show dialog"), 1u);
   EXPECT_EQ(CountLog("[GameLoader] - Authorization: dialog closed, connection id is Facebook:#"), 1u);

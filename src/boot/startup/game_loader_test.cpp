@@ -17,7 +17,10 @@
 
 #include "battle/host/game_world.h"
 #include "battle/world/entities_world.h"
+#include "boot/content/bundle_manager.h"
+#include "boot/gameroot/client_game.h"
 #include "boot/startup/battle_host_boot.h"
+#include "boot/startup/client_boot.h"
 #include "boot/startup/free_port_test.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
@@ -31,7 +34,9 @@
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
+#include "integrations/analytics_ids.h"
 #include "integrations/metrics/syslog_client.h"
+#include "messaging/http/init_data_manager.h"
 #include "messaging/network/network_game.h"
 #include "messaging/network/network_manager.h"
 #include "messaging/network/network_manager_settings.h"
@@ -46,6 +51,8 @@
 #include "platform/standard_output.h"
 #include "platform/web_request.h"
 #include "platform/web_request_test_server.h"
+#include "profile/server/profile_game.h"
+#include "profile/store/player_profile.h"
 
 namespace Korvane::Boot {
 namespace {
@@ -80,6 +87,19 @@ void ResetProcess() {
   NetworkManager::BattleSessionsLimit = 10;
   NetworkManager::BattleMinutesLimit = 15;
   Platform::FrameLoop::Main().SetTargetFrameRate(-1);
+}
+
+// One frame of 50 ms. A request in flight: wait briefly for its socket, so the frames do not race past
+// the answer.
+void StepFrame() {
+  if (Platform::WebRequestManager::Default().RunningCount() > 0)
+    Platform::WebRequestManager::Default().WaitAndPoll(20);
+  Platform::FrameLoop::Main().StepFrame(0.05);
+}
+
+bool StepFramesUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames && !done(); ++i) StepFrame();
+  return done();
 }
 
 class BattleHostStartTest : public ::testing::Test {
@@ -129,15 +149,9 @@ class BattleHostStartTest : public ::testing::Test {
     settings.SupervisorInput = _input[0];
     loader = &CreateBattleHostBootScene(settings);
   }
-  void Frame() {
-    // A request in flight: wait briefly for its socket, so the frames do not race past the answer.
-    if (Platform::WebRequestManager::Default().RunningCount() > 0)
-      Platform::WebRequestManager::Default().WaitAndPoll(20);
-    Platform::FrameLoop::Main().StepFrame(0.05);
-  }
+  void Frame() { StepFrame(); }
   bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
+    return StepFramesUntil(done, maxFrames);
   }
   bool WorldReady() const {
     return log.Contains("[GameWorld] - World Ready") && Battle::GameWorld::Current() != nullptr;
@@ -369,6 +383,98 @@ TEST(BattleAddressTest, ParsesHostAndPortOrRefusesABadPort) {
     EXPECT_EQ(parsed->Host, c.expected->first) << c.address;
     EXPECT_EQ(parsed->Port, c.expected->second) << c.address;
   }
+}
+
+}  // namespace
+}  // namespace Korvane::Boot
+
+namespace Korvane::Boot {
+namespace {
+
+// [SECTION] Client start-up with lobbies that do not answer
+
+// The client boot scene in process, as `korvane client` builds it, with the init data of a local HTTPS
+// service that names lobby servers on a closed loopback port.
+class ClientStartTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterClientClasses(); }
+
+  void SetUp() override {
+    Reset();
+    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("boot_client_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_dir);
+    Platform::Preferences::SetFilePath((_dir / "preferences.json").string());
+    Platform::Folders::SetPersistentDataPath((_dir / "data").string());
+    Platform::Testing::TestHttpsServer::TrustIn(Platform::WebRequestManager::Default());
+    Common::Engine::InstallSettingsFactory();
+    init.Server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& reply) {
+      // Port 9 on the loopback: nothing listens, so every lobby request fails at once.
+      reply.set_content(
+          R"({"active": true, "servers_status": "online", "profile_url": "https://127.0.0.1:9",)"
+          R"( "matchmaker_url": "https://127.0.0.1:9"})",
+          "application/json");
+    });
+    init.Start();
+    Network::InitDataManager::Settings().InitDataHost = "127.0.0.1:" + std::to_string(init.Port());
+  }
+  void TearDown() override {
+    Platform::Application::SetPlaying(false);
+    init.Stop();
+    Reset();
+    Lumora::AssetBundles::BundleManager::UnLoadAllBundles(true);
+    Lumora::AssetBundles::BundleManager::ResetForTests();
+    Platform::Folders::ResetForTests();
+    std::filesystem::remove_all(_dir);
+  }
+  static void Reset() {
+    ResetProcess();
+    Network::InitDataManager::Internal::ResetForTests();
+    Profile::Game::Internal::ResetForTests();
+    Game::Internal::ResetForTests();
+    Integrations::Analytics::Internal::ResetForTests();
+  }
+  void Frame() { StepFrame(); }
+  bool FramesUntil(const std::function<bool()>& done) { return StepFramesUntil(done, 3000); }
+  std::size_t Count(const std::string& part) const {
+    std::size_t n = 0;
+    for (const auto& line : log.Messages()) n += line.find(part) != std::string::npos ? 1u : 0u;
+    return n;
+  }
+
+  Platform::LogCapture log;
+  Platform::Testing::TestHttpsServer init;
+
+ private:
+  std::filesystem::path _dir;
+};
+
+TEST_F(ClientStartTest, ALobbyThatDoesNotAnswerLeavesTheClientOfflineWithOneLine) {
+  ClientBootSettings settings;
+  GameLoader& loader = CreateClientBootScene(settings);
+  loader.QuitOnFailedStart = false;
+  ASSERT_TRUE(FramesUntil([&] { return log.Contains("[GameLoader] - BootClient: Load On-boarding"); }))
+      << "the start-up did not reach its first scene";
+  EXPECT_EQ(Count("[GameLoader] - BootClient: Lobby Init: online False"), 1u);
+  EXPECT_EQ(Count("[GameLoader] - BootClient: the lobby servers did not answer; playing offline"), 1u);
+  EXPECT_TRUE(log.Contains("[GameLoader] - BootClient: get init data received")) << "the lobbies were named";
+  const Profile::Store::PlayerProfile* profile = Game::ProfileCache();
+  ASSERT_NE(profile, nullptr);
+  EXPECT_FALSE(profile->Info().AdvertisingId.value_or("").empty())
+      << "local identities instead of a server sync";
+  EXPECT_FALSE(Platform::Application::IsQuitting());
+
+  // The start-up asks the lobby once: later frames only run the network manager's offline checks.
+  for (int i = 0; i < 200; ++i) Frame();
+  EXPECT_EQ(Count("[GameLoader] - BootClient: Lobby Init Start"), 1u);
+  EXPECT_EQ(Count("the lobby servers did not answer"), 1u);
+
+  // The operating system's notices reach the boot log.
+  Platform::Application::SetPaused(true);
+  Platform::Application::SetFocused(false);
+  Platform::Application::RaiseLowMemory();
+  EXPECT_EQ(Count("[GameLoader] - OnApplicationPause: True"), 1u);
+  EXPECT_EQ(Count("[GameLoader] - OnApplicationFocus: False"), 1u);
+  EXPECT_EQ(Count("[GameLoader] - OnLowMemory: "), 1u);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include "core/common_game.h"
 #include "core/game_settings.h"
+#include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/random_manager.h"
+#include "view/battle/characters/mob_view.h"
+#include "view/battle/world/item_views.h"
+#include "view/battle/world/presentation_systems.h"
 
 namespace Korvane::View {
 
@@ -175,6 +179,28 @@ void Assets::ForgetPooled(IPoolable* object) {
 }
 
 // [SECTION] Descriptions
+
+Entities::ItemViews* Assets::ItemViews() {
+  return BattleViewCatalog::Get();
+}
+
+namespace {
+Entities::ItemViews& RequireCatalog() {
+  Entities::ItemViews* catalog = BattleViewCatalog::Get();
+  if (catalog == nullptr) throw Lumora::InvalidOperationException("[Assets] - no view catalog is loaded");
+  return *catalog;
+}
+}  // namespace
+
+Platform::Task<Entities::ShootEntityView*> Assets::GetWeaponView(GDI::WeaponItem weapon) {
+  return RequireCatalog().GetWeaponView(weapon);
+}
+
+Platform::Task<Entities::MobView*> Assets::GetMobViewWithWeapon(GDI::EntityType mobId, GDI::WeaponItem weapon,
+                                                                Entities::ViewVariant variant,
+                                                                GDI::Entities::MobViewSkinData skin) {
+  return RequireCatalog().GetMobView(mobId, weapon, variant, skin);
+}
 
 void Assets::ShootMarkInfo::Describe(Platform::ClassBuilder<ShootMarkInfo>& c) {
   c.Name("Korvane.View.Assets+ShootMarkInfo")

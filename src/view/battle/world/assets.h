@@ -15,8 +15,14 @@
 #include "core/quality_presets.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/task.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/entity_view.h"
+
+namespace Korvane::View::Entities {
+class ItemViews;
+class MobView;
+}  // namespace Korvane::View::Entities
 
 namespace Korvane::View {
 
@@ -112,6 +118,14 @@ class Assets : public Platform::MonoBehaviour {
   static void PutItemViewOf(Entities::EntityView& view);
   std::size_t ItemViewPoolCount() const { return _itemViewPools.size(); }
   std::size_t CachedItemViews(std::uint32_t key) const;
+
+  // [SECTION] Composite views through the catalog (the game view's, or the battle's own); no catalog is an
+  // invalid-operation error.
+  static Entities::ItemViews* ItemViews();
+  Platform::Task<Entities::ShootEntityView*> GetWeaponView(GDI::WeaponItem weapon);
+  Platform::Task<Entities::MobView*> GetMobViewWithWeapon(GDI::EntityType mobId, GDI::WeaponItem weapon,
+                                                          Entities::ViewVariant variant,
+                                                          GDI::Entities::MobViewSkinData skin);
 
   // At High and above the high-quality kinds replace the matching ones (the scene start applies the
   // player's setting).

@@ -10,13 +10,16 @@
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/assets.h"
+#include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
+#include "view/battle/world/maps_box.h"
 
 namespace Korvane::View {
 
 void RegisterBattleViewClasses() {
   static const bool registered = [] {
     Battle::RegisterBattleWorldClasses();  // colliders and the map parts views sit on
+    Platform::RegisterRenderers();         // the views' renderers
     auto& catalogue = Platform::ComponentCatalogue();
     catalogue.Add<Platform::AnimatorRecord>();  // character views carry one
     catalogue.Add<Shooting::BreakableGlass>();
@@ -27,9 +30,13 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Entities::ShootEntityView>();
     catalogue.Add<Entities::ScopeView>();
     catalogue.Add<Entities::ItemViews>();
+    catalogue.Add<Entities::MapsBox>();
     catalogue.Add<Assets>();
+    catalogue.Add<GameWorldView>();
+    catalogue.Add<Platform::Camera>();  // the controllers' main camera
     catalogue.Add<Spectator::CameraController>();
     catalogue.Add<Spectator::PlayerController>();
+    Spectator::RegisterPlayerControlClasses();  // auto fire and the render-pipeline parts the camera uses
     RegisterCharacterViewClasses();
     return true;
   }();

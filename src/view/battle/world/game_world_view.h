@@ -1,8 +1,9 @@
-// The client's root of a battle: the battle world root made a client. It creates the client battle world,
-// keeps the local player controllers and lays out their split screen, fans hits, deaths and spawns out to
-// the controllers and subscribers, and ends a battle the player paused for too long. The start-up waits,
-// the loopback client end, the leave and tutorial results and the battle overlay come with the rest of
-// the world view. Main thread only.
+// The client's root of a battle: the battle world root made a client. It creates the client battle world
+// and its loopback end, waits for the host's welcome, the local pawn and its two views, makes the local
+// player controllers and lays out their split screen, fans hits, deaths and spawns out to the controllers
+// and subscribers, ends a battle the player paused for too long, and builds the results handed in when the
+// player leaves a lost battle or a tutorial ends. Lives on the battle world prefab ("BattleWorld"), kept
+// across scene loads with the battle overlay. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,22 @@
 #include "boot/gameroot/game_view_hooks.h"
 #include "framework/event.h"
 #include "platform/application.h"
+#include "platform/task.h"
+#include "view/battle/world/assets.h"
+#include "view/battle/world/battle_ui_seams.h"
 #include "view/battle/world/presentation_systems.h"
 
+namespace Korvane::Common::Core {
+struct BattleResults;
+}
+namespace Korvane::Battle {
+class ClientUpdateSystem;
+}
 namespace Korvane::View::Spectator {
 class PlayerController;
+}
+namespace Korvane::View::Entities {
+class ItemViews;
 }
 
 namespace Korvane::View {
@@ -27,6 +40,21 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
  public:
   static constexpr float MaxPauseSeconds = 39.0f;  // real seconds a resumed client may have been away
   static constexpr std::int64_t FreshBattleTimeMs = 30LL * 24 * 60 * 60 * 1000;  // 30 days
+  static constexpr float PollSeconds = 0.5f;       // game seconds between the start-up checks
+  static constexpr int WelcomePolls = 40;          // about 20 s for the host's welcome
+  static constexpr int MobSyncPolls = 80;          // about 40 s for the local pawn
+  static constexpr double ViewWaitSeconds = 40.0;  // game seconds for the pawn's two views (the pawn's bound)
+  static constexpr float QuitBlackoutSeconds = 15.0f;
+  static constexpr std::uint8_t LeavePlace = 8;
+
+  // [SECTION] Set in the prefab
+  Platform::ObjectRef<Platform::Component> _worldUI;  // implements UI::IWorldUI; none until the HUD lands
+  Platform::ObjectRef<View::Assets> _assets;
+  Platform::ObjectRef<Spectator::PlayerController> _playerControllerTemplate;
+  Platform::ObjectRef<Platform::GameObject> _playerUITemplate;  // a PlayerUI; none until the HUD lands
+  // The battle's view catalog, used while the game view holds no ItemViews (a headless client's game view
+  // carries a stand-in with only the localization tables).
+  Platform::ObjectRef<Entities::ItemViews> _itemViews;
 
   GameWorldView();
   ~GameWorldView() override;
@@ -39,6 +67,8 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   Lumora::Event<Platform::Entity, Platform::Entity, Battle::Entities::HitComponent> MobHit;
 
   // [SECTION] The local session
+  UI::IWorldUI* UI() const { return dynamic_cast<UI::IWorldUI*>(_worldUI.Get()); }
+  View::Assets* Assets() const { return _assets.Get(); }
   const std::vector<Spectator::PlayerController*>& PlayerControllers() const { return _playerControllers; }
   void AddPlayerController(Spectator::PlayerController* controller) {
     _playerControllers.push_back(controller);
@@ -54,8 +84,55 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   static Battle::GameModes::GameModeData LocalGame();
   static std::uint16_t RemoteSessionId();
   Platform::World* ClientWorld() const { return _clientWorld.get(); }
-  // The battle HUD is not built on this client yet, so the game view sees none.
-  Lumora::UI::UIManager* MainPlayerUI() const override { return nullptr; }
+  // The local session system of the client world (null before the world exists).
+  Battle::ClientUpdateSystem* LocalSessionSystem() const { return _localSession; }
+  Platform::Entity LocalPlayer() const;
+  // A copy of the local player's record (an empty one without a player).
+  Battle::PlayerData LocalPlayerData() const;
+  Battle::PlayerId LocalPlayerId() const;
+  std::uint8_t LocalPlayerTeam() const;
+  // The window manager made for the first local controller; none until the HUD lands.
+  Lumora::UI::UIManager* MainPlayerUI() const override;
+  // A new copy of the PlayerUI template (the controllers' InitUI asks for one); none without a template.
+  Platform::GameObject* InstantiatePlayerUI();
+
+  // [SECTION] Views through the battle assets (the projectile views take and return theirs here)
+  template <class T>
+  T* GetView(const std::function<T*()>& creator) {
+    View::Assets* assets = _assets.Get();
+    return assets != nullptr ? assets->GetView<T>(creator) : nullptr;
+  }
+  template <class T>
+  T* GetView(std::int32_t poolId) const {
+    View::Assets* assets = _assets.Get();
+    return assets != nullptr ? assets->GetView<T>(poolId) : nullptr;
+  }
+  template <class T>
+  void ReleaseView(T* view) {
+    if (View::Assets* assets = _assets.Get()) assets->PutView<T>(view);
+  }
+
+  // [SECTION] Start-up (see the .cpp for the order of the steps and their log lines)
+  // Runs once the base world is ready; not awaited (its failure is logged).
+  Platform::Task<void> FinalSetup_OnGameWorldReady();
+  Platform::Task<void> WaitAndSetupLocalPlayer();
+  // Makes one controller per local player of session 0; does nothing when some exist. No local player
+  // is an invalid-operation error.
+  void SpawnPlayerControllers();
+
+  // [SECTION] Results of a player who leaves (never trusted by the profile side on their own: online,
+  // only the hosts' key makes results count)
+  // The connection stayed lost: Leave, place 8, handed in once; nothing on the host, without session 0
+  // or in a Done session.
+  void RequestQuitOnLostConnect();
+  // A tutorial battle ends: Training (Xp 3000, 100 glory) when completed, TrainingLeave (quits) when not.
+  void RequestTutorialQuit(bool isCompletedTutorial);
+  Platform::Task<void> ApplyLostConnectResults(std::uint64_t uid, Common::Core::BattleResults results);
+  // The record the two above hand in (pure: reads the local game and player copy given).
+  static Common::Core::BattleResults BuildLeaveResults(const Battle::GameModes::GameModeData& game,
+                                                       const Battle::PlayerData& player, bool offline);
+  static Common::Core::BattleResults BuildTutorialResults(const Battle::GameModes::GameModeData& game,
+                                                          Battle::PlayerData& player, bool completed);
 
   // [SECTION] Events
   void OnMobSpawn(Platform::Entity player, Platform::Entity mob,
@@ -85,11 +162,18 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   // Both worlds for an offline game, in the battle-host process and in LocalOnline connect mode; only
   // the client world otherwise.
   InitType ChooseInitType() const;
+  std::int32_t QuitBlackoutTicket() const { return _onQuitBlackoutHandle; }
+  // Whether the current battle root is a client world view whose local player is set up (what a test
+  // scenario's "wait battle" asks).
+  static bool IsCurrentReadyForPlay();
+
+  static void Describe(Platform::ClassBuilder<GameWorldView>& c);
 
  protected:
   void AwakeCore() override;
   void InitWorld(InitType type) override;  // the client world and a fresh distributor
   void UpdateCore() override;
+  void OnRequestQuit() override;  // the leaving flag and a 15 s blackout
   void OnQuit() override;
   void OnRestart() override;
   void OnDestroy() override;
@@ -102,6 +186,11 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
 
   bool IsOfflineGame() const;
   void DestroyClientSide();
+  void DestroyKeptObjects();
+  // A failed game error and the quit; the waits end here.
+  void FailStartUp(const char* errorKey);
+  void ReportReady();
+  void InstallBattleCatalog();
 
   std::vector<Spectator::PlayerController*> _playerControllers;
   float _lastPausedTime = 0.0f;  // real seconds since start-up; 0 until the first pause or resume
@@ -111,6 +200,16 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   std::unique_ptr<ClientApiTranscoder> _clientTranscoder;
   std::unique_ptr<Lumora::AsyncApi::Lz4MessageCompressionTransceiver> _clientCompression;
   std::unique_ptr<Lumora::AsyncApi::BinaryLoopBack> _clientLoopBack;
+  Battle::ClientUpdateSystem* _localSession = nullptr;
+  std::int32_t _onQuitBlackoutHandle = -1;
+  Platform::ObjectRef<Platform::GameObject> _worldUIObject;
+  Platform::ObjectRef<Platform::GameObject> _mainPlayerUI;
+  Lumora::EventToken _readyToken = 0;
+  bool _installedCatalog = false;
+  // Waits and detached tasks hold a weak copy and end once the view (or its client world) is gone.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  Platform::Task<void> _finalSetup;
+  Platform::Task<void> _applyResults;
 };
 
 }  // namespace Korvane::View

@@ -9,11 +9,14 @@
 #include "battle/host/battle_client_distributor.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/small_settings.h"
 #include "messaging/network/network_manager_settings.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/scene.h"
 #include "view/battle/player/player_controller.h"
+#include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
 
 namespace Korvane::View {
@@ -191,6 +194,84 @@ TEST_F(GameWorldViewTest, LocalHostMessagesReachTheDistributorInTheClientReceive
   Platform::World::DisposeAllWorlds();
   Platform::World::SetDefaultWorld(nullptr);
   Battle::EntitiesWorld::Internal::Reset();
+}
+
+class RecordingOverlay final : public Platform::MonoBehaviour, public UI::IWorldUI {
+ public:
+  void ShowMatchRewards() override { calls.push_back("show"); }
+  void HideMatchRewards() override { calls.push_back("hide"); }
+  void TogglePauseMenu() override { calls.push_back("pause"); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(GameWorldViewTest, AStartWithoutSessionIdShowsTheRewardsPanelAndWaitsForNothing) {
+  auto* overlay = root->AddComponent<RecordingOverlay>();
+  view->_worldUI = overlay;
+  auto* toggles = const_cast<GDI::FeatureTogglesGdInfoSection*>(Info()->FeatureToggles());
+  toggles->Battle_StartCameraSpan = false;
+  Platform::Task<void> setup = view->FinalSetup_OnGameWorldReady();
+  EXPECT_TRUE(setup.IsCompleted()) << "no camera span: on at once";
+  EXPECT_EQ(overlay->calls, (std::vector<std::string>{"show"}));
+  EXPECT_TRUE(log.Contains(
+      "[GameWorldView] - GetSession_OnGameWorldReady: Started without session id so just do nothing"));
+  EXPECT_TRUE(view->PlayerControllers().empty());
+
+  // With the camera span on, the panel waits a second of game time first.
+  toggles->Battle_StartCameraSpan = true;
+  Platform::Task<void> span = view->FinalSetup_OnGameWorldReady();
+  Platform::FrameLoop::Main().StepFrame(0.5);
+  EXPECT_FALSE(span.IsCompleted());
+  for (int i = 0; i < 3 && !span.IsCompleted(); ++i) Platform::FrameLoop::Main().StepFrame(0.5);
+  EXPECT_TRUE(span.IsCompleted());
+  EXPECT_EQ(overlay->calls.size(), 2u);
+}
+
+TEST_F(GameWorldViewTest, NoWelcomeWithinFortyPollsIsAGameErrorAndAQuit) {
+  root->SetActive(true);  // woken: its client world exists, the host never answers
+  Platform::ObjectRef<Platform::GameObject> held = root;
+  Platform::Task<void> wait = view->WaitAndSetupLocalPlayer();
+  double waited = 0;
+  for (; waited < 30.0 && !wait.IsCompleted(); waited += 0.1) Platform::FrameLoop::Main().StepFrame(0.1);
+  ASSERT_TRUE(wait.IsCompleted());
+  EXPECT_GE(waited, 19.9) << "forty polls of half a second";
+  EXPECT_LE(waited, 21.0);
+  EXPECT_TRUE(log.Contains("[GameWorldView] - WaitAndSetupLocalPlayer: Common/Dict/CantCreateBattleSession"));
+  EXPECT_TRUE(log.Contains("[GameWorld] - HardQuit: Immediate quit"));
+  EXPECT_FALSE(held.IsAlive()) << "the quit destroys the kept world object";
+  Platform::World::DisposeAllWorlds();
+  Platform::World::SetDefaultWorld(nullptr);
+  ECS::EntityExtensions::SetEntityManager(nullptr);
+  Battle::EntitiesWorld::Internal::Reset();
+}
+
+TEST_F(GameWorldViewTest, ControllersAreMadeOnceAndOnlyForLocalPlayers) {
+  try {
+    view->SpawnPlayerControllers();
+    ADD_FAILURE() << "no local player must fail";
+  } catch (const Lumora::InvalidOperationException& error) {
+    EXPECT_STREQ(error.what(), "There are no local players found in game!");
+  }
+  AddController("P1");
+  view->SpawnPlayerControllers();
+  EXPECT_EQ(view->PlayerControllers().size(), 1u) << "a second call does nothing";
+}
+
+TEST_F(GameWorldViewTest, ViewsGoThroughTheBattleAssetsAndKeepTheirIds) {
+  auto* assets = root->AddComponent<Assets>();
+  view->_assets = assets;
+  const std::function<Shooting::ShootMark*()> make = [] {
+    return Platform::GameObject::Create("Tracer", &Platform::SceneManager::Main().ActiveScene())
+        ->AddComponent<Shooting::ShootMark>();
+  };
+  Shooting::ShootMark* first = view->GetView<Shooting::ShootMark>(make);
+  ASSERT_NE(first, nullptr);
+  const std::int32_t id = first->PoolId();
+  EXPECT_EQ(view->GetView<Shooting::ShootMark>(id), first);
+  view->ReleaseView(first);
+  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_EQ(view->GetView<Shooting::ShootMark>(make), first) << "taken again from its pool";
+  EXPECT_EQ(first->PoolId(), id);
+  EXPECT_EQ(view->GetView<Shooting::ShootMark>(-1), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "battle/world/buff_records.h"
 #include "boot/gameroot/game_view.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
@@ -11,6 +12,7 @@
 #include "platform/renderer.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/item_views.h"
 
@@ -74,6 +76,15 @@ void ForEachClientDeath(Platform::EntityManager& manager, Battle::GameModes::Sup
     const auto* death = manager.GetComponentPtr<MobDeathEvent>(e);
     if (death != nullptr && death->Victim.IsClientId()) handle(MobDeathEvent(*death));
   }
+}
+
+// The hand's new item view; nothing when the view went meanwhile.
+Platform::Task<void> SwitchItemInHand(Entities::ItemViews& catalog, Platform::ObjectRef<MobView> view,
+                                      GDI::WeaponItem item) {
+  MobView* live = view.Get();
+  if (live == nullptr) co_return;
+  Platform::Task<MobView*> switched = catalog.SwitchWeapon(live, item);
+  co_await switched;
 }
 
 bool MobExists(Platform::Entity mob) {
@@ -216,6 +227,21 @@ void GMView_UpdateMobViews::OnExecute(Platform::Entity mob, MobData& data, MobVi
   view.PresentationUpdate(mob, data);
 }
 
+void Un_UpdateItemInHandView::OnUpdateProfiled() {
+  BaseMobViewSystem::OnUpdateProfiled();
+  _commands.Playback(GetEntityManager());
+}
+
+void Un_UpdateItemInHandView::OnExecute(Platform::Entity mob, MobData& data, MobView& view) {
+  if (!GetEntityManager().HasComponent<Battle::Backpack::SelectBackpackSlot>(mob)) return;
+  if (Entities::ItemViews* catalog = BattleViewCatalog::Get()) {
+    (void)Detached(SwitchItemInHand(*catalog, &view, GDI::WeaponItem(data.ItemInHand)),
+                   "Un_UpdateItemInHandView");
+  }
+  ECS::EntityCommandBufferExtensions::RemoveComponentSafe<Battle::Backpack::SelectBackpackSlot>(_commands,
+                                                                                                mob);
+}
+
 void GMView_DieMob::OnUpdateProfiled() {
   ForEachClientDeath(
       GetEntityManager(), _events, GetEntityQuery<MobDeathEvent>(), [](const MobDeathEvent& copy) {
@@ -267,6 +293,8 @@ void RegisterBattleViewSystems(ECS::LumoraSystemRegistry& registry) {
   registry.RegisterClass<GameModeView::GMView_UpdateMobViews>("GMView_UpdateMobViews");
   registry.RegisterClass<GameModeView::GMView_DieMob>("GMView_DieMob");
   registry.RegisterClass<GameModeView::GMView_MobDeathHandler>("GMView_MobDeathHandler");
+  registry.RegisterClass<GameModeView::Un_UpdateItemInHandView>("Un_UpdateItemInHandView");
+  Spectator::RegisterPlayerControlSystems(registry);  // the controllers' input, send and presentation steps
 }
 
 }  // namespace Korvane::View

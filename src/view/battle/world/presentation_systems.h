@@ -13,6 +13,7 @@
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
 #include "core/lumora_component_system.h"
+#include "platform/ecs_command_buffer.h"
 #include "platform/task.h"
 #include "view/battle/world/entity_view.h"
 
@@ -92,6 +93,17 @@ class BaseMobViewSystem : public ECS::LumoraComponentSystem {
 class GMView_UpdateMobViews final : public BaseMobViewSystem {
  protected:
   void OnExecute(Platform::Entity mob, Battle::Entities::MobData& data, Entities::MobView& view) override;
+};
+
+// A pawn that selected a backpack slot gets the new item's view in its hand; the request component is
+// removed once seen. Declared without features, so no battle world makes it unless a world asks.
+class Un_UpdateItemInHandView final : public BaseMobViewSystem {
+ protected:
+  void OnUpdateProfiled() override;
+  void OnExecute(Platform::Entity mob, Battle::Entities::MobData& data, Entities::MobView& view) override;
+
+ private:
+  Platform::EntityCommandBuffer _commands;
 };
 
 class GMView_DieMob final : public ECS::LumoraComponentSystem {

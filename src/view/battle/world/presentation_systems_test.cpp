@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/world/buff_records.h"
 #include "battle/world/entities_world.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
 #include "platform/ecs_world.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/item_views.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
 
@@ -195,6 +197,31 @@ TEST_F(PresentationSystemsTest, DeathsReachTheVictimsViewAndTheWorldView) {
   EXPECT_TRUE(view->Entity().IsNull()) << "the dying view's entity is cleared";
   EXPECT_EQ(worldView.died.size(), 2u) << "a throwing subscriber does not drop the frame's other deaths";
   EXPECT_GE(CountLog("There is no mob view for killer"), 1u);
+}
+
+TEST_F(PresentationSystemsTest, ASelectedSlotPutsTheNewItemInTheHandWhenTheSystemIsAskedFor) {
+  EXPECT_EQ(world->GetExistingSystem<GameModeView::Un_UpdateItemInHandView>(), nullptr)
+      << "declared without features: no battle world makes it";
+  const Platform::Entity mob = MakePawn(false, false);
+  RaiseSpawn(mob, false);
+  Frames(30);
+  MobView* view = MobView::FindMobView(mob, ViewVariant::Default);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->ItemView(), nullptr);
+  Entities::ShootEntityView* before = view->ItemView();
+
+  const auto* type = ECS::LumoraSystemRegistry::Default().Find("Un_UpdateItemInHandView");
+  ASSERT_NE(type, nullptr);
+  Platform::ComponentSystemBase& system = world->CreateSystem(type->Info);
+  Manager().AddComponentData(mob, Battle::Backpack::SelectBackpackSlot{1});
+  system.Update();
+  EXPECT_FALSE(Manager().HasComponent<Battle::Backpack::SelectBackpackSlot>(mob)) << "seen once";
+  Frames(10);
+  ASSERT_NE(view->ItemView(), nullptr);
+  EXPECT_NE(view->ItemView(), before) << "a new item view in the hand";
+  system.Update();  // no request: the hand stays
+  Frames(10);
+  EXPECT_EQ(CountLog("EntityCommandBufferExtensions"), 0u);
 }
 
 }  // namespace

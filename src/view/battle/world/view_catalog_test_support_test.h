@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "boot/content/bundle_content_loader.h"
 #include "boot/content/content_test_support_test.h"
 #include "core/game_core.h"
 #include "framework/logger.h"
@@ -64,6 +65,15 @@ class ViewTest : public Lumora::AssetBundles::Testing::ContentTest {
     Write("catalog", "assets/catalog.txt", catalog + "}");
     Run(Lumora::AssetBundles::BundleManager::Init(true));
   }
+
+  // The shipped content's bundles, mounted raw and read through the real content loader.
+  void MountShippedContent() {
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Run(Lumora::AssetBundles::BundleManager::Init(true));
+    Lumora::AssetBundles::BundleContentLoader::Install();
+  }
+  static void UnmountShippedContent() { Lumora::AssetBundles::BundleContentLoader::Uninstall(); }
 
   Platform::LogCapture log;
   std::unique_ptr<Common::Core::GameCore> _core;

@@ -1,0 +1,156 @@
+#include "tools/run_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/game_world.h"
+#include "battle/world/entities_world.h"
+#include "battle/world/game_mode_data.h"
+#include "battle/world/player_data.h"
+#include "core/battle_results.h"
+#include "gamedata/map_info.h"
+#include "profile/store/player_profile.h"
+
+namespace Korvane::Tools {
+
+namespace {
+
+using Common::Core::BattleResults;
+
+std::string_view OutcomeName(BattleResults::EWinState state) {
+  switch (state) {
+    case BattleResults::EWinState::Training:
+      return "training";
+    case BattleResults::EWinState::Leave:
+      return "left";
+    case BattleResults::EWinState::Defeat:
+      return "defeat";
+    case BattleResults::EWinState::Win:
+      return "win";
+    case BattleResults::EWinState::TrainingLeave:
+      return "left the training";
+    case BattleResults::EWinState::None:
+      break;
+  }
+  return "none";
+}
+
+// The host's record of the match the results are for: the in-process host's session, still standing
+// while its results go out.
+std::optional<Battle::GameModes::GameModeData> SessionOf(const BattleResults& results) {
+  if (Battle::GameWorld::Current() == nullptr) return std::nullopt;
+  for (const auto& [entity, record] : Battle::EntitiesWorld::EnumerateSessions(true))
+    if (record.IsHost && record.MatchId().RawUid() == results.MatchId) return record;
+  return std::nullopt;
+}
+
+}  // namespace
+
+RunSummary::~RunSummary() {
+  Unsubscribe();
+}
+
+void RunSummary::Unsubscribe() {
+  if (_source != nullptr && _source == Battle::GameWorld::ClientDistributor)
+    _source->TakeResultsAction.Unsubscribe(_token);
+  _source = nullptr;
+}
+
+void RunSummary::Frame() {
+  Battle::BattleClientDistributor* now = Battle::GameWorld::ClientDistributor;
+  if (now == _source) return;
+  // The old receiver went with its root: its handlers went with it.
+  _source = now;
+  if (now != nullptr)
+    _token = now->TakeResultsAction.Subscribe([this](const BattleResults& results) { OnResults(results); });
+}
+
+void RunSummary::OnResults(const BattleResults& results) {
+  Match match;
+  const GDI::EntityType matchId(results.MatchId);
+  match.MatchId = matchId.ToString();
+  match.PlayerScore = results.BattleScore;
+  match.PlayerPlace = results.Place;
+  match.Outcome = OutcomeName(results.WinState);
+  if (const std::optional<Battle::GameModes::GameModeData> record = SessionOf(results)) {
+    const auto& setting = record->Settings();
+    match.Mode = ModeName(static_cast<std::uint8_t>(setting.Mode()));
+    const auto* map = setting.MapId().TypedInfo<GDI::MapInfo>();
+    match.Map = map != nullptr && !map->MapScene().empty() ? map->MapScene() : setting.MapId().ToString();
+    match.DurationSeconds = record->PlayTimeSynced();
+    const std::uint16_t session = record->_sessionId;
+    for (const Platform::Entity player : Battle::EntitiesWorld::EnumeratePlayers(session)) {
+      Battle::PlayerData data;
+      if (!Battle::EntitiesWorld::TryGetPlayerData(player, data, session) || !data.Id.IsValid()) continue;
+      const auto& row = record->Score.Table[data.Id.Player()];
+      match.Slots.push_back(
+          {data.Nickname(), row.Score, row.Kills, row.Death, data.Id.Raw() == results.PlayerId});
+    }
+    std::stable_sort(match.Slots.begin(), match.Slots.end(),
+                     [](const Slot& a, const Slot& b) { return a.Score > b.Score; });
+  }
+  _last = std::move(match);
+  ++_finished;
+}
+
+std::string RunSummary::ModeName(std::uint8_t mode) {
+  using M = GDI::EGameMode;
+  switch (static_cast<M>(mode)) {
+    case M::DeathMatch:
+      return "DeathMatch";
+    case M::TeamDeathMatch:
+      return "TeamDeathMatch";
+    case M::Duel:
+      return "Duel";
+    case M::ScoredDeathMatch:
+      return "ScoredDeathMatch";
+    case M::ScoredTeamDeathMatch:
+      return "ScoredTeamDeathMatch";
+    case M::DeathMatchLastStand:
+      return "DeathMatchLastStand";
+    case M::PveMobWaves:
+      return "PveMobWaves";
+    case M::PveShootTargets:
+      return "PveShootTargets";
+    case M::RoyalSandbox:
+      return "RoyalSandbox";
+  }
+  return "mode " + std::to_string(mode);
+}
+
+std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const {
+  std::string text;
+  char line[256];
+  if (!_last) {
+    text += "No match was finished in this run.\n";
+  } else {
+    const Match& m = *_last;
+    std::snprintf(line, sizeof line, "Match %s: %s on %s, %.0f s; you: place %d, score %u, %s\n",
+                  m.MatchId.c_str(), m.Mode.empty() ? "mode unknown" : m.Mode.c_str(),
+                  m.Map.empty() ? "an unknown map" : m.Map.c_str(), m.DurationSeconds, m.PlayerPlace + 1,
+                  static_cast<unsigned>(m.PlayerScore), m.Outcome.c_str());
+    text += line;
+    for (const Slot& slot : m.Slots) {
+      std::snprintf(line, sizeof line, "  %-24s score %5u  kills %3u  deaths %3u%s\n", slot.Name.c_str(),
+                    static_cast<unsigned>(slot.Score), static_cast<unsigned>(slot.Kills),
+                    static_cast<unsigned>(slot.Deaths), slot.Local ? "  (you)" : "");
+      text += line;
+    }
+  }
+  if (profile == nullptr) {
+    text += "No profile is loaded.\n";
+    return text;
+  }
+  const auto& stats = profile->Stats();
+  const auto& resources = profile->Resources();
+  std::snprintf(line, sizeof line,
+                "Profile %llu: level %u, experience %u, soft money %u, hard money %u, matches played %u\n",
+                static_cast<unsigned long long>(profile->Uid()), static_cast<unsigned>(stats.Level()),
+                stats.Xp(), resources.SoftMoney(), resources.HardMoney(), stats.MatchPlayed());
+  text += line;
+  return text;
+}
+
+}  // namespace Korvane::Tools

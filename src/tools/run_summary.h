@@ -1,0 +1,74 @@
+// What the offline role prints when its run ends: the last match the player finished in this run (mode,
+// map, duration, every slot's name and score) and the profile after it (level, experience, currencies,
+// matches played). It listens to the battle receiver for the player's results and reads the in-process
+// host's session at that moment, since the session is gone soon after. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/event.h"
+
+namespace Korvane::Battle {
+class BattleClientDistributor;
+}
+namespace Korvane::Common::Core {
+struct BattleResults;
+}
+namespace Korvane::Profile::Store {
+class PlayerProfile;
+}
+
+namespace Korvane::Tools {
+
+class RunSummary {
+ public:
+  struct Slot {
+    std::string Name;
+    std::uint16_t Score = 0;
+    std::uint8_t Kills = 0;
+    std::uint8_t Deaths = 0;
+    bool Local = false;
+  };
+  struct Match {
+    std::string MatchId;  // the design data's id of the match, "Match:…"
+    std::string Mode;
+    std::string Map;
+    float DurationSeconds = 0;
+    std::uint16_t PlayerScore = 0;
+    std::uint8_t PlayerPlace = 0;  // zero-based
+    std::string Outcome;           // the results' win state
+    std::vector<Slot> Slots;       // empty when the host's session was not readable
+  };
+
+  RunSummary() = default;
+  RunSummary(const RunSummary&) = delete;
+  RunSummary& operator=(const RunSummary&) = delete;
+  ~RunSummary();
+
+  // Once per frame: starts listening as soon as the battle receiver exists, and follows a new one.
+  void Frame();
+  // Records a finished match from the player's results (what the receiver's event calls).
+  void OnResults(const Common::Core::BattleResults& results);
+
+  const std::optional<Match>& LastMatch() const { return _last; }
+  int MatchesFinished() const { return _finished; }
+
+  // The printed summary: the last match (or a line saying none finished) and the profile (or a line
+  // saying there is none).
+  std::string Text(const Profile::Store::PlayerProfile* profile) const;
+
+  static std::string ModeName(std::uint8_t mode);
+
+ private:
+  void Unsubscribe();
+
+  Battle::BattleClientDistributor* _source = nullptr;
+  Lumora::EventToken _token = 0;
+  std::optional<Match> _last;
+  int _finished = 0;
+};
+
+}  // namespace Korvane::Tools

@@ -1,0 +1,66 @@
+// The offline run's closing summary: the player's results are caught from whichever battle receiver the
+// process has, and the text names the match and the profile after it.
+#include "tools/run_summary.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/game_world.h"
+#include "core/battle_results.h"
+#include "core/shipped_design_data_test.h"
+#include "profile/store/player_profile.h"
+
+namespace {
+
+using Korvane::Battle::BattleClientDistributor;
+using Korvane::Battle::GameWorld;
+using Korvane::Common::Core::BattleResults;
+using Korvane::Tools::RunSummary;
+
+class RunSummaryTest : public ::testing::Test {
+ protected:
+  void TearDown() override { GameWorld::ClientDistributor = nullptr; }
+  static BattleResults Results(std::uint16_t score, std::uint8_t place) {
+    BattleResults results;
+    results.MatchId = 0xC701;
+    results.BattleScore = score;
+    results.Place = place;
+    results.WinState = BattleResults::EWinState::Win;
+    return results;
+  }
+};
+
+TEST_F(RunSummaryTest, FollowsTheProcesssReceiverAndKeepsTheLastMatch) {
+  BattleClientDistributor first, second;  // outlive the summary, as a process's receiver does
+  RunSummary summary;
+  summary.Frame();  // no receiver yet
+  GameWorld::ClientDistributor = &first;
+  summary.Frame();
+  first.TakeResultsAction.Raise(Results(120, 1));
+
+  GameWorld::ClientDistributor = &second;
+  summary.Frame();
+  second.TakeResultsAction.Raise(Results(300, 0));
+
+  EXPECT_EQ(summary.MatchesFinished(), 2);
+  ASSERT_TRUE(summary.LastMatch());
+  EXPECT_EQ(summary.LastMatch()->PlayerScore, 300);
+  EXPECT_TRUE(summary.LastMatch()->Slots.empty()) << "no host session to read";
+}
+
+TEST_F(RunSummaryTest, TheTextNamesTheMatchAndTheProfileOrSaysThereIsNone) {
+  Korvane::Common::Core::Testing::UseShippedDesignData();  // the profile's level table
+  RunSummary summary;
+  EXPECT_EQ(summary.Text(nullptr), "No match was finished in this run.\nNo profile is loaded.\n");
+
+  summary.OnResults(Results(250, 2));
+  auto profile = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
+  const std::string text = summary.Text(&profile);
+  EXPECT_NE(text.find("place 3, score 250, win"), std::string::npos) << text;
+  EXPECT_NE(text.find("Profile 0: level "), std::string::npos) << text;
+  EXPECT_NE(text.find("matches played 0"), std::string::npos) << text;
+}
+
+}  // namespace

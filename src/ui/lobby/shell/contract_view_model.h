@@ -1,0 +1,55 @@
+// One contract card: the quest of a contract slot with its state, complexity and reward. The lobby's
+// contracts window fills six of them and the loading screen shows those still in progress for the map
+// being loaded (without a window). A view model; main thread only.
+//
+// Only what the loading screen shows is here so far: the card's set-up and its state, complexity and
+// reward count. The contracts window with the claim, the reward row and the description and progress
+// texts come with the contracts screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gamedata/loot_info.h"
+#include "gamedata/quests_info.h"
+#include "profile/store/quests_store.h"
+#include "ui/framework/binding/binder.h"
+
+namespace Korvane::View::UI {
+
+class ContractsWindow;
+
+class ContractViewModel : public Lumora::Binding::APropertyBindableBehaviour {
+ public:
+  enum class EContractState : std::int32_t { InProgress = 0, Done = 1, Cooldown = 2 };
+  using QuestData = Profile::Store::QuestsStore::QuestData;
+
+  // contractsWindow: the owning window, null on the loading screen. Stores the four values, takes the
+  // reward of the quest's complexity and rebinds the card.
+  void Setup(ContractsWindow* contractsWindow, const QuestData& questData, GDI::Quests::EQuestGroup group,
+             std::uint8_t index);
+
+  // [SECTION] Bound members
+  EContractState ContractState() const;
+  // Slots 0 and 1 Easy, 2 and 3 Middle, 4 and 5 Hard.
+  std::int32_t Complexity() const { return _contractIndex / 2; }
+  bool IsDone() const { return _questData.IsDoneWaitClaim(); }
+  std::string LootRewardCount() const { return std::to_string(_reward.Value); }
+
+  const QuestData& Quest() const { return _questData; }
+  std::uint8_t ContractIndex() const { return _contractIndex; }
+  GDI::Quests::EQuestGroup ContractGroup() const { return _contractGroup; }
+  ContractsWindow* Window() const { return _contractsWindow; }
+  const GDI::Loot::LootItem& Reward() const { return _reward; }
+
+  static void Describe(Platform::ClassBuilder<ContractViewModel>& c);
+
+ private:
+  ContractsWindow* _contractsWindow = nullptr;  // borrowed; outlives its cards
+  QuestData _questData;
+  std::uint8_t _contractIndex = 0;
+  GDI::Quests::EQuestGroup _contractGroup = GDI::Quests::EQuestGroup::Cuba;
+  GDI::Loot::LootItem _reward;
+};
+
+}  // namespace Korvane::View::UI

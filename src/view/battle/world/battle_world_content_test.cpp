@@ -1,0 +1,86 @@
+// Tests of the shipped battle content read through the real content loader: the battle world prefab holds
+// the world view with its assets, controller template and catalog, and that catalog makes the hero in both
+// variants holding every weapon of the design data (no fallback, no error line).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "boot/content/bundle_content_loader.h"
+#include "boot/content/bundle_manager.h"
+#include "core/content_loader.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/weapon_info.h"
+#include "platform/folders.h"
+#include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/weapons/shoot_entity_view.h"
+#include "view/battle/world/game_world_view.h"
+#include "view/battle/world/item_views.h"
+#include "view/battle/world/view_catalog_test_support_test.h"
+
+namespace Korvane::View {
+namespace {
+
+class BattleWorldContentTest : public Testing::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MountShippedContent();
+  }
+  void TearDown() override {
+    UnmountShippedContent();
+    ViewTest::TearDown();
+  }
+  const Platform::GameObject* LoadWorldPrefab() {
+    return Run(Common::Core::ContentLoader::Current().LoadAsset("BattleWorld", {}));
+  }
+  std::size_t ErrorLines() const {
+    std::size_t n = 0;
+    for (const auto& e : log.Entries())
+      n += e.Type == Platform::LogType::Error || e.Type == Platform::LogType::Exception;
+    return n;
+  }
+};
+
+TEST_F(BattleWorldContentTest, ThePrefabHoldsTheWorldViewWithItsAssetsControllerTemplateAndCatalog) {
+  const Platform::GameObject* prefab = LoadWorldPrefab();
+  ASSERT_NE(prefab, nullptr);
+  const auto* view = prefab->GetComponent<GameWorldView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->_assets.Get(), prefab->GetComponent<Assets>());
+  const Spectator::PlayerController* controller = view->_playerControllerTemplate.Get();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_FALSE(controller->gameObject()->activeSelf()) << "the template is never a live controller";
+  ASSERT_NE(controller->GetCameraController(), nullptr);
+  EXPECT_NE(controller->GetCameraController()->Camera(), nullptr);
+  ASSERT_NE(view->_itemViews.Get(), nullptr);
+  EXPECT_EQ(view->_worldUI.Get(), nullptr) << "no battle overlay until the HUD exists";
+}
+
+TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDesignDataWeapon) {
+  const Platform::GameObject* prefab = LoadWorldPrefab();
+  ASSERT_NE(prefab, nullptr);
+  Entities::ItemViews* catalog = prefab->GetComponent<GameWorldView>()->_itemViews.Get();
+  ASSERT_NE(catalog, nullptr);
+  catalog->Init();
+  EXPECT_EQ(catalog->FallbackWeapon(), Entities::ItemViews::DefaultFallbackWeapon);
+  int weapons = 0;
+  for (const auto& type : Info()->Weapons()->Types()) {
+    const GDI::EntityType id = type->Type();
+    for (const auto variant : {Entities::ViewVariant::Default, Entities::ViewVariant::View1}) {
+      Entities::MobView* made = Run(
+          catalog->GetMobView(Entities::ItemViews::HeroMobViewId, GDI::WeaponItem(id, false), variant, {}));
+      ASSERT_NE(made, nullptr) << id.ToString();
+      ASSERT_NE(made->ItemView(), nullptr) << id.ToString();
+      EXPECT_EQ(made->ItemView()->EntityType(), id) << "its own view, not the fallback";
+      EXPECT_EQ(made->EntityType(), Entities::ItemViews::HeroMobViewId);
+      made->Dispose();
+    }
+    ++weapons;
+  }
+  EXPECT_GE(weapons, 13);
+  EXPECT_EQ(ErrorLines(), 0u);
+}
+
+}  // namespace
+}  // namespace Korvane::View

@@ -1,0 +1,194 @@
+// Scenario of an offline battle on the client: the shipped battle world prefab, read through the real
+// content loader, loads a shipped map with bots, hosts the match in process and talks to it over the
+// loopbacks; the world view waits for the welcome, the pawn and its two views, makes the one local
+// controller and reports the loading finished. On quit the client side and the kept objects are gone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "battle/host/battle_client_distributor.h"
+#include "battle/host/bot_match_support_test.h"
+#include "battle/host/session_sync_system.h"
+#include "battle/modes/game_mode_test_support_test.h"
+#include "battle/modes/spawn_stand_in_test.h"
+#include "boot/content/bundle_content_loader.h"
+#include "boot/content/bundle_manager.h"
+#include "core/battle_storage_ram.h"
+#include "core/content_loader.h"
+#include "core/state_manager.h"
+#include "messaging/network/network_systems.h"
+#include "platform/folders.h"
+#include "platform/frame_loop.h"
+#include "view/battle/characters/mob_view.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/world/game_world_view.h"
+#include "view/battle/world/view_catalog_test_support_test.h"
+
+namespace Korvane::View {
+namespace {
+
+using Battle::EntitiesWorld;
+using Common::Engine::StateManager;
+using Entities::MobView;
+using Entities::ViewVariant;
+
+class OfflineBattleScenarioTest : public Testing::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    _core.reset();  // the live game root below reads the design data itself
+    _dir = Battle::Testing::PrepareGameRootFolders("view_offline_");
+    Battle::Testing::RegisterGameModeTestClasses();
+    Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
+    Battle::RegisterBattleHostSystems();
+    MountShippedContent();
+    state = Battle::Testing::BootGameRoot(Platform::SceneManager::Main().ActiveScene());
+    ASSERT_TRUE(Common::Engine::Game::IsAlive());
+    Battle::GameWorld::StorageOverride = &storage;
+    Battle::GameWorld::OfflineApiSource = &profile;
+    Battle::GameWorld::ClientDistributor = &distributor;
+  }
+  void TearDown() override {
+    Battle::GameWorld::StorageOverride = nullptr;
+    Battle::GameWorld::OfflineApiSource = nullptr;
+    Battle::GameWorld::ClientDistributor = nullptr;
+    UnmountShippedContent();
+    Platform::World::DisposeAllWorlds();
+    Platform::World::SetDefaultWorld(nullptr);
+    EntitiesWorld::Internal::Reset();
+    Battle::Testing::ReleaseGameRootFolders(_dir);
+    ViewTest::TearDown();
+  }
+  // What the state manager's battle load does, with the offline host and a match the match maker stored.
+  GameWorldView* StartOfflineBattle() {
+    const Battle::Testing::BotMatchPlan plan{.durationSeconds = 120};
+    storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
+    StateManager::WorldStateEnterData data;
+    data.MapName = "Map_Cuba";
+    data.StartData.Host = std::string(StateManager::OfflineHostName);
+    data.StartData.SessionId = plan.matchSession;
+    data.StartData.Uid = plan.uids.front();
+    data.StartData.MatchId = plan.match.RawUid();
+    state->SetWorldData(data);
+    const Platform::GameObject* prefab =
+        Run(Common::Core::ContentLoader::Current().LoadAsset("BattleWorld", {}));
+    if (prefab == nullptr) return nullptr;
+    Platform::GameObject* world = Platform::Instantiate(*prefab);
+    return world->GetComponent<GameWorldView>();
+  }
+  void Frame() { Platform::FrameLoop::Main().StepFrame(1.0 / 15); }
+  // Started and pumped until the local player is set up (at most a minute of frames).
+  GameWorldView* ReadyBattle() {
+    GameWorldView* view = StartOfflineBattle();
+    if (view == nullptr) return nullptr;
+    Platform::ObjectRef<GameWorldView> alive = view;
+    for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
+    return alive.IsAlive() && view->IsReadyForPlay ? view : nullptr;
+  }
+  std::string Journal() const {
+    std::string all;
+    for (const auto& m : log.Messages()) all += m + "\n";
+    return all;
+  }
+
+  std::filesystem::path _dir;
+  StateManager* state = nullptr;
+  Common::Core::BattleStorageRam storage;
+  Battle::Testing::HeldProfile profile;
+  Battle::BattleClientDistributor distributor;
+};
+
+TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSetsUpTheLocalPlayer) {
+  GameWorldView* view = StartOfflineBattle();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ChooseInitType(), GameWorldView::InitType::ServerAndClient);
+  int ready = 0;
+  view->ReadyForPlay.Subscribe([&](Platform::Entity) { ++ready; });
+  Platform::ObjectRef<GameWorldView> alive = view;
+  for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
+  ASSERT_TRUE(alive.IsAlive() && view->IsReadyForPlay) << "the local player was never set up:\n" << Journal();
+  for (int i = 0; i < 15; ++i) Frame();
+  EXPECT_EQ(ready, 1);
+  EXPECT_TRUE(GameWorldView::IsCurrentReadyForPlay());
+  EXPECT_EQ(state->Stage(), 255);
+  EXPECT_TRUE(log.Contains("[GameWorldView] - Init finished successfully"));
+
+  const Platform::Entity pawn = EntitiesWorld::GetMobFromId(view->LocalPlayerId());
+  EXPECT_NE(MobView::FindMobView(pawn, ViewVariant::Default), nullptr);
+  EXPECT_NE(MobView::FindMobView(pawn, ViewVariant::View1), nullptr);
+  ASSERT_EQ(view->PlayerControllers().size(), 1u);
+  Spectator::PlayerController* controller = view->MainPlayerController();
+  EXPECT_TRUE(controller->gameObject()->activeSelf());
+  const Platform::Rect rect = controller->GetCameraController()->Camera()->rect;
+  EXPECT_EQ(glm::vec4(rect.min.x, rect.min.y, rect.size.x, rect.size.y), glm::vec4(0, 0, 1, 1));
+  EXPECT_TRUE(controller->GetCameraController()->gameObject()->activeSelf());
+
+  int bots = 0;
+  for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0)) {
+    if (mob == pawn) continue;
+    ++bots;
+    EXPECT_NE(MobView::FindMobView(mob, ViewVariant::Default), nullptr) << "each bot is shown";
+  }
+  EXPECT_GT(bots, 0);
+
+  Platform::ObjectRef<Platform::GameObject> root = view->gameObject();
+  view->HardQuit();
+  Frame();
+  EXPECT_FALSE(EntitiesWorld::SessionExists(0));
+  EXPECT_EQ(EntitiesWorld::GetWorld(0), nullptr) << "the client world is gone";
+  EXPECT_FALSE(root.IsAlive());
+  EXPECT_FALSE(GameWorldView::IsCurrentReadyForPlay());
+}
+
+TEST_F(OfflineBattleScenarioTest, ACompletedTutorialKeepsTrainingResultsAndTheBattle) {
+  GameWorldView* view = ReadyBattle();
+  ASSERT_NE(view, nullptr) << Journal();
+  Platform::ObjectRef<GameWorldView> alive = view;
+  view->RequestTutorialQuit(true);
+  Frame();
+  ASSERT_TRUE(distributor.BattleResults().has_value());
+  const Common::Core::BattleResults kept = *distributor.BattleResults();
+  EXPECT_EQ(kept.WinState, Common::Core::BattleResults::EWinState::Training);
+  EXPECT_EQ(kept.Reward.Xp, 3000);
+  EXPECT_EQ(kept.Reward.GloryPoints, 100);
+  EXPECT_TRUE(kept.Reward.IsOfflineMatch);
+  EXPECT_EQ(kept.Place, 1);
+  EXPECT_TRUE(alive.IsAlive()) << "a completed tutorial only keeps its results";
+}
+
+TEST_F(OfflineBattleScenarioTest, ALostConnectionHandsInLeaveResultsOnceAndQuits) {
+  GameWorldView* view = ReadyBattle();
+  ASSERT_NE(view, nullptr) << Journal();
+  Platform::ObjectRef<Platform::GameObject> root = view->gameObject();
+  view->RequestQuitOnLostConnect();
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_TRUE(distributor.BattleResults().has_value());
+  EXPECT_EQ(distributor.BattleResults()->WinState, Common::Core::BattleResults::EWinState::Leave);
+  EXPECT_EQ(distributor.BattleResults()->Place, 8);
+  EXPECT_EQ(distributor.BattleResults()->Reward.Xp, 0);
+  EXPECT_EQ(profile.uids, (std::vector<std::uint64_t>{1001})) << "the results went to the profile side once";
+  EXPECT_TRUE(log.Contains("[GameWorldView] - ApplyLostConnectResults: for user 1001 status: "));
+  EXPECT_FALSE(root.IsAlive()) << "a leave quits the battle";
+  EXPECT_FALSE(EntitiesWorld::SessionExists(0));
+}
+
+TEST_F(OfflineBattleScenarioTest, AnUnfinishedTutorialIsATrainingLeaveWithoutReward) {
+  const Battle::GameModes::BattleMatchSetting setting(GDI::EntityType(0xC001), 0,
+                                                      GDI::Matches::MatchInfo::EMapAppearance::Day);
+  const Battle::GameModes::GameModeData game(setting, 1, false, 0, 1, 1, {}, {}, glm::vec3(0));
+  Battle::PlayerData player;
+  player.TotalKills = 3;
+  player.TotalShoots = 12;
+  const auto left = GameWorldView::BuildTutorialResults(game, player, false);
+  EXPECT_EQ(left.WinState, Common::Core::BattleResults::EWinState::TrainingLeave);
+  EXPECT_EQ(left.Reward, Common::Core::BattleReward{});
+  EXPECT_EQ(left.Kills, 3);
+  EXPECT_EQ(left.Shoots, 12);
+  EXPECT_EQ(left.Place, 1);
+  const auto leave = GameWorldView::BuildLeaveResults(game, player, true);
+  EXPECT_EQ(leave.Kills, 0) << "a leaver's counters are not reported";
+  EXPECT_TRUE(leave.Reward.IsOfflineMatch);
+}
+
+}  // namespace
+}  // namespace Korvane::View
