@@ -5,7 +5,10 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
+
 #include "platform/component.h"
+#include "platform/mesh.h"
 
 namespace Platform {
 
@@ -14,6 +17,14 @@ class Collider : public Component {
   bool isTrigger = false;
   bool enabled = true;  // a disabled collider takes part in no query or contact
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Collider>(*this); }
+};
+
+// A collider shaped by a mesh; takes part in no query of the stand-in (contacts come from the shapes).
+class MeshCollider final : public Collider {
+ public:
+  std::shared_ptr<Mesh> sharedMesh;
+  bool convex = false;
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshCollider>(*this); }
 };
 
 struct Collision {

@@ -18,7 +18,11 @@
 #include "platform/texture.h"
 #include "platform/ui_color.h"
 
+// [SECTION] Property ids, keywords and property blocks: see the blocks marked so below.
+
 namespace Platform {
+
+class Texture2D;
 
 // An 8-bit-per-channel colour, as vertex and light colours are given.
 struct Color32 {
@@ -44,12 +48,23 @@ class Material final : public EngineObject {
   // Set at least once, of any kind.
   bool HasProperty(std::string_view property) const;
 
-  // [SECTION] Textures and integers (weapon skins, texture atlases). An integer is kept as a float, as
-  // shaders read it; a texture is borrowed (its asset keeps it alive).
-  void SetTexture(std::string_view property, Texture2D* texture);
-  Texture2D* GetTexture(std::string_view property) const;  // null when never set
-  void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }
-  int GetInt(std::string_view property) const { return static_cast<int>(GetFloat(property)); }
+  // [SECTION] By property id (Shader::PropertyToID), integers, textures and keywords
+  void SetColor(std::int32_t id, const Color& value);
+  Color GetColor(std::int32_t id) const;
+  void SetFloat(std::int32_t id, float value);
+  float GetFloat(std::int32_t id) const;
+  void SetInt(std::string_view property, std::int32_t value);
+  std::int32_t GetInt(std::string_view property) const;
+  void SetInt(std::int32_t id, std::int32_t value);
+  std::int32_t GetInt(std::int32_t id) const;
+  void SetTexture(std::string_view property, std::shared_ptr<Texture2D> texture);
+  std::shared_ptr<Texture2D> GetTexture(std::string_view property) const;  // null when never set
+  void SetTexture(std::int32_t id, std::shared_ptr<Texture2D> texture);
+  std::shared_ptr<Texture2D> GetTexture(std::int32_t id) const;
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+  const std::vector<std::string>& shaderKeywords() const { return _keywords; }
 
   // The shared material of a key; scene data names materials this way. Made once per key and kept, so
   // every renderer authored with one key shares one material (as renderers share an asset).
@@ -59,7 +74,38 @@ class Material final : public EngineObject {
   std::map<std::string, Color, std::less<>> _colors;
   std::map<std::string, float, std::less<>> _floats;
   std::map<std::string, glm::vec4, std::less<>> _vectors;
-  std::map<std::string, Texture2D*, std::less<>> _textures;
+  std::map<std::string, std::int32_t, std::less<>> _ints;
+  std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> _textures;
+  std::vector<std::string> _keywords;
+};
+
+// Values a renderer lays over its materials without copying them, by property id. Reused blocks keep
+// their storage: Clear empties them without freeing.
+class MaterialPropertyBlock {
+ public:
+  void SetColor(std::int32_t id, const Color& value);
+  void SetFloat(std::int32_t id, float value);
+  void SetInt(std::int32_t id, std::int32_t value);
+  void SetVector(std::int32_t id, const glm::vec4& value);
+  void SetTexture(std::int32_t id, std::shared_ptr<Texture2D> texture);
+  Color GetColor(std::int32_t id) const;
+  float GetFloat(std::int32_t id) const;
+  std::int32_t GetInt(std::int32_t id) const;
+  glm::vec4 GetVector(std::int32_t id) const;
+  std::shared_ptr<Texture2D> GetTexture(std::int32_t id) const;
+  bool HasProperty(std::int32_t id) const;
+  void Clear() { _values.clear(); }
+  bool isEmpty() const { return _values.empty(); }
+
+ private:
+  struct Value {
+    std::int32_t Id = 0;
+    glm::vec4 Numbers{0.0f};  // colour, vector, or the float or integer in x
+    std::shared_ptr<Texture2D> Texture;
+  };
+  Value& Slot(std::int32_t id);
+  const Value* Find(std::int32_t id) const;
+  std::vector<Value> _values;
 };
 
 // Material fields of scene data are keys (null: none).
@@ -83,6 +129,11 @@ class Shader {
   static void SetGlobalVector(std::string_view property, const glm::vec4& value);
   static glm::vec4 GetGlobalVector(std::string_view property);  // zero when never set
   static void ResetGlobalsForTests();
+
+  // [SECTION] Property ids: one per name for the life of the process, never 0 for a name.
+  static std::int32_t PropertyToID(std::string_view name);
+  // The name of an id PropertyToID gave; empty for any other.
+  static std::string_view PropertyName(std::int32_t id);
 };
 
 enum class LightProbeUsage : std::uint8_t {
@@ -116,6 +167,15 @@ class Renderer : public Behaviour {
   // Whether this renderer has made its own material instances.
   bool HasMaterialInstance() const { return _instanced.value; }
 
+  // [SECTION] Property blocks, for the whole renderer and per material slot. An empty block clears.
+  void SetPropertyBlock(const MaterialPropertyBlock& block);
+  void SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex);
+  void GetPropertyBlock(MaterialPropertyBlock& block) const;
+  void GetPropertyBlock(MaterialPropertyBlock& block, int materialIndex) const;
+  bool HasPropertyBlock() const { return !_propertyBlock.isEmpty(); }
+  bool HasPropertyBlock(int materialIndex) const;
+  int PropertyBlockSetCount() const { return _propertyBlockSets; }  // calls of either setter
+
   static void Describe(ClassBuilder<Renderer>& c);
 
  private:
@@ -128,6 +188,18 @@ class Renderer : public Behaviour {
     InstancedFlag& operator=(const InstancedFlag&) { return *this; }
   };
   InstancedFlag _instanced;
+  // The instances materials() made; a slot given another material since gets a fresh instance, as a
+  // renderer whose shared material was replaced makes a new copy on its next use.
+  struct OwnInstances {
+    std::vector<std::weak_ptr<Material>> list;
+    OwnInstances() = default;
+    OwnInstances(const OwnInstances&) {}
+    OwnInstances& operator=(const OwnInstances&) { return *this; }
+  };
+  OwnInstances _ownInstances;
+  MaterialPropertyBlock _propertyBlock;
+  std::vector<MaterialPropertyBlock> _slotPropertyBlocks;
+  int _propertyBlockSets = 0;
 };
 
 class MeshRenderer final : public Renderer {

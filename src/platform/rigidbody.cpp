@@ -53,6 +53,37 @@ void Rigidbody::SetRotation(const glm::quat& world) {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+  _calls.push_back({RigidbodyCall::EKind::Force, force, glm::vec3(0.0f), mode});
+  ApplyForce(force, mode);
+}
+
+void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode) {
+  _calls.push_back({RigidbodyCall::EKind::ForceAtPosition, force, position, mode});
+  ApplyForce(force, mode);
+  ApplyTorque(glm::cross(position - transform()->position(), force), mode);
+}
+
+void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+  _calls.push_back({RigidbodyCall::EKind::Torque, torque, glm::vec3(0.0f), mode});
+  ApplyTorque(torque, mode);
+}
+
+void Rigidbody::ApplyTorque(const glm::vec3& torque, ForceMode mode) {
+  if (isKinematic) return;
+  switch (mode) {
+    case ForceMode::Force:
+      _torque += torque;
+      break;
+    case ForceMode::Impulse:
+      angularVelocity += torque / Mass();
+      break;
+    case ForceMode::VelocityChange:
+      angularVelocity += torque;
+      break;
+  }
+}
+
+void Rigidbody::ApplyForce(const glm::vec3& force, ForceMode mode) {
   if (isKinematic) return;
   switch (mode) {
     case ForceMode::Force:
@@ -82,6 +113,8 @@ void Rigidbody::Integrate(float dt) {
   glm::vec3 acceleration = _force / Mass();
   if (useGravity) acceleration += RigidbodyWorld::gravity;
   _force = glm::vec3(0.0f);
+  angularVelocity += _torque / Mass() * dt;
+  _torque = glm::vec3(0.0f);
   velocity += acceleration * dt;
   velocity *= std::max(0.0f, 1.0f - drag * dt);
   angularVelocity *= std::max(0.0f, 1.0f - angularDrag * dt);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,21 @@ enum class ForceMode : std::uint8_t {
   Force = 0,           // mass × distance / s², spread over the next step
   Impulse = 1,         // mass × distance / s, at once
   VelocityChange = 3,  // distance / s, at once, whatever the mass
+};
+
+enum class CollisionDetectionMode : std::uint8_t {
+  Discrete = 0,
+  Continuous = 1,
+  ContinuousDynamic = 2,
+  ContinuousSpeculative = 3
+};
+
+// One force, impulse or torque as it was asked for (kinematic bodies record it too, and ignore it).
+struct RigidbodyCall {
+  enum class EKind : std::uint8_t { Force, ForceAtPosition, Torque } Kind = EKind::Force;
+  glm::vec3 Value{0.0f};
+  glm::vec3 Point{0.0f};  // world space; ForceAtPosition only
+  ForceMode Mode = ForceMode::Force;
 };
 
 class Rigidbody final : public Component {
@@ -40,6 +56,16 @@ class Rigidbody final : public Component {
   // The force waiting for the next step (mass × distance / s²).
   glm::vec3 PendingForce() const { return _force; }
 
+  // [SECTION] Forces at a point, torques, collision mode and the record of calls
+  CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
+  // The force moves the body as AddForce does and turns it by (point - centre) × force; the body turns
+  // as a unit sphere of its mass would (no inertia tensor).
+  void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
+                          ForceMode mode = ForceMode::Force);
+  void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+  const std::vector<RigidbodyCall>& Calls() const { return _calls; }
+  void ClearCalls() { _calls.clear(); }
+
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Rigidbody>(*this); }
   static void Describe(ClassBuilder<Rigidbody>& c);
 
@@ -51,9 +77,13 @@ class Rigidbody final : public Component {
  private:
   friend class RigidbodyWorld;
   void Integrate(float dt);
+  void ApplyForce(const glm::vec3& force, ForceMode mode);
+  void ApplyTorque(const glm::vec3& torque, ForceMode mode);
   float Mass() const { return mass > 0.0f ? mass : 1.0f; }
 
   glm::vec3 _force{0.0f};
+  glm::vec3 _torque{0.0f};
+  std::vector<RigidbodyCall> _calls;
 };
 
 class RigidbodyWorld {

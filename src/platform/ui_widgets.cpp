@@ -1,6 +1,8 @@
 // UI widget records; see ui_widgets.h. Main thread only.
 #include "platform/ui_widgets.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -103,10 +105,27 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
   // In the camera's plane (depth 0) the projection has no place: the screen centre stands in.
   if (depth == 0.0f || !(halfHeight > 0.0f)) return {w * 0.5f, h * 0.5f, depth};
-  const float pixelAspect = h > 0.0f ? w / h : 1.0f;
-  const float x = glm::dot(v, q * glm::vec3(1.0f, 0.0f, 0.0f)) / (depth * halfHeight * pixelAspect);
+  const float x = glm::dot(v, q * glm::vec3(1.0f, 0.0f, 0.0f)) / (depth * halfHeight * PixelAspect());
   const float y = glm::dot(v, q * glm::vec3(0.0f, 1.0f, 0.0f)) / (depth * halfHeight);
   return {(x + 1.0f) * 0.5f * w, (y + 1.0f) * 0.5f * h, depth};
+}
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
+         glm::inverse(transform()->localToWorldMatrix());
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+  return glm::perspective(glm::radians(fieldOfView), PixelAspect(), nearClipPlane, farClipPlane);
+}
+
+glm::mat4 Camera::cullingMatrix() const {
+  return _hasCullingMatrix ? _cullingMatrix : projectionMatrix() * worldToCameraMatrix();
+}
+
+void Camera::SetCullingMatrix(const glm::mat4& matrix) {
+  _cullingMatrix = matrix;
+  _hasCullingMatrix = true;
 }
 
 Camera* Camera::main(SceneManager& scenes) {
@@ -241,15 +260,6 @@ std::string Dropdown::SelectedText() const {
 
 void Dropdown::Describe(ClassBuilder<Dropdown>& c) {
   c.Name("TMPro.TMP_Dropdown").Field("m_Value", &Dropdown::value);
-}
-
-bool AnimatorRecord::GetBool(const std::string& name) const {
-  auto it = _bools.find(name);
-  return it != _bools.end() && it->second;
-}
-
-void AnimatorRecord::Describe(ClassBuilder<AnimatorRecord>& c) {
-  c.Name("Platform.Animator");
 }
 
 }  // namespace Platform

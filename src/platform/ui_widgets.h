@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/animator.h"  // the animator record, once declared here
 #include "platform/component_collision.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"  // BoxCollider, shared with the scene queries
@@ -110,8 +111,8 @@ class Camera : public Component {
  public:
   float fieldOfView = 60.0f;
   bool enabled = true;
-  Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};  // viewport, in screen fractions
-  bool isMainCamera = false;              // stands for the engine's "MainCamera" tag
+  Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};   // viewport, in screen fractions
+  bool isMainCamera = false;               // stands for the engine's "MainCamera" tag
   RenderTexture* targetTexture = nullptr;  // borrowed; null: the screen
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
@@ -121,6 +122,7 @@ class Camera : public Component {
   // [SECTION] Projection (field of view above: vertical, degrees). Pixel size of what it renders into.
   int pixelWidth = 1920;
   int pixelHeight = 1080;
+  float PixelAspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / pixelHeight : 1.0f; }
   // Screen pixels of a world point (origin bottom left) and, in z, its depth along the view direction in
   // world units: z <= 0 lies behind the camera, where x and y are mirrored and mean nothing.
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
@@ -129,6 +131,18 @@ class Camera : public Component {
   std::int32_t cullingMask = -1;  // layers drawn, one bit per layer (-1: every layer)
   std::int32_t eventMask = -1;    // layers that receive pointer events through this camera; 0: none
   bool renderPostProcessing = false;
+
+  // [SECTION] Projection and culling (the begin-camera-rendering notice hands cameras over with these)
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  // World to view space, looking down view -z as the engine's cameras do.
+  glm::mat4 worldToCameraMatrix() const;
+  glm::mat4 projectionMatrix() const;  // perspective of fieldOfView (vertical degrees) at PixelAspect
+  // What culling uses: projection × world-to-camera unless set.
+  glm::mat4 cullingMatrix() const;
+  void SetCullingMatrix(const glm::mat4& matrix);
+  void ResetCullingMatrix() { _hasCullingMatrix = false; }
+  bool HasCustomCullingMatrix() const { return _hasCullingMatrix; }
 
   // The first camera marked main on an active object of the loaded scenes, or null.
   static Camera* main(SceneManager& scenes);
@@ -145,6 +159,8 @@ class Camera : public Component {
 
  private:
   int _renders = 0;
+  glm::mat4 _cullingMatrix{1.0f};
+  bool _hasCullingMatrix = false;
 };
 
 // Alpha and interaction for a whole subtree.
@@ -219,25 +235,6 @@ class Dropdown : public MonoBehaviour {
   std::string SelectedText() const;
 
   static void Describe(ClassBuilder<Dropdown>& c);
-};
-
-enum class AnimatorUpdateMode : std::int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
-
-// Animator parameters as set by the program: booleans by name and the triggers fired, in order.
-class AnimatorRecord : public MonoBehaviour {
- public:
-  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;  // UnscaledTime: runs on real time
-
-  void SetBool(const std::string& name, bool value) { _bools[name] = value; }
-  bool GetBool(const std::string& name) const;
-  void SetTrigger(const std::string& name) { _triggers.push_back(name); }
-  const std::vector<std::string>& FiredTriggers() const { return _triggers; }
-
-  static void Describe(ClassBuilder<AnimatorRecord>& c);
-
- private:
-  std::unordered_map<std::string, bool> _bools;
-  std::vector<std::string> _triggers;
 };
 
 }  // namespace Platform

@@ -71,7 +71,7 @@ void Rifle::Construct() {
   for (int property = 0; property < 3; ++property) {
     atlases[static_cast<std::size_t>(property)] = MergeTextures(property, property == 2, combined);
     material->SetTexture(TextureProperties[static_cast<std::size_t>(property)],
-                         atlases[static_cast<std::size_t>(property)].get());
+                         atlases[static_cast<std::size_t>(property)]);
   }
   // The previous mesh, material and atlases go now: a rifle built again must not keep them all.
   _mesh = std::move(mesh);
@@ -95,7 +95,7 @@ std::shared_ptr<Platform::Texture2D> Rifle::MergeTextures(
     if (!combined[static_cast<std::size_t>(i)]) continue;
     const Platform::MeshRenderer* renderer = _hardPoints[static_cast<std::size_t>(i)].Get()->Renderer();
     const Platform::Material* material = renderer != nullptr ? renderer->sharedMaterial.get() : nullptr;
-    const Platform::Texture2D* source = material != nullptr ? material->GetTexture(key) : nullptr;
+    const Platform::Texture2D* source = material != nullptr ? material->GetTexture(key).get() : nullptr;
     if (source == nullptr) continue;
     const Platform::RectInt r = AtlasRects[static_cast<std::size_t>(i)];
     // The copier logs and skips a texture it cannot read or whose format it does not know.

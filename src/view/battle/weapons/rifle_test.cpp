@@ -33,7 +33,7 @@ class RifleTest : public Testing::WeaponViewTest {
       auto texture =
           std::make_shared<Platform::Texture2D>(r.width, r.height, Platform::TextureFormat::ASTC_8x8, 2);
       for (Block& b : texture->GetRawTextureData<Block>()) b = {fill, fill};
-      renderer->sharedMaterial->SetTexture(property, texture.get());
+      renderer->sharedMaterial->SetTexture(property, texture);
       textures.push_back(texture);
     }
     point->SetActive(false);
@@ -79,7 +79,8 @@ TEST_F(RifleTest, ThreePartsCombineIntoOneMeshAndOneAtlasPerProperty) {
     const Platform::Texture2D* atlas = rifle->Atlas(property);
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(
-        renderer->sharedMaterial->GetTexture(Rifle::TextureProperties[static_cast<std::size_t>(property)]),
+        renderer->sharedMaterial->GetTexture(Rifle::TextureProperties[static_cast<std::size_t>(property)])
+            .get(),
         atlas);
     EXPECT_EQ(atlas->width(), 2048);
     EXPECT_EQ(atlas->format(), Platform::TextureFormat::ASTC_8x8);

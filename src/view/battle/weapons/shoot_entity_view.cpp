@@ -121,7 +121,9 @@ Platform::Task<void> ShootEntityViewCommon::ApplySkin() {
     Platform::MeshRenderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
     if (const auto material = renderer->material()) {
-      material->SetTexture(SkinTextureProperty, texture);
+      // The loaded asset owns the texture: the material only points at it.
+      material->SetTexture(SkinTextureProperty,
+                           std::shared_ptr<Platform::Texture2D>(std::shared_ptr<void>(), texture));
       material->SetInt(SkinEnableProperty, static_cast<int>(enable));
     }
   }

@@ -3,7 +3,9 @@
 #include "battle/world/battle_world_classes.h"
 #include "platform/component.h"
 #include "platform/ui_widgets.h"
+#include "view/battle/characters/character_view_classes.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/weapon_view_classes.h"
 #include "view/battle/world/assets.h"
@@ -31,6 +33,7 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Spectator::CameraController>();
     catalogue.Add<Spectator::PlayerController>();
     Spectator::RegisterPlayerControlClasses();  // auto fire and the render-pipeline parts the camera uses
+    RegisterCharacterViewClasses();
     return true;
   }();
   (void)registered;

@@ -12,6 +12,7 @@
 #include "gamedata/weapon_info.h"
 #include "platform/game_object.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 
 namespace Korvane::View::Entities {
@@ -147,7 +148,13 @@ Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, ViewVarian
   Platform::Task<MobView*> made = GetEntityViewOf<MobView>(mobId, nullptr, false, variant);
   MobView* view = co_await made;
   if (view == nullptr) co_return nullptr;
-  if (auto* dress = view->gameObject()->GetComponent<MobViewSkin>()) dress->ApplySkinData(skin);
+  Platform::ObjectRef<MobView> handle(view);
+  if (auto* dress = view->gameObject()->GetComponent<MobViewSkin>()) {
+    Platform::Task<void> dressed = dress->ApplySkinData(skin, this);
+    co_await dressed;
+    view = handle.Get();
+    if (view == nullptr) co_return nullptr;
+  }
   MobView::SetSiblingForNewMobView(*view);
   view->SetVariant(variant);
   co_return view;

@@ -10,6 +10,7 @@
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
 
@@ -176,7 +177,7 @@ TEST_F(ItemViewsTest, CharacterViewHoldsItsWeaponOrIsRemoved) {
   EXPECT_EQ(hero->ItemView()->transform()->parent(), hero->_handHolderR.Get());
   ASSERT_NE(hero->ItemView()->SkinData(), nullptr);
   EXPECT_EQ(*hero->ItemView()->SkinData(), skin);
-  EXPECT_EQ(hero->gameObject()->GetComponent<MobViewSkin>()->_skinData, skin);
+  EXPECT_EQ(hero->gameObject()->GetComponent<MobViewSkin>()->CurrentMobViewSkinData, skin);
   EXPECT_TRUE(MobView::AllMobViews().empty()) << "a view joins the alive list when bound to its entity";
 
   // A weapon that cannot be made (nor its fallback) fails the character, which does not stay behind.
