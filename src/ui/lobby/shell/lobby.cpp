@@ -198,7 +198,7 @@ void Lobby::Awake() {
     if (ControlCentreWindow* centre = _controlCentre.Get()) centre->gameObject()->SetActive(false);
     SetDesktop(*_teamDesktop.Get());
   }
-  WindowSwitch.AddListener([this](Lumora::UI::UIWindow* window) {
+  WindowSwitch.AddListener([](Lumora::UI::UIWindow* window) {
     if (window != nullptr) Analytics::UI::WindowOpen(WithoutWindow(window->gameObject()->name));
   });
   GameView::SetLobby(this);
