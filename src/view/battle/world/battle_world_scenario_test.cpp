@@ -123,6 +123,15 @@ TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSe
   EXPECT_EQ(glm::vec4(rect.min.x, rect.min.y, rect.size.x, rect.size.y), glm::vec4(0, 0, 1, 1));
   EXPECT_TRUE(controller->GetCameraController()->gameObject()->activeSelf());
 
+  // Bots keep spawning one a frame and each view comes a few frames after its pawn: wait (bounded) until
+  // every bot standing has one.
+  const auto botsWithoutView = [&] {
+    int missing = 0;
+    for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0))
+      if (mob != pawn && MobView::FindMobView(mob, ViewVariant::Default) == nullptr) ++missing;
+    return missing;
+  };
+  for (int i = 0; i < 15 * 10 && botsWithoutView() > 0; ++i) Frame();
   int bots = 0;
   for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0)) {
     if (mob == pawn) continue;
