@@ -147,6 +147,7 @@ TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSe
   EXPECT_EQ(EntitiesWorld::GetWorld(0), nullptr) << "the client world is gone";
   EXPECT_FALSE(root.IsAlive());
   EXPECT_FALSE(GameWorldView::IsCurrentReadyForPlay());
+  EXPECT_EQ(BattleViewCatalog::Get(), nullptr) << "the next battle never gets this battle's catalog";
 }
 
 TEST_F(OfflineBattleScenarioTest, ACompletedTutorialKeepsTrainingResultsAndTheBattle) {

@@ -547,7 +547,7 @@ void GameWorldView::InstallBattleCatalog() {
   if (own == nullptr || BattleViewCatalog::Current != nullptr) return;
   if (dynamic_cast<Entities::ItemViews*>(Korvane::GameView::ItemViews()) != nullptr) return;
   BattleViewCatalog::Current = own;
-  _installedCatalog = true;
+  _installedCatalog = own;
 }
 
 GameWorldView::InitType GameWorldView::ChooseInitType() const {
@@ -653,9 +653,9 @@ void GameWorldView::OnDestroy() {
   if (_pauseListener != 0) Platform::Application::RemoveListener(_pauseListener);
   _pauseListener = 0;
   GameWorldReadyAction.Unsubscribe(_readyToken);
-  if (_installedCatalog && BattleViewCatalog::Current == _itemViews.Get())
+  if (_installedCatalog != nullptr && BattleViewCatalog::Current == _installedCatalog)
     BattleViewCatalog::Current = nullptr;
-  _installedCatalog = false;
+  _installedCatalog = nullptr;
   if (IGameWorldViewEvents::Current() == this) IGameWorldViewEvents::SetCurrent(nullptr);
   GameWorld::OnDestroy();
 }

@@ -205,7 +205,9 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   Platform::ObjectRef<Platform::GameObject> _worldUIObject;
   Platform::ObjectRef<Platform::GameObject> _mainPlayerUI;
   Lumora::EventToken _readyToken = 0;
-  bool _installedCatalog = false;
+  // The catalog this view installed, kept by address: its object may be destroyed before this one, and a
+  // catalog left installed would serve the next battle's spawns from freed memory.
+  Entities::ItemViews* _installedCatalog = nullptr;
   // Waits and detached tasks hold a weak copy and end once the view (or its client world) is gone.
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
   Platform::Task<void> _finalSetup;
