@@ -2,6 +2,9 @@
 #include "platform/clip_animation.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "platform/log_output.h"
 
 #include "platform/clock.h"
 
@@ -49,14 +52,38 @@ bool Animation::isPlaying() const {
   return std::any_of(_states.begin(), _states.end(), [](const AnimationState& s) { return s.playing; });
 }
 
+Animation::ListenerId Animation::AddClipEndListener(ClipEndListener listener) {
+  if (!listener) return 0;
+  _clipEndListeners.emplace_back(++_lastListenerId, std::move(listener));
+  return _lastListenerId;
+}
+
+void Animation::RemoveClipEndListener(ListenerId id) {
+  std::erase_if(_clipEndListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Animation::Update() {
   const float dt = Clock::Default().DeltaTime();
+  std::vector<std::string> ended;
   for (AnimationState& state : _states) {
     if (!state.playing) continue;
     state.time += dt * state.speed;
     if (state.time >= state.length || state.time <= 0.0f) {
       state.time = std::clamp(state.time, 0.0f, state.length);
       state.playing = false;
+      ended.push_back(state.name);
+    }
+  }
+  if (ended.empty() || _clipEndListeners.empty()) return;
+  // A copy: a listener may add or remove listeners, or destroy this component's object.
+  const auto listeners = _clipEndListeners;
+  for (const std::string& clip : ended) {
+    for (const auto& [id, listener] : listeners) {
+      try {
+        listener(clip);
+      } catch (const std::exception& error) {
+        LogOutput::LogException(error, this);
+      }
     }
   }
 }

@@ -4,6 +4,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,14 @@ class Animation : public MonoBehaviour {
   bool isPlaying() const;
   int PlayCount() const { return _plays; }
 
+  // [SECTION] Clip end event: a clip that runs to its end (either end when backwards) raises it once, after
+  // its state stopped; Stop and a replacing Play raise nothing. Added while raising, a listener first hears
+  // the next end.
+  using ClipEndListener = std::function<void(const std::string& clip)>;
+  using ListenerId = std::uint64_t;
+  ListenerId AddClipEndListener(ClipEndListener listener);  // an empty listener yields 0
+  void RemoveClipEndListener(ListenerId id);
+
   static void Describe(ClassBuilder<Animation>& c);
 
  protected:
@@ -42,6 +52,8 @@ class Animation : public MonoBehaviour {
  private:
   std::vector<AnimationState> _states;
   int _plays = 0;
+  std::vector<std::pair<ListenerId, ClipEndListener>> _clipEndListeners;
+  ListenerId _lastListenerId = 0;
 };
 
 }  // namespace Platform

@@ -130,6 +130,27 @@ TEST_F(HudStandIns, ClipAnimationPlaysFromTheStartAndStopsAtItsEnd) {
   EXPECT_FLOAT_EQ(animation->GetState("Out")->time, 1.0f) << "backwards starts at the end";
 }
 
+TEST_F(HudStandIns, ClipAnimationReportsARunToItsEndOnceAndNotAStop) {
+  GameObject* o = Make("Window");
+  auto* animation = o->AddComponent<Animation>();
+  animation->AddClip("Open", 0.3f);
+  std::vector<std::string> ended;
+  const auto id = animation->AddClipEndListener([&](const std::string& clip) { ended.push_back(clip); });
+  EXPECT_EQ(animation->AddClipEndListener({}), 0u);
+  animation->Play("Open");
+  _loop.StepFrame(0.2);
+  animation->Stop();
+  for (int i = 0; i < 3; ++i) _loop.StepFrame(0.2);
+  EXPECT_TRUE(ended.empty()) << "a stopped clip did not end";
+  animation->Play("Open");
+  for (int i = 0; i < 4; ++i) _loop.StepFrame(0.2);
+  EXPECT_EQ(ended, std::vector<std::string>{"Open"}) << "once, and not again while stopped";
+  animation->RemoveClipEndListener(id);
+  animation->Play("Open");
+  for (int i = 0; i < 4; ++i) _loop.StepFrame(0.2);
+  EXPECT_EQ(ended.size(), 1u);
+}
+
 TEST_F(HudStandIns, GradientBlendsBetweenKeysAndClamps) {
   Gradient g;
   EXPECT_EQ(g.Evaluate(0.3f), Color::White());

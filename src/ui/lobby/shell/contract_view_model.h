@@ -1,10 +1,6 @@
 // One contract card: the quest of a contract slot with its state, complexity and reward. The lobby's
 // contracts window fills six of them and the loading screen shows those still in progress for the map
 // being loaded (without a window). A view model; main thread only.
-//
-// Only what the loading screen shows is here so far: the card's set-up and its state, complexity and
-// reward count. The contracts window with the claim, the reward row and the description and progress
-// texts come with the contracts screens.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +25,27 @@ class ContractViewModel : public Lumora::Binding::APropertyBindableBehaviour {
   void Setup(ContractsWindow* contractsWindow, const QuestData& questData, GDI::Quests::EQuestGroup group,
              std::uint8_t index);
 
+  // [SECTION] Set in the scene
+  Platform::ObjectRef<Platform::GameObject> _rewardViewModel;  // the card's reward row
+
   // [SECTION] Bound members
+  std::int32_t ScoreCount() const;
   EContractState ContractState() const;
   // Slots 0 and 1 Easy, 2 and 3 Middle, 4 and 5 Hard.
   std::int32_t Complexity() const { return _contractIndex / 2; }
   bool IsDone() const { return _questData.IsDoneWaitClaim(); }
   std::string LootRewardCount() const { return std::to_string(_reward.Value); }
+  bool ShowLootboxXCount() const;
+  std::string DescriptionKey() const;
+  std::string Progress() const;
+  std::string TimeToReset() const;
+  // "{0:hh\:mm\:ss}" of the span, whole days dropped; 0 for a span in the past.
+  static std::string FormatCooldown(std::int64_t ticksLeft);
+
+  // [SECTION] Buttons
+  // The owning window's claim of this slot, not awaited; nothing on the loading screen.
+  void ClaimReward();
+  void OpenRewardInfo() {}
 
   const QuestData& Quest() const { return _questData; }
   std::uint8_t ContractIndex() const { return _contractIndex; }

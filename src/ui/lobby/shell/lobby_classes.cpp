@@ -13,6 +13,7 @@
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_widgets.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
+#include "ui/lobby/shell/progression_classes.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
@@ -70,6 +71,7 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<WindowHeaderViewModel>();
   catalogue.Add<LobbyMenuWindow>();
   catalogue.Add<PlayerIconViewModel>();
+  RegisterProgressionClasses();
 }
 
 }  // namespace Korvane::View::UI
