@@ -6,6 +6,7 @@
 #include "platform/type_catalogue.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
+#include "ui/lobby/shell/player_progression_window.h"
 #include "ui/lobby/shell/profile_windows.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 
@@ -22,6 +23,11 @@ void RegisterProgressionClasses() {
   catalogue.Add<ContractsWindow>();
   catalogue.Add<ContractViewModel>();
   catalogue.Add<TasksWindow>();
+  catalogue.Add<PlayerProgressionWindow>();
+  catalogue.Add<UnlockItemViewModel>();
+  catalogue.Add<ProgressionRewardWindow>();
+  catalogue.Add<LevelUpWindow>();
+  catalogue.Add<RankUpWindow>();
 }
 
 }  // namespace Korvane::View::UI
