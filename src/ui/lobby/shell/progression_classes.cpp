@@ -6,6 +6,7 @@
 #include "platform/type_catalogue.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
+#include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/player_progression_window.h"
 #include "ui/lobby/shell/profile_windows.h"
 #include "ui/lobby/shell/window_header_view_model.h"
@@ -28,6 +29,9 @@ void RegisterProgressionClasses() {
   catalogue.Add<ProgressionRewardWindow>();
   catalogue.Add<LevelUpWindow>();
   catalogue.Add<RankUpWindow>();
+  catalogue.Add<LeaderboardWindowBase>();
+  catalogue.Add<LeaderboardsWindow>();
+  catalogue.Add<LeaderboardScoreGroupViewModel>();
 }
 
 }  // namespace Korvane::View::UI
