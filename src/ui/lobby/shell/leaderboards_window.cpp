@@ -18,8 +18,8 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/widgets/transform_link.h"
 #include "ui/framework/widgets/items_panel.h"
+#include "ui/framework/widgets/transform_link.h"
 #include "ui/icons/ui_info.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby.h"
@@ -28,13 +28,13 @@
 
 namespace Korvane::View::UI {
 
-using Lumora::Utils::Logger::Debug;
-using Lumora::Utils::Logger::Modules;
 using GDI::Matches::EPeriod;
 using GDI::Matches::EScoreGroup;
 using GDI::Matches::LeaderboardInfo;
 using GDI::Matches::LeaderboardRewards;
 using GDI::Matches::ScoreGroup;
+using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::Modules;
 namespace EPeriodExt = GDI::Matches::EPeriodExt;
 using Store = Profile::Store::PlayerProfile;
 
@@ -90,7 +90,11 @@ std::string LeaderboardWindowBase::PlainNick(const std::string& nick) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < nick.size() && characters < MaxNickCharacters;) {
     const auto lead = static_cast<unsigned char>(nick[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
     if (i + length > nick.size()) break;  // a cut sequence at the end
     if (nick[i] == '<')
       out += "\xEF\xBC\x9C";  // U+FF1C: looks alike, starts no tag
@@ -109,9 +113,11 @@ void LeaderboardWindowBase::Subscribe() {
   if (distributor == nullptr) return;
   distributor->OnSyncLeaderboard.Unsubscribe(_syncToken);
   const Platform::ObjectRef<LeaderboardWindowBase> self(this);
-  _syncToken = distributor->OnSyncLeaderboard.Subscribe([self](GDI::EntityType id, const ScoreResult& result) {
-    if (LeaderboardWindowBase* window = self.Get()) window->ProfileDistributor_OnSyncLeaderboard(id, result);
-  });
+  _syncToken =
+      distributor->OnSyncLeaderboard.Subscribe([self](GDI::EntityType id, const ScoreResult& result) {
+        if (LeaderboardWindowBase* window = self.Get())
+          window->ProfileDistributor_OnSyncLeaderboard(id, result);
+      });
 }
 
 void LeaderboardWindowBase::OnDestroy() {
@@ -131,7 +137,8 @@ Platform::Task<void> LeaderboardWindowBase::GetLeaderBoardAsync(GDI::EntityType 
   ShowLoader = true;
   const std::uint64_t generation = ++_requestGeneration;
   auto& scores = Scores();
-  if (auto it = scores.find(id.RawUid()); it != scores.end() && it->second.Valid && Now() - it->second.Time < CacheSeconds) {
+  if (auto it = scores.find(id.RawUid());
+      it != scores.end() && it->second.Valid && Now() - it->second.Time < CacheSeconds) {
     co_await Platform::NextFrame();
     co_await Platform::NextFrame();
     LeaderboardWindowBase* window = self.Get();
@@ -170,29 +177,34 @@ void LeaderboardWindowBase::EndLoader(GDI::EntityType id) {
   UpdateScore(id, held);
 }
 
-void LeaderboardWindowBase::ProfileDistributor_OnSyncLeaderboard(GDI::EntityType id, const ScoreResult& result) {
+void LeaderboardWindowBase::ProfileDistributor_OnSyncLeaderboard(GDI::EntityType id,
+                                                                 const ScoreResult& result) {
   // Other players' rows stay out of the log: it is forwarded off the device.
-  Debug::Log(Lumora::StringFormat("[LeaderboardWindowBase] - ProfileDistributor_OnSyncLeaderboard: {0}", id.ToString()));
+  Debug::Log(Lumora::StringFormat("[LeaderboardWindowBase] - ProfileDistributor_OnSyncLeaderboard: {0}",
+                                  id.ToString()));
   Debug::Log(Lumora::StringFormat(
       "[LeaderboardWindowBase] - ProfileDistributor_OnSyncLeaderboard: rows {0} total {1} me empty:{2}",
-      static_cast<std::int64_t>(result.Top.size()), result.TotalScores, result.Me.IsEmpty() ? "True" : "False"));
+      static_cast<std::int64_t>(result.Top.size()), result.TotalScores,
+      result.Me.IsEmpty() ? "True" : "False"));
   const BoardOf board = FindBoard(id);
   if (!board.Period || board.Settings == nullptr) {
-    Debug::LogWarning(Lumora::StringFormat(
-        "[LeaderboardWindowBase] - ProfileDistributor_OnSyncLeaderboard: no board {0} in the design data, dropped",
-        id.ToString()));
+    Debug::LogWarning(
+        Lumora::StringFormat("[LeaderboardWindowBase] - ProfileDistributor_OnSyncLeaderboard: no board {0} "
+                             "in the design data, dropped",
+                             id.ToString()));
     return;
   }
   ScoreResult live = result;
   if (live.Top.size() > MaxLiveRows) live.Top.resize(MaxLiveRows);
   const Store* profile = LobbyRoot::ProfileCache();
-  Korvane::Lobby::Core::FakeLeaderboard generator(EPeriodExt::GetStartTime(*board.Period), EPeriodExt::GetEndTime(*board.Period),
-                                         id);
+  Korvane::Lobby::Core::FakeLeaderboard generator(EPeriodExt::GetStartTime(*board.Period),
+                                                  EPeriodExt::GetEndTime(*board.Period), id);
   ScoreResult merged = generator.GenerateFakeResult(live, GeneratedRows, board.Settings->TopFakedScore,
                                                     profile != nullptr ? profile->Uid() : 0);
   for (ScoreItem& row : merged.Top) row.Nick = PlainNick(row.Nick);
-  Debug::Log(Lumora::StringFormat("[ContractWindow]: Get fake leaderboard. \nTop: {0} rows \nMe: place {1} score {2} ",
-                                  static_cast<std::int64_t>(merged.Top.size()), merged.Me.Place, merged.Me.Score));
+  Debug::Log(Lumora::StringFormat(
+      "[ContractWindow]: Get fake leaderboard. \nTop: {0} rows \nMe: place {1} score {2} ",
+      static_cast<std::int64_t>(merged.Top.size()), merged.Me.Place, merged.Me.Score));
   Scores()[id.RawUid()] = CacheEntry{Now(), true, merged};
   ShowLoader = false;
   UpdateScore(id, merged);
@@ -256,7 +268,9 @@ void LeaderboardsWindow::Show(bool fromHistory) {
       periodMode = true;
     }
     if (periodMode) {
-      std::erase_if(boards, [](const LeaderboardInfo* board) { return board == nullptr || board->Settings == nullptr; });
+      std::erase_if(boards, [](const LeaderboardInfo* board) {
+        return board == nullptr || board->Settings == nullptr;
+      });
       _infos = boards;
       _periodIndex = 0;
       _periods.clear();
@@ -404,15 +418,21 @@ std::int32_t LeaderboardsWindow::FirstPlayerScore() const {
 
 std::int64_t LeaderboardsWindow::Reward1Packed() const {
   const LeaderboardRewards* setting = CurrentSetting();
-  return setting != nullptr && !setting->Rewards.empty() ? static_cast<std::int64_t>(setting->Rewards.front().Reward1.Pack()) : 0;
+  return setting != nullptr && !setting->Rewards.empty()
+             ? static_cast<std::int64_t>(setting->Rewards.front().Reward1.Pack())
+             : 0;
 }
 std::int64_t LeaderboardsWindow::Reward2Packed() const {
   const LeaderboardRewards* setting = CurrentSetting();
-  return setting != nullptr && !setting->Rewards.empty() ? static_cast<std::int64_t>(setting->Rewards.front().Reward2.Pack()) : 0;
+  return setting != nullptr && !setting->Rewards.empty()
+             ? static_cast<std::int64_t>(setting->Rewards.front().Reward2.Pack())
+             : 0;
 }
 std::int64_t LeaderboardsWindow::Reward3Packed() const {
   const LeaderboardRewards* setting = CurrentSetting();
-  return setting != nullptr && !setting->Rewards.empty() ? static_cast<std::int64_t>(setting->Rewards.front().Reward3.Pack()) : 0;
+  return setting != nullptr && !setting->Rewards.empty()
+             ? static_cast<std::int64_t>(setting->Rewards.front().Reward3.Pack())
+             : 0;
 }
 
 Platform::Sprite* LeaderboardsWindow::PlayerIcon() const {
@@ -422,7 +442,9 @@ Platform::Sprite* LeaderboardsWindow::PlayerIcon() const {
 
 std::int32_t LeaderboardsWindow::FirstLeagueScore() const {
   const LeaderboardRewards* setting = CurrentSetting();
-  return setting != nullptr && !setting->Rewards.empty() ? static_cast<std::int32_t>(setting->Rewards.back().Value) : 0;
+  return setting != nullptr && !setting->Rewards.empty()
+             ? static_cast<std::int32_t>(setting->Rewards.back().Value)
+             : 0;
 }
 
 Lumora::Binding::Collection LeaderboardsWindow::TopMenuButtons() {
@@ -432,10 +454,12 @@ Lumora::Binding::Collection LeaderboardsWindow::TopMenuButtons() {
     if (period && board->Period == *period) items.emplace_back(std::make_shared<BoardRef>(BoardRef{board}));
   const Platform::ObjectRef<LeaderboardsWindow> self(this);
   return Lumora::Binding::Collection(
-      std::move(items), [self](Platform::GameObject& button, const Lumora::Binding::CollectionItem& item, bool, int) {
+      std::move(items),
+      [self](Platform::GameObject& button, const Lumora::Binding::CollectionItem& item, bool, int) {
         LeaderboardsWindow* window = self.Get();
         const BoardRef* ref = item.As<BoardRef>();
-        if (window != nullptr && ref != nullptr && ref->Board != nullptr) window->SetupTopMenuButton(button, *ref->Board);
+        if (window != nullptr && ref != nullptr && ref->Board != nullptr)
+          window->SetupTopMenuButton(button, *ref->Board);
       });
 }
 
@@ -446,7 +470,8 @@ void LeaderboardsWindow::SetupTopMenuButton(Platform::GameObject& button, const 
   store->SetValue("Name", Progression::Localize(board.NameLocalizationKey()));
   const UIInfo* icons = Progression::Icons();
   std::shared_ptr<Platform::Sprite> icon;
-  if (icons != nullptr && board.IconIndex < icons->LeaderboardIcons().size()) icon = icons->LeaderboardIcons()[board.IconIndex];
+  if (icons != nullptr && board.IconIndex < icons->LeaderboardIcons().size())
+    icon = icons->LeaderboardIcons()[board.IconIndex];
   store->SetValue("Icon", icon);
   store->MainObject = std::make_shared<BoardRef>(BoardRef{&board});
   const Platform::ObjectRef<LeaderboardsWindow> self(this);
@@ -495,8 +520,9 @@ void LeaderboardsWindow::SetRewardRecord(LeaderboardScoreGroupViewModel& row, co
   const std::int32_t i = _index++;
   const LeaderboardRewards* setting = CurrentSetting();
   const Store* profile = LobbyRoot::ProfileCache();
-  const std::optional<std::int32_t> waiting =
-      profile != nullptr && setting != nullptr ? profile->Matches().GetLeaderboardReward(setting->Id) : std::nullopt;
+  const std::optional<std::int32_t> waiting = profile != nullptr && setting != nullptr
+                                                  ? profile->Matches().GetLeaderboardReward(setting->Id)
+                                                  : std::nullopt;
   bool reached = false;
   if (waiting) {
     reached = i == *waiting;
@@ -518,24 +544,23 @@ void LeaderboardsWindow::UpdateScore(GDI::EntityType id, const ScoreResult& resu
   _me = result.Me;
   const ScoreGroup* group = setting->GetReachedGroup(_me.Score, _me.Place, _scoreTable.TotalScores);
   _myScoreGroup = group != nullptr ? std::optional<ScoreGroup>(*group) : std::nullopt;
-  if (Lumora::Binding::BindableDataStore* mine = _myRecord.Get()) mine->gameObject()->SetActive(!_me.IsEmpty());
+  if (Lumora::Binding::BindableDataStore* mine = _myRecord.Get())
+    mine->gameObject()->SetActive(!_me.IsEmpty());
   if (_showScoreTable) {
     FillMyRecord();
     CustomUI::CustomScrollRect* list = _scoreRecordsContainer.Get();
     Lumora::Binding::BindableDataStore* prefab = _scoreRecordPrefab.Get();
     if (list != nullptr && list->content() != nullptr && prefab != nullptr)
       Lumora::UI::AnItemsPanel::RefillItems(*list->content()->transform(), *prefab, _scoreTable.Top,
-                                            [this](Lumora::Binding::BindableDataStore& row, const ScoreItem& item) {
-                                              SetScoreRecord(row, item);
-                                            });
+                                            [this](Lumora::Binding::BindableDataStore& row,
+                                                   const ScoreItem& item) { SetScoreRecord(row, item); });
   } else {
     CustomUI::CustomScrollRect* list = _recordsContainer.Get();
     LeaderboardScoreGroupViewModel* prefab = _recordPrefab.Get();
     if (list != nullptr && list->content() != nullptr && prefab != nullptr)
-      Lumora::UI::AnItemsPanel::RefillItems(*list->content()->transform(), *prefab, setting->Rewards,
-                                            [this](LeaderboardScoreGroupViewModel& row, const ScoreGroup& g) {
-                                              SetRewardRecord(row, g);
-                                            });
+      Lumora::UI::AnItemsPanel::RefillItems(
+          *list->content()->transform(), *prefab, setting->Rewards,
+          [this](LeaderboardScoreGroupViewModel& row, const ScoreGroup& g) { SetRewardRecord(row, g); });
   }
   Platform::Task<void> centring = SetScrollCentring();
   (void)centring;
@@ -560,7 +585,8 @@ Platform::Task<void> LeaderboardsWindow::SetScrollCentring() {
   float y = 0.0f;
   // No rows, or nothing to scroll: the top.
   if (count > 0 && height > view)
-    y = std::clamp(height / static_cast<float>(count) * static_cast<float>(row) - view * 0.5f, 0.0f, height - view);
+    y = std::clamp(height / static_cast<float>(count) * static_cast<float>(row) - view * 0.5f, 0.0f,
+                   height - view);
   content->anchoredPosition.y = y;
 }
 
@@ -599,7 +625,8 @@ void LeaderboardsWindow::Claim() {
   if (setting == nullptr || api == nullptr || _claimInFlight) return;  // one claim on its way
   _claimInFlight = true;
   const Platform::ObjectRef<LeaderboardsWindow> self(this);
-  Platform::Task<void> claim = [](Lumora::AsyncApi::ApiTask sent, Platform::ObjectRef<LeaderboardsWindow> owner) -> Platform::Task<void> {
+  Platform::Task<void> claim = [](Lumora::AsyncApi::ApiTask sent,
+                                  Platform::ObjectRef<LeaderboardsWindow> owner) -> Platform::Task<void> {
     try {
       const Lumora::AsyncApi::ApiResponse response = co_await sent;
       (void)response;  // the server pays and syncs the profile
@@ -616,8 +643,8 @@ void LeaderboardsWindow::StepPeriod(int direction) {
   const auto n = static_cast<int>(_periods.size());
   _periodIndex = static_cast<std::uint8_t>((static_cast<int>(_periodIndex) + direction + n) % n);
   SelectFirstBoardOfPeriod();
-  static constexpr std::string_view Names[] = {"WaitingClaim", "LessThanDayLeft", "DaysLeft", "TimeLeft",
-                                               "State", "LeaderboardName", "TopMenuButtons"};
+  static constexpr std::string_view Names[] = {"WaitingClaim", "LessThanDayLeft", "DaysLeft",      "TimeLeft",
+                                               "State",        "LeaderboardName", "TopMenuButtons"};
   RebindProperty(std::span<const std::string_view>(Names));
   if (const LeaderboardRewards* setting = CurrentSetting()) GetLeaderBoard(setting->Id);
   RebindProperty("WindowState");
@@ -641,9 +668,11 @@ void LeaderboardsWindow::SelectBoard(Platform::GameObject* button) {
   }
   _selectedLeaderboard = *it;
   _currentIndex = static_cast<std::int32_t>(it - _infos.begin());
-  if (CustomUI::CustomScrollRect* list = _recordsContainer.Get(); list != nullptr && list->content() != nullptr)
+  if (CustomUI::CustomScrollRect* list = _recordsContainer.Get();
+      list != nullptr && list->content() != nullptr)
     Lumora::UI::AnItemsPanel::ClearContainer(*list->content()->transform());
-  if (CustomUI::CustomScrollRect* list = _scoreRecordsContainer.Get(); list != nullptr && list->content() != nullptr)
+  if (CustomUI::CustomScrollRect* list = _scoreRecordsContainer.Get();
+      list != nullptr && list->content() != nullptr)
     Lumora::UI::AnItemsPanel::ClearContainer(*list->content()->transform());
   _showScoreTable = false;
   static constexpr std::string_view Names[] = {"DaysLeft", "ShowScoreTable", "TopMenuButtons"};
