@@ -7,6 +7,7 @@
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/leaderboards_window.h"
+#include "ui/lobby/shell/level_progress_window.h"
 #include "ui/lobby/shell/player_progression_window.h"
 #include "ui/lobby/shell/profile_windows.h"
 #include "ui/lobby/shell/window_header_view_model.h"
@@ -29,6 +30,8 @@ void RegisterProgressionClasses() {
   catalogue.Add<ProgressionRewardWindow>();
   catalogue.Add<LevelUpWindow>();
   catalogue.Add<RankUpWindow>();
+  catalogue.Add<LevelProgressWindow>();
+  catalogue.Add<LevelProgressViewModel>();
   catalogue.Add<LeaderboardWindowBase>();
   catalogue.Add<LeaderboardsWindow>();
   catalogue.Add<LeaderboardScoreGroupViewModel>();
