@@ -88,8 +88,16 @@ void Animation::Update() {
   }
 }
 
+void AnimationState::Describe(ClassBuilder<AnimationState>& c) {
+  c.Name("Platform.AnimationState")
+      .Field("name", &AnimationState::name)
+      .Field("length", &AnimationState::length)
+      .Field("speed", &AnimationState::speed);
+}
+
 void Animation::Describe(ClassBuilder<Animation>& c) {
-  c.Name("Platform.Animation");
+  // The clips as scene data give them: name, length and speed, each stopped at its start.
+  c.Name("Platform.Animation").Field("m_Clips", &Animation::_states);
 }
 
 }  // namespace Platform

@@ -20,6 +20,8 @@ struct AnimationState {
   float time = 0.0f;    // seconds into the clip
   float speed = 1.0f;   // negative plays backwards
   bool playing = false;
+
+  static void Describe(ClassBuilder<AnimationState>& c);
 };
 
 class Animation : public MonoBehaviour {

@@ -163,6 +163,10 @@ void ProfileWindow_v2::SetupPlayerIconsViewModel(Platform::GameObject& widget,
       index, profile != nullptr && profile->Info().ProfileIconIndex == index);
 }
 
+PlayerIconViewModel* ProfileWindow_v2::SelectedPlayerIcon() const {
+  return _selectedPlayerIcon.Get();
+}
+
 void ProfileWindow_v2::Open(std::uint8_t tab) {
   if (Lumora::UI::UIManager* manager = Manager())
     manager->Open(*this, std::int32_t{tab}, Lumora::UI::UIManager::EOpenType::Open);

@@ -51,7 +51,7 @@ class ProfileWindow_v2 final : public ProfileStatsWindow {
   std::string PlayerName() const;
   Lumora::Binding::Collection PlayerIcons();
   std::int32_t RenameNicknamePrice() const;
-  PlayerIconViewModel* SelectedPlayerIcon() const { return _selectedPlayerIcon.Get(); }
+  PlayerIconViewModel* SelectedPlayerIcon() const;
 
   void Open(std::uint8_t tab);
   void ActivateTab(std::int32_t tab);

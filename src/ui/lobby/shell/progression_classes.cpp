@@ -3,6 +3,7 @@
 // thread only.
 #include "ui/lobby/shell/progression_classes.h"
 
+#include "platform/clip_animation.h"
 #include "platform/type_catalogue.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
@@ -16,6 +17,7 @@ namespace Korvane::View::UI {
 
 void RegisterProgressionClasses() {
   Platform::ClassCatalogue& catalogue = Platform::ComponentCatalogue();
+  catalogue.Add<Platform::Animation>();  // the level-up and rank-up windows' opening
   catalogue.Add<ProfileStatsWindow>();
   catalogue.Add<ProfileWindow_v2>();
   catalogue.Add<StatisticsWindow>();
