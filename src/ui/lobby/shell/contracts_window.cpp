@@ -26,6 +26,7 @@
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "ui/lobby/shell/popup_text.h"
 #include "ui/lobby/shell/progression_support.h"
 
 namespace Korvane::View::UI {
@@ -53,6 +54,17 @@ std::string ResourceName(GDI::EResource resource) {
     if (const Platform::EnumMember* member = type->FindByValue(static_cast<std::int64_t>(resource)))
       return member->Name;
   return std::to_string(static_cast<int>(resource));
+}
+
+// The request's own answer; a failure to deliver it (a cancelled or failed task) counts as a time-out.
+Platform::Task<EMessageStatus> StatusOf(Lumora::AsyncApi::ApiTask sent) {
+  try {
+    const Lumora::AsyncApi::ApiResponse response = co_await sent;
+    co_return response.Status;
+  } catch (const std::exception& error) {
+    Debug::LogException(Modules::Lobby, error);
+  }
+  co_return EMessageStatus::TimeOut;
 }
 
 }  // namespace
@@ -200,7 +212,15 @@ bool ContractsWindow::ShowButtonsPrevNext() const {
 }
 
 std::string ContractsWindow::PriceReset(const std::string& t) const {
-  return Lumora::StringFormat(t, ResetContractsValue());
+  // The one argument only: a template naming more gets empty texts for them, never a read past it.
+  const TemplateArgs args =
+      PopupTextFormatter::CheckArraySize(TemplateArgs{static_cast<std::int64_t>(ResetContractsValue())}, t);
+  try {
+    return Lumora::Binding::FormatTemplate(t, args);
+  } catch (const std::exception& error) {
+    Debug::LogWarning(std::string("[ContractsWindow] - PriceReset: ") + error.what());
+    return t;
+  }
 }
 
 // [SECTION] Reward line
@@ -346,14 +366,8 @@ Platform::Task<void> ContractsWindow::ResetAsync(EQuestGroup group) {
   const Platform::ObjectRef<ContractsWindow> self(this);
   _resetInFlight = true;
   // The request's own answer (a time-out included), so a lost reply never blocks later resets.
-  EMessageStatus status = EMessageStatus::TimeOut;
-  Lumora::AsyncApi::ApiTask sent = api->ContractsReset(group, true);
-  try {
-    const Lumora::AsyncApi::ApiResponse response = co_await sent;
-    status = response.Status;
-  } catch (const std::exception& error) {
-    Debug::LogException(Modules::Lobby, error);
-  }
+  Platform::Task<EMessageStatus> answer = StatusOf(api->ContractsReset(group, true));
+  const EMessageStatus status = co_await answer;
   ContractsWindow* window = self.Get();
   if (window == nullptr) co_return;
   window->_resetInFlight = false;
@@ -380,14 +394,8 @@ Platform::Task<void> ContractsWindow::ClaimAsync(EQuestGroup group, std::uint8_t
   const Platform::ObjectRef<ContractsWindow> self(this);
   const auto bit = static_cast<std::uint8_t>(1u << index);
   _claimsInFlight |= bit;
-  EMessageStatus status = EMessageStatus::TimeOut;
-  Lumora::AsyncApi::ApiTask sent = api->ContractsClaim(group, index);
-  try {
-    const Lumora::AsyncApi::ApiResponse response = co_await sent;
-    status = response.Status;
-  } catch (const std::exception& error) {
-    Debug::LogException(Modules::Lobby, error);
-  }
+  Platform::Task<EMessageStatus> answer = StatusOf(api->ContractsClaim(group, index));
+  const EMessageStatus status = co_await answer;
   ContractsWindow* window = self.Get();
   if (window == nullptr) co_return;
   window->_claimsInFlight &= static_cast<std::uint8_t>(~bit);
@@ -425,13 +433,9 @@ Platform::Task<void> ContractsWindow::ClaimLineAsync(EQuestGroup group, std::uin
   const Platform::ObjectRef<ContractsWindow> self(this);
   const auto bit = static_cast<std::uint16_t>(1u << index);
   _lineClaimsInFlight |= bit;
-  Lumora::AsyncApi::ApiTask sent = api->ContractsClaimLine(group, index);
-  try {
-    const Lumora::AsyncApi::ApiResponse response = co_await sent;
-    (void)response;  // the server decides; the markers follow the synced profile
-  } catch (const std::exception& error) {
-    Debug::LogException(Modules::Lobby, error);
-  }
+  Platform::Task<EMessageStatus> answer = StatusOf(api->ContractsClaimLine(group, index));
+  const EMessageStatus status = co_await answer;
+  (void)status;  // the server decides; the markers follow the synced profile
   ContractsWindow* window = self.Get();
   if (window == nullptr) co_return;
   window->_lineClaimsInFlight &= static_cast<std::uint16_t>(~bit);

@@ -447,6 +447,11 @@ std::int32_t LeaderboardsWindow::FirstLeagueScore() const {
              : 0;
 }
 
+Lumora::Binding::TemplateArgs LeaderboardsWindow::FirstLeagueScoreLeft() const {
+  return {static_cast<std::int64_t>(_me.IsEmpty() ? 0 : _me.Score),
+          static_cast<std::int64_t>(FirstLeagueScore())};
+}
+
 Lumora::Binding::Collection LeaderboardsWindow::TopMenuButtons() {
   std::vector<Lumora::Binding::CollectionItem> items;
   const std::optional<EPeriod> period = SelectedPeriod();
@@ -755,6 +760,7 @@ void LeaderboardsWindow::Describe(Platform::ClassBuilder<LeaderboardsWindow>& c)
       .Property("PlayerIcon", &W::PlayerIcon, bindable)
       .Method("TopMenuButtons", &W::TopMenuButtons, bindable)
       .Property("FirstLeagueScore", &W::FirstLeagueScore, bindable)
+      .Property("FirstLeagueScoreLeft", &W::FirstLeagueScoreLeft, bindable)
       .Method("GoNext", &W::GoNext, callable)
       .Method("GoPrev", &W::GoPrev, callable)
       .Method("SelectBoard", &W::SelectBoard, callable)

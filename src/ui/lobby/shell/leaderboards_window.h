@@ -18,6 +18,7 @@
 #include "gamedata/match_rewards.h"
 #include "platform/task.h"
 #include "profile/store/stats_store.h"
+#include "ui/framework/binders/localized_text_binders.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/binding/collection.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
@@ -135,6 +136,8 @@ class LeaderboardsWindow final : public LeaderboardWindowBase {
   Platform::Sprite* PlayerIcon() const;
   Lumora::Binding::Collection TopMenuButtons();
   std::int32_t FirstLeagueScore() const;
+  // The player's score (0 without a row) and the lowest group's value, as template arguments.
+  Lumora::Binding::TemplateArgs FirstLeagueScoreLeft() const;
 
   // [SECTION] Buttons
   void GoNext();

@@ -40,8 +40,17 @@ Platform::Camera* MainCamera(const Platform::GameObject& near) {
   return Platform::Camera::main(scenes);
 }
 
+RewardRowSetup& RewardRowHook() {
+  static RewardRowSetup setup;
+  return setup;
+}
+
 void SetupRewardRow(Platform::GameObject* row, const GDI::Loot::LootItem& item) {
   if (row == nullptr) return;
+  if (RewardRowHook()) {
+    RewardRowHook()(*row, item);
+    return;
+  }
   auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
   if (store == nullptr) store = row->AddComponent<Lumora::Binding::BindableDataStore>();
   store->SetValue("RewardPacked", static_cast<std::int64_t>(item.Pack()));

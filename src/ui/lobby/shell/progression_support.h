@@ -40,9 +40,11 @@ Platform::Camera* MainCamera(const Platform::GameObject& near);
 // Bit 11 of the culling mask: the lobby characters' layer.
 constexpr std::int32_t CharactersLayerBit = 0x800;
 
-// The reward row of these screens until the reward view model comes: a data store on the row's object
-// (added when missing) with "RewardPacked" (the packed item), "RewardType", "Value" and "IsEmpty", then
-// rebound. Null row objects are skipped.
+// One reward row of these screens. The economy installs its reward view model's set-up; unset, a data
+// store on the row's object (added when missing) gets "RewardPacked" (the packed item), "RewardType",
+// "Value" and "IsEmpty" and is rebound. Null row objects are skipped.
+using RewardRowSetup = std::function<void(Platform::GameObject&, const GDI::Loot::LootItem&)>;
+RewardRowSetup& RewardRowHook();
 void SetupRewardRow(Platform::GameObject* row, const GDI::Loot::LootItem& item);
 
 // The lobby's loot-box information window on a box, with the label state "items in loot box". The

@@ -305,6 +305,8 @@ TEST_F(ProgressionWindows, AResetAsksFirstSendsOncePerConfirmationAndSurvivesALo
   View::UI::LobbyRoot::Internal::Online = true;
   const GDI::Loot::Price price = Common::Engine::Game::Info()->Quests()->ContractsResetPrice();
   ASSERT_GT(price.Amount, 0u);
+  EXPECT_EQ(contracts->PriceReset("Reset {0}{1}"), "Reset " + std::to_string(price.Amount))
+      << "one argument, nothing read past it";
   profile->ResourcesMut().SetSoftMoneyMut(0);
   profile->ResourcesMut().SetHardMoneyMut(0);
   reset->Press();
