@@ -702,6 +702,7 @@ void Lobby::Describe(Platform::ClassBuilder<Lobby>& c) {
       .Field("_notEnoughMoneyPopup", &L::_notEnoughMoneyPopup)
       .Field("_noConnectionPopup", &L::_noConnectionPopup)
       .Field("_popupPrefabs", &L::_popupPrefabs)
+      .Field("_uiNotificationManager", &L::_uiNotificationManager)
       .Field("_lobbyCamera", &L::_lobbyCamera)
       .Field("_cameraPositions", &L::_cameraPositions)
       .Field("_mainHero3DModel", &L::_mainHero3DModel)

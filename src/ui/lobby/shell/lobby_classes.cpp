@@ -16,6 +16,7 @@
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
+#include "ui/lobby/shell/ui_notification_manager.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 
@@ -43,6 +44,27 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<PulseScaleAnim>();
   catalogue.Add<DragAndDropRect>();
   catalogue.Add<ActiveInHierarcyDependency>();
+  // Badges.
+  Platform::EnumCatalogue::Register<UINotificationType>(
+      "Korvane.View.UI.UINotificationType", "Korvane.View", false,
+      {{"None", UINotificationType::None},
+       {"Arsenal", UINotificationType::Arsenal},
+       {"Weapons", UINotificationType::Weapons},
+       {"Equipment", UINotificationType::Equipment},
+       {"Quests", UINotificationType::Quests},
+       {"CubaQuests", UINotificationType::CubaQuests},
+       {"HotelQuests", UINotificationType::HotelQuests},
+       {"AirportQuests", UINotificationType::AirportQuests},
+       {"Perks", UINotificationType::Perks},
+       {"NewBattleVariant", UINotificationType::NewBattleVariant},
+       {"Loot", UINotificationType::Loot}});
+  Platform::EnumCatalogue::Register<MarkAsOutdatedType>("Korvane.View.UI.MarkAsOutdatedType", "Korvane.View",
+                                                        false,
+                                                        {{"JustCounter", MarkAsOutdatedType::JustCounter},
+                                                         {"Watched", MarkAsOutdatedType::Watched},
+                                                         {"CallBack", MarkAsOutdatedType::CallBack}});
+  catalogue.Add<UINotificationManager>();
+  catalogue.Add<UINotificationBinder>();
   using ECameraState = Lobby::ECameraState;
   Platform::EnumCatalogue::Register<ECameraState>(
       "Korvane.View.UI.Lobby+ECameraState", "Korvane.View", false,
