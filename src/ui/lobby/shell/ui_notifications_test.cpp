@@ -12,6 +12,7 @@
 #include "platform/preferences.h"
 #include "platform/ui_widgets.h"
 #include "profile/store/profile_common.h"
+#include "testing/alloc_counter.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
 #include "ui/lobby/shell/ui_notifications.h"
@@ -253,6 +254,28 @@ TEST_F(BadgeSetsTest, ATimerBoxWhoseTimeRanOutIsReadyToOpen) {
   EXPECT_FALSE(set.IsHaveNewNotificationByKey(1, Words::ReadyOpen));
   EXPECT_EQ(set.Notifications().Find(0)->States[0].StateId, static_cast<std::int32_t>(now - 60) / 2);
   EXPECT_EQ(set.Notifications().Find(4), nullptr);
+}
+
+TEST_F(BadgeSetsTest, AnUnchangedCollectionOfEverySetAllocatesNothingAfterWarmUp) {
+  profile->StatsMut()._level = 20;
+  profile->ResourcesMut().SetSoftMoneyMut(15000);
+  NewOrUpgradeWeaponNotifications weapons;
+  NewOrUpgradeEquipmentNotifications equipment;
+  ContractNotifications cuba(GDI::Quests::EQuestGroup::Cuba);
+  NewBattleVariantNotification variants;
+  LootboxReadyNotification loot;
+  const auto all = [&] {
+    weapons.CollectNotifications(Sources());
+    equipment.CollectNotifications(Sources());
+    cuba.CollectNotifications(Sources());
+    variants.CollectNotifications(Sources());
+    loot.CollectNotifications(Sources());
+  };
+  for (int i = 0; i < 3; ++i) all();
+  ASSERT_GT(weapons.GetCountNewNotifications(), 0);
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 100; ++i) all();
+  EXPECT_EQ(counter.Stop(), 0u);
 }
 
 // [SECTION] Manager and binder on the shipped lobby
