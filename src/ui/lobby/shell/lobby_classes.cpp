@@ -12,6 +12,7 @@
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_widgets.h"
+#include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
@@ -65,6 +66,7 @@ void RegisterLobbyShellClasses() {
                                                          {"CallBack", MarkAsOutdatedType::CallBack}});
   catalogue.Add<UINotificationManager>();
   catalogue.Add<UINotificationBinder>();
+  catalogue.Add<MatchSettingViewModel>();
   using ECameraState = Lobby::ECameraState;
   Platform::EnumCatalogue::Register<ECameraState>(
       "Korvane.View.UI.Lobby+ECameraState", "Korvane.View", false,

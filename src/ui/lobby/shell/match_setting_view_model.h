@@ -1,0 +1,106 @@
+// The match card: one battle variant of a match, set up by its owning window. Everything it shows is
+// computed at each bind from the design data, the profile cache, the match-maker cache and the network
+// manager: availability by level, the conditions it lists, the reset timer of its rewards, its share of
+// the online figure and the three-step colour state of a recommendation. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamedata/battle_match_setting.h"
+#include "gamedata/entity_type.h"
+#include "ui/framework/binding/binder.h"
+#include "ui/lobby/shell/ui_notifications.h"
+
+namespace Korvane::GDI::Matches {
+class MatchInfo;
+}
+
+namespace Korvane::View::UI {
+
+class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBehaviour {
+ public:
+  enum class EMatchCardCondition : std::uint8_t {
+    Mode = 0,
+    Players = 2,
+    NearShootLine = 3,
+    FarShootLine = 4,
+    TwoShootingLines = 5,
+    Wind = 6,
+    Duration = 7,
+    CustomShootLine = 8,
+    ScoreMultiplier = 9,
+    LastStandLives = 10
+  };
+  enum class AvailableState : std::int32_t { Available = 0, Lock = 1, NeedLoad = 2 };
+
+  // [SECTION] Set in the scene (localization keys of the condition rows)
+  std::string FarShootingLine = "Lobby/MatchCards/FarShootingLine";
+  std::string NearShootingLine = "Lobby/MatchCards/NearShootingLine";
+  std::string CustomShootingLine = "Lobby/MatchCards/CustomShootingLine";
+  std::string TwoShootingLine = "Lobby/MatchCards/TwoShootingLines";
+  std::string Wind = "Lobby/MatchCards/Wind";
+  std::string Duration = "Lobby/MatchCards/Duration";
+  std::string ScoreMultiplier = "Lobby/MatchCards/ScoreMultiplier";
+
+  // Stores the variant, then rebinds.
+  void Setup(GDI::EntityType matchId, const GameSpecific::GDI::Matches::BattleMatchSetting& setting,
+             std::int64_t downloadSize, float onlineWeight);
+
+  // [SECTION] Bound members
+  MatchSettingNotificationKey BattleVariantNotificationKey() const;
+  AvailableState Available() const;
+  std::int32_t LockedLevel() const;
+  bool IsLock() const;
+  bool HaveLeaderbord() const;
+  std::int32_t StarsCount() const { return 1; }
+  std::string BattleComplexity() const;
+  std::int32_t DifficultyState() const;
+  std::string GameModeDescL10NKey() const;
+  std::string OnlineCount() const;
+  bool IsShowOnlineCounter() const;
+  bool ShowConditions() const;
+  bool ShowConditionRewards() const;
+  bool ShowIntensity() const;
+  std::string IntensityKey() const;
+  std::string NextResetTime() const;
+  float ContentSize() const { return static_cast<float>(_downloadSize) / 1048576.0f; }
+  std::int32_t RecommendedZoom() const;
+  std::int32_t RecommendedRange() const;
+
+  // [SECTION] For code
+  // The location index of the team desktop: the map's element byte modulo 3.
+  std::int32_t MapIndex() const;
+  // Mode, one shooting-line kind, Players, then LastStandLives, Wind and ScoreMultiplier where they apply.
+  std::vector<EMatchCardCondition> Conditions() const;
+  std::string ConditionDescription(EMatchCardCondition condition) const;
+  GDI::EntityType MatchId() const { return _matchId; }
+  const GameSpecific::GDI::Matches::BattleMatchSetting& MatchSetting() const { return _matchSetting; }
+
+  // 0 meets the recommendation, 1 falls short by the yellow threshold, 2 by the red one. A recommended
+  // value of 0 or a value that is not finite gives 0 (nothing to fall short of).
+  static std::int32_t ColorState(float value, float recommended, std::int32_t yellowPercent,
+                                 std::int32_t redPercent);
+  // The reset timer's text of a span: "0 00:00:00" when over, "<days> <Days>" past one whole day, else
+  // the hours (without days), minutes and seconds.
+  static std::string ResetTimeText(Lumora::TimeSpan left, const std::string& daysWord);
+  // The name of a player count without its leading underscore ("_2x2" gives "2x2").
+  static std::string PlayerCountName(GDI::EPlayerCount players);
+
+  static void Describe(Platform::ClassBuilder<MatchSettingViewModel>& c);
+
+ protected:
+  void Update() override;
+
+ private:
+  const GDI::Matches::MatchInfo* Match() const;
+  std::int32_t PlayerLevel() const;
+
+  GDI::EntityType _matchId;
+  GameSpecific::GDI::Matches::BattleMatchSetting _matchSetting;
+  std::int64_t _downloadSize = -1;  // −1 until set up
+  float _fakeOnlineWeight = 0.0f;
+};
+
+}  // namespace Korvane::View::UI

@@ -1,0 +1,141 @@
+// Tests of the match card on the shipped design data: availability by level and set-up, the conditions
+// it lists by shooting lines and mode, the reset timer's text, the colour state's rounding and guards, the
+// player-count names and the offline online figure.
+#include "ui/lobby/shell/match_setting_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "gamedata/gd_info.h"
+#include "gamedata/match_info.h"
+#include "ui/lobby/shell/lobby_shell_test_support_test.h"
+
+namespace Korvane::Testing {
+namespace {
+
+using View::UI::MatchSettingViewModel;
+using Condition = MatchSettingViewModel::EMatchCardCondition;
+using Setting = GameSpecific::GDI::Matches::BattleMatchSetting;
+
+constexpr GDI::EntityType CubaDeathMatch{49153};
+constexpr GDI::EntityType AirportLastStand{49158};
+
+class MatchCardTest : public LobbyShellTest {
+ protected:
+  MatchSettingViewModel* Card() { return Make("Card")->AddComponent<MatchSettingViewModel>(); }
+  static Setting Variant(GDI::EntityType match) { return Setting(match, 0, Setting::EMapAppearance::Day); }
+  static std::int32_t LockOf(GDI::EntityType match) {
+    return Common::Engine::Game::Info()->Matches()->Get<GDI::Matches::MatchInfo>(match)->LevelLock();
+  }
+};
+
+TEST_F(MatchCardTest, ACardIsLockedUntilSetUpAndBelowItsLevel) {
+  MatchSettingViewModel* card = Card();
+  profile->StatsMut()._level = 99;
+  EXPECT_EQ(card->Available(), MatchSettingViewModel::AvailableState::Lock) << "never set up";
+  const std::int32_t lock = LockOf(CubaDeathMatch);
+  struct Case {
+    std::int32_t level;
+    std::int64_t download;
+    MatchSettingViewModel::AvailableState state;
+  };
+  const std::vector<Case> cases = {
+      {lock, 0, MatchSettingViewModel::AvailableState::Available},
+      {lock, 1024, MatchSettingViewModel::AvailableState::NeedLoad},
+      {lock - 1, 0, MatchSettingViewModel::AvailableState::Lock},
+  };
+  for (const Case& c : cases) {
+    if (c.level < 0) continue;  // a match open from level 0 has no level below it
+    SCOPED_TRACE(c.level);
+    profile->StatsMut()._level = static_cast<std::uint8_t>(c.level);
+    card->Setup(CubaDeathMatch, Variant(CubaDeathMatch), c.download, 0.5f);
+    EXPECT_EQ(card->Available(), c.state);
+    EXPECT_EQ(card->IsLock(), c.level < lock);
+  }
+  EXPECT_EQ(card->StarsCount(), 1);
+  EXPECT_EQ(card->DifficultyState(), 0);
+}
+
+TEST_F(MatchCardTest, ConditionsFollowTheShootingLinesAndTheMode) {
+  MatchSettingViewModel* card = Card();
+  profile->StatsMut()._level = 99;
+  struct Case {
+    std::uint16_t lines;
+    Condition kind;
+  };
+  const std::vector<Case> cases = {{15, Condition::NearShootLine},     {3840, Condition::NearShootLine},
+                                   {240, Condition::FarShootLine},     {61440, Condition::FarShootLine},
+                                   {255, Condition::TwoShootingLines}, {4095, Condition::CustomShootLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Setting variant = Variant(CubaDeathMatch);
+    variant._linesTeamR = static_cast<GDI::EShootingLine>(c.lines);
+    card->Setup(CubaDeathMatch, variant, 0, 0.0f);
+    const std::vector<Condition> conditions = card->Conditions();
+    ASSERT_GE(conditions.size(), 3u);
+    EXPECT_EQ(conditions[0], Condition::Mode);
+    EXPECT_EQ(conditions[1], c.kind);
+    EXPECT_EQ(conditions[2], Condition::Players);
+  }
+  // A last-stand variant lists its lives right after the players.
+  card->Setup(AirportLastStand, Variant(AirportLastStand), 0, 0.0f);
+  const std::vector<Condition> lastStand = card->Conditions();
+  ASSERT_GE(lastStand.size(), 4u);
+  EXPECT_EQ(lastStand[3], Condition::LastStandLives);
+  EXPECT_NE(card->ConditionDescription(Condition::LastStandLives), "0");
+  EXPECT_EQ(card->ConditionDescription(Condition::Duration).find(':'), 2u) << "two-digit minutes";
+}
+
+TEST_F(MatchCardTest, TheResetTimerShowsDaysOnlyPastOneWholeDay) {
+  using Lumora::TimeSpan;
+  struct Case {
+    std::int64_t seconds;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {0, "0 00:00:00"}, {-5, "0 00:00:00"}, {86400, "00:00:00"},
+      {86401, "1 Days"}, {3600, "01:00:00"}, {3 * 86400 + 61, "3 Days"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchSettingViewModel::ResetTimeText(TimeSpan(c.seconds * TimeSpan::TicksPerSecond), "Days"),
+              c.shown)
+        << c.seconds;
+  }
+}
+
+TEST_F(MatchCardTest, TheColourStateRoundsHalfToEvenAndNeverDividesByZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float value;
+    float recommended;
+    std::int32_t state;
+  };
+  const std::vector<Case> cases = {
+      {100, 100, 0},   {150, 100, 0}, {85, 100, 1},  {50, 100, 2},
+      {87.5f, 100, 0},  // 12.5 rounds to 12, below the yellow 13
+      {0, 0, 0},       {5, 0, 0},     {nan, 100, 0}, {100, std::numeric_limits<float>::infinity(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.recommended));
+    const std::int32_t yellow = c.value == 87.5f ? 13 : 10;
+    EXPECT_EQ(MatchSettingViewModel::ColorState(c.value, c.recommended, yellow, 30), c.state);
+  }
+}
+
+TEST_F(MatchCardTest, PlayerCountsAreNamedWithoutTheirUnderscoreAndOfflineShowsADash) {
+  using P = GDI::EPlayerCount;
+  EXPECT_EQ(MatchSettingViewModel::PlayerCountName(P::_2), "2");
+  EXPECT_EQ(MatchSettingViewModel::PlayerCountName(P::_4), "4");
+  EXPECT_EQ(MatchSettingViewModel::PlayerCountName(P::_2x2), "2x2");
+  EXPECT_EQ(MatchSettingViewModel::PlayerCountName(P::_1x15), "1x15");
+  EXPECT_EQ(MatchSettingViewModel::PlayerCountName(P::_2x10), "2x10");
+  MatchSettingViewModel* card = Card();
+  card->Setup(CubaDeathMatch, Variant(CubaDeathMatch), 0, 0.25f);
+  EXPECT_EQ(card->OnlineCount(), "-");
+  EXPECT_FALSE(card->IsShowOnlineCounter());
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
