@@ -1,10 +1,14 @@
 // The match card; see match_setting_view_model.h.
 #include "ui/lobby/shell/match_setting_view_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "boot/gameroot/client_game.h"
+#include "boot/gameroot/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
@@ -14,11 +18,17 @@
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
+#include "gamedata/weapon_info.h"
+#include "gamedata/weapon_stats.h"
 #include "messaging/network/network_manager.h"
 #include "platform/type_catalogue.h"
+#include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
+#include "ui/framework/widgets/items_panel.h"
+#include "ui/icons/ui_info.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {
 
@@ -46,6 +56,65 @@ const GDI::MapInfo* MapOf(GDI::EntityType mapId) {
   return info != nullptr && info->Maps() != nullptr ? info->Maps()->Get<GDI::MapInfo>(mapId) : nullptr;
 }
 
+const UIInfo* Icons() {
+  auto* views = dynamic_cast<View::Entities::ItemViews*>(GameView::ItemViews());
+  return views != nullptr ? &views->UIInfo() : nullptr;
+}
+
+const GDI::WeaponsGdInfoSection* WeaponsSection() {
+  const GDI::GDInfo* info = Common::Engine::Game::Info();
+  return info != nullptr ? info->Weapons() : nullptr;
+}
+
+// The stats of the equipped weapon; none without a profile, design data or a weapon in that slot.
+std::optional<GDI::WeaponStats> EquippedStats() {
+  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
+  const GDI::WeaponsGdInfoSection* section = WeaponsSection();
+  if (profile == nullptr || section == nullptr || section->WeaponMainStatsCoeffs == nullptr)
+    return std::nullopt;
+  try {
+    const GDI::WeaponItem item = profile->Arsenal().GetWeaponItem(profile->Characters().EquippedWeaponIndex);
+    if (!item.Exists()) return std::nullopt;
+    return item.GetStats(*section->WeaponMainStatsCoeffs, section->ModulesPercents);
+  } catch (const std::exception& error) {
+    Debug::LogWarning(std::string("[MatchSettingViewModel] - no equipped weapon: ") + error.what());
+    return std::nullopt;
+  }
+}
+
+// The best weapon the player's level reaches (by access lock, then damage), with its stats; none logged.
+struct BestWeapon {
+  const GDI::ShootTypeInfo* Info = nullptr;
+  GDI::WeaponStats Stats;
+};
+std::optional<BestWeapon> BestAvailableWeapon(std::int32_t level) {
+  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
+  const GDI::WeaponsGdInfoSection* section = WeaponsSection();
+  std::optional<BestWeapon> best;
+  if (profile != nullptr && section != nullptr && section->WeaponMainStatsCoeffs != nullptr) {
+    for (const GDI::WeaponItem& item : profile->Arsenal().GetAllWeapons(false)) {
+      const auto* info = item.Exists() ? section->Get<GDI::ShootTypeInfo>(item.Type()) : nullptr;
+      if (info == nullptr || info->IsTempWeapon || info->AccessByRank || info->BodyLevels.size() < 2 ||
+          info->AccessLock() > level)
+        continue;
+      BestWeapon candidate{info, item.GetStats(*section->WeaponMainStatsCoeffs, section->ModulesPercents)};
+      if (!best || info->AccessLock() > best->Info->AccessLock() ||
+          (info->AccessLock() == best->Info->AccessLock() &&
+           candidate.Stats.Damage() >= best->Stats.Damage()))
+        best = candidate;
+    }
+  }
+  if (!best) Debug::LogError("max available weapon not found");
+  return best;
+}
+
+// round(x) to an integer, half to even; 0 for a value that is not finite.
+std::int32_t RoundToInt(double x) {
+  const double r = std::nearbyint(x);
+  if (!std::isfinite(r) || r > 2147483647.0 || r < -2147483648.0) return 0;
+  return static_cast<std::int32_t>(r);
+}
+
 }  // namespace
 
 void MatchSettingViewModel::Setup(GDI::EntityType matchId,
@@ -55,7 +124,32 @@ void MatchSettingViewModel::Setup(GDI::EntityType matchId,
   _matchSetting = setting;
   _downloadSize = downloadSize;
   _fakeOnlineWeight = onlineWeight;
+  FillConditions();
   MakeBindReadyAndRebindAll();
+}
+
+void MatchSettingViewModel::FillConditions() {
+  Platform::Transform* container = _conditionContainer.Get();
+  Lumora::Binding::BindableDataStore* prefab = _conditionPrefab.Get();
+  if (container == nullptr || prefab == nullptr) return;
+  // The template leaves the container, so clearing the rows never destroys it.
+  if (prefab->gameObject()->transform().IsChildOf(*container)) {
+    prefab->gameObject()->transform().SetParent(container->parent(), false);
+    prefab->gameObject()->SetActive(false);
+  }
+  if (!ShowConditions()) return;
+  Lumora::UI::AnItemsPanel::ClearContainer(*container);
+  const UIInfo* icons = Icons();
+  Platform::Sprite* modeIcon = icons != nullptr ? icons->GetGameModeIcon(_matchSetting.Mode()) : nullptr;
+  for (Condition condition : Conditions()) {
+    Platform::GameObject* row = Platform::Instantiate(*prefab->gameObject(), container);
+    auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
+    store->SetValue("Description", ConditionDescription(condition));
+    store->SetValue("Icon", static_cast<std::int32_t>(condition));
+    // The catalogue owns the picture; the row only shows it.
+    store->SetValue("IconMode", std::shared_ptr<Platform::Sprite>(std::shared_ptr<void>(), modeIcon));
+    row->SetActive(true);
+  }
 }
 
 const GDI::Matches::MatchInfo* MatchSettingViewModel::Match() const {
@@ -163,6 +257,120 @@ std::string MatchSettingViewModel::ResetTimeText(Lumora::TimeSpan left, const st
 std::string MatchSettingViewModel::NextResetTime() const {
   const GDI::Matches::MatchInfo* match = Match();
   return ResetTimeText(match != nullptr ? match->RefreshTimeLeft() : Lumora::TimeSpan(0), Localize("Days"));
+}
+
+GDI::Matches::MatchInfo::EMapAppearance MatchSettingViewModel::Appearance() const {
+  using EMapAppearance = GDI::Matches::MatchInfo::EMapAppearance;
+  if (Available() != AvailableState::Available) return _oldAppearance;
+  EMapAppearance appearance = EMapAppearance::Day;
+  if (const Profile::MatchMakerCache* cache = LobbyRoot::MatchMakerCache()) {
+    for (const auto& entry : cache->MatchesEnvironment()) {
+      if (entry.Match == _matchId) {
+        appearance = entry.Appearance;
+        break;
+      }
+    }
+  }
+  _oldAppearance = appearance;
+  return appearance;
+}
+
+Platform::Sprite* MatchSettingViewModel::LocationImage() const {
+  const GDI::Matches::MatchInfo* match = Match();
+  const UIInfo* icons = Icons();
+  if (match == nullptr || icons == nullptr) return nullptr;
+  const bool day = Appearance() == GDI::Matches::MatchInfo::EMapAppearance::Day;
+  return icons->GetMatchIcon(day ? match->MatchImage() : match->AltAppearanceMatchImage());
+}
+
+bool MatchSettingViewModel::IsAltAppearanceMode() const {
+  if (Available() != AvailableState::Available)
+    return _oldAppearance != GDI::Matches::MatchInfo::EMapAppearance::Day;
+  const Profile::MatchMakerCache* cache = LobbyRoot::MatchMakerCache();
+  if (cache == nullptr) return false;
+  for (const auto& entry : cache->MatchesEnvironment()) {
+    if (entry.Match == _matchId && entry.Appearance != GDI::Matches::MatchInfo::EMapAppearance::Day)
+      return true;
+  }
+  return false;
+}
+
+std::string MatchSettingViewModel::AltAppearanceModeTimer() const {
+  const Profile::MatchMakerCache* cache = LobbyRoot::MatchMakerCache();
+  Lumora::TimeSpan left = cache != nullptr ? cache->TimeToMatchRefresh() : Lumora::TimeSpan(0);
+  if (left.Ticks < 0) left = Lumora::TimeSpan(0);
+  return Lumora::StringFormat("{0:00}:{1:00}", left.Minutes(), left.Seconds());
+}
+
+float MatchSettingViewModel::DistanceModifier() const {
+  try {
+    return _matchSetting.GetMatchSetting().DistanceModifier;
+  } catch (const std::exception&) {
+    return 0.0f;  // no variant: nothing to recommend
+  }
+}
+
+std::int32_t MatchSettingViewModel::State(float value, float recommended) const {
+  const GDI::GDInfo* info = Common::Engine::Game::Info();
+  const GDI::BattleInfo* battle = info != nullptr ? info->BattleInfo() : nullptr;
+  return battle != nullptr
+             ? ColorState(value, recommended, battle->YellowThresholdPercent, battle->RedThresholdPercent)
+             : 0;
+}
+
+std::int32_t MatchSettingViewModel::DamagePerSecond() const {
+  const std::optional<GDI::WeaponStats> stats = EquippedStats();
+  if (!stats || stats->RateOfFire() == 0.0f) return 0;
+  return RoundToInt(stats->Damage() / (60.0 / stats->RateOfFire()));
+}
+
+std::int32_t MatchSettingViewModel::RecommendedDamagePerSecond() const {
+  const std::optional<BestWeapon> best = BestAvailableWeapon(PlayerLevel());
+  if (!best) return 0;
+  const GDI::UpgradeLevelInfo& row = best->Info->BodyLevels[1];
+  const double seconds = (static_cast<double>(row.UseTime) + row.BoltTime) / 1000.0;
+  return seconds == 0.0 ? 0 : RoundToInt(row.Damage / seconds);
+}
+
+std::int32_t MatchSettingViewModel::RecommendedDamagePerSecondColorState() const {
+  return State(static_cast<float>(DamagePerSecond()), static_cast<float>(RecommendedDamagePerSecond()));
+}
+
+std::int32_t MatchSettingViewModel::DamageValue() const {
+  const std::optional<GDI::WeaponStats> stats = EquippedStats();
+  return stats ? stats->Damage() : 0;
+}
+
+std::int32_t MatchSettingViewModel::RecommendedDamage() const {
+  const std::optional<BestWeapon> best = BestAvailableWeapon(PlayerLevel());
+  return best ? best->Stats.Damage() : 0;
+}
+
+std::int32_t MatchSettingViewModel::RecommendedDamageColorState() const {
+  return State(static_cast<float>(DamageValue()), static_cast<float>(RecommendedDamage()));
+}
+
+std::int32_t MatchSettingViewModel::Zoom() const {
+  const std::optional<GDI::WeaponStats> stats = EquippedStats();
+  return stats ? stats->MaxZoom() : 0;
+}
+
+std::int32_t MatchSettingViewModel::RecommendedZoomColorState() const {
+  return State(static_cast<float>(Zoom()), DistanceModifier() * static_cast<float>(RecommendedZoom()));
+}
+
+std::int32_t MatchSettingViewModel::Range() const {
+  const std::optional<GDI::WeaponStats> stats = EquippedStats();
+  return stats ? stats->OptimalRange() : 0;
+}
+
+std::int32_t MatchSettingViewModel::RecommendedRangeColorState() const {
+  return State(static_cast<float>(Range()), DistanceModifier() * static_cast<float>(RecommendedRange()));
+}
+
+bool MatchSettingViewModel::IsWeaponSuitable() const {
+  return RecommendedDamageColorState() <= 1 && RecommendedZoomColorState() <= 1 &&
+         RecommendedRangeColorState() < 2;
 }
 
 std::int32_t MatchSettingViewModel::RecommendedZoom() const {
@@ -318,8 +526,23 @@ void MatchSettingViewModel::Describe(Platform::ClassBuilder<MatchSettingViewMode
       .Property("IntensityKey", &V::IntensityKey, bindable)
       .Property("NextResetTime", &V::NextResetTime, bindable)
       .Property("ContentSize", &V::ContentSize, bindable)
+      .Field("_conditionContainer", &V::_conditionContainer)
+      .Field("_conditionPrefab", &V::_conditionPrefab)
+      .Property("LocationImage", &V::LocationImage, bindable)
+      .Property("IsAltAppearanceMode", &V::IsAltAppearanceMode, bindable)
+      .Property("AltAppearanceModeTimer", &V::AltAppearanceModeTimer, bindable)
+      .Property("DamagePerSecond", &V::DamagePerSecond, bindable)
+      .Property("RecommendedDamagePerSecond", &V::RecommendedDamagePerSecond, bindable)
+      .Property("RecommendedDamagePerSecondColorState", &V::RecommendedDamagePerSecondColorState, bindable)
+      .Property("DamageValue", &V::DamageValue, bindable)
+      .Property("RecommendedDamage", &V::RecommendedDamage, bindable)
+      .Property("RecommendedDamageColorState", &V::RecommendedDamageColorState, bindable)
+      .Property("Zoom", &V::Zoom, bindable)
       .Property("RecommendedZoom", &V::RecommendedZoom, bindable)
-      .Property("RecommendedRange", &V::RecommendedRange, bindable);
+      .Property("RecommendedZoomColorState", &V::RecommendedZoomColorState, bindable)
+      .Property("Range", &V::Range, bindable)
+      .Property("RecommendedRange", &V::RecommendedRange, bindable)
+      .Property("RecommendedRangeColorState", &V::RecommendedRangeColorState, bindable);
 }
 
 }  // namespace Korvane::View::UI

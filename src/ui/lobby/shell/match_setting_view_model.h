@@ -10,12 +10,10 @@
 
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/entity_type.h"
+#include "gamedata/match_info.h"
+#include "ui/framework/binding/bindable_data_store.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/lobby/shell/ui_notifications.h"
-
-namespace Korvane::GDI::Matches {
-class MatchInfo;
-}
 
 namespace Korvane::View::UI {
 
@@ -35,7 +33,9 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   };
   enum class AvailableState : std::int32_t { Available = 0, Lock = 1, NeedLoad = 2 };
 
-  // [SECTION] Set in the scene (localization keys of the condition rows)
+  // [SECTION] Set in the scene: the condition rows' container and template, and their localization keys
+  Platform::ObjectRef<Platform::Transform> _conditionContainer;
+  Platform::ObjectRef<Lumora::Binding::BindableDataStore> _conditionPrefab;
   std::string FarShootingLine = "Lobby/MatchCards/FarShootingLine";
   std::string NearShootingLine = "Lobby/MatchCards/NearShootingLine";
   std::string CustomShootingLine = "Lobby/MatchCards/CustomShootingLine";
@@ -44,7 +44,8 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   std::string Duration = "Lobby/MatchCards/Duration";
   std::string ScoreMultiplier = "Lobby/MatchCards/ScoreMultiplier";
 
-  // Stores the variant, then rebinds.
+  // Stores the variant, takes the row template out of its container, refills the condition rows when
+  // they show, then rebinds.
   void Setup(GDI::EntityType matchId, const GameSpecific::GDI::Matches::BattleMatchSetting& setting,
              std::int64_t downloadSize, float onlineWeight);
 
@@ -66,8 +67,25 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   std::string IntensityKey() const;
   std::string NextResetTime() const;
   float ContentSize() const { return static_cast<float>(_downloadSize) / 1048576.0f; }
+  // Day or night picture: while available, the appearance the match maker lists for the match.
+  Platform::Sprite* LocationImage() const;
+  bool IsAltAppearanceMode() const;
+  std::string AltAppearanceModeTimer() const;
+  // The equipped weapon against the match's recommendations (zoom and range scaled by the variant's
+  // distance modifier) and the best weapon the player's level reaches.
+  std::int32_t DamagePerSecond() const;
+  std::int32_t RecommendedDamagePerSecond() const;
+  std::int32_t RecommendedDamagePerSecondColorState() const;
+  std::int32_t DamageValue() const;
+  std::int32_t RecommendedDamage() const;
+  std::int32_t RecommendedDamageColorState() const;
+  std::int32_t Zoom() const;
   std::int32_t RecommendedZoom() const;
+  std::int32_t RecommendedZoomColorState() const;
+  std::int32_t Range() const;
   std::int32_t RecommendedRange() const;
+  std::int32_t RecommendedRangeColorState() const;
+  bool IsWeaponSuitable() const;
 
   // [SECTION] For code
   // The location index of the team desktop: the map's element byte modulo 3.
@@ -96,11 +114,17 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
  private:
   const GDI::Matches::MatchInfo* Match() const;
   std::int32_t PlayerLevel() const;
+  GDI::Matches::MatchInfo::EMapAppearance Appearance() const;
+  float DistanceModifier() const;
+  std::int32_t State(float value, float recommended) const;
+  void FillConditions();
 
   GDI::EntityType _matchId;
   GameSpecific::GDI::Matches::BattleMatchSetting _matchSetting;
   std::int64_t _downloadSize = -1;  // −1 until set up
   float _fakeOnlineWeight = 0.0f;
+  mutable GDI::Matches::MatchInfo::EMapAppearance _oldAppearance =
+      GDI::Matches::MatchInfo::EMapAppearance::Day;
 };
 
 }  // namespace Korvane::View::UI

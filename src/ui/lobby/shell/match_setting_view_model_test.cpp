@@ -10,6 +10,7 @@
 
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
+#include "ui/framework/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 
 namespace Korvane::Testing {
@@ -86,6 +87,53 @@ TEST_F(MatchCardTest, ConditionsFollowTheShootingLinesAndTheMode) {
   EXPECT_EQ(lastStand[3], Condition::LastStandLives);
   EXPECT_NE(card->ConditionDescription(Condition::LastStandLives), "0");
   EXPECT_EQ(card->ConditionDescription(Condition::Duration).find(':'), 2u) << "two-digit minutes";
+}
+
+TEST_F(MatchCardTest, SetupFillsOneRowPerConditionAndKeepsItsTemplate) {
+  Platform::GameObject* cardObject = Make("Card", nullptr, false);
+  auto* card = cardObject->AddComponent<MatchSettingViewModel>();
+  Platform::GameObject* container = Make("Conditions", cardObject);
+  Platform::GameObject* row = Make("Row", container, false);
+  card->_conditionContainer = &container->transform();
+  card->_conditionPrefab = row->AddComponent<Lumora::Binding::BindableDataStore>();
+  cardObject->SetActive(true);
+  profile->StatsMut()._level = 99;
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    card->Setup(CubaDeathMatch, Variant(CubaDeathMatch), 0, 0.0f);
+    Frame();  // cleared rows go at the end of the frame
+  }
+  EXPECT_EQ(row->transform().parent(), &cardObject->transform()) << "the template left the container";
+  EXPECT_FALSE(row->activeSelf());
+  const std::vector<Condition> conditions = card->Conditions();
+  ASSERT_EQ(container->transform().childCount(), static_cast<int>(conditions.size()));
+  for (int i = 0; i < container->transform().childCount(); ++i) {
+    auto* store =
+        container->transform().GetChild(i)->gameObject()->GetComponent<Lumora::Binding::BindableDataStore>();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Icon"), static_cast<std::int32_t>(conditions[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(store->GetString("Description"),
+              card->ConditionDescription(conditions[static_cast<std::size_t>(i)]));
+  }
+}
+
+TEST_F(MatchCardTest, TheEquippedWeaponMeetsTheRecommendationOfTheBestWeaponItsLevelReaches) {
+  // At level 0 only the first rifle (access lock 0) qualifies: equipped, it is its own recommendation.
+  GDI::WeaponData data;
+  data.SetBodyLevel(1);
+  profile->ArsenalMut().Weapon(1) = data;
+  profile->CharactersMut().EquippedWeaponIndex = 1;
+  profile->StatsMut()._level = 0;
+  MatchSettingViewModel* card = Card();
+  card->Setup(CubaDeathMatch, Variant(CubaDeathMatch), 0, 0.0f);
+  EXPECT_GT(card->DamageValue(), 0);
+  EXPECT_EQ(card->RecommendedDamage(), card->DamageValue());
+  EXPECT_EQ(card->RecommendedDamageColorState(), 0);
+  EXPECT_GT(card->RecommendedDamagePerSecond(), 0);
+  EXPECT_FALSE(_log.Contains("max available weapon not found"));
+  // No equipped weapon: nothing to show, and a short fall against every recommendation.
+  profile->CharactersMut().EquippedWeaponIndex = 0;
+  EXPECT_EQ(card->DamageValue(), 0);
+  EXPECT_EQ(card->RecommendedDamageColorState(), 2);
 }
 
 TEST_F(MatchCardTest, TheResetTimerShowsDaysOnlyPastOneWholeDay) {
