@@ -1,6 +1,8 @@
 // Component catalogue entries of the lobby shell; see lobby_classes.h.
 #include "ui/lobby/shell/lobby_classes.h"
 
+#include "platform/clip_animation.h"
+#include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
 #include "platform/type_catalogue_enum.h"
 #include "platform/ui_raycaster.h"
@@ -8,6 +10,7 @@
 #include "platform/ui_widgets.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
@@ -67,6 +70,8 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<UINotificationManager>();
   catalogue.Add<UINotificationBinder>();
   catalogue.Add<MatchSettingViewModel>();
+  catalogue.Add<ConditionalRewardViewModel>();
+  catalogue.Add<Platform::GrayscaleEffect>();
   using ECameraState = Lobby::ECameraState;
   Platform::EnumCatalogue::Register<ECameraState>(
       "Korvane.View.UI.Lobby+ECameraState", "Korvane.View", false,
@@ -88,6 +93,7 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<Platform::Image>();
   catalogue.Add<Platform::Button>();
   catalogue.Add<Platform::TextLabel>();
+  catalogue.Add<Platform::Animation>();
   catalogue.Add<Lobby>();
   catalogue.Add<ControlCentreWindow>();
   catalogue.Add<LobbyLookAround>();
