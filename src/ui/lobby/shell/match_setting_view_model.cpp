@@ -9,14 +9,18 @@
 
 #include "boot/gameroot/client_game.h"
 #include "boot/gameroot/game_view.h"
+#include "core/battle_data.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/battle_info.h"
+#include "gamedata/equipment_info.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
+#include "gamedata/match_rewards.h"
+#include "gamedata/quests_info.h"
 #include "gamedata/small_settings.h"
 #include "gamedata/weapon_info.h"
 #include "gamedata/weapon_stats.h"
@@ -125,7 +129,53 @@ void MatchSettingViewModel::Setup(GDI::EntityType matchId,
   _downloadSize = downloadSize;
   _fakeOnlineWeight = onlineWeight;
   FillConditions();
+  FillConditionRewards();
   MakeBindReadyAndRebindAll();
+}
+
+void MatchSettingViewModel::FillConditionRewards() {
+  Platform::Transform* container = _conditionalRewardsContainer.Get();
+  Lumora::Binding::BindableDataStore* prefab = _conditionalRewardsPrefab.Get();
+  if (container == nullptr || prefab == nullptr) return;
+  if (prefab->gameObject()->transform().IsChildOf(*container)) {
+    prefab->gameObject()->transform().SetParent(container->parent(), false);
+    prefab->gameObject()->SetActive(false);
+  }
+  Lumora::UI::AnItemsPanel::ClearContainer(*container);
+  const GDI::Matches::MatchInfo* match = Match();
+  const GDI::Matches::ImmediateRewards* rewards = match != nullptr ? match->Rewards() : nullptr;
+  if (rewards == nullptr) return;  // leaderboard matches pay no condition rewards
+  const auto& groups = rewards->GetGroups(_matchSetting.Appearance());
+  const bool full = CardConditionsOn();
+  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
+  Korvane::Lobby::Core::Profile::Store::MatchData data;
+  if (profile != nullptr) {
+    try {
+      data = profile->Matches().Get(_matchId);
+    } catch (const std::exception& error) {
+      Debug::LogWarning(std::string("[MatchSettingViewModel] - no match record: ") + error.what());
+    }
+  }
+  const std::size_t count = full ? groups.size() : std::min<std::size_t>(groups.size(), 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& group = groups[i];
+    const std::string condition =
+        Localize(GDI::Quests::EBattleConditionExt::GetLocalisationKey(group.Condition));
+    Platform::GameObject* row = Platform::Instantiate(*prefab->gameObject(), container);
+    auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
+    if (full) {
+      const std::int32_t done = data.GetCounter(group.MaxIndex);
+      store->SetValue("Description",
+                      Lumora::StringFormat("\xE2\x80\xA2 {0}/{1} {2}", done,
+                                           static_cast<std::int32_t>(group.MaxDoneCount()), condition));
+      store->SetValue("IsDone", done >= group.MaxDoneCount());
+    } else {
+      const std::int32_t top = group.MaxReward() != nullptr ? group.MaxReward()->ConditionCounter : 0;
+      store->SetValue("Description", Lumora::StringFormat("\xE2\x80\xA2 {0} 0/{1}", condition, top));
+      store->SetValue("IsDone", false);
+    }
+    row->SetActive(true);
+  }
 }
 
 void MatchSettingViewModel::FillConditions() {
@@ -316,6 +366,36 @@ std::int32_t MatchSettingViewModel::State(float value, float recommended) const 
   return battle != nullptr
              ? ColorState(value, recommended, battle->YellowThresholdPercent, battle->RedThresholdPercent)
              : 0;
+}
+
+std::int32_t MatchSettingViewModel::ArmorValue() const {
+  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
+  if (profile == nullptr) return 0;
+  try {
+    return profile->ConstructBattleCharacterData().TotalArmorValue();
+  } catch (const std::exception& error) {
+    Debug::LogWarning(std::string("[MatchSettingViewModel] - no battle character: ") + error.what());
+    return 0;
+  }
+}
+
+std::int32_t MatchSettingViewModel::RecommendedArmor() const {
+  const GDI::GDInfo* info = Common::Engine::Game::Info();
+  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
+  if (info == nullptr || info->Equipment() == nullptr || profile == nullptr) return 0;
+  const GDI::LevelAndRank player{profile->Stats().Level(), profile->Stats().Rank()};
+  std::int32_t total = 0;
+  for (GDI::EWear wear : {GDI::EWear::ArmorChest, GDI::EWear::ArmorGlove}) {
+    const GDI::EntityType id(GDI::EnityKind::Wear, static_cast<std::uint8_t>(wear), 1);
+    const auto* piece = info->Equipment()->Get<GDI::EquipmentInfo>(id);
+    if (piece != nullptr && piece->UpgradeCount() > 0)
+      total += piece->GetMaxUnlockedUpgradeInfo(player).Armor;
+  }
+  return total;
+}
+
+std::int32_t MatchSettingViewModel::RecommendedArmorColorState() const {
+  return State(static_cast<float>(ArmorValue()), static_cast<float>(RecommendedArmor()));
 }
 
 std::int32_t MatchSettingViewModel::DamagePerSecond() const {
@@ -528,6 +608,11 @@ void MatchSettingViewModel::Describe(Platform::ClassBuilder<MatchSettingViewMode
       .Property("ContentSize", &V::ContentSize, bindable)
       .Field("_conditionContainer", &V::_conditionContainer)
       .Field("_conditionPrefab", &V::_conditionPrefab)
+      .Field("_conditionalRewardsContainer", &V::_conditionalRewardsContainer)
+      .Field("_conditionalRewardsPrefab", &V::_conditionalRewardsPrefab)
+      .Property("ArmorValue", &V::ArmorValue, bindable)
+      .Property("RecommendedArmor", &V::RecommendedArmor, bindable)
+      .Property("RecommendedArmorColorState", &V::RecommendedArmorColorState, bindable)
       .Property("LocationImage", &V::LocationImage, bindable)
       .Property("IsAltAppearanceMode", &V::IsAltAppearanceMode, bindable)
       .Property("AltAppearanceModeTimer", &V::AltAppearanceModeTimer, bindable)

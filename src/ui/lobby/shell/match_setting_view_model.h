@@ -36,6 +36,8 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   // [SECTION] Set in the scene: the condition rows' container and template, and their localization keys
   Platform::ObjectRef<Platform::Transform> _conditionContainer;
   Platform::ObjectRef<Lumora::Binding::BindableDataStore> _conditionPrefab;
+  Platform::ObjectRef<Platform::Transform> _conditionalRewardsContainer;
+  Platform::ObjectRef<Lumora::Binding::BindableDataStore> _conditionalRewardsPrefab;
   std::string FarShootingLine = "Lobby/MatchCards/FarShootingLine";
   std::string NearShootingLine = "Lobby/MatchCards/NearShootingLine";
   std::string CustomShootingLine = "Lobby/MatchCards/CustomShootingLine";
@@ -73,6 +75,10 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   std::string AltAppearanceModeTimer() const;
   // The equipped weapon against the match's recommendations (zoom and range scaled by the variant's
   // distance modifier) and the best weapon the player's level reaches.
+  std::int32_t ArmorValue() const;
+  std::int32_t RecommendedArmor() const;
+  std::int32_t RecommendedArmorColorState() const;
+  bool IsArmorSuitable() const { return RecommendedArmorColorState() < 2; }
   std::int32_t DamagePerSecond() const;
   std::int32_t RecommendedDamagePerSecond() const;
   std::int32_t RecommendedDamagePerSecondColorState() const;
@@ -118,6 +124,7 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   float DistanceModifier() const;
   std::int32_t State(float value, float recommended) const;
   void FillConditions();
+  void FillConditionRewards();
 
   GDI::EntityType _matchId;
   GameSpecific::GDI::Matches::BattleMatchSetting _matchSetting;

@@ -10,6 +10,8 @@
 
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
+#include "gamedata/match_rewards.h"
+#include "gamedata/small_settings.h"
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 
@@ -134,6 +136,39 @@ TEST_F(MatchCardTest, TheEquippedWeaponMeetsTheRecommendationOfTheBestWeaponItsL
   profile->CharactersMut().EquippedWeaponIndex = 0;
   EXPECT_EQ(card->DamageValue(), 0);
   EXPECT_EQ(card->RecommendedDamageColorState(), 2);
+}
+
+TEST_F(MatchCardTest, ConditionRewardRowsShowThreeUntouchedGroupsUnlessTheFullListIsOn) {
+  Platform::GameObject* cardObject = Make("Card", nullptr, false);
+  auto* card = cardObject->AddComponent<MatchSettingViewModel>();
+  Platform::GameObject* container = Make("Rewards", cardObject);
+  Platform::GameObject* row = Make("Row", container, false);
+  card->_conditionalRewardsContainer = &container->transform();
+  card->_conditionalRewardsPrefab = row->AddComponent<Lumora::Binding::BindableDataStore>();
+  cardObject->SetActive(true);
+  const auto* match = Common::Engine::Game::Info()->Matches()->Get<GDI::Matches::MatchInfo>(CubaDeathMatch);
+  ASSERT_NE(match->Rewards(), nullptr);
+  const std::size_t groups = match->Rewards()->GetGroups(Setting::EMapAppearance::Day).size();
+  auto* toggles =
+      const_cast<GDI::FeatureTogglesGdInfoSection*>(Common::Engine::Game::Info()->FeatureToggles());
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    toggles->Match_CardConditions = full;
+    card->Setup(CubaDeathMatch, Variant(CubaDeathMatch), 0, 0.0f);
+    Frame();
+    const std::size_t shown = full ? groups : std::min<std::size_t>(groups, 3);
+    ASSERT_EQ(container->transform().childCount(), static_cast<int>(shown));
+    for (int i = 0; i < container->transform().childCount(); ++i) {
+      auto* store = container->transform()
+                        .GetChild(i)
+                        ->gameObject()
+                        ->GetComponent<Lumora::Binding::BindableDataStore>();
+      const std::string text = store->GetString("Description");
+      EXPECT_EQ(text.rfind("\xE2\x80\xA2 ", 0), 0u) << text;
+      EXPECT_EQ(text.find(" 0/") != std::string::npos || full, true) << text;
+      EXPECT_FALSE(store->GetBoolean("IsDone"));
+    }
+  }
 }
 
 TEST_F(MatchCardTest, TheResetTimerShowsDaysOnlyPastOneWholeDay) {
