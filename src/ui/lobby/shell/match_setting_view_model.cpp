@@ -11,6 +11,7 @@
 #include "boot/gameroot/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
+#include "core/content_loader.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/battle_info.h"
@@ -24,12 +25,15 @@
 #include "gamedata/small_settings.h"
 #include "gamedata/weapon_info.h"
 #include "gamedata/weapon_stats.h"
+#include "messaging/http/init_data_manager.h"
 #include "messaging/network/network_manager.h"
+#include "platform/reachability.h"
 #include "platform/type_catalogue.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
 #include "ui/framework/widgets/items_panel.h"
 #include "ui/icons/ui_info.h"
+#include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 #include "view/battle/world/item_views.h"
@@ -573,8 +577,46 @@ std::string MatchSettingViewModel::ConditionDescription(Condition condition) con
   return {};
 }
 
+void MatchSettingViewModel::OnLoadButtonClick() {
+  if (_loading) return;
+  Platform::Task<void> download = Download();
+  (void)download;
+}
+
+Platform::Task<void> MatchSettingViewModel::Download() {
+  if (!Platform::Reachability::IsReachable() || Network::InitDataManager::LastInitData() == nullptr)
+    co_return;
+  const GDI::MapInfo* map = MapOf(_matchSetting.MapId());
+  if (map == nullptr) co_return;
+  const Platform::ObjectRef<MatchSettingViewModel> self(this);
+  _loading = true;
+  _downloadProgress = 0.0f;
+  const std::string scene = map->MapScene();
+  Platform::Task<void> operation =
+      Common::Core::ContentLoader::Current().DownloadDependencies(scene, [self](float progress) {
+        // Progress is held to 0..1; a card gone meanwhile takes none.
+        if (MatchSettingViewModel* card = self.Get())
+          card->_downloadProgress = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
+      });
+  try {
+    co_await operation;
+  } catch (const std::exception& error) {
+    Debug::LogError("[MatchSettingViewModel] - download of " + scene + " failed: " + error.what());
+  }
+  MatchSettingViewModel* card = self.Get();
+  if (card == nullptr) co_return;
+  card->_loading = false;
+  // The match list rebuilds its cards, passing the size still to download.
+  if (auto* lobby = dynamic_cast<Lobby*>(GameView::Lobby())) {
+    if (auto* window = dynamic_cast<Lumora::Binding::APropertyBindableBehaviour*>(lobby->ChooseMatchWindow()))
+      window->MakeBindReadyAndRebindAll();
+  }
+  card->MakeBindReadyAndRebindAll();
+}
+
 void MatchSettingViewModel::Update() {
   RebindProperty("ShowConditions");
+  if (_loading) RebindAll();
 }
 
 void MatchSettingViewModel::Describe(Platform::ClassBuilder<MatchSettingViewModel>& c) {
@@ -606,6 +648,10 @@ void MatchSettingViewModel::Describe(Platform::ClassBuilder<MatchSettingViewMode
       .Property("IntensityKey", &V::IntensityKey, bindable)
       .Property("NextResetTime", &V::NextResetTime, bindable)
       .Property("ContentSize", &V::ContentSize, bindable)
+      .Property("LoadedSize", &V::LoadedSize, bindable)
+      .Property("PrecentComplete", &V::PrecentComplete, bindable)
+      .Property("IsLoading", &V::IsLoading, bindable)
+      .Method("OnLoadButtonClick", &V::OnLoadButtonClick, {"Callable"})
       .Field("_conditionContainer", &V::_conditionContainer)
       .Field("_conditionPrefab", &V::_conditionPrefab)
       .Field("_conditionalRewardsContainer", &V::_conditionalRewardsContainer)

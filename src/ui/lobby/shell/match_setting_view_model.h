@@ -4,6 +4,7 @@
 // the online figure and the three-step colour state of a recommendation. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/match_info.h"
+#include "platform/task.h"
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/lobby/shell/ui_notifications.h"
@@ -69,6 +71,12 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   std::string IntensityKey() const;
   std::string NextResetTime() const;
   float ContentSize() const { return static_cast<float>(_downloadSize) / 1048576.0f; }
+  float LoadedSize() const { return _downloadProgress * static_cast<float>(_downloadSize) / 1048576.0f; }
+  float PrecentComplete() const { return std::floor(_downloadProgress * 100.0f); }
+  bool IsLoading() const { return _loading; }
+  // Downloads the content the map's scene needs; one download at a time, nothing without a network or
+  // init data. The match list is rebuilt afterwards, which sets the cards up again.
+  void OnLoadButtonClick();
   // Day or night picture: while available, the appearance the match maker lists for the match.
   Platform::Sprite* LocationImage() const;
   bool IsAltAppearanceMode() const;
@@ -125,11 +133,14 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   std::int32_t State(float value, float recommended) const;
   void FillConditions();
   void FillConditionRewards();
+  Platform::Task<void> Download();
 
   GDI::EntityType _matchId;
   GameSpecific::GDI::Matches::BattleMatchSetting _matchSetting;
   std::int64_t _downloadSize = -1;  // −1 until set up
   float _fakeOnlineWeight = 0.0f;
+  float _downloadProgress = 0.0f;  // 0..1
+  bool _loading = false;
   mutable GDI::Matches::MatchInfo::EMapAppearance _oldAppearance =
       GDI::Matches::MatchInfo::EMapAppearance::Day;
 };

@@ -12,6 +12,8 @@
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
 #include "gamedata/small_settings.h"
+#include "messaging/http/init_data_manager.h"
+#include "platform/reachability.h"
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 
@@ -169,6 +171,27 @@ TEST_F(MatchCardTest, ConditionRewardRowsShowThreeUntouchedGroupsUnlessTheFullLi
       EXPECT_FALSE(store->GetBoolean("IsDone"));
     }
   }
+}
+
+TEST_F(MatchCardTest, TheLoadButtonDownloadsOnlyWithANetworkAndInitData) {
+  profile->StatsMut()._level = 99;
+  MatchSettingViewModel* card = Card();
+  card->Setup(CubaDeathMatch, Variant(CubaDeathMatch), 2 * 1048576, 0.0f);
+  EXPECT_EQ(card->Available(), MatchSettingViewModel::AvailableState::NeedLoad);
+  Platform::Reachability::Set(Platform::NetworkReachability::NotReachable);
+  card->OnLoadButtonClick();
+  EXPECT_EQ(card->PrecentComplete(), 0.0f);
+  Platform::Reachability::Set(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+  card->OnLoadButtonClick();
+  EXPECT_EQ(card->PrecentComplete(), 0.0f) << "no init data yet";
+  Network::InitDataManager::SetLastInitData(std::make_shared<Network::InitData>());
+  card->OnLoadButtonClick();  // the built-in content is on disk: done at once
+  Frame();
+  EXPECT_FALSE(card->IsLoading());
+  EXPECT_EQ(card->PrecentComplete(), 100.0f);
+  EXPECT_FLOAT_EQ(card->LoadedSize(), 2.0f);
+  Network::InitDataManager::Internal::ResetForTests();
+  Platform::Reachability::ResetForTests();
 }
 
 TEST_F(MatchCardTest, TheResetTimerShowsDaysOnlyPastOneWholeDay) {
