@@ -14,7 +14,8 @@
 #include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "ui/lobby/shell/match_setting_view_model.h"
+#include "ui/lobby/shell/row_template.h"
 
 namespace Korvane::View::UI {
 
@@ -64,14 +65,10 @@ std::int32_t ConditionalRewardViewModel::TakenStep(const Group& group, std::int3
 }
 
 std::string ConditionalRewardViewModel::ResetTimeText(Lumora::TimeSpan left, const std::string& dayWord) {
-  if (left.Ticks <= 0) return "0 00:00:00";
-  if (left.Ticks > Lumora::TimeSpan::TicksPerDay) {
-    std::string word = dayWord;
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::to_string(left.Days()) + " " + word;
-  }
-  return Lumora::StringFormat("{0:00}:{1:00}:{2:00}", left.Hours(), left.Minutes(), left.Seconds());
+  std::string word = dayWord;
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return MatchSettingViewModel::ResetTimeText(left, word);
 }
 
 // [SECTION] Set-up
@@ -103,22 +100,16 @@ void ConditionalRewardViewModel::PreSetup(const Group& group, std::int32_t rewar
 }
 
 void ConditionalRewardViewModel::FillSteps() {
-  Platform::Transform* container = _conditionContainer.Get();
-  Lumora::Binding::BindableDataStore* prefab = _conditionPrefab.Get();
-  if (container == nullptr || prefab == nullptr) return;
-  if (prefab->gameObject()->transform().IsChildOf(*container)) {
-    prefab->gameObject()->transform().SetParent(container->parent(), false);
-    prefab->gameObject()->SetActive(false);
-  }
-  Lumora::UI::AnItemsPanel::ClearContainer(*container);
+  Platform::Transform* container = RowTemplate::Clear(_conditionContainer, _conditionPrefab);
+  if (container == nullptr) return;
   for (const GDI::Matches::ImmediateRewards::ConditionalSingleReward* step : _group.Rewards) {
-    Platform::GameObject* row = Platform::Instantiate(*prefab->gameObject(), container);
-    auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
-    store->SetValue("Count", static_cast<std::int32_t>(step->ConditionCounter));
-    store->SetValue("IsSelected", false);
-    Platform::GameObject* exposed = store->ExposedObject() != nullptr ? store->ExposedObject() : row;
+    Lumora::Binding::BindableDataStore& store = RowTemplate::Add(*container, _conditionPrefab);
+    store.SetValue("Count", static_cast<std::int32_t>(step->ConditionCounter));
+    store.SetValue("IsSelected", false);
+    Platform::GameObject* exposed =
+        store.ExposedObject() != nullptr ? store.ExposedObject() : store.gameObject();
     if (RewardRowSetup) RewardRowSetup(*exposed, step->Reward);
-    row->SetActive(true);
+    store.gameObject()->SetActive(true);
   }
 }
 

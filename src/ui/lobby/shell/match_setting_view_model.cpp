@@ -31,10 +31,10 @@
 #include "platform/type_catalogue.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/items_panel.h"
 #include "ui/icons/ui_info.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "ui/lobby/shell/row_template.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 #include "view/battle/world/item_views.h"
 
@@ -138,14 +138,9 @@ void MatchSettingViewModel::Setup(GDI::EntityType matchId,
 }
 
 void MatchSettingViewModel::FillConditionRewards() {
-  Platform::Transform* container = _conditionalRewardsContainer.Get();
-  Lumora::Binding::BindableDataStore* prefab = _conditionalRewardsPrefab.Get();
-  if (container == nullptr || prefab == nullptr) return;
-  if (prefab->gameObject()->transform().IsChildOf(*container)) {
-    prefab->gameObject()->transform().SetParent(container->parent(), false);
-    prefab->gameObject()->SetActive(false);
-  }
-  Lumora::UI::AnItemsPanel::ClearContainer(*container);
+  Platform::Transform* container =
+      RowTemplate::Clear(_conditionalRewardsContainer, _conditionalRewardsPrefab);
+  if (container == nullptr) return;
   const GDI::Matches::MatchInfo* match = Match();
   const GDI::Matches::ImmediateRewards* rewards = match != nullptr ? match->Rewards() : nullptr;
   if (rewards == nullptr) return;  // leaderboard matches pay no condition rewards
@@ -165,8 +160,7 @@ void MatchSettingViewModel::FillConditionRewards() {
     const auto& group = groups[i];
     const std::string condition =
         Localize(GDI::Quests::EBattleConditionExt::GetLocalisationKey(group.Condition));
-    Platform::GameObject* row = Platform::Instantiate(*prefab->gameObject(), container);
-    auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
+    Lumora::Binding::BindableDataStore* store = &RowTemplate::Add(*container, _conditionalRewardsPrefab);
     if (full) {
       const std::int32_t done = data.GetCounter(group.MaxIndex);
       store->SetValue("Description",
@@ -178,31 +172,23 @@ void MatchSettingViewModel::FillConditionRewards() {
       store->SetValue("Description", Lumora::StringFormat("\xE2\x80\xA2 {0} 0/{1}", condition, top));
       store->SetValue("IsDone", false);
     }
-    row->SetActive(true);
+    store->gameObject()->SetActive(true);
   }
 }
 
 void MatchSettingViewModel::FillConditions() {
-  Platform::Transform* container = _conditionContainer.Get();
-  Lumora::Binding::BindableDataStore* prefab = _conditionPrefab.Get();
-  if (container == nullptr || prefab == nullptr) return;
-  // The template leaves the container, so clearing the rows never destroys it.
-  if (prefab->gameObject()->transform().IsChildOf(*container)) {
-    prefab->gameObject()->transform().SetParent(container->parent(), false);
-    prefab->gameObject()->SetActive(false);
-  }
-  if (!ShowConditions()) return;
-  Lumora::UI::AnItemsPanel::ClearContainer(*container);
+  // The template leaves its container also when the rows do not show.
+  if (RowTemplate::Detach(_conditionContainer, _conditionPrefab) == nullptr || !ShowConditions()) return;
+  Platform::Transform* container = RowTemplate::Clear(_conditionContainer, _conditionPrefab);
   const UIInfo* icons = Icons();
   Platform::Sprite* modeIcon = icons != nullptr ? icons->GetGameModeIcon(_matchSetting.Mode()) : nullptr;
   for (Condition condition : Conditions()) {
-    Platform::GameObject* row = Platform::Instantiate(*prefab->gameObject(), container);
-    auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
-    store->SetValue("Description", ConditionDescription(condition));
-    store->SetValue("Icon", static_cast<std::int32_t>(condition));
+    Lumora::Binding::BindableDataStore& store = RowTemplate::Add(*container, _conditionPrefab);
+    store.SetValue("Description", ConditionDescription(condition));
+    store.SetValue("Icon", static_cast<std::int32_t>(condition));
     // The catalogue owns the picture; the row only shows it.
-    store->SetValue("IconMode", std::shared_ptr<Platform::Sprite>(std::shared_ptr<void>(), modeIcon));
-    row->SetActive(true);
+    store.SetValue("IconMode", std::shared_ptr<Platform::Sprite>(std::shared_ptr<void>(), modeIcon));
+    store.gameObject()->SetActive(true);
   }
 }
 
