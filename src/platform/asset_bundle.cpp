@@ -248,8 +248,16 @@ void AssetBundle::AddAssetType(std::string type, AssetReader reader) {
 }
 
 std::shared_ptr<EngineObject> AssetBundle::LoadSharedAsset(std::string_view assetName) {
-  const std::vector<EngineObject*> assets = LoadAssetWithSubAssets(assetName);
-  return assets.empty() ? nullptr : SharedOf(assets.front());
+  if (LoadAssetWithSubAssets(assetName).empty()) return nullptr;
+  const std::string key(assetName);
+  if (auto owned = _owned.find(key); owned != _owned.end() && !owned->second.empty())
+    return owned->second.front();
+  // A template: asked of the store each time, since its cache goes with the store and the bundle's
+  // pointer may not.
+  const Json j = ParseBounded(_files.at("assets/" + key + ".json"), "Bundle " + name + " asset " + key);
+  const GameObject& prefab =
+      SceneManager::Main().LoadPrefabFromJson(key, Json{{"object", j["object"]}}.dump());
+  return std::shared_ptr<EngineObject>(std::shared_ptr<void>(), const_cast<GameObject*>(&prefab));
 }
 
 std::vector<EngineObject*> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName) {

@@ -127,7 +127,8 @@ class AssetBundle final : public EngineObject {
       const std::string& key, std::string_view description, const std::string& where)>;
   static void AddAssetType(std::string type, AssetReader reader);
   // The first asset (the main one) of a loaded asset as an owning handle; null when the bundle has no
-  // such asset or it is a template.
+  // such asset. A template (a prefab) lives in the main scene manager's prefab store, not in the
+  // bundle: it comes without ownership, and a reference to it reads none once that store drops it.
   std::shared_ptr<EngineObject> LoadSharedAsset(std::string_view assetName);
   // The loaded bundle that holds the scene, or null.
   static AssetBundle* FindWithScene(std::string_view sceneName);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <typeinfo>
 
 #include "battle/host/battle_client_distributor.h"
 #include "boot/gameroot/client_game.h"
@@ -181,7 +182,39 @@ void Lobby::OpenWindow(Lumora::UI::UIWindow* window, std::any data, EOpenType op
 
 // [SECTION] Creation
 
+// A field takes a copy's view model only when it is of the field's own class (the not-enough-money popup
+// is also a two-button popup).
+namespace {
+template <class T>
+void TakePopup(Platform::ObjectRef<T>& field, Platform::GameObject& copy) {
+  if (field) return;
+  for (const auto& component : copy.Components()) {
+    if (typeid(*component) == typeid(T)) {
+      field = static_cast<T*>(component.get());
+      return;
+    }
+  }
+}
+}  // namespace
+
+void Lobby::InstantiatePopups() {
+  for (const Platform::ObjectRef<Platform::GameObject>& prefab : _popupPrefabs) {
+    const Platform::GameObject* source = prefab.Get();
+    if (source == nullptr) {
+      Debug::LogError("[Lobby] - InstantiatePopups: a popup template is missing");
+      continue;
+    }
+    Platform::GameObject* copy = Platform::Instantiate(*source, &gameObject()->transform());
+    copy->name = source->name;
+    TakePopup(_renamePopupView, *copy);
+    TakePopup(_rateUsPopupView, *copy);
+    TakePopup(_notEnoughMoneyPopup, *copy);
+    TakePopup(_noConnectionPopup, *copy);
+  }
+}
+
 void Lobby::Awake() {
+  InstantiatePopups();
   if (!Common::Engine::Game::IsAlive()) {
     Debug::LogWarning("[Lobby] - Awake. Game is not ready. Doing nothing");
     return;
@@ -668,6 +701,8 @@ void Lobby::Describe(Platform::ClassBuilder<Lobby>& c) {
       .Field("_rateUsPopupView", &L::_rateUsPopupView)
       .Field("_notEnoughMoneyPopup", &L::_notEnoughMoneyPopup)
       .Field("_noConnectionPopup", &L::_noConnectionPopup)
+      .Field("_popupPrefabs", &L::_popupPrefabs)
+      .Field("_uiNotificationManager", &L::_uiNotificationManager)
       .Field("_lobbyCamera", &L::_lobbyCamera)
       .Field("_cameraPositions", &L::_cameraPositions)
       .Field("_mainHero3DModel", &L::_mainHero3DModel)

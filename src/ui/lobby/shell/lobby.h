@@ -122,6 +122,9 @@ class Lobby final : public Lumora::UI::UIManager {
   Platform::ObjectRef<RateUsPopupView> _rateUsPopupView;
   Platform::ObjectRef<NotEnoughMoneyPopup> _notEnoughMoneyPopup;
   Platform::ObjectRef<ChoosePopupView> _noConnectionPopup;
+  // Popup templates copied under the lobby at creation (inactive, named as the template); a popup field
+  // left empty takes the copy whose view model is of its class.
+  std::vector<Platform::ObjectRef<Platform::GameObject>> _popupPrefabs;
   Platform::ObjectRef<Platform::Component> _uiNotificationManager;
   Platform::ObjectRef<Korvane::Battle::TransformLink> _lobbyCamera;
   std::vector<CameraPosition> _cameraPositions;
@@ -227,6 +230,7 @@ class Lobby final : public Lumora::UI::UIManager {
   Platform::Task<void> SendValidation();
   Platform::Task<void> SendLaunchReport();
   void LoggingSwitch();
+  void InstantiatePopups();
   void ReopenLastWindow();
   void UpdateLogForwarding();
   void RebindEveryBinder();

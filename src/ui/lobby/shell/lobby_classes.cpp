@@ -1,6 +1,8 @@
 // Component catalogue entries of the lobby shell; see lobby_classes.h.
 #include "ui/lobby/shell/lobby_classes.h"
 
+#include "platform/clip_animation.h"
+#include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
 #include "platform/type_catalogue_enum.h"
 #include "platform/ui_raycaster.h"
@@ -8,15 +10,18 @@
 #include "platform/ui_widgets.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_widgets.h"
+#include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/progression_classes.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
+#include "ui/lobby/shell/ui_notification_manager.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 
@@ -44,6 +49,30 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<PulseScaleAnim>();
   catalogue.Add<DragAndDropRect>();
   catalogue.Add<ActiveInHierarcyDependency>();
+  // Badges.
+  Platform::EnumCatalogue::Register<UINotificationType>(
+      "Korvane.View.UI.UINotificationType", "Korvane.View", false,
+      {{"None", UINotificationType::None},
+       {"Arsenal", UINotificationType::Arsenal},
+       {"Weapons", UINotificationType::Weapons},
+       {"Equipment", UINotificationType::Equipment},
+       {"Quests", UINotificationType::Quests},
+       {"CubaQuests", UINotificationType::CubaQuests},
+       {"HotelQuests", UINotificationType::HotelQuests},
+       {"AirportQuests", UINotificationType::AirportQuests},
+       {"Perks", UINotificationType::Perks},
+       {"NewBattleVariant", UINotificationType::NewBattleVariant},
+       {"Loot", UINotificationType::Loot}});
+  Platform::EnumCatalogue::Register<MarkAsOutdatedType>("Korvane.View.UI.MarkAsOutdatedType", "Korvane.View",
+                                                        false,
+                                                        {{"JustCounter", MarkAsOutdatedType::JustCounter},
+                                                         {"Watched", MarkAsOutdatedType::Watched},
+                                                         {"CallBack", MarkAsOutdatedType::CallBack}});
+  catalogue.Add<UINotificationManager>();
+  catalogue.Add<UINotificationBinder>();
+  catalogue.Add<MatchSettingViewModel>();
+  catalogue.Add<ConditionalRewardViewModel>();
+  catalogue.Add<Platform::GrayscaleEffect>();
   using ECameraState = Lobby::ECameraState;
   Platform::EnumCatalogue::Register<ECameraState>(
       "Korvane.View.UI.Lobby+ECameraState", "Korvane.View", false,
@@ -65,6 +94,7 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<Platform::Image>();
   catalogue.Add<Platform::Button>();
   catalogue.Add<Platform::TextLabel>();
+  catalogue.Add<Platform::Animation>();
   catalogue.Add<Lobby>();
   catalogue.Add<ControlCentreWindow>();
   catalogue.Add<LobbyLookAround>();

@@ -3,12 +3,15 @@
 // view of the game root; and helpers that put bound labels, inputs and buttons on a popup. Tests only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "boot/gameroot/game_view_test_support_test.h"
+#include "core/content_loader.h"
 #include "framework/logger.h"
+#include "platform/folders.h"
 #include "platform/preferences.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
@@ -72,6 +75,7 @@ class LobbyShellTest : public GameViewTest {
     View::UI::LobbyRoot::Internal::Online = true;
   }
   void TearDown() override {
+    Platform::SceneAssets::SetLoader(nullptr);
     View::UI::LobbyRoot::Internal::ResetForTests();
     GameViewTest::TearDown();
   }
@@ -107,6 +111,12 @@ class LobbyShellTest : public GameViewTest {
     binder->ReclickTimeout = 0.0f;
     object->SetActive(true);
     return button;
+  }
+  // Scene descriptions read their assets (the lobby's popup templates) from the shipped bundles.
+  static void UseShippedAssets() {
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Common::Core::BuiltInContentLoader::InstallAssetLoader();
   }
   bool Blackout() const { return view->_blackOut->activeSelf(); }
   // Every log module and trace on, and the lobby's class-wide state as at program start.

@@ -51,6 +51,7 @@ class LobbyTest : public LobbyShellTest {
   void SetUp() override {
     LobbyShellTest::SetUp();
     ResetLobbyStatics();
+    UseShippedAssets();
     Platform::QualitySettings::ResetForTests();
     Platform::DebugConsole::ResetForTests();
     Common::Engine::GameSettings::WasDebugConsoleEnabledManually = false;

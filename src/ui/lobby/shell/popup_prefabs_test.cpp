@@ -1,0 +1,216 @@
+// Tests of the lobby's popups as shipped: the lobby scene's window manager copies the popup templates of
+// the lobby bundle under itself and takes its popup fields from them, and the copies' widgets, bound by
+// the templates, drive their view models through the event system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+#include "gamedata/price.h"
+#include "platform/object_search.h"
+#include "platform/ui_event_system.h"
+#include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
+#include "ui/lobby/shell/choose_popup_view.h"
+#include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "ui/lobby/shell/offline_sync_store_view_model.h"
+#include "ui/lobby/shell/rate_us_popup_view.h"
+#include "ui/lobby/shell/rename_popup_view.h"
+#include "ui/lobby/shell/send_email_popup.h"
+#include "ui/lobby/shell/user_reporting_popup.h"
+
+namespace Korvane::Testing {
+namespace {
+
+using namespace View::UI;  // NOLINT: the classes under test
+using Platform::EventSystem;
+using View::UI::Lobby;
+
+std::string ShippedLobbyScene() {
+  std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
+                     "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The object at a path of child names below a transform; null when there is none.
+Platform::Transform* FindPath(Platform::Transform& from, const std::string& path) {
+  Platform::Transform* at = &from;
+  std::size_t start = 0;
+  while (at != nullptr && start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, end - start);
+    Platform::Transform* next = nullptr;
+    for (Platform::Transform* child : at->Children()) {
+      if (child->gameObject()->name == name) next = child;
+    }
+    at = next;
+    start = end + 1;
+  }
+  return at;
+}
+
+class PopupPrefabsTest : public LobbyShellTest {
+ protected:
+  void SetUp() override {
+    LobbyShellTest::SetUp();
+    ResetLobbyStatics();
+    UseShippedAssets();
+  }
+  void TearDown() override {
+    if (scene != nullptr) _scenes->UnloadScene(*scene);
+    LobbyShellTest::TearDown();
+  }
+
+  Lobby* Load() {
+    scene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbyScene(), Platform::LoadSceneMode::Additive);
+    Frame();
+    std::vector<Lobby*> found;
+    Platform::FindObjectsOfType(*_scenes, found);
+    return found.empty() ? nullptr : found.front();
+  }
+  // The named object under a popup, by path below it.
+  static Platform::GameObject& Child(Platform::Component& popup, const std::string& path) {
+    Platform::Transform* t = FindPath(popup.gameObject()->transform(), path);
+    EXPECT_NE(t, nullptr) << path;
+    if (t == nullptr) throw std::runtime_error("no " + path);
+    return *t->gameObject();
+  }
+  static std::string Text(Platform::Component& popup, const std::string& path) {
+    return Child(popup, path).GetComponent<Platform::TextLabel>()->text();
+  }
+  template <class T>
+  T* Find() {
+    for (Platform::Scene* live : _scenes->LiveScenes()) {
+      for (Platform::GameObject* root : live->GetRootGameObjects()) {
+        for (T* f : root->GetComponentsInChildren<T>(true)) {
+          if (typeid(*f) == typeid(T)) return f;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  Platform::Scene* scene = nullptr;
+};
+
+TEST_F(PopupPrefabsTest, TheLobbyCopiesEveryPopupTemplateAndTakesItsFieldsOfTheExactClass) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_FALSE(_log.Contains("popup template is missing"));
+  const std::vector<std::string> names = {"NoConnectionPopup",  "NotEnoughMoneyPopup", "BanPopup",
+                                          "ChooseProfilePopup", "RenamePopup",         "RateUsPopup",
+                                          "OfflineSyncCard",    "SendEmailPopup",      "UserReportingPopup"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Platform::Transform* copy = FindPath(lobby->gameObject()->transform(), name);
+    ASSERT_NE(copy, nullptr) << "named as its template, under the lobby";
+    EXPECT_FALSE(copy->gameObject()->activeSelf());
+  }
+  // The no-connection field takes the plain two-button popup, not the not-enough-money one before it.
+  ASSERT_NE(lobby->RenamePopup(), nullptr);
+  EXPECT_EQ(lobby->RenamePopup()->gameObject()->name, "RenamePopup");
+  ASSERT_NE(lobby->RateUsPopup(), nullptr);
+  lobby->OpenServerNoConnectionPopup();
+  EXPECT_TRUE(FindPath(lobby->gameObject()->transform(), "NoConnectionPopup")->gameObject()->activeSelf());
+  EXPECT_FALSE(FindPath(lobby->gameObject()->transform(), "NotEnoughMoneyPopup")->gameObject()->activeSelf());
+  // The forms found their own inputs in their copies.
+  SendEmailPopup* mail = Find<SendEmailPopup>();
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(mail->_subject.Get(), Child(*mail, "Subject").GetComponent<Platform::TextInput>());
+  UserReportingPopup* report = Find<UserReportingPopup>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->_categoryDropdown.Get(), Child(*report, "Category").GetComponent<Platform::Dropdown>());
+}
+
+TEST_F(PopupPrefabsTest, AMissingTemplateIsLoggedAndTheOthersStillLoad) {
+  std::string text = ShippedLobbyScene();
+  const std::string ban = R"({"asset": "BanPopup"})";
+  text.replace(text.find(ban), ban.size(), "null");
+  profile->InfoMut().Name = "Named";
+  scene = &_scenes->LoadSceneFromJson("1.MainMenu", text, Platform::LoadSceneMode::Additive);
+  Frame();
+  EXPECT_TRUE(_log.Contains("[Lobby] - InstantiatePopups: a popup template is missing"));
+  EXPECT_NE(Find<RenamePopupView>(), nullptr);
+  EXPECT_EQ(Find<BanPopupView>(), nullptr);
+}
+
+TEST_F(PopupPrefabsTest, TheFirstNamingPopupFiltersTypingAndConfirmsThroughItsButton) {
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  RenamePopupView* popup = lobby->RenamePopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->gameObject()->activeSelf()) << "a nameless player is asked for a name";
+  Frame();
+  // First naming: no way out but a name.
+  EXPECT_FALSE(Child(*popup, "CloseButton").activeSelf());
+  auto* input = Child(*popup, "NickNameInput").GetComponent<Platform::TextInput>();
+  auto* confirm = Child(*popup, "ConfirmButton").GetComponent<Platform::Button>();
+  input->TypeText("ab ");
+  EXPECT_EQ(input->text(), "ab") << "the space is refused by the nickname filter";
+  EXPECT_FALSE(confirm->interactable());
+  EventSystem::Tap(*confirm->gameObject());
+  EXPECT_TRUE(api.Calls.empty());
+  input->TypeText("c");
+  EXPECT_EQ(popup->NickName(), "abc");
+  EXPECT_TRUE(confirm->interactable());
+  EventSystem::Tap(*confirm->gameObject());
+  EXPECT_EQ(api.Calls, (std::vector<std::string>{"ChangeName('abc')"}));
+  profile->InfoMut().Name = "abc";
+  api.Answer(EMessageStatus::Ok);
+  Frame();
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+}
+
+TEST_F(PopupPrefabsTest, TwoButtonPopupsShowTheirTemplatesAndRunTheirChoices) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  auto* noConnection = Find<ChoosePopupView>();
+  ASSERT_NE(noConnection, nullptr);
+  int right = 0;
+  ChoosePopupView::Data data;
+  data.OnRightСhoiceClick = PopupAction([&] { ++right; });
+  noConnection->Open(data);
+  EXPECT_EQ(Text(*noConnection, "Title"), "NO CONNECTION");
+  EXPECT_EQ(Text(*noConnection, "RightButton/Text"), "Retry");
+  EventSystem::Tap(Child(*noConnection, "RightButton"));
+  EXPECT_EQ(right, 1);
+  EXPECT_FALSE(noConnection->gameObject()->activeSelf());
+
+  // The not-enough-money popup switches its state objects by the missing resource.
+  lobby->OpenNotEnoughMoneyPopup(GDI::Loot::Price(GDI::EResource::MoneyHard, 50));
+  auto* money = Find<NotEnoughMoneyPopup>();
+  ASSERT_NE(money, nullptr);
+  ASSERT_TRUE(money->gameObject()->activeSelf());
+  EXPECT_TRUE(Child(*money, "States/NotEnoughHardMoney").activeSelf());
+  EXPECT_FALSE(Child(*money, "States/NotEnoughSoftMoney").activeSelf());
+  EventSystem::Tap(Child(*money, "CloseButton"));
+  EXPECT_FALSE(money->gameObject()->activeSelf());
+}
+
+TEST_F(PopupPrefabsTest, RateUsStarsLightUpToTheChosenOne) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  RateUsPopupView* popup = lobby->RateUsPopup();
+  ASSERT_NE(popup, nullptr);
+  popup->gameObject()->SetActive(true);
+  Frame();
+  EventSystem::Tap(Child(*popup, "Star3"));
+  for (int star = 1; star <= 5; ++star) {
+    SCOPED_TRACE(star);
+    EXPECT_EQ(Child(*popup, "Star" + std::to_string(star) + "/Lit").activeSelf(), star <= 3);
+  }
+  EventSystem::Tap(Child(*popup, "CloseButton"));
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
