@@ -18,6 +18,7 @@
 #include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "ui/lobby/economy/economy_classes.h"
 
 namespace Korvane::View::UI {
 
@@ -70,6 +71,8 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<WindowHeaderViewModel>();
   catalogue.Add<LobbyMenuWindow>();
   catalogue.Add<PlayerIconViewModel>();
+  // The economy screens the lobby's window fields hold.
+  RegisterLobbyEconomyClasses();
 }
 
 }  // namespace Korvane::View::UI
