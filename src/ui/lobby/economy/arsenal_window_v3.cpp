@@ -159,7 +159,10 @@ void ArsenalWindowV3::SetupList() {
                             });
   }
   // The list scrolls to the widget of the asked group, wherever the temporary group put it.
-  if (_forceScrollAtGroup >= 0 && forcedPosition >= 0) scroll->SetCurrentSelectedItem(forcedPosition);
+  if (_forceScrollAtGroup >= 0 && forcedPosition >= 0) {
+    scroll->SetCurrentSelectedItem(forcedPosition);
+    _lastScrolledPosition = forcedPosition;
+  }
   _forceScrollAtGroup = NoForcedScroll;
 }
 

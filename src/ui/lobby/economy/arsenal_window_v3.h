@@ -55,6 +55,8 @@ class ArsenalWindowV3 final : public Lumora::UI::UIWindow {
   // The group keys in list order (the temporary group first).
   const std::vector<std::uint8_t>& GroupOrder() const { return _groupOrder; }
   std::int32_t ForcedScroll() const { return _forceScrollAtGroup; }
+  // The list position the last forced scroll went to; -1 for none.
+  std::int32_t LastScrolledPosition() const { return _lastScrolledPosition; }
 
   // [SECTION] Window
   void Show(bool fromHistory) override;
@@ -73,6 +75,7 @@ class ArsenalWindowV3 final : public Lumora::UI::UIWindow {
   std::int32_t _forceScrollAtGroup = NoForcedScroll;
   std::map<std::uint8_t, std::vector<GDI::WeaponItem>> _weaponsPerTier;
   std::vector<std::uint8_t> _groupOrder;
+  std::int32_t _lastScrolledPosition = NoForcedScroll;
   std::set<std::uint16_t> _tierLogged;  // weapon types whose tier was clamped, logged once
   Profile::ProfileClientDistributor* _subscribedTo = nullptr;
 };

@@ -259,7 +259,7 @@ TEST_F(TierArsenal, TheTemporaryGroupComesFirstAndTheListScrollsToTheAskedGroup)
   Frames(3);
   ASSERT_EQ(lobby->CurrentWindow(), window);
   EXPECT_EQ(GroupNames(), (std::vector<std::string>{"T", "E", "D", "C"}));
-  EXPECT_EQ(scroll->CurrentSelectedItem(), 3) << "the widget of group C";
+  EXPECT_EQ(window->LastScrolledPosition(), 3) << "the widget of group C";
   EXPECT_EQ(CardsOf(0), 1u) << "the temporary group is never padded";
   EXPECT_EQ(CardsOf(2), 2u) << "one weapon of tier 2 and the empty card";
   EXPECT_EQ(window->WeaponsPerTier().at(ArsenalWindowV3::TempGroupKey).size(), 1u);

@@ -114,6 +114,17 @@ class EconomyTest : public LobbyShellTest {
     data.SetCards(cards);
     profile->ArsenalMut().Weapon(weapon.Element()) = data;
   }
+  // A label showing an integer member.
+  Platform::TextLabel* IntLabel(Platform::Component* model, const std::string& member) {
+    Platform::GameObject* object = Make(member + "Label", model->gameObject(), false);
+    auto* label = object->AddComponent<Platform::TextLabel>();
+    auto* binder = object->AddComponent<Lumora::Binding::TextProInt32Binder>();
+    binder->_label = label;
+    binder->_source.Component = model;
+    binder->_source.MemberName = member;
+    object->SetActive(true);
+    return label;
+  }
   bool PopupShown() const { return popup->gameObject()->activeSelf(); }
   std::size_t Logged(const std::string& part) const {
     std::size_t n = 0;

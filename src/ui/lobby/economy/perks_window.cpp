@@ -93,7 +93,7 @@ void PerkViewModelBinder::Bind(bool) {
     return;
   }
   if (!type.Exists()) return fail("[PerkViewModelBinder] - Bind: entityType {0} not exist");
-  const auto* perk = type.TypedInfo<GDI::Perks::BuffSettings>();
+  const auto* perk = dynamic_cast<const GDI::Perks::BuffSettings*>(type.Info());
   if (perk == nullptr) return fail("[PerkViewModelBinder] - Bind: entityType {0} is not BuffSettings type");
   if (model != nullptr) model->Setup(perk);
 }

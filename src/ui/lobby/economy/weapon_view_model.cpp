@@ -176,7 +176,7 @@ std::string WeaponViewModel::HeadDamageBonusString() const {
     auto perks = _itemTypeInfo->GetPerks();
     while (perks.MoveNext()) {
       const auto& [type, level] = perks.Current();
-      const auto* settings = type.TypedInfo<GDI::Perks::BuffSettings>();
+      const auto* settings = dynamic_cast<const GDI::Perks::BuffSettings*>(type.Info());
       if (settings == nullptr || settings->Kind != GDI::Perks::BuffKind::Pass_HeadBonusDamage) continue;
       if (const auto* multiplied = dynamic_cast<const GDI::Perks::Passive::MultiplierPerkSettings*>(settings)) {
         multiplier = multiplied->GetSettings(level);
@@ -291,8 +291,15 @@ std::string WeaponViewModel::ProlongPrice(const std::string& localizedTemplate) 
 
 std::optional<GDI::WeaponStats> WeaponViewModel::StatsOf(const GDI::WeaponItem& item) const {
   const GDI::WeaponsGdInfoSection* weapons = WeaponsSection();
-  if (weapons == nullptr || weapons->WeaponMainStatsCoeffs == nullptr) return std::nullopt;
-  return item.GetStats(*weapons->WeaponMainStatsCoeffs, weapons->ModulesPercents);
+  if (weapons == nullptr || weapons->WeaponMainStatsCoeffs == nullptr || item.Info() == nullptr)
+    return std::nullopt;
+  // Levels from the profile are held to the design tables before the tables are read.
+  GDI::WeaponItem clamped = item;
+  for (int m = 0; m <= static_cast<int>(EWeaponModule::Stock); ++m) {
+    const auto module = static_cast<EWeaponModule>(m);
+    clamped.SetModuleLevel(module, std::min(clamped.GetModuleLevel(module), item.Info()->GetMaxModuleLevel(module)));
+  }
+  return clamped.GetStats(*weapons->WeaponMainStatsCoeffs, weapons->ModulesPercents);
 }
 
 WeaponViewModel::DeltaProp WeaponViewModel::Stat(float (*read)(const GDI::WeaponStats&),

@@ -49,11 +49,16 @@ TEST_F(WeaponCard, StatesFollowOwnershipLocksAndMaxima) {
        W::EProductAction::BuyLock, W::EProductLockedBy::Price},
       {"modules maxed, body not: no module left, body not reached",
        [this] {
+         profile->StatsMut()._level = 60;
          Own(Rifle, 1, 5);
          profile->ResourcesMut().SetSoftMoneyMut(9'000'000);
        },
        false, false, W::AvailableState::Available, W::EProductAction::UpgradeLock, W::EProductLockedBy::Price},
-      {"everything maxed", [this] { Own(Rifle, 5, 5); }, false, false, W::AvailableState::Available,
+      {"everything maxed",
+       [this] {
+         profile->StatsMut()._level = 60;
+         Own(Rifle, 5, 5);
+       }, false, false, W::AvailableState::Available,
        W::EProductAction::Maxed, W::EProductLockedBy::MaxedWeapon},
   };
   for (const Case& c : cases) {
@@ -79,8 +84,9 @@ TEST_F(WeaponCard, AtTheTopBodyLevelTheUpgradePriceIsTheBuyPriceAgain) {
 }
 
 TEST_F(WeaponCard, ABodyLevelPastTheDesignTableIsClampedNotRead) {
-  Own(Rifle, 15);  // the table has six rows
+  Own(Rifle, 15, 15);  // the tables have six rows
   card->SetItem(GDI::WeaponItem(Rifle, false), false, -1);
+  EXPECT_GT(card->DamageProp().CurValue, 0.0f) << "stats of the clamped levels";
   EXPECT_EQ(card->AccessLock(), Design(Rifle).BodyLevels.back().AccessLock);
   EXPECT_EQ(card->UpgradePrice(), Design(Rifle).BodyLevels[1].Price);
 }
@@ -191,7 +197,7 @@ class CardPurchase : public WeaponCard {
     profile->ResourcesMut().SetSoftMoneyMut(5000);
     card->SetItem(GDI::WeaponItem(Rifle, false), false, -1);
     buy = Button(card, "BuyWeapon");
-    money = Label(card, "IsBought");
+    level = IntLabel(card, "WeaponLevel");
     Frame();
   }
   // Ok: the server took the money and added the weapon.
@@ -202,7 +208,7 @@ class CardPurchase : public WeaponCard {
     p.ArsenalMut().Weapon(Rifle.Element()) = data;
   }
   Platform::Button* buy = nullptr;
-  Platform::TextLabel* money = nullptr;
+  Platform::TextLabel* level = nullptr;
 };
 
 TEST_F(CardPurchase, OkPlaysTheSoundAndReportsThePurchaseAfterTheSyncsArrived) {
@@ -211,12 +217,14 @@ TEST_F(CardPurchase, OkPlaysTheSoundAndReportsThePurchaseAfterTheSyncsArrived) {
   ASSERT_EQ(held.Calls, (std::vector<std::string>{"BuyWeapon(1101,false)"}));
   Frames(3);
   EXPECT_TRUE(*profile == before) << "nothing changes before the status";
-  EXPECT_EQ(money->text(), "False");
+  EXPECT_EQ(level->text(), "1") << "the widgets keep showing the cache";
   EXPECT_TRUE(journal.empty());
   held.Answer(EMessageStatus::Ok, [this](Profile::Store::PlayerProfile& p) { Bought(p); });
   Frames(2);
   EXPECT_EQ(journal, (std::vector<std::string>{"sound", "purchase:arsenal_buy_weapon"}));
   EXPECT_EQ(PurchaseRequest::InFlight(), 0);
+  card->SetItem(GDI::WeaponItem(Rifle, false), false, -1);  // what the owning window does on the status
+  EXPECT_EQ(level->text(), "2");
 }
 
 TEST_F(CardPurchase, TwoTapsMakeTwoRequestsEachWithItsOwnStatus) {
