@@ -5,6 +5,7 @@
 #include <any>
 #include <string>
 
+#include "boot/gameroot/game_view.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
@@ -18,7 +19,6 @@
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "view/battle/world/item_views.h"
-#include "boot/gameroot/game_view.h"
 
 namespace Korvane::View::UI {
 
@@ -29,12 +29,18 @@ using Profile::Api::EProfileApiMessage;
 
 const char* ModuleName(GDI::EWeaponModule module) {
   switch (module) {
-    case GDI::EWeaponModule::Body: return "body";
-    case GDI::EWeaponModule::Scope: return "scope";
-    case GDI::EWeaponModule::Trigger: return "trigger";
-    case GDI::EWeaponModule::Barrel: return "barrel";
-    case GDI::EWeaponModule::Magazine: return "magazine";
-    case GDI::EWeaponModule::Stock: return "stock";
+    case GDI::EWeaponModule::Body:
+      return "body";
+    case GDI::EWeaponModule::Scope:
+      return "scope";
+    case GDI::EWeaponModule::Trigger:
+      return "trigger";
+    case GDI::EWeaponModule::Barrel:
+      return "barrel";
+    case GDI::EWeaponModule::Magazine:
+      return "magazine";
+    case GDI::EWeaponModule::Stock:
+      return "stock";
   }
   return "";
 }
@@ -55,8 +61,9 @@ Lumora::UI::UIManager::WindowHandle ArsenalItemWindow::Open(GDI::WeaponItem weap
 
 bool ArsenalItemWindow::BodyReadyUpgrade() const {
   const ViewModels::WeaponViewModel* card = _viewModel.Get();
-  return _weaponItem.Info() != nullptr && !_weaponItem.IsBodyMaxed() && _weaponItem.IsAllModulesUpgradedToLock() &&
-         card != nullptr && !card->LevelLocked() && !card->RankLocked();
+  return _weaponItem.Info() != nullptr && !_weaponItem.IsBodyMaxed() &&
+         _weaponItem.IsAllModulesUpgradedToLock() && card != nullptr && !card->LevelLocked() &&
+         !card->RankLocked();
 }
 
 bool ArsenalItemWindow::IsPremium() const {
@@ -78,7 +85,8 @@ std::string ArsenalItemWindow::CardsPriceWithTiersFormatted() const {
   // The weapon's own cards count once even when its maxed body puts them among the tier's.
   std::int32_t tierCards = TierCardsCount();
   const GDI::ShootTypeInfo* info = _weaponItem.Info();
-  if (info != nullptr && _weaponItem.Data().IsBought() && _weaponItem.IsBodyMaxed()) tierCards -= _weaponItem.Data().Cards();
+  if (info != nullptr && _weaponItem.Data().IsBought() && _weaponItem.IsBodyMaxed())
+    tierCards -= _weaponItem.Data().Cards();
   return Lumora::StringFormat("{0}/{1}", _weaponItem.Data().Cards() + tierCards, _upgradeCardsPrice.Amount);
 }
 
@@ -97,7 +105,8 @@ bool ArsenalItemWindow::BuyModuleAvailable(std::int32_t module) const {
   if (!ValidModule(module) || info == nullptr || _weaponItem.Info() == nullptr) return false;
   const auto m = static_cast<EWeaponModule>(module);
   if (_weaponItem.IsBodyMaxed() || _weaponItem.GetModuleLevel(m) > 2) return false;
-  return PurchaseRequest::CanPayForWeapon(_weaponItem.CalculateUpgradePrice(*info, m), _weaponItem.Type(), Screen);
+  return PurchaseRequest::CanPayForWeapon(_weaponItem.CalculateUpgradePrice(*info, m), _weaponItem.Type(),
+                                          Screen);
 }
 
 bool ArsenalItemWindow::CanPayUpgradePrice() const {
@@ -124,7 +133,8 @@ bool ArsenalItemWindow::ShowButtonBuyByMoney() const {
 }
 
 bool ArsenalItemWindow::ShowButtonBuyByCards() const {
-  return IsTeamVersion() && (!_weaponItem.Data().IsBought() || BodyReadyUpgrade()) && _upgradeCardsPrice.Amount != 0;
+  return IsTeamVersion() && (!_weaponItem.Data().IsBought() || BodyReadyUpgrade()) &&
+         _upgradeCardsPrice.Amount != 0;
 }
 
 bool ArsenalItemWindow::SelectedModuleMaxed() const {
@@ -185,14 +195,15 @@ void ArsenalItemWindow::MakeBindReadyAndRebindAll() {
     const std::uint8_t body = _weaponItem.Data().BodyLevel();
     const std::uint8_t maxBody = info->GetMaxModuleLevel(EWeaponModule::Body);
     GDI::WeaponItem next = _weaponItem;
-    next.SetModuleLevel(EWeaponModule::Body, std::min<std::uint8_t>(static_cast<std::uint8_t>(body + 1), maxBody));
+    next.SetModuleLevel(EWeaponModule::Body,
+                        std::min<std::uint8_t>(static_cast<std::uint8_t>(body + 1), maxBody));
     if (card != nullptr) card->SetNextItem(next);
     // A maxed body offers nothing to pay for.
     _upgradeMoneyPrice = body >= maxBody ? GDI::Loot::Price{} : LevelRow(info->BodyLevels, body + 1).Price;
   } else {
     if (card != nullptr) card->SetUpgradeToNextItem(_selectedModule);
-    _upgradeMoneyPrice =
-        SelectedModuleMaxed() ? GDI::Loot::Price{} : _weaponItem.CalculateUpgradePrice(*design, _selectedModule);
+    _upgradeMoneyPrice = SelectedModuleMaxed() ? GDI::Loot::Price{}
+                                               : _weaponItem.CalculateUpgradePrice(*design, _selectedModule);
   }
   RebindAll();
 }
@@ -206,8 +217,10 @@ void ArsenalItemWindow::Show(bool fromHistory) {
     auto rebind = [self](Lumora::AsyncApi::Core::EMessageStatus) {
       if (ArsenalItemWindow* window = self.Get()) window->WindowRebindAll();
     };
-    distributor->Subscribe(EProfileApiMessage::Validate, {this, Platform::ObjectRef<Platform::EngineObject>(this), rebind});
-    distributor->Subscribe(EProfileApiMessage::BuyWeapon, {this, Platform::ObjectRef<Platform::EngineObject>(this), rebind});
+    distributor->Subscribe(EProfileApiMessage::Validate,
+                           {this, Platform::ObjectRef<Platform::EngineObject>(this), rebind});
+    distributor->Subscribe(EProfileApiMessage::BuyWeapon,
+                           {this, Platform::ObjectRef<Platform::EngineObject>(this), rebind});
     _subscribedTo = distributor;
   }
   MakeBindReadyAndRebindAll();
@@ -217,7 +230,8 @@ void ArsenalItemWindow::Show(bool fromHistory) {
 void ArsenalItemWindow::Hide(bool toHistory) {
   UIWindow::Hide(toHistory);
   if (Profile::ProfileClientDistributor* distributor = Subscribed()) {
-    const Profile::ProfileClientDistributor::StatusCallback mine{this, Platform::ObjectRef<Platform::EngineObject>(this), {}};
+    const Profile::ProfileClientDistributor::StatusCallback mine{
+        this, Platform::ObjectRef<Platform::EngineObject>(this), {}};
     distributor->Unsubscribe(EProfileApiMessage::Validate, mine);
     distributor->Unsubscribe(EProfileApiMessage::BuyWeapon, mine);
   }
@@ -226,7 +240,8 @@ void ArsenalItemWindow::Hide(bool toHistory) {
 
 Profile::ProfileClientDistributor* ArsenalItemWindow::Subscribed() const {
   // Only the distributor subscribed to, and only while it is still the live one.
-  return _subscribedTo != nullptr && _subscribedTo == LobbyRoot::ProfileDistributor() ? _subscribedTo : nullptr;
+  return _subscribedTo != nullptr && _subscribedTo == LobbyRoot::ProfileDistributor() ? _subscribedTo
+                                                                                      : nullptr;
 }
 
 // [SECTION] Commands
@@ -234,7 +249,8 @@ Profile::ProfileClientDistributor* ArsenalItemWindow::Subscribed() const {
 void ArsenalItemWindow::SelectModule(std::int32_t moduleIndex) {
   if (!ValidModule(moduleIndex)) {
     Platform::LogOutput::Log(Platform::LogType::Warning,
-                             "[ArsenalItemWindow] - module " + std::to_string(moduleIndex) + " is ignored", this);
+                             "[ArsenalItemWindow] - module " + std::to_string(moduleIndex) + " is ignored",
+                             this);
     return;
   }
   SetSelectedModuleIndex(moduleIndex);
@@ -257,22 +273,22 @@ void ArsenalItemWindow::SendUpgrade(EWeaponModule module, bool useCards, const c
   const std::int32_t levelAfter = _weaponItem.GetModuleLevel(module) + 1;
   const std::string part = ModuleName(module);
   const Platform::ObjectRef<ArsenalItemWindow> self(this);
-  PurchaseRequest::Send(
-      *this, Screen, action,
-      [type, module, useCards](Profile::Api::IProfileApi& api) {
-        return api.UpgradeWeaponModule(type, static_cast<std::uint8_t>(module), useCards);
-      },
-      {[self, type, module, levelAfter, part, purchaseId, reported, effect] {
-             if (effect) {
-               if (ArsenalItemWindow* window = self.Get()) window->PlayUpgradeEffect();
-             }
-             PurchaseRequest::ReportPurchase(purchaseId, reported,
-                                             Integrations::Analytics::Ingame::PurchaseDetails::GetUpgradeItem(
-                                                 type, part, static_cast<std::int32_t>(module), levelAfter, 1));
-           },
-       [self](Lumora::AsyncApi::Core::EMessageStatus) {
-             if (ArsenalItemWindow* window = self.Get()) window->WindowRebindAll();
-           }});
+  PurchaseRequest::Send(*this, Screen, action,
+                        [type, module, useCards](Profile::Api::IProfileApi& api) {
+                          return api.UpgradeWeaponModule(type, static_cast<std::uint8_t>(module), useCards);
+                        },
+                        {[self, type, module, levelAfter, part, purchaseId, reported, effect] {
+                           if (effect) {
+                             if (ArsenalItemWindow* window = self.Get()) window->PlayUpgradeEffect();
+                           }
+                           PurchaseRequest::ReportPurchase(
+                               purchaseId, reported,
+                               Integrations::Analytics::Ingame::PurchaseDetails::GetUpgradeItem(
+                                   type, part, static_cast<std::int32_t>(module), levelAfter, 1));
+                         },
+                         [self](Lumora::AsyncApi::Core::EMessageStatus) {
+                           if (ArsenalItemWindow* window = self.Get()) window->WindowRebindAll();
+                         }});
 }
 
 void ArsenalItemWindow::BuyModule() {
@@ -327,7 +343,8 @@ void ArsenalItemWindow::UpgradeCards() {
 }
 
 void ArsenalItemWindow::PlayUpgradeEffect() {
-  if (ViewModels::WeaponViewModel* card = _viewModel.Get()) PurchaseRequest::PlaySound(card->OnUpgradeSound, *card);
+  if (ViewModels::WeaponViewModel* card = _viewModel.Get())
+    PurchaseRequest::PlaySound(card->OnUpgradeSound, *card);
   if (Platform::GameObject* particle = _upgradeParticle.Get()) {
     particle->SetActive(false);
     particle->SetActive(true);

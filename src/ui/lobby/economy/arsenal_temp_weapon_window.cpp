@@ -35,7 +35,8 @@ std::string ArsenalTempWeaponWindow::GrantedCount(const std::string& localizedTe
 ArsenalTempWeaponWindow::TempWeapon ArsenalTempWeaponWindow::PricedRecord() const {
   const Profile::Store::PlayerProfile* profile = CachedProfile();
   TempWeapon stored;
-  if (profile != nullptr && profile->Arsenal().TryGetTempWeapon(_tempWeapon.Weapon.Type(), stored)) return stored;
+  if (profile != nullptr && profile->Arsenal().TryGetTempWeapon(_tempWeapon.Weapon.Type(), stored))
+    return stored;
   return _tempWeapon;
 }
 

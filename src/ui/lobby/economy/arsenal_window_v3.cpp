@@ -80,9 +80,9 @@ std::uint8_t ArsenalWindowV3::GroupKeyOf(const GDI::WeaponItem& weapon) {
   const std::int32_t clamped = std::clamp(tier, 1, TierGroups);
   if (clamped != tier && _tierLogged.insert(weapon.Type().RawUid()).second) {
     Platform::LogOutput::Log(Platform::LogType::Warning,
-                             "[ArsenalWindowV3] - " + weapon.Type().ToString() + ": tier " + std::to_string(tier) +
-                                 " is outside 1.." + std::to_string(TierGroups) + ", shown in tier " +
-                                 std::to_string(clamped),
+                             "[ArsenalWindowV3] - " + weapon.Type().ToString() + ": tier " +
+                                 std::to_string(tier) + " is outside 1.." + std::to_string(TierGroups) +
+                                 ", shown in tier " + std::to_string(clamped),
                              this);
   }
   return static_cast<std::uint8_t>(clamped - 1);
@@ -112,8 +112,9 @@ void ArsenalWindowV3::ExtractWeapons() {
 void ArsenalWindowV3::SetupList() {
   CustomUI::CustomScrollRect* scroll = _weaponsScrollRect.Get();
   Platform::Transform* buttons = _tiersButtonsContainer.Get();
-  Platform::Transform* content =
-      scroll != nullptr && scroll->content() != nullptr ? &scroll->content()->gameObject()->transform() : nullptr;
+  Platform::Transform* content = scroll != nullptr && scroll->content() != nullptr
+                                     ? &scroll->content()->gameObject()->transform()
+                                     : nullptr;
   if (content == nullptr || buttons == nullptr) {
     Platform::LogOutput::Log(Platform::LogType::Error, "[ArsenalWindowV3] - list or buttons missing", this);
     return;
@@ -128,26 +129,26 @@ void ArsenalWindowV3::SetupList() {
     BindableDataStore* group = AnItemsPanel::FillItem(
         content, _groupPrefab.Get(), key, [&](BindableDataStore& widget, const std::uint8_t& k) {
           widget.SetValue("Name", _groupsNames[k]);
-          widget.SetValue("TierCards", profile != nullptr
-                                           ? profile->Arsenal().ComputeCardsForTier(static_cast<std::uint8_t>(k + 1))
-                                           : 0);
+          widget.SetValue("TierCards", profile != nullptr ? profile->Arsenal().ComputeCardsForTier(
+                                                                static_cast<std::uint8_t>(k + 1))
+                                                          : 0);
         });
     if (group == nullptr) return;
     const std::int32_t position = group->gameObject()->transform().GetSiblingIndex();
     if (key == _forceScrollAtGroup) forcedPosition = position;
     const Platform::ObjectRef<CustomUI::CustomScrollRect> scrollRef(scroll);
-    AnItemsPanel::FillItem(buttons, _tierButtonPrefab.Get(), key,
-                           [&](BindableDataStore& widget, const std::uint8_t& k) {
-                             widget.SetValue("IsSelected", BindableDataStore::BoolGetter([scrollRef, position](
-                                                                                             BindableDataStore&) {
-                                               const CustomUI::CustomScrollRect* s = scrollRef.Get();
-                                               return s != nullptr && s->CurrentItem() == position;
-                                             }));
-                             widget.SetValue("Name", _groupsNames[k]);
-                             widget.Click = [scrollRef, position](BindableDataStore&) {
-                               if (CustomUI::CustomScrollRect* s = scrollRef.Get()) s->SetCenteringTarget(position);
-                             };
-                           });
+    AnItemsPanel::FillItem(
+        buttons, _tierButtonPrefab.Get(), key, [&](BindableDataStore& widget, const std::uint8_t& k) {
+          widget.SetValue("IsSelected",
+                          BindableDataStore::BoolGetter([scrollRef, position](BindableDataStore&) {
+                            const CustomUI::CustomScrollRect* s = scrollRef.Get();
+                            return s != nullptr && s->CurrentItem() == position;
+                          }));
+          widget.SetValue("Name", _groupsNames[k]);
+          widget.Click = [scrollRef, position](BindableDataStore&) {
+            if (CustomUI::CustomScrollRect* s = scrollRef.Get()) s->SetCenteringTarget(position);
+          };
+        });
     std::vector<GDI::WeaponItem>& list = _weaponsPerTier[key];
     if (key < TierGroups && list.size() % 2 != 0) list.emplace_back();  // two cards a row
     Platform::GameObject* exposed = group->ExposedObject();
@@ -178,7 +179,8 @@ void ArsenalWindowV3::MakeBindReadyAndRebindAll() {
 void ArsenalWindowV3::Show(bool fromHistory) {
   _forceScrollAtGroup = NoForcedScroll;
   if (!fromHistory) {
-    if (const auto* weapon = std::any_cast<GDI::WeaponItem>(&HistoryData()); weapon != nullptr && weapon->Exists())
+    if (const auto* weapon = std::any_cast<GDI::WeaponItem>(&HistoryData());
+        weapon != nullptr && weapon->Exists())
       _forceScrollAtGroup = GroupKeyOf(*weapon);
   }
   UIWindow::Show(fromHistory);
@@ -205,7 +207,8 @@ void ArsenalWindowV3::Hide(bool toHistory) {
 }
 
 Profile::ProfileClientDistributor* ArsenalWindowV3::Subscribed() const {
-  return _subscribedTo != nullptr && _subscribedTo == LobbyRoot::ProfileDistributor() ? _subscribedTo : nullptr;
+  return _subscribedTo != nullptr && _subscribedTo == LobbyRoot::ProfileDistributor() ? _subscribedTo
+                                                                                      : nullptr;
 }
 
 void ArsenalWindowV3::Describe(Platform::ClassBuilder<ArsenalWindowV3>& c) {

@@ -27,8 +27,8 @@ namespace Korvane::View::UI {
 
 class ArsenalWindowV3 final : public Lumora::UI::UIWindow {
  public:
-  static constexpr std::int32_t TierGroups = 7;        // design tiers 1..7 are keys 0..6
-  static constexpr std::uint8_t TempGroupKey = 7;      // "T"
+  static constexpr std::int32_t TierGroups = 7;    // design tiers 1..7 are keys 0..6
+  static constexpr std::uint8_t TempGroupKey = 7;  // "T"
   static constexpr std::int32_t NoForcedScroll = -1;
 
   const std::array<std::string, 8> _groupsNames = {"E", "D", "C", "B", "A", "A<sup>+", "S", "T"};
@@ -51,7 +51,9 @@ class ArsenalWindowV3 final : public Lumora::UI::UIWindow {
   std::uint8_t GroupKeyOf(const GDI::WeaponItem& weapon);
   // Grouping of the arsenal; the temporary group under TempGroupKey.
   void ExtractWeapons();
-  const std::map<std::uint8_t, std::vector<GDI::WeaponItem>>& WeaponsPerTier() const { return _weaponsPerTier; }
+  const std::map<std::uint8_t, std::vector<GDI::WeaponItem>>& WeaponsPerTier() const {
+    return _weaponsPerTier;
+  }
   // The group keys in list order (the temporary group first).
   const std::vector<std::uint8_t>& GroupOrder() const { return _groupOrder; }
   std::int32_t ForcedScroll() const { return _forceScrollAtGroup; }

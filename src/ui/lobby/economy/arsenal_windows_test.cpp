@@ -183,7 +183,9 @@ TEST_F(TempWindow, ProlongAndEquipTurnsReceivedOnlyForOkWithATemporarySlotEquipp
                        Case{EMessageStatus::Ok, 250, ArsenalTempWeaponWindow::WindowState::Received}}) {
     SCOPED_TRACE(int(c.equipped));
     window->ProlongAndEquipTempWeapon();
-    held.Answer(c.status, [&](Profile::Store::PlayerProfile& p) { p.CharactersMut().EquippedWeaponIndex = c.equipped; });
+    held.Answer(c.status, [&](Profile::Store::PlayerProfile& p) {
+      p.CharactersMut().EquippedWeaponIndex = c.equipped;
+    });
     Frames(2);
     EXPECT_EQ(window->State(), c.state);
   }
@@ -195,7 +197,8 @@ TEST_F(EconomyTest, ThePreviewWindowShowsTheWeaponOfItsLastOpen) {
   auto* window = object->AddComponent<ArsenalPreviewWindow>();
   auto* card = Make("Card", object)->AddComponent<W>();
   window->_viewModel = card;
-  Lumora::UI::UIWindow* other = Make("Other", lobbyRoot, false)->AddComponent<Lumora::UI::SimpleOpenUIWindow>();
+  Lumora::UI::UIWindow* other =
+      Make("Other", lobbyRoot, false)->AddComponent<Lumora::UI::SimpleOpenUIWindow>();
   StartLobby();
   window->Open(GDI::WeaponItem(Rifle, false), false);
   Frames(3);
@@ -241,11 +244,17 @@ class TierArsenal : public EconomyTest {
   std::vector<std::string> GroupNames() const {
     std::vector<std::string> names;
     for (Platform::Transform* child : scroll->content()->gameObject()->transform().Children())
-      names.push_back(child->gameObject()->GetComponent<Lumora::Binding::BindableDataStore>()->GetString("Name"));
+      names.push_back(
+          child->gameObject()->GetComponent<Lumora::Binding::BindableDataStore>()->GetString("Name"));
     return names;
   }
   std::size_t CardsOf(int position) const {
-    auto* group = scroll->content()->gameObject()->transform().GetChild(position)->gameObject()->GetComponent<Lumora::Binding::BindableDataStore>();
+    auto* group = scroll->content()
+                      ->gameObject()
+                      ->transform()
+                      .GetChild(position)
+                      ->gameObject()
+                      ->GetComponent<Lumora::Binding::BindableDataStore>();
     return group->ExposedObject()->transform().Children().size();
   }
   ArsenalWindowV3* window = nullptr;
@@ -322,6 +331,26 @@ TEST_F(EconomyTest, APerkNameWithoutALocalizerFailsTheBindLogged) {
   model->Setup(GDI::EntityType(0x7021).TypedInfo<GDI::Perks::BuffSettings>());
   EXPECT_TRUE(_log.Contains("no localizer"));
   EXPECT_TRUE(name->text().empty());
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
+
+namespace Korvane::Testing {
+namespace {
+
+TEST_F(EconomyTest, TheHomeScreenShowsTheEquippedWeaponOnItsCard) {
+  auto* home = Make("ControlCentreWindow", lobbyRoot, false)->AddComponent<View::UI::ControlCentreWindow>();
+  auto* card = Make("Card", home->gameObject())->AddComponent<View::UI::ViewModels::WeaponViewModel>();
+  home->_weaponViewModel = card;
+  lobby->_desktopWindow = home;
+  lobby->_controlCentre = home;
+  Own(Second, 2);
+  profile->CharactersMut().EquippedWeaponIndex = Second.Element();
+  StartLobby();
+  EXPECT_EQ(card->Type(), Second);
+  EXPECT_EQ(card->WeaponLevel(), 3);
+  EXPECT_TRUE(card->IsCurrentItemEquipped());
 }
 
 }  // namespace

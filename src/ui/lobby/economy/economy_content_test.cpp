@@ -78,15 +78,16 @@ TEST_F(EconomyContentTest, EveryPrefabLoadsWithItsSceneFieldsSet) {
 }
 
 TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
-  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow", "ArsenalPreviewWindow",
-                          "ArsenalWindowV3", "PerksWindow"}) {
+  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
+                          "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);
     log.Clear();
     Platform::GameObject* copy = Platform::Instantiate(*prefab, nullptr);
     // Every object awake, as a shown window's are: the binders resolve their members on waking.
-    for (Platform::Transform* t : copy->GetComponentsInChildren<Platform::Transform>(true)) t->gameObject()->SetActive(true);
+    for (Platform::Transform* t : copy->GetComponentsInChildren<Platform::Transform>(true))
+      t->gameObject()->SetActive(true);
     EXPECT_EQ(CountLog("Init Fail"), 0u);
     Platform::DestroyImmediate(copy);
   }

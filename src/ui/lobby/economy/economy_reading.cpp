@@ -34,9 +34,9 @@ GDI::WeaponItem ArsenalWeaponOrEmpty(const Profile::Store::ArsenalStore& arsenal
                          index < Profile::Store::ArsenalStore::TempWeaponStartIndex +
                                      Profile::Store::ArsenalStore::TempWeaponsCount;
   if (!weaponIndex && !tempIndex) {
-    Platform::LogOutput::Log(Platform::LogType::Warning,
-                             "[" + std::string(who) + "] - arsenal index " + std::to_string(index) +
-                                 " is refused: the empty weapon is shown");
+    Platform::LogOutput::Log(Platform::LogType::Warning, "[" + std::string(who) + "] - arsenal index " +
+                                                             std::to_string(index) +
+                                                             " is refused: the empty weapon is shown");
     return {};
   }
   return arsenal.GetWeaponItem(index);
@@ -65,10 +65,12 @@ const GDI::WeaponsGdInfoSection::PerTierData* TempWeaponTier(std::int32_t tier, 
                                                              " is past the temporary-weapon table: its last "
                                                              "entry is used");
   }
-  return weapons->TempWeaponsPerTier[static_cast<std::size_t>(std::clamp(tier, 0, last))].get();  // null: none
+  return weapons->TempWeaponsPerTier[static_cast<std::size_t>(std::clamp(tier, 0, last))]
+      .get();  // null: none
 }
 
-GDI::Loot::Price ProlongPriceOf(const GDI::WeaponsGdInfoSection::PerTierData& entry, std::int32_t prolongCount) {
+GDI::Loot::Price ProlongPriceOf(const GDI::WeaponsGdInfoSection::PerTierData& entry,
+                                std::int32_t prolongCount) {
   const double factor = std::pow(static_cast<double>(entry.KProlongPrice), static_cast<double>(prolongCount));
   return entry.ProlongPrice * factor;
 }

@@ -38,7 +38,8 @@ const GDI::UpgradeLevelInfo& LevelRow(const std::vector<GDI::UpgradeLevelInfo>& 
 const GDI::WeaponsGdInfoSection::PerTierData* TempWeaponTier(std::int32_t tier, std::string_view who);
 
 // The prolong price after prolongCount prolongations: base × factor^count in double precision, truncated.
-GDI::Loot::Price ProlongPriceOf(const GDI::WeaponsGdInfoSection::PerTierData& entry, std::int32_t prolongCount);
+GDI::Loot::Price ProlongPriceOf(const GDI::WeaponsGdInfoSection::PerTierData& entry,
+                                std::int32_t prolongCount);
 
 // A use count clamped into the store's byte.
 std::uint8_t ClampUseCount(std::int32_t useCount);

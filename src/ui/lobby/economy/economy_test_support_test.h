@@ -55,7 +55,7 @@ class HeldProfileApi final : public Profile::Api::Testing::RecordingProfileApi {
 
 class EconomyTest : public LobbyShellTest {
  protected:
-  static constexpr GDI::EntityType Rifle{0x1101};    // content: buy 1000 soft, level lock 0
+  static constexpr GDI::EntityType Rifle{0x1101};  // content: buy 1000 soft, level lock 0
   static constexpr GDI::EntityType Second{0x1102};
   static constexpr GDI::EntityType TempRifle{0x1164};  // a temporary weapon, tier 1
 
@@ -94,7 +94,8 @@ class EconomyTest : public LobbyShellTest {
     for (int i = 0; i < count; ++i) Frame();
   }
   // A card under parent (the lobby when none), woken with its binders.
-  View::UI::ViewModels::WeaponViewModel* Card(const std::string& name, Platform::GameObject* parent = nullptr) {
+  View::UI::ViewModels::WeaponViewModel* Card(const std::string& name,
+                                              Platform::GameObject* parent = nullptr) {
     Platform::GameObject* object = Make(name, parent != nullptr ? parent : lobbyRoot, false);
     auto* card = object->AddComponent<View::UI::ViewModels::WeaponViewModel>();
     object->SetActive(true);

@@ -33,7 +33,7 @@ bool Guarded(std::string_view screen, const Check& check) {
 
 }  // namespace
 
-bool PurchaseRequest::Send(const Platform::Component& owner, std::string_view screen, std::string_view action,
+bool PurchaseRequest::Send(Platform::Component& owner, std::string_view screen, std::string_view action,
                            const Request& request, Effects effects) {
   Profile::Api::IProfileApi* api = LobbyRoot::ProfileApi();
   std::string who = Who(screen, action);
@@ -49,15 +49,15 @@ bool PurchaseRequest::Send(const Platform::Component& owner, std::string_view sc
     return false;
   }
   ++Counters().InFlight;
-  Platform::Task<void> reading =
-      AwaitReply(Platform::ObjectRef<Platform::Component>(const_cast<Platform::Component*>(&owner)),
-                 std::move(who), std::move(reply), std::move(effects));
+  Platform::Task<void> reading = AwaitReply(Platform::ObjectRef<Platform::Component>(&owner), std::move(who),
+                                            std::move(reply), std::move(effects));
   (void)reading;  // runs on by itself
   return true;
 }
 
-Platform::Task<void> PurchaseRequest::AwaitReply(Platform::ObjectRef<Platform::Component> owner, std::string who,
-                                                 Lumora::AsyncApi::ApiTask reply, Effects effects) {
+Platform::Task<void> PurchaseRequest::AwaitReply(Platform::ObjectRef<Platform::Component> owner,
+                                                 std::string who, Lumora::AsyncApi::ApiTask reply,
+                                                 Effects effects) {
   EMessageStatus status = EMessageStatus::Ok;
   bool answered = true;
   try {
@@ -71,8 +71,9 @@ Platform::Task<void> PurchaseRequest::AwaitReply(Platform::ObjectRef<Platform::C
   if (!answered) co_return;
   if (owner.Get() == nullptr) co_return;  // the screen went while the request was out
   if (status != EMessageStatus::Ok) {
-    Platform::LogOutput::Log(Platform::LogType::Log,
-                             who + ": status " + Lumora::AsyncApi::Core::ToString(status) + ", nothing changed");
+    Platform::LogOutput::Log(
+        Platform::LogType::Log,
+        who + ": status " + Lumora::AsyncApi::Core::ToString(status) + ", nothing changed");
   } else if (effects.OnOk) {
     effects.OnOk();
   }
@@ -92,10 +93,12 @@ bool PurchaseRequest::CanPayForWeapon(const GDI::Loot::Price& price, GDI::Entity
   return Guarded(screen, [&] { return profile->Resources().CanPayPrice(price, weapon, profile->Arsenal()); });
 }
 
-bool PurchaseRequest::CanPayForSkin(const GDI::Loot::Price& price, GDI::EntityType skin, std::string_view screen) {
+bool PurchaseRequest::CanPayForSkin(const GDI::Loot::Price& price, GDI::EntityType skin,
+                                    std::string_view screen) {
   const Profile::Store::PlayerProfile* profile = CachedProfile();
   if (profile == nullptr) return false;
-  return Guarded(screen, [&] { return profile->Resources().CanPayPrice(price, skin, profile->Characters()); });
+  return Guarded(screen,
+                 [&] { return profile->Resources().CanPayPrice(price, skin, profile->Characters()); });
 }
 
 void PurchaseRequest::ReportPurchase(std::string_view purchaseId, const GDI::Loot::Price& price,

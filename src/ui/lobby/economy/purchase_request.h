@@ -56,7 +56,7 @@ class PurchaseRequest {
 
   // Sends the request through the current profile API and starts reading its reply; false (logged)
   // without a profile API. screen and action name the log lines ("[screen] - action: ...").
-  static bool Send(const Platform::Component& owner, std::string_view screen, std::string_view action,
+  static bool Send(Platform::Component& owner, std::string_view screen, std::string_view action,
                    const Request& request, Effects effects);
 
   // Price checks on the cached resources; false without a cache.

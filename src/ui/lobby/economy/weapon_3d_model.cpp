@@ -89,7 +89,8 @@ void Weapon3DModel::Update3DModel(Entities::ShootEntityView* view) {
     Platform::Bounds bounds{placed.position(), glm::vec3(0.0f)};
     for (Platform::MeshRenderer* mesh : root.GetComponentsInChildren<Platform::MeshRenderer>(true))
       bounds.Encapsulate(mesh->bounds);
-    for (Platform::SkinnedMeshRenderer* skin : root.GetComponentsInChildren<Platform::SkinnedMeshRenderer>(true))
+    for (Platform::SkinnedMeshRenderer* skin :
+         root.GetComponentsInChildren<Platform::SkinnedMeshRenderer>(true))
       bounds.Encapsulate(skin->bounds);
     const glm::vec3 c = glm::vec3(glm::inverse(placed.localToWorldMatrix()) * glm::vec4(bounds.center, 1.0f));
     placed.localPosition = glm::vec3(0.0f, -c.y, -c.z);

@@ -36,8 +36,9 @@ namespace {
 
 constexpr const char* Screen = "WeaponViewModel";
 using GDI::EWeaponModule;
-constexpr EWeaponModule UpgradeModules[] = {EWeaponModule::Scope, EWeaponModule::Trigger, EWeaponModule::Barrel,
-                                            EWeaponModule::Magazine, EWeaponModule::Stock};
+constexpr EWeaponModule UpgradeModules[] = {EWeaponModule::Scope, EWeaponModule::Trigger,
+                                            EWeaponModule::Barrel, EWeaponModule::Magazine,
+                                            EWeaponModule::Stock};
 
 const UIInfo* Icons() {
   const auto* views = dynamic_cast<const Entities::ItemViews*>(GameView::ItemViews());
@@ -94,7 +95,8 @@ GDI::Loot::Price WeaponViewModel::UpgradePrice() const {
 
 Platform::Sprite* WeaponViewModel::ResourceType() const {
   const UIInfo* icons = Icons();
-  return icons != nullptr ? icons->GetResourceIcon(static_cast<GDI::EResource>(UpgradePrice().Curr())) : nullptr;
+  return icons != nullptr ? icons->GetResourceIcon(static_cast<GDI::EResource>(UpgradePrice().Curr()))
+                          : nullptr;
 }
 
 std::int32_t WeaponViewModel::CardsCount() const {
@@ -178,7 +180,8 @@ std::string WeaponViewModel::HeadDamageBonusString() const {
       const auto& [type, level] = perks.Current();
       const auto* settings = dynamic_cast<const GDI::Perks::BuffSettings*>(type.Info());
       if (settings == nullptr || settings->Kind != GDI::Perks::BuffKind::Pass_HeadBonusDamage) continue;
-      if (const auto* multiplied = dynamic_cast<const GDI::Perks::Passive::MultiplierPerkSettings*>(settings)) {
+      if (const auto* multiplied =
+              dynamic_cast<const GDI::Perks::Passive::MultiplierPerkSettings*>(settings)) {
         multiplier = multiplied->GetSettings(level);
         found = true;
       }
@@ -256,7 +259,8 @@ WeaponViewModel::EProductAction WeaponViewModel::CurrentAction() const {
 WeaponViewModel::EProductLockedBy WeaponViewModel::UpgradeBodyLockedBy() const {
   if (_itemTypeInfo == nullptr) return EProductLockedBy::NeedModules;
   if (_isTempWeapon) return EProductLockedBy::UseLeft;
-  if (IsBought() && _item.IsBodyMaxed() && _item.IsAllModulesUpgradedToMax()) return EProductLockedBy::MaxedWeapon;
+  if (IsBought() && _item.IsBodyMaxed() && _item.IsAllModulesUpgradedToMax())
+    return EProductLockedBy::MaxedWeapon;
   if (RankLocked()) return EProductLockedBy::Rank;
   if (LevelLocked()) return EProductLockedBy::Level;
   return EProductLockedBy::Price;
@@ -297,7 +301,8 @@ std::optional<GDI::WeaponStats> WeaponViewModel::StatsOf(const GDI::WeaponItem& 
   GDI::WeaponItem clamped = item;
   for (int m = 0; m <= static_cast<int>(EWeaponModule::Stock); ++m) {
     const auto module = static_cast<EWeaponModule>(m);
-    clamped.SetModuleLevel(module, std::min(clamped.GetModuleLevel(module), item.Info()->GetMaxModuleLevel(module)));
+    clamped.SetModuleLevel(module,
+                           std::min(clamped.GetModuleLevel(module), item.Info()->GetMaxModuleLevel(module)));
   }
   return clamped.GetStats(*weapons->WeaponMainStatsCoeffs, weapons->ModulesPercents);
 }
@@ -332,7 +337,8 @@ WeaponViewModel::DeltaProp WeaponViewModel::PowerProp() const {
   return Stat(&PowerOf, Section().BestPower);
 }
 WeaponViewModel::DeltaProp WeaponViewModel::MaxZoomProp() const {
-  return Stat([](const GDI::WeaponStats& s) { return static_cast<float>(s.MaxZoom()); }, Section().BestMaxZoom);
+  return Stat([](const GDI::WeaponStats& s) { return static_cast<float>(s.MaxZoom()); },
+              Section().BestMaxZoom);
 }
 WeaponViewModel::DeltaProp WeaponViewModel::OptimalRangeProp() const {
   return Stat([](const GDI::WeaponStats& s) { return static_cast<float>(s.OptimalRange()); },
@@ -405,40 +411,31 @@ void WeaponViewModel::SelectWeapon() {
 }
 
 void WeaponViewModel::BuyWeapon() {
+  Buy(false);
+}
+
+void WeaponViewModel::BuyWeaponByCards() {
+  Buy(true);
+}
+
+void WeaponViewModel::Buy(bool useCards) {
   if (_itemTypeInfo == nullptr) return;
-  const GDI::Loot::Price price = DesignBuyPrice();
+  const GDI::Loot::Price price = useCards ? CardsUpgradePrice() : DesignBuyPrice();
   const GDI::EntityType type = _item.Type();
   if (!PurchaseRequest::CanPayForWeapon(price, type, Screen)) {
     if (Lobby* lobby = LobbyManager()) lobby->OpenNotEnoughMoneyPopup(price);
     return;
   }
   const Platform::ObjectRef<WeaponViewModel> self(this);
+  const char* purchaseId = useCards ? "arsenal_buy_weapon_card" : "arsenal_buy_weapon";
   PurchaseRequest::Send(
-      *this, Screen, "BuyWeapon", [type](Profile::Api::IProfileApi& api) { return api.BuyWeapon(type, false); },
-      {[self, type, price] {
-         if (WeaponViewModel* card = self.Get()) PurchaseRequest::PlaySound(card->OnBuySound, *card);
-         PurchaseRequest::ReportPurchase("arsenal_buy_weapon", price,
-                                         Integrations::Analytics::Ingame::PurchaseDetails::Get(type, 1));
-       }});
-}
-
-void WeaponViewModel::BuyWeaponByCards() {
-  if (_itemTypeInfo == nullptr) return;
-  const GDI::Loot::Price price = CardsUpgradePrice();
-  const GDI::EntityType type = _item.Type();
-  if (!IsEnoughCards()) {
-    if (Lobby* lobby = LobbyManager()) lobby->OpenNotEnoughMoneyPopup(price);
-    return;
-  }
-  const Platform::ObjectRef<WeaponViewModel> self(this);
-  PurchaseRequest::Send(
-      *this, Screen, "BuyWeaponByCards",
-      [type](Profile::Api::IProfileApi& api) { return api.BuyWeapon(type, true); },
-      {[self, type, price] {
-         if (WeaponViewModel* card = self.Get()) PurchaseRequest::PlaySound(card->OnBuySound, *card);
-         PurchaseRequest::ReportPurchase("arsenal_buy_weapon_card", price,
-                                         Integrations::Analytics::Ingame::PurchaseDetails::Get(type, 1));
-       }});
+      *this, Screen, useCards ? "BuyWeaponByCards" : "BuyWeapon",
+      [type, useCards](Profile::Api::IProfileApi& api) { return api.BuyWeapon(type, useCards); },
+      {[self, type, price, purchaseId] {
+        if (WeaponViewModel* card = self.Get()) PurchaseRequest::PlaySound(card->OnBuySound, *card);
+        PurchaseRequest::ReportPurchase(purchaseId, price,
+                                        Integrations::Analytics::Ingame::PurchaseDetails::Get(type, 1));
+      }});
 }
 
 void WeaponViewModel::BuyWeaponLocked() {
@@ -450,8 +447,7 @@ void WeaponViewModel::EquipWeapon() {
   const std::uint8_t index = _storeWeaponIndex;
   const Platform::ObjectRef<WeaponViewModel> self(this);
   PurchaseRequest::Send(*this, Screen, "EquipWeapon",
-                        [index](Profile::Api::IProfileApi& api) { return api.EquipWeapon(index); },
-                        {[self] {
+                        [index](Profile::Api::IProfileApi& api) { return api.EquipWeapon(index); }, {[self] {
                           if (WeaponViewModel* card = self.Get())
                             PurchaseRequest::PlaySound(card->OnEquipSound, *card);
                         }});
@@ -472,23 +468,14 @@ void WeaponViewModel::UpgradeWeapon() {
 }
 
 void WeaponViewModel::ProlongTempWeapon() {
-  const GDI::Loot::Price price = ProlongPriceValue();
-  if (!PurchaseRequest::CanPayForWeapon(price, _item.Type(), Screen)) {
-    if (Lobby* lobby = LobbyManager()) lobby->OpenNotEnoughMoneyPopup(price);
-    return;
-  }
-  const GDI::EntityType type = _item.Type();
-  const std::uint8_t count = _tempWeaponProlongCount;
-  const Platform::ObjectRef<WeaponViewModel> self(this);
-  PurchaseRequest::Send(
-      *this, Screen, "ProlongTempWeapon",
-      [type, count](Profile::Api::IProfileApi& api) { return api.ProlongTempWeapon(type, count, false); },
-      {[self] {
-        if (WeaponViewModel* card = self.Get()) PurchaseRequest::PlaySound(card->OnBuySound, *card);
-      }});
+  Prolong(false);
 }
 
 void WeaponViewModel::ProlongAndEquipTempWeapon() {
+  Prolong(true);
+}
+
+void WeaponViewModel::Prolong(bool equip) {
   const GDI::Loot::Price price = ProlongPriceValue();
   if (!PurchaseRequest::CanPayForWeapon(price, _item.Type(), Screen)) {
     if (Lobby* lobby = LobbyManager()) lobby->OpenNotEnoughMoneyPopup(price);
@@ -497,12 +484,15 @@ void WeaponViewModel::ProlongAndEquipTempWeapon() {
   const GDI::EntityType type = _item.Type();
   const std::uint8_t count = _tempWeaponProlongCount;
   const Platform::ObjectRef<WeaponViewModel> self(this);
-  PurchaseRequest::Send(
-      *this, Screen, "ProlongAndEquipTempWeapon",
-      [type, count](Profile::Api::IProfileApi& api) { return api.ProlongTempWeapon(type, count, true); },
-      {[self] {
-        if (WeaponViewModel* card = self.Get()) PurchaseRequest::PlaySound(card->OnEquipSound, *card);
-      }});
+  PurchaseRequest::Send(*this, Screen, equip ? "ProlongAndEquipTempWeapon" : "ProlongTempWeapon",
+                        [type, count, equip](Profile::Api::IProfileApi& api) {
+                          return api.ProlongTempWeapon(type, count, equip);
+                        },
+                        {[self, equip] {
+                          WeaponViewModel* card = self.Get();
+                          if (card != nullptr)
+                            PurchaseRequest::PlaySound(equip ? card->OnEquipSound : card->OnBuySound, *card);
+                        }});
 }
 
 Platform::Task<std::int64_t> WeaponViewModel::QueryDownloadSize(GDI::EntityType type) {
@@ -631,7 +621,8 @@ Platform::Task<void> WeaponViewModel::SetModel() {
   }
 }
 
-Platform::Task<void> WeaponViewModel::SetItemWithModel(GDI::WeaponItem item, bool asTemp, std::int32_t useCount) {
+Platform::Task<void> WeaponViewModel::SetItemWithModel(GDI::WeaponItem item, bool asTemp,
+                                                       std::int32_t useCount) {
   SetItem(item, asTemp, useCount);
   Platform::Task<void> model = SetModel();
   co_await model;

@@ -206,6 +206,8 @@ class WeaponViewModel : public Lumora::Binding::APropertyBindableBehaviour,
   DeltaProp Stat(float (*read)(const GDI::WeaponStats&), std::int32_t globalMaximum) const;
   const GDI::Loot::Price DesignBuyPrice() const;
   bool AnyLevelLock() const { return RankLocked() || LevelLocked(); }
+  void Buy(bool useCards);
+  void Prolong(bool equip);
   Platform::Task<void> LoadContent();
   static Platform::Task<std::int64_t> QueryDownloadSize(GDI::EntityType type);
   static Platform::Task<void> RunDownload(GDI::EntityType type, std::function<void(float)> progress);

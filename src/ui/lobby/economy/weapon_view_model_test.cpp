@@ -39,11 +39,9 @@ TEST_F(WeaponCard, StatesFollowOwnershipLocksAndMaxima) {
     W::EProductLockedBy lockedBy;
   };
   const std::vector<Case> cases = {
-      {"not owned, level above the player's",
-       [this] { Design(Rifle).BodyLevels[1].AccessLock = 10; }, true, true,
-       W::AvailableState::LockByRankOrLevel, W::EProductAction::BuyLock, W::EProductLockedBy::Level},
-      {"not owned, affordable",
-       [this] { profile->ResourcesMut().SetSoftMoneyMut(5000); }, false, false,
+      {"not owned, level above the player's", [this] { Design(Rifle).BodyLevels[1].AccessLock = 10; }, true,
+       true, W::AvailableState::LockByRankOrLevel, W::EProductAction::BuyLock, W::EProductLockedBy::Level},
+      {"not owned, affordable", [this] { profile->ResourcesMut().SetSoftMoneyMut(5000); }, false, false,
        W::AvailableState::Available, W::EProductAction::Buy, W::EProductLockedBy::Price},
       {"not owned, short of money", [] {}, false, false, W::AvailableState::Available,
        W::EProductAction::BuyLock, W::EProductLockedBy::Price},
@@ -53,13 +51,15 @@ TEST_F(WeaponCard, StatesFollowOwnershipLocksAndMaxima) {
          Own(Rifle, 1, 5);
          profile->ResourcesMut().SetSoftMoneyMut(9'000'000);
        },
-       false, false, W::AvailableState::Available, W::EProductAction::UpgradeLock, W::EProductLockedBy::Price},
+       false, false, W::AvailableState::Available, W::EProductAction::UpgradeLock,
+       W::EProductLockedBy::Price},
       {"everything maxed",
        [this] {
          profile->StatsMut()._level = 60;
          Own(Rifle, 5, 5);
-       }, false, false, W::AvailableState::Available,
-       W::EProductAction::Maxed, W::EProductLockedBy::MaxedWeapon},
+       },
+       false, false, W::AvailableState::Available, W::EProductAction::Maxed,
+       W::EProductLockedBy::MaxedWeapon},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +159,8 @@ TEST_F(WeaponCard, ATierPastTheTemporaryTableTakesItsLastEntryLogged) {
 TEST_F(WeaponCard, HeadDamageBonusRoundsToOneDecimalHalfToEven) {
   auto& mobs = *const_cast<GDI::MobsGdInfoSection*>(Common::Engine::Game::Info()->Mobs());
   card->SetItem(GDI::WeaponItem(Rifle, false), false, -1);
-  for (const auto& [coefficient, text] : std::vector<std::pair<float, std::string>>{
-           {1.5f, "x1.5"}, {1.25f, "x1.2"}, {2.0f, "x2"}}) {
+  for (const auto& [coefficient, text] :
+       std::vector<std::pair<float, std::string>>{{1.5f, "x1.5"}, {1.25f, "x1.2"}, {2.0f, "x2"}}) {
     mobs._common.K_HeadDamage = coefficient;
     EXPECT_EQ(card->HeadDamageBonusString(), text);
   }

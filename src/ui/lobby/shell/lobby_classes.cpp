@@ -6,6 +6,7 @@
 #include "platform/ui_raycaster.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "ui/lobby/economy/economy_classes.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
@@ -18,7 +19,6 @@
 #include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
 #include "ui/lobby/shell/window_header_view_model.h"
-#include "ui/lobby/economy/economy_classes.h"
 
 namespace Korvane::View::UI {
 
