@@ -135,10 +135,18 @@ bool WeaponViewModel::IsEnoughCards() const {
 // [SECTION] Identity and look
 
 std::string WeaponViewModel::Name() const {
-  const std::string key = _item.Type().LocalizeNameKey();
   IItemViews* views = GameView::ItemViews();
   GDI::LocalizationInfo* tables = views != nullptr ? views->Localization() : nullptr;
-  return tables != nullptr ? tables->GetString(key) : key;
+  const void* locale = tables != nullptr ? &tables->CurrentLocale() : nullptr;
+  // Looked up again only when the weapon or the language changed: a rebind then allocates nothing.
+  if (!_nameCached || _nameType != _item.Type() || _nameLocale != locale) {
+    const std::string key = _item.Type().LocalizeNameKey();
+    _name = tables != nullptr ? tables->GetString(key) : key;
+    _nameType = _item.Type();
+    _nameLocale = locale;
+    _nameCached = true;
+  }
+  return _name;
 }
 
 Platform::Color WeaponViewModel::ClassColor() const {

@@ -224,6 +224,11 @@ class WeaponViewModel : public Lumora::Binding::APropertyBindableBehaviour,
   std::int64_t _downloadSize = -1;  // bytes; -1 while unknown
   float _downloadProgress = 0.0f;   // 0..1
   std::optional<Platform::Task<void>> _downloadTask;
+  // The localized name of _nameType in the locale _nameLocale.
+  mutable std::string _name;
+  mutable GDI::EntityType _nameType;
+  mutable const void* _nameLocale = nullptr;
+  mutable bool _nameCached = false;
 };
 
 // Puts the card's enumerations into the enumeration catalogue (idempotent).
