@@ -56,11 +56,7 @@ bool ArsenalTempWeaponWindow::IsCanProlong() const {
 }
 
 std::string ArsenalTempWeaponWindow::ProlongPrice(const std::string& localizedTemplate) const {
-  const GDI::Loot::Price price = ProlongPriceValue();
-  const std::string key = GDI::ECurrencyExtensions::GetLocalizationKey(price.Curr());
-  const std::string currency =
-      Common::Engine::Game::LocalizerFunc ? Common::Engine::Game::LocalizerFunc(key) : key;
-  return Lumora::StringFormat(localizedTemplate, price.Amount, currency);
+  return PriceText(localizedTemplate, ProlongPriceValue());
 }
 
 bool ArsenalTempWeaponWindow::CanGoToArsenal() const {

@@ -7,6 +7,7 @@
 
 #include "core/common_game.h"
 #include "framework/errors.h"
+#include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "platform/log_output.h"
 #include "profile/store/player_profile.h"
@@ -73,6 +74,13 @@ GDI::Loot::Price ProlongPriceOf(const GDI::WeaponsGdInfoSection::PerTierData& en
                                 std::int32_t prolongCount) {
   const double factor = std::pow(static_cast<double>(entry.KProlongPrice), static_cast<double>(prolongCount));
   return entry.ProlongPrice * factor;
+}
+
+std::string PriceText(const std::string& localizedTemplate, const GDI::Loot::Price& price) {
+  const std::string key = GDI::ECurrencyExtensions::GetLocalizationKey(price.Curr());
+  const std::string currency =
+      Common::Engine::Game::LocalizerFunc ? Common::Engine::Game::LocalizerFunc(key) : key;
+  return Lumora::StringFormat(localizedTemplate, price.Amount, currency);
 }
 
 std::uint8_t ClampUseCount(std::int32_t useCount) {

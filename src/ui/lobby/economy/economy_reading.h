@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,9 @@ const GDI::WeaponsGdInfoSection::PerTierData* TempWeaponTier(std::int32_t tier, 
 // The prolong price after prolongCount prolongations: base × factor^count in double precision, truncated.
 GDI::Loot::Price ProlongPriceOf(const GDI::WeaponsGdInfoSection::PerTierData& entry,
                                 std::int32_t prolongCount);
+
+// The localized template with the price's amount ({0}) and its currency's localized name ({1}).
+std::string PriceText(const std::string& localizedTemplate, const GDI::Loot::Price& price);
 
 // A use count clamped into the store's byte.
 std::uint8_t ClampUseCount(std::int32_t useCount);

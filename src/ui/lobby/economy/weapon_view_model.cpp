@@ -292,11 +292,7 @@ GDI::Loot::Price WeaponViewModel::ProlongPriceValue() const {
 }
 
 std::string WeaponViewModel::ProlongPrice(const std::string& localizedTemplate) const {
-  const GDI::Loot::Price price = ProlongPriceValue();
-  const std::string key = GDI::ECurrencyExtensions::GetLocalizationKey(price.Curr());
-  const std::string currency =
-      Common::Engine::Game::LocalizerFunc ? Common::Engine::Game::LocalizerFunc(key) : key;
-  return Lumora::StringFormat(localizedTemplate, price.Amount, currency);
+  return PriceText(localizedTemplate, ProlongPriceValue());
 }
 
 // [SECTION] Stats
