@@ -29,6 +29,13 @@ struct Bounds {
   glm::vec3 max() const { return center + extents; }
   // Grows the box by amount on each side.
   void Expand(float amount) { extents += glm::vec3(amount * 0.5f); }
+  // Lobby weapon model: grows the box to enclose another (world bounds of several renderers).
+  void Encapsulate(const Bounds& other) {
+    const glm::vec3 low = glm::min(min(), other.min());
+    const glm::vec3 high = glm::max(max(), other.max());
+    center = (low + high) * 0.5f;
+    extents = (high - low) * 0.5f;
+  }
   bool operator==(const Bounds&) const = default;
 };
 

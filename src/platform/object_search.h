@@ -22,4 +22,17 @@ void FindObjectsOfType(SceneManager& scenes, std::vector<T*>& out) {
   }
 }
 
+// Lobby weapon model: destroys (deferred) every T on the root and its descendants, inactive objects too
+// when asked; the number destroyed. Cameras, behaviours and particle systems a loaded view brings along.
+template <class T>
+int DestroyInHierarchy(GameObject& root, bool includeInactive) {
+  int count = 0;
+  for (T* found : root.GetComponentsInChildren<T>(includeInactive)) {
+    if (found->IsDestroyRequested()) continue;
+    Destroy(found);
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace Platform

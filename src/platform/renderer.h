@@ -233,8 +233,14 @@ class LODGroup final : public Component {
   int lodCount() const { return static_cast<int>(_lods.size()); }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<LODGroup>(*this); }
 
+  // Lobby weapon model: a level drawn whatever the distance; a negative index restores the automatic
+  // choice.
+  void ForceLOD(int index) { _forcedLOD = index < 0 ? -1 : index; }
+  int forcedLOD() const { return _forcedLOD; }
+
  private:
   std::vector<LOD> _lods;
+  int _forcedLOD = -1;
 };
 
 // Adds the mesh and skinned mesh renderers to the component catalogue (idempotent).

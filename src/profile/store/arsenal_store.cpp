@@ -159,8 +159,11 @@ std::vector<GDI::WeaponItem> ArsenalStore::GetAllWeapons(bool includeTempWeapons
 }
 
 std::int32_t ArsenalStore::ComputeCardsForTier(std::uint8_t tier) const {
+  // The same weapons as GetAllWeapons(false), walked in place: every weapon card's rebind reads this.
   std::int32_t cards = 0;
-  for (const GDI::WeaponItem& item : GetAllWeapons(false)) {
+  for (std::int32_t i = 1; i < WeaponsCount; ++i) {
+    const GDI::WeaponItem item = GetWeaponItem(i);
+    if (!item.Exists()) continue;
     if (item.IsBodyMaxed() && RequireWeaponInfo(item.Type()).Tier == tier) cards += item.Data().Cards();
   }
   return cards;

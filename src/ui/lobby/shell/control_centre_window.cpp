@@ -25,6 +25,7 @@
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "ui/lobby/economy/weapon_view_model.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/rename_popup_view.h"
@@ -486,6 +487,8 @@ void ControlCentreWindow::Show(bool fromHistory) {
   }
   SimpleOpenUIWindow::Show(fromHistory);
   if (profile != nullptr && Economy().SetWeaponCardItem) Economy().SetWeaponCardItem(weapon);
+  if (ViewModels::WeaponViewModel* card = _weaponViewModel.Get(); card != nullptr && profile != nullptr)
+    card->SetItem(weapon, false, -1);
   WindowRebindAll();
   if (profile != nullptr && profile->Info().Name.value_or("").empty() && lobby != nullptr) {
     if (RenamePopupView* rename = lobby->RenamePopup()) rename->Open();
@@ -592,6 +595,7 @@ void ControlCentreWindow::Describe(Platform::ClassBuilder<ControlCentreWindow>& 
   c.Name("Korvane.View.UI.ControlCentreWindow")
       .Base<Lumora::UI::SimpleOpenUIWindow>()
       .Field("_lookAround", &W::_lookAround)
+      .Field("_weaponViewModel", &W::_weaponViewModel)
       .Property("SingleAgent", &W::SingleAgent, bindable)
       .Property("Rating", &W::Rating, bindable)
       .Property("IsOnDesktop", &W::IsOnDesktopNow, bindable)

@@ -25,6 +25,9 @@
 namespace Korvane::View::UI {
 
 class LobbyLookAround;
+namespace ViewModels {
+class WeaponViewModel;
+}
 
 class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
  public:
@@ -59,6 +62,8 @@ class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
 
   // [SECTION] Set in the scene
   Platform::ObjectRef<LobbyLookAround> _lookAround;
+  // The equipped weapon's card (economy, same library: a plain call); may be absent.
+  Platform::ObjectRef<ViewModels::WeaponViewModel> _weaponViewModel;
 
   // [SECTION] Bindable members
   bool SingleAgent() const { return true; }

@@ -8,6 +8,7 @@
 #include "platform/ui_raycaster.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "ui/lobby/economy/economy_classes.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
@@ -102,6 +103,8 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<LobbyMenuWindow>();
   catalogue.Add<PlayerIconViewModel>();
   RegisterProgressionClasses();
+  // The economy screens the lobby's window fields hold.
+  RegisterLobbyEconomyClasses();
 }
 
 }  // namespace Korvane::View::UI

@@ -1,0 +1,29 @@
+// Catalogue entries of the lobby economy; see economy_classes.h.
+#include "ui/lobby/economy/economy_classes.h"
+
+#include "platform/type_catalogue.h"
+#include "ui/lobby/economy/arsenal_item_window.h"
+#include "ui/lobby/economy/arsenal_preview_window.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/arsenal_window_v3.h"
+#include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/weapon_3d_model.h"
+#include "ui/lobby/economy/weapon_view_model.h"
+
+namespace Korvane::View::UI {
+
+void RegisterLobbyEconomyClasses() {
+  ViewModels::RegisterWeaponViewModelEnums();
+  Platform::ClassCatalogue& catalogue = Platform::ComponentCatalogue();
+  catalogue.Add<ViewModels::Weapon3DModel>();
+  catalogue.Add<ViewModels::WeaponViewModel>();
+  catalogue.Add<ArsenalItemWindow>();
+  catalogue.Add<ArsenalTempWeaponWindow>();
+  catalogue.Add<ArsenalPreviewWindow>();
+  catalogue.Add<ArsenalWindowV3>();
+  catalogue.Add<PerksWindow>();
+  catalogue.Add<ViewModels::PerkViewModel>();
+  catalogue.Add<ViewModels::PerkViewModelBinder>();
+}
+
+}  // namespace Korvane::View::UI

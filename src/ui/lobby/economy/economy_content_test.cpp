@@ -1,0 +1,97 @@
+// The shipped economy prefabs: each loads from the lobby bundle through the real content loader, its
+// window or card holds the pieces its scene fields name, and no binder fails to resolve its member.
+#include <gtest/gtest.h>
+
+#include "core/content_loader.h"
+#include "gamedata/weapon_info.h"
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binding/binding_classes.h"
+#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "ui/framework/widgets/widget_classes.h"
+#include "ui/lobby/economy/arsenal_item_window.h"
+#include "ui/lobby/economy/arsenal_preview_window.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/arsenal_window_v3.h"
+#include "ui/lobby/economy/economy_classes.h"
+#include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/weapon_3d_model.h"
+#include "ui/lobby/shell/lobby_classes.h"
+#include "view/battle/world/view_catalog_test_support_test.h"
+
+namespace Korvane::View {
+namespace {
+
+class EconomyContentTest : public Testing::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    Lumora::Binding::RegisterBindingClasses();
+    Lumora::Binding::RegisterBinderClasses();
+    Lumora::UI::RegisterWidgetClasses();
+    UI::RegisterLobbyShellClasses();
+    MountShippedContent();
+  }
+  void TearDown() override {
+    UnmountShippedContent();
+    ViewTest::TearDown();
+  }
+  const Platform::GameObject* Load(const std::string& key) {
+    return Run(Common::Core::ContentLoader::Current().LoadAsset(key, {}));
+  }
+};
+
+TEST_F(EconomyContentTest, EveryPrefabLoadsWithItsSceneFieldsSet) {
+  const Platform::GameObject* card = Load("WeaponCard");
+  ASSERT_NE(card, nullptr);
+  const auto* model = card->GetComponent<UI::ViewModels::WeaponViewModel>();
+  ASSERT_NE(model, nullptr);
+  EXPECT_NE(model->_weapon3DModel.Get(), nullptr);
+
+  const Platform::GameObject* detail = Load("ArsenalItemWindow");
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(detail->GetComponent<UI::ArsenalItemWindow>(), nullptr);
+  EXPECT_NE(detail->GetComponent<UI::ArsenalItemWindow>()->_viewModel.Get(), nullptr);
+  EXPECT_NE(detail->GetComponent<UI::ArsenalItemWindow>()->_upgradeParticle.Get(), nullptr);
+
+  const Platform::GameObject* temp = Load("ArsenalTempWeaponWindow");
+  ASSERT_NE(temp, nullptr);
+  EXPECT_NE(temp->GetComponent<UI::ArsenalTempWeaponWindow>()->_weaponView.Get(), nullptr);
+
+  const Platform::GameObject* preview = Load("ArsenalPreviewWindow");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_NE(preview->GetComponent<UI::ArsenalPreviewWindow>()->_viewModel.Get(), nullptr);
+
+  const Platform::GameObject* tiers = Load("ArsenalWindowV3");
+  ASSERT_NE(tiers, nullptr);
+  const auto* arsenal = tiers->GetComponent<UI::ArsenalWindowV3>();
+  ASSERT_NE(arsenal, nullptr);
+  ASSERT_NE(arsenal->_weaponsScrollRect.Get(), nullptr);
+  EXPECT_NE(arsenal->_weaponsScrollRect->content(), nullptr);
+  EXPECT_NE(arsenal->_groupPrefab.Get(), nullptr);
+  EXPECT_NE(arsenal->_weaponViewModelPrefab.Get(), nullptr);
+  EXPECT_NE(arsenal->_tierButtonPrefab.Get(), nullptr);
+
+  const Platform::GameObject* perks = Load("PerksWindow");
+  ASSERT_NE(perks, nullptr);
+  EXPECT_NE(perks->GetComponent<UI::PerksWindow>(), nullptr);
+  EXPECT_EQ(CountLog("FillItem"), 0u);
+}
+
+TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
+  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
+                          "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow"}) {
+    SCOPED_TRACE(key);
+    const Platform::GameObject* prefab = Load(key);
+    ASSERT_NE(prefab, nullptr);
+    log.Clear();
+    Platform::GameObject* copy = Platform::Instantiate(*prefab, nullptr);
+    // Every object awake, as a shown window's are: the binders resolve their members on waking.
+    for (Platform::Transform* t : copy->GetComponentsInChildren<Platform::Transform>(true))
+      t->gameObject()->SetActive(true);
+    EXPECT_EQ(CountLog("Init Fail"), 0u);
+    Platform::DestroyImmediate(copy);
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::View
