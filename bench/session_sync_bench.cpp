@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "battle/host/battle_host_context.h"
-#include "bench_support.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/world/battle_client_api_transcoder.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
+#include "bench_support.h"
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -39,6 +39,9 @@ class NullHost final : public IBattleHostContext {
 struct Server {
   NullHost host;
   std::shared_ptr<Platform::World> world;
+  // The sync alone: benches that ran before in this process may have registered other systems, which
+  // would join this world too.
+  Platform::ComponentSystemBase* sync = nullptr;
   int previousRate = 0;
   // achievementsEveryFrame: an unlimited frame rate, which sends kill streaks and counters every frame;
   // otherwise the 15 fps of a hosting server, which sends them once a second.
@@ -75,6 +78,7 @@ struct Server {
         manager.SetComponentData(mob, move);
       }
     }
+    sync = world->GetExistingSystem("SessionSyncSystem");
   }
   ~Server() {
     BattleHostContext::Set(nullptr);
@@ -84,7 +88,7 @@ struct Server {
   }
   void Frame() {
     Platform::Clock::Default().StepFrame(1.0 / 15);
-    world->Update(1.0f / 15);
+    sync->Update();
   }
 };
 

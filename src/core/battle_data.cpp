@@ -2,8 +2,11 @@
 #include "core/battle_data.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "framework/enumerable_extensions.h"
 #include "framework/errors.h"
@@ -470,8 +473,14 @@ void BattleData::SetMatchEndTime(std::chrono::system_clock::time_point utc) {
 }
 
 void BattleData::AddPlayerData(const BattlePlayerData& player) {
-  Debug::Log(Modules::Battle, Lumora::StringFormat("[MatchData] - AddPlayerData: {0} : {1}", player.UserId,
-                                                   TextOrNull(player.Name)));
+  // Every seat the match maker fills passes here: the line is built only when it is shown, without
+  // allocating for names of ordinary length.
+  if ((Debug::EnabledModules() & Modules::Battle) == Modules::Battle) {
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), "[MatchData] - AddPlayerData: {} : {}", player.UserId,
+                   player.Name ? std::string_view(*player.Name) : std::string_view("null"));
+    Debug::Log(Modules::Battle, std::string_view(line.data(), line.size()));
+  }
   for (auto& slot : Players) {
     if (slot.UserId == 0) {
       slot = player;

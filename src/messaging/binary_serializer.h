@@ -197,8 +197,17 @@ class BasicBinaryCursor {
     if (pad == 0) return;
     Need(pad, "Align");
     // Zeros, never what the buffer held before; at most 7 bytes, so no library call.
-    if (_writing)
-      for (std::int32_t i = 0; i < pad; ++i) _p[i] = 0;
+    if (_writing) {
+      if (alignTo <= 4) {
+        // One to three bytes without a loop (its trip count would be a guess for the branch predictor):
+        // the first, middle and last byte cover every such run.
+        _p[0] = 0;
+        _p[pad >> 1] = 0;
+        _p[pad - 1] = 0;
+      } else {
+        for (std::int32_t i = 0; i < pad; ++i) _p[i] = 0;
+      }
+    }
     _p += pad;
   }
   // The serializer's errors: InvalidOperationException writing, FormatException reading; a reserved run
@@ -217,6 +226,13 @@ class BasicBinaryCursor {
   std::uint8_t* _root;
   bool _writing;
 };
+
+// True for the binary field cursors, whose records may write several adjacent fields as one
+// little-endian word (the same bytes as field by field).
+template <class T>
+inline constexpr bool IsBinaryCursor = false;
+template <bool Checked>
+inline constexpr bool IsBinaryCursor<BasicBinaryCursor<Checked>> = true;
 
 inline BinaryFieldCursor BinarySerializer::Cursor() const {
   return BinaryFieldCursor(_data.RawPtr(), _end, _root, _writing);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "battle/world/battle_api_transcoder.h"
 #include "battle/world/battle_client_api_transcoder.h"
@@ -111,6 +112,10 @@ TEST(HalfPrecision, IntegerFormsMatchTheLibraryFormsEverywhere) {
   for (std::uint32_t h = 0; h < 0x10000; ++h) {
     const auto half = static_cast<std::uint16_t>(h);
     ASSERT_EQ(bitsOf(HalfToFloat(half)), bitsOf(ReferenceHalfToFloat(half))) << std::hex << h;
+    ASSERT_EQ(HalfIsFinite(half), std::isfinite(HalfToFloat(half))) << std::hex << h;
+    if (HalfIsFinite(half)) {
+      ASSERT_EQ(bitsOf(FiniteHalfToFloat(half)), bitsOf(HalfToFloat(half))) << std::hex << h;
+    }
     // Each half value, the tie between it and the next, and one step on either side of both.
     const float value = ReferenceHalfToFloat(half);
     const float next = ReferenceHalfToFloat(static_cast<std::uint16_t>(h + 1));
@@ -505,7 +510,17 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
   full.PlayTime = 3;
   full._playersCount = 16;
   full.Score.Reset(3);
-  for (int i = 0; i < 16; ++i) full.Score.Table._scores[i].Score = static_cast<std::uint16_t>(100 + i);
+  // Every field of every row distinct, so that a row written or read as words shows a shifted byte.
+  const auto row = [](int i) {
+    GameModes::ScoreRecord r;
+    r.Score = static_cast<std::uint16_t>(0x1100 + i);
+    r.Kills = static_cast<std::uint8_t>(0x20 + i);
+    r.HeadShots = static_cast<std::uint8_t>(0x40 + i);
+    r.Death = static_cast<std::uint8_t>(0x60 + i);
+    r.Time = 0.5f + static_cast<float>(i);
+    return r;
+  };
+  for (int i = 0; i < 16; ++i) full.Score.Table._scores[i] = row(i);
   NetTargetData movable;
   movable.Flags[0] = true;
   movable.Position = {1, 2, 3};
@@ -542,8 +557,30 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
     NetGameModeData loaded;
     Lumora::AsyncApi::WithFieldCursor(s, [&loaded](auto& c) { NetGameModeData::LoadInto(c, 3, loaded); });
     EXPECT_EQ(s.RemainingBytes(), 0);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(loaded.Score.Table[i].Score, 100 + i);
-    EXPECT_EQ(loaded.Score.Table[15].Id, PlayerId(3, 15));
+    for (int i = 0; i < 16; ++i) {
+      const auto& r = loaded.Score.Table[i];
+      const auto expected = row(i);
+      EXPECT_EQ(std::tie(r.Score, r.Kills, r.HeadShots, r.Death, r.Time),
+                std::tie(expected.Score, expected.Kills, expected.HeadShots, expected.Death, expected.Time))
+          << i;
+      EXPECT_EQ(r.Id, PlayerId(3, i));
+    }
+    // The moving pawn reads back field for field through the cursor.
+    auto mobBody = write(MovingMob(), offset, true);
+    s.Read(mobBody.data(), static_cast<std::int32_t>(mobBody.size()));
+    for (int i = 0; i < offset; ++i) s.GetByte("lead");
+    NetMobData mob;
+    bool placed = false;
+    Lumora::AsyncApi::WithFieldCursor(s, [&](auto& c) { placed = NetMobData::LoadInto(c, 3, mob); });
+    const NetMobData sent = MovingMob();
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(std::tie(mob.Id, mob.ShootPointIndex, mob._flags.Value, mob.State, mob.HP, mob.DroneTargets,
+                       mob._rotationX, mob._rotationY, mob.Ammo, mob.ActivePerk, mob.ActiveDefenceConsumable,
+                       mob._moveCooldownTimer, mob.InputTick),
+              std::tie(sent.Id, sent.ShootPointIndex, sent._flags.Value, sent.State, sent.HP,
+                       sent.DroneTargets, sent._rotationX, sent._rotationY, sent.Ammo, sent.ActivePerk,
+                       sent.ActiveDefenceConsumable, sent._moveCooldownTimer, sent.InputTick));
+    EXPECT_EQ(mob.Position, glm::vec3(1000.5f, 100.0f, -1000.5f));  // half precision, ties away from zero
   }
 }
 

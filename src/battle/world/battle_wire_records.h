@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -55,6 +58,17 @@ inline std::uint16_t FloatToHalfAwayFromZero(float value) {
   const std::uint32_t mantissa = (magnitude & 0x7FFFFFu) | 0x800000u;
   return static_cast<std::uint16_t>(sign | ((mantissa + (1u << (shift - 1))) >> shift));
 }
+// False for the halves of infinity and NaN (exponent 31).
+inline bool HalfIsFinite(std::uint16_t half) {
+  return (half & 0x7C00u) != 0x7C00u;
+}
+// HalfToFloat for a half known to be finite, without branches: the magnitude's bits placed in single
+// precision and scaled by 2^112, exact for normals and subnormals alike, then the sign.
+inline float FiniteHalfToFloat(std::uint16_t half) {
+  const float magnitude = std::bit_cast<float>(static_cast<std::uint32_t>(half & 0x7FFFu) << 13) * 0x1p112f;
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                              (static_cast<std::uint32_t>(half & 0x8000u) << 16));
+}
 inline float HalfToFloat(std::uint16_t half) {
   const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000u) << 16;
   const std::uint32_t exponent = (half >> 10) & 0x1Fu;
@@ -95,20 +109,22 @@ struct NetMobData {
   static constexpr float AnglePrecision16 = 365.0f / 65535.0f;
 
   PlayerId Id;
-  std::uint8_t ShootPointIndex = 0;
   std::uint8_t InputTick = 0;
+  std::uint8_t _moveCooldownTimer = 0;
   glm::vec3 Position{0};
-  std::uint8_t _rotationX = 0;
-  std::int16_t _rotationY = 0;
+  // From here in wire order, so that the binary cursor moves them as words: the state to the rotation's
+  // yaw (8 bytes), the pitch to the defence consumable (4 bytes), the flags and the shoot point (2 bytes).
   std::uint16_t State = 0;
   std::uint16_t HP = 0;
+  std::uint16_t DroneTargets = 0;
+  std::int16_t _rotationY = 0;
+  std::uint8_t _rotationX = 0;
   std::uint8_t Ammo = 0;
   GDI::Perks::BuffKind ActivePerk{};
   GDI::Perks::BuffKind ActiveDefenceConsumable{};
-  std::uint8_t _moveCooldownTimer = 0;
-  std::uint16_t DroneTargets = 0;
   Lumora::Utils::ByteFlags _flags;  // 0 Visibility, 2 ServerAim, 3 ServerWantsAim, 4 ServerCover,
                                     // 5 ServerSeekCover, 6 ServerMoving, 7 MarkedByDrone
+  std::uint8_t ShootPointIndex = 0;
 
   NetMobData() = default;
   NetMobData(const Entities::MobData& mob, const Movement::MoveData& move);
@@ -159,7 +175,31 @@ struct NetMobData {
   // A standing pawn's position from the current map's shoot point; false when the map has none.
   static bool PlaceStanding(NetMobData& record);
   [[noreturn]] static void ThrowPositionNotFinite();
+
+  // The bytes of adjacent fields from `first` on as one little-endian word (the wire's order), and back.
+  template <class Word>
+  static Word WireWord(const void* first) {
+    Word word;
+    std::memcpy(&word, first, sizeof(Word));
+    return word;
+  }
+  template <class Word>
+  static void SetFromWireWord(void* first, Word word) {
+    std::memcpy(first, &word, sizeof(Word));
+  }
 };
+
+// The runs the binary cursor moves as words.
+static_assert(std::is_standard_layout_v<NetMobData> && std::is_trivially_copyable_v<NetMobData>);
+static_assert(offsetof(NetMobData, HP) == offsetof(NetMobData, State) + 2 &&
+              offsetof(NetMobData, DroneTargets) == offsetof(NetMobData, State) + 4 &&
+              offsetof(NetMobData, _rotationY) == offsetof(NetMobData, State) + 6);
+static_assert(offsetof(NetMobData, Ammo) == offsetof(NetMobData, _rotationX) + 1 &&
+              offsetof(NetMobData, ActivePerk) == offsetof(NetMobData, _rotationX) + 2 &&
+              offsetof(NetMobData, ActiveDefenceConsumable) == offsetof(NetMobData, _rotationX) + 3);
+static_assert(offsetof(NetMobData, ShootPointIndex) == offsetof(NetMobData, _flags) + 1 &&
+              sizeof(Lumora::Utils::ByteFlags) == 1);
+static_assert(std::endian::native == std::endian::little);
 
 struct NetMobData::LoadResult {
   NetMobData Record;
@@ -290,8 +330,13 @@ struct NetPlayerData {
 template <class S>
 void NetMobData::Save(S& serializer) const {
   Lumora::AsyncApi::WithReservedRun<MaxBinaryBytes>(serializer, [this](auto& s) {
-    s.SetByte("flags", _flags.Value);
-    s.SetByte("shootPointIndex", ShootPointIndex);
+    constexpr bool words = Lumora::AsyncApi::IsBinaryCursor<std::remove_cvref_t<decltype(s)>>;
+    if constexpr (words) {
+      s.SetUInt16("flags, shootPointIndex", WireWord<std::uint16_t>(&_flags));
+    } else {
+      s.SetByte("flags", _flags.Value);
+      s.SetByte("shootPointIndex", ShootPointIndex);
+    }
     if (ServerMoving()) {
       s.Align2();
       s.SetUInt16("pos_x", FloatToHalfAwayFromZero(Position.x));
@@ -299,16 +344,23 @@ void NetMobData::Save(S& serializer) const {
       s.SetUInt16("pos_z", FloatToHalfAwayFromZero(Position.z));
     }
     s.Align2();
-    s.SetUInt16("state", State);
-    s.SetUInt16("health", HP);
-    s.SetUInt16("droneTargets", DroneTargets);
-    s.SetInt16("rot_y", _rotationY);
-    s.SetByte("rot_x", _rotationX);
-    s.SetByte("ammo", Ammo);
-    s.SetByte("activePerk", static_cast<std::uint8_t>(ActivePerk));
-    s.SetByte("activeDefenceConsumable", static_cast<std::uint8_t>(ActiveDefenceConsumable));
-    s.SetByte("moveCooldownTimer", _moveCooldownTimer);
-    s.SetByte("id", Id.IsValid() ? Id.Player() : 0);
+    const std::uint8_t id = Id.IsValid() ? Id.Player() : 0;
+    if constexpr (words) {
+      s.SetUInt64("state, health, droneTargets, rot_y", WireWord<std::uint64_t>(&State));
+      s.SetUInt32("rot_x, ammo, activePerk, activeDefenceConsumable", WireWord<std::uint32_t>(&_rotationX));
+      s.SetUInt16("moveCooldownTimer, id", static_cast<std::uint16_t>(_moveCooldownTimer | (id << 8)));
+    } else {
+      s.SetUInt16("state", State);
+      s.SetUInt16("health", HP);
+      s.SetUInt16("droneTargets", DroneTargets);
+      s.SetInt16("rot_y", _rotationY);
+      s.SetByte("rot_x", _rotationX);
+      s.SetByte("ammo", Ammo);
+      s.SetByte("activePerk", static_cast<std::uint8_t>(ActivePerk));
+      s.SetByte("activeDefenceConsumable", static_cast<std::uint8_t>(ActiveDefenceConsumable));
+      s.SetByte("moveCooldownTimer", _moveCooldownTimer);
+      s.SetByte("id", id);
+    }
     s.SetByte("inputTick", InputTick);
   });
 }
@@ -325,28 +377,43 @@ bool NetMobData::LoadInto(S& serializer, std::uint16_t session, NetMobData& r) {
   // Every field is read below but a standing pawn's position: no whole-record reset (the compiler would
   // build a temporary and copy it over the fields just written).
   Lumora::AsyncApi::WithReservedRun<MaxBinaryBytes>(serializer, [&r, session](auto& s) {
-    r._flags.Value = s.GetByte("flags");
-    r.ShootPointIndex = s.GetByte("shootPointIndex");
+    constexpr bool words = Lumora::AsyncApi::IsBinaryCursor<std::remove_cvref_t<decltype(s)>>;
+    if constexpr (words) {
+      SetFromWireWord(&r._flags, s.GetUInt16("flags, shootPointIndex"));
+    } else {
+      r._flags.Value = s.GetByte("flags");
+      r.ShootPointIndex = s.GetByte("shootPointIndex");
+    }
     if (r.ServerMoving()) {
       s.Align2();
-      r.Position.x = HalfToFloat(s.GetUInt16("pos_x"));
-      r.Position.y = HalfToFloat(s.GetUInt16("pos_y"));
-      r.Position.z = HalfToFloat(s.GetUInt16("pos_z"));
-      if (!std::isfinite(r.Position.x) || !std::isfinite(r.Position.y) || !std::isfinite(r.Position.z))
-          [[unlikely]]
+      const std::uint16_t x = s.GetUInt16("pos_x");
+      const std::uint16_t y = s.GetUInt16("pos_y");
+      const std::uint16_t z = s.GetUInt16("pos_z");
+      if (!HalfIsFinite(x) || !HalfIsFinite(y) || !HalfIsFinite(z)) [[unlikely]]
         ThrowPositionNotFinite();
+      r.Position = {FiniteHalfToFloat(x), FiniteHalfToFloat(y), FiniteHalfToFloat(z)};
     }
     s.Align2();
-    r.State = s.GetUInt16("state");
-    r.HP = s.GetUInt16("health");
-    r.DroneTargets = s.GetUInt16("droneTargets");
-    r._rotationY = s.GetInt16("rot_y");
-    r._rotationX = s.GetByte("rot_x");
-    r.Ammo = s.GetByte("ammo");
-    r.ActivePerk = static_cast<GDI::Perks::BuffKind>(s.GetByte("activePerk"));
-    r.ActiveDefenceConsumable = static_cast<GDI::Perks::BuffKind>(s.GetByte("activeDefenceConsumable"));
-    r._moveCooldownTimer = s.GetByte("moveCooldownTimer");
-    r.Id = ClientIdFromSlot(s.GetByte("id"), session);
+    std::uint8_t id = 0;
+    if constexpr (words) {
+      SetFromWireWord(&r.State, s.GetUInt64("state, health, droneTargets, rot_y"));
+      SetFromWireWord(&r._rotationX, s.GetUInt32("rot_x, ammo, activePerk, activeDefenceConsumable"));
+      const std::uint16_t pair = s.GetUInt16("moveCooldownTimer, id");
+      r._moveCooldownTimer = static_cast<std::uint8_t>(pair);
+      id = static_cast<std::uint8_t>(pair >> 8);
+    } else {
+      r.State = s.GetUInt16("state");
+      r.HP = s.GetUInt16("health");
+      r.DroneTargets = s.GetUInt16("droneTargets");
+      r._rotationY = s.GetInt16("rot_y");
+      r._rotationX = s.GetByte("rot_x");
+      r.Ammo = s.GetByte("ammo");
+      r.ActivePerk = static_cast<GDI::Perks::BuffKind>(s.GetByte("activePerk"));
+      r.ActiveDefenceConsumable = static_cast<GDI::Perks::BuffKind>(s.GetByte("activeDefenceConsumable"));
+      r._moveCooldownTimer = s.GetByte("moveCooldownTimer");
+      id = s.GetByte("id");
+    }
+    r.Id = ClientIdFromSlot(id, session);
     r.InputTick = s.GetByte("inputTick");
   });
   if (r.ServerMoving()) return true;

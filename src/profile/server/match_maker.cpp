@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <iterator>
 #include <limits>
+
+#include <fmt/format.h>
 
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_redis.h"
@@ -56,6 +59,20 @@ bool LogOn() {
 
 void Log(std::string_view text) {
   Debug::Log(Modules::Matchmaker, text);
+}
+
+// An informational line of the request path, formatted only when the module is on and into a stack
+// buffer: no allocation for lines under the buffer's 500 bytes.
+template <class... Args>
+void LogLine(fmt::format_string<Args...> format, Args&&... args) {
+  if (!LogOn()) return;
+  fmt::memory_buffer line;
+  fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+  Log(std::string_view(line.data(), line.size()));
+}
+
+std::string_view TextOr(const std::optional<std::string>& text, std::string_view otherwise) {
+  return text ? std::string_view(*text) : otherwise;
 }
 
 std::string Lower(std::string_view text) {
@@ -186,9 +203,7 @@ void MatchMaker::RoomSet::ReplaceBattleServers() {
 MatchMaker::RoomSet::Choice MatchMaker::RoomSet::ChooseBattleServer(GDI::EntityType mapId) const {
   if (IsOffline()) return {0, std::string(OfflineHost)};
   if (_servingServers.empty()) return {NoServersPort, BattleServerHost};
-  if (LogOn())
-    Log("[MatchMaker] - ChooseBattleServer: " + std::to_string(_servingServers.size()) +
-        " region:" + _serviceCountries);
+  LogLine("[MatchMaker] - ChooseBattleServer: {} region:{}", _servingServers.size(), _serviceCountries);
   for (const ServerEntry& e : _servingServers) {
     if (e.Stat->MapId != mapId.RawUid() || e.Stat->PlayingSessions > MaxPlayingSessions) continue;
     return {e.Port, e.Host.empty() ? BattleServerHost : e.Host};
@@ -253,10 +268,8 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
     return EMessageStatus::ServerFail;
   }
 
-  const std::string uidText = std::to_string(uid);
-  if (LogOn())
-    Log("[MatchMaker] - FindMatchForPlayer: p:" + uidText + " " + pp.NickName().value_or(std::string()) +
-        " -> event " + match->_name + " region:" + _serviceCountries);
+  LogLine("[MatchMaker] - FindMatchForPlayer: p:{} {} -> event {} region:{}", uid, TextOr(pp.NickName(), ""),
+          match->_name, _serviceCountries);
 
   std::shared_ptr<MatchDataClass> session;
   std::uint8_t seats = 0;
@@ -265,17 +278,15 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
         open != _matchSessions.end() && open->second->Data.GetPlayer(uid).UserId == 0) {
       session = open->second;
       seats = state.SeatsLeft;
-      if (LogOn())
-        Log("[MatchMaker] - FindMatchForPlayer: p:" + uidText + " Enter To Existing Session: " +
-            std::to_string(state.SessionId) + " region:" + _serviceCountries);
+      LogLine("[MatchMaker] - FindMatchForPlayer: p:{} Enter To Existing Session: {} region:{}", uid,
+              state.SessionId, _serviceCountries);
     }
   }
   if (!session) {
     const std::optional<std::uint32_t> id = GenerateNewSessionId();
     if (!id) return EMessageStatus::ServerFail;
-    if (LogOn())
-      Log("[MatchMaker] - FindMatchForPlayer: p:" + uidText + " Create New Session: " + std::to_string(*id) +
-          " region:" + _serviceCountries);
+    LogLine("[MatchMaker] - FindMatchForPlayer: p:{} Create New Session: {} region:{}", uid, *id,
+            _serviceCountries);
     session = std::make_shared<MatchDataClass>();
     BattleData& data = session->Data;
     data.MatchSetting = setting;
@@ -302,10 +313,10 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
                               sessionKey, appKey, advertisingId, appsFlyerId, battleNumber);
   const std::int32_t computed = player.GetHashCode();
   if (clientHash != computed) {
-    Debug::LogError("[MatchMaker]-[FindMatchForPlayer] Battle player data from client " + uidText +
-                    " is not equal match maker battle client data. Match " + std::to_string(data.SessionId) +
-                    ". Hash from client " + std::to_string(clientHash) + ", calculated " +
-                    std::to_string(computed));
+    Debug::LogError("[MatchMaker]-[FindMatchForPlayer] Battle player data from client " +
+                    std::to_string(uid) + " is not equal match maker battle client data. Match " +
+                    std::to_string(data.SessionId) + ". Hash from client " + std::to_string(clientHash) +
+                    ", calculated " + std::to_string(computed));
   }
   data.AddPlayerData(player);
   battleStorage.SetMatchData(data);
@@ -318,10 +329,8 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
   connect.Uid = 0;
   connect.Mode = setting.Mode();
   connect.BattleKey = data.BattleKey;
-  if (LogOn())
-    Log("[MatchMaker] - FindMatchForPlayer: p:" + uidText +
-        " ConnectToBattle: sid:" + std::to_string(data.SessionId) + " host:" + server.Host +
-        " port:" + std::to_string(server.Port) + " region:" + _serviceCountries);
+  LogLine("[MatchMaker] - FindMatchForPlayer: p:{} ConnectToBattle: sid:{} host:{} port:{} region:{}", uid,
+          data.SessionId, server.Host, server.Port, _serviceCountries);
   if (clientApi != nullptr) clientApi->ConnectToBattle(connect);
 
   ReportBattleStart(uid, data, *match, pp, installId, protocolVersion, appVersion, appKey, advertisingId,
@@ -436,10 +445,7 @@ ApiTask MatchMaker::StartMatchAsync(std::uint16_t matchUid, std::uint64_t uid,
                                     std::optional<std::string> sessionKey,
                                     std::optional<std::string> contractKey, std::int32_t clientHash,
                                     std::string countryCode) {
-  const std::string uidText = std::to_string(uid);
-  if (LogOn())
-    Log("[MatchMaker] - StartMatch: uid:" + uidText + " match:" + std::to_string(matchUid) +
-        " region:" + countryCode);
+  LogLine("[MatchMaker] - StartMatch: uid:{} match:{} region:{}", uid, matchUid, countryCode);
   const GDI::EntityType matchId = GDI::EntityType::FromUid(matchUid);
   const MatchInfo* match = FindMatch(matchId);
   if (match == nullptr) co_return EMessageStatus::IncorrectArguments;  // before any lookup
@@ -454,7 +460,8 @@ ApiTask MatchMaker::StartMatchAsync(std::uint16_t matchUid, std::uint64_t uid,
   }
   // A read-only storage leaves the profile empty when none is stored.
   if (failure || profile.IsEmpty()) {
-    Debug::LogError(Modules::Matchmaker, "[MatchMaker] - StartMatch: Can not load profile uid:" + uidText);
+    Debug::LogError(Modules::Matchmaker,
+                    "[MatchMaker] - StartMatch: Can not load profile uid:" + std::to_string(uid));
     if (failure) Debug::LogException(Modules::Matchmaker, failure);
     co_return EMessageStatus::ProfileLoadFail;
   }
@@ -487,7 +494,7 @@ ApiTask MatchMaker::StartMatchAsync(std::uint16_t matchUid, std::uint64_t uid,
       throw Lumora::InvalidOperationException("[MatchMaker] - StartMatch: there is no default room set");
     set = fallback->second.get();
   }
-  if (LogOn()) Log("[MatchMaker] - StartMatch: chosen room set: " + set->ServiceCountries());
+  LogLine("[MatchMaker] - StartMatch: chosen room set: {}", set->ServiceCountries());
 
   const EMapAppearance appearance = entry->GetAppearance(level, _currentAppearance);
   co_return set->FindMatchForPlayer(_clientApi, *_battleStorage, matchUid, appearance, profile, tier, uid,

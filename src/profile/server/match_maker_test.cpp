@@ -9,6 +9,7 @@
 
 #include "framework/random_manager.h"
 #include "platform/log_output.h"
+#include "platform/preferences.h"
 #include "profile/server/match_maker_test_support_test.h"
 
 namespace Korvane::Lobby::Core {
@@ -215,6 +216,48 @@ TEST_F(OfflineMatchMaker, EveryAdmittedPlayerIsReportedAsABattleStart) {
   // The identifiers of the request never reach a log line.
   EXPECT_FALSE(log.Contains("install-1"));
   EXPECT_FALSE(log.Contains("app-key"));
+}
+
+// The informational lines of a request, in order and word for word; none with the module switched off.
+TEST_F(OfflineMatchMaker, ARequestLogsItsStepsAndNothingWithTheModuleOff) {
+  const auto requestLines = [](const Platform::LogCapture& log) {
+    std::vector<std::string> lines;
+    for (const auto& m : log.Messages())
+      if (m.starts_with("[MatchMaker] - ") || m.starts_with("[MatchData] - ")) lines.push_back(m);
+    return lines;
+  };
+  const std::string event = " -> event " + data->dm->_name + " region:default";
+  std::uint32_t session = 0;
+  {
+    Platform::LogCapture log;
+    session = SessionOf(11);
+    const std::string sid = std::to_string(session);
+    EXPECT_EQ(requestLines(log),
+              (std::vector<std::string>{
+                  "[MatchMaker] - StartMatch: uid:11 match:49153 region:default",
+                  "[MatchMaker] - StartMatch: chosen room set: default",
+                  "[MatchMaker] - FindMatchForPlayer: p:11 Sniper" + event,
+                  "[MatchMaker] - FindMatchForPlayer: p:11 Create New Session: " + sid + " region:default",
+                  "[MatchData] - AddPlayerData: 11 : Sniper",
+                  "[MatchMaker] - FindMatchForPlayer: p:11 ConnectToBattle: sid:" + sid +
+                      " host:Offline port:0 region:default",
+              }));
+  }
+  {
+    Platform::LogCapture log;
+    ASSERT_EQ(SessionOf(12), session);
+    EXPECT_TRUE(log.Contains("[MatchMaker] - FindMatchForPlayer: p:12 Enter To Existing Session: " +
+                             std::to_string(session) + " region:default"));
+  }
+  Platform::Preferences::SetInt("LogModules", 0);
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+  {
+    Platform::LogCapture log;
+    ASSERT_EQ(SessionOf(13), session);
+    EXPECT_EQ(requestLines(log), std::vector<std::string>{});
+  }
+  Platform::Preferences::DeleteKey("LogModules");
+  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
 }
 
 TEST(MatchMakerConstruction, BothStoragesAreRequired) {
