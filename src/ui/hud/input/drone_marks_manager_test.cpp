@@ -35,23 +35,14 @@ class DroneMarks : public Testing::InputTest {
   }
   // Another character whose head stands at the point, with its enabled view.
   PlayerId AddCharacter(glm::vec3 head) {
-    const Platform::Entity player = EntitiesWorld::CreatePlayer(Store(), 0, [](PlayerId id) {
-      Battle::PlayerData data;
-      data.Id = id;
-      return data;
-    });
-    const PlayerId id = EntitiesWorld::GetIdFromPlayer(player, Store());
-    const Platform::Entity mob = EntitiesWorld::CreateMob(Store(), id);
-    MobData data;
-    data._id = id;
-    data.Position = head - glm::vec3(0, Spectator::PawnViewAccess::EyeHeight, 0);  // the view follows it
-    Store().SetComponentData(mob, data);
+    const glm::vec3 feet =
+        head - glm::vec3(0, Spectator::PawnViewAccess::EyeHeight, 0);  // the view follows it
+    const Platform::Entity mob = AddMob(0, feet);
     Platform::GameObject* object = Make("View", nullptr, false);
-    object->transform().localPosition = data.Position;
-    auto* view = object->AddComponent<Entities::MobView>();
-    view->SetEntity(mob);
+    object->transform().localPosition = feet;
+    object->AddComponent<Entities::MobView>()->SetEntity(mob);
     object->SetActive(true);
-    return id;
+    return Store().GetComponentData<MobData>(mob).Id();
   }
   void Spawned() { hud->MyMobSpawned.Raise(playerEntity, pawn); }
   void Spot(PlayerId id) {

@@ -79,6 +79,24 @@ class InputTest : public HudTest {
     controller->Init(playerEntity, data);
     return pawn;
   }
+  // Another character of session 0: its player and mob standing at the position.
+  Platform::Entity AddMob(std::uint8_t team, glm::vec3 position) {
+    const Platform::Entity player =
+        Battle::EntitiesWorld::CreatePlayer(Store(), 0, [team](Battle::PlayerId id) {
+          Battle::PlayerData data;
+          data.Id = id;
+          data.TeamId = team;
+          return data;
+        });
+    const Battle::PlayerId id = Battle::EntitiesWorld::GetIdFromPlayer(player, Store());
+    const Platform::Entity mob = Battle::EntitiesWorld::CreateMob(Store(), id);
+    MobData data;
+    data._id = id;
+    data.TeamId = team;
+    data.Position = position;
+    Store().SetComponentData(mob, data);
+    return mob;
+  }
   void EditMob(const std::function<void(MobData&)>& edit) {
     MobData mob = Store().GetComponentData<MobData>(pawn);
     edit(mob);
