@@ -54,12 +54,6 @@ class BattleHudContent : public View::Testing::OfflineBattleTest {
   static Battle::Entities::MobData PawnMob(Spectator::PlayerController& controller) {
     return EntitiesWorld::GetEntityManager(0)->GetComponentData<Battle::Entities::MobData>(controller.Pawn());
   }
-  static bool InCover(Spectator::PlayerController& controller) {
-    return PawnMob(controller).States.IsInCover();
-  }
-  static bool Busy(Spectator::PlayerController& controller) {
-    return PawnMob(controller).States.UseState() != Battle::Entities::Mob::EUseState::None;
-  }
   InputData PawnInput(Spectator::PlayerController& controller) const {
     return EntitiesWorld::GetEntityManager(0)->GetComponentData<InputData>(controller.Pawn());
   }
@@ -83,18 +77,29 @@ TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesTheP
 
   for (const char* name : {"FireButton", "AimButton", "ReloadButton", "MoveLeft", "MoveRight"})
     EXPECT_NE(FindButton(name), nullptr) << name;
-  for (int i = 0; i < 15 * 3; ++i) Frame();  // the weapon is drawn and the pawn stands idle
   Platform::Button* fire = FindButton("FireButton");
   ASSERT_NE(fire, nullptr);
-  // The pawn starts in cover: a fire tap there is a cover toggle, which brings it out.
-  ASSERT_TRUE(InCover(*controller));
-  TapOn(*fire);
-  EXPECT_TRUE(PawnInput(*controller).ToggleCover()) << Journal();
-  EXPECT_FALSE(PawnInput(*controller).UseState());
-  for (int i = 0; i < 15 * 5 && (InCover(*controller) || Busy(*controller)); ++i) Frame();
-  ASSERT_FALSE(InCover(*controller)) << "the toggle took the pawn out of cover";
-  TapOn(*fire);
-  EXPECT_TRUE(PawnInput(*controller).UseState()) << "the tap became the pawn's fire request\n" << Journal();
+  // A fire tap by the pawn's state: in cover it toggles cover (which brings the pawn out), busy it asks
+  // nothing, standing idle it fires. Bots keep the pawn's state moving, so the state is read at each tap.
+  bool shot = false;
+  for (int second = 0; second < 20 && !shot; ++second) {
+    const Battle::Entities::MobData mob = PawnMob(*controller);
+    const bool idle = mob.States.UseState() == Battle::Entities::Mob::EUseState::None;
+    TapOn(*fire);
+    const InputData input = PawnInput(*controller);
+    if (idle && mob.States.IsInCover()) {
+      EXPECT_TRUE(input.ToggleCover()) << Journal();
+      EXPECT_FALSE(input.UseState());
+    } else if (idle) {
+      EXPECT_TRUE(input.UseState()) << "the tap became the pawn's fire request\n" << Journal();
+      shot = true;
+      break;
+    } else {
+      EXPECT_FALSE(input.UseState()) << "busy: dropped";
+    }
+    for (int i = 0; i < 15; ++i) Frame();
+  }
+  ASSERT_TRUE(shot) << "the pawn never stood idle out of cover";
   TapOn(*fire);  // a second tap in the same frame is the same request
   EXPECT_TRUE(PawnInput(*controller).UseState());
   const std::uint8_t flags = PawnInput(*controller).FlagSet2();
