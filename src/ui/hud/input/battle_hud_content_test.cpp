@@ -1,0 +1,116 @@
+// The shipped battle HUD over an offline client battle: the HUD's registration makes it the player
+// controller's window manager, the battle spawns it from content, and a tap on its fire button, routed
+// by the event system, lands in the pawn's input record once, whatever the number of taps in a frame.
+#include <gtest/gtest.h>
+
+#include "battle/world/mob_data.h"
+#include "platform/ui_event_system.h"
+#include "platform/ui_selectable.h"
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binding/binding_classes.h"
+#include "ui/framework/widgets/widget_classes.h"
+#include "ui/hud/hud/hud.h"
+#include "ui/hud/hud_classes.h"
+#include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/touch_surfaces.h"
+#include "ui/hud/windows/player_ui.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/world/game_world_view.h"
+#include "view/battle/world/offline_battle_test_support_test.h"
+
+namespace Korvane::View::UI {
+namespace {
+
+using Battle::EntitiesWorld;
+using Battle::Entities::InputData;
+
+class BattleHudContent : public View::Testing::OfflineBattleTest {
+ protected:
+  void SetUp() override {
+    OfflineBattleTest::SetUp();
+    Lumora::Binding::RegisterBindingClasses();
+    Lumora::Binding::RegisterBinderClasses();
+    Lumora::UI::RegisterWidgetClasses();
+    RegisterHudClasses();
+  }
+  void TearDown() override {
+    Spectator::PlayerControllerUI::Factory = nullptr;
+    OfflineBattleTest::TearDown();
+  }
+  static Platform::Button* FindButton(const std::string& name) {
+    for (const Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes())
+      for (const Platform::GameObject* root : scene->GetRootGameObjects())
+        for (Platform::Button* button : root->GetComponentsInChildren<Platform::Button>())
+          if (button->gameObject()->name == name) return button;
+    return nullptr;
+  }
+  // A finger tap where the button shows: the event system's raycast decides what takes it.
+  static void TapOn(const Platform::Button& button) {
+    const Platform::Rect r = button.gameObject()->GetComponent<Platform::RectTransform>()->WorldRect();
+    Platform::PointerInput finger(Platform::SceneManager::Main());
+    finger.pointerId = 0;
+    finger.Tap(r.min + r.size / 2.0f);
+  }
+  static Battle::Entities::MobData PawnMob(Spectator::PlayerController& controller) {
+    return EntitiesWorld::GetEntityManager(0)->GetComponentData<Battle::Entities::MobData>(controller.Pawn());
+  }
+  InputData PawnInput(Spectator::PlayerController& controller) const {
+    return EntitiesWorld::GetEntityManager(0)->GetComponentData<InputData>(controller.Pawn());
+  }
+};
+
+TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesThePawn) {
+  GameWorldView* view = ReadyBattle();
+  ASSERT_NE(view, nullptr) << Journal();
+  Spectator::PlayerController* controller = view->MainPlayerController();
+  ASSERT_NE(controller, nullptr);
+  auto* ui = dynamic_cast<Lumora::UI::UIManager*>(view->MainPlayerUI());
+  ASSERT_NE(ui, nullptr) << "the battle spawned no HUD:\n" << Journal();
+  auto* playerUI = dynamic_cast<PlayerUI*>(ui);
+  ASSERT_NE(playerUI, nullptr);
+  EXPECT_EQ(playerUI->Controller(), controller);
+  ASSERT_NE(playerUI->GetHud(), nullptr);
+  EXPECT_NE(dynamic_cast<HudDragPanel*>(controller->_hudDragPanel.Get()), nullptr)
+      << "the controller holds the HUD's drag panel";
+  auto* panel = dynamic_cast<HudDragPanel*>(controller->_hudDragPanel.Get());
+  ASSERT_NE(panel->Input(), nullptr);
+
+  for (const char* name : {"FireButton", "AimButton", "ReloadButton", "MoveLeft", "MoveRight"})
+    EXPECT_NE(FindButton(name), nullptr) << name;
+  Platform::Button* fire = FindButton("FireButton");
+  ASSERT_NE(fire, nullptr);
+  // A fire tap by the pawn's state: in cover it toggles cover (which brings the pawn out), busy it asks
+  // nothing, standing idle it fires. Bots keep the pawn's state moving, so the state is read at each tap.
+  bool shot = false;
+  for (int second = 0; second < 20 && !shot; ++second) {
+    const Battle::Entities::MobData mob = PawnMob(*controller);
+    const bool idle = mob.States.UseState() == Battle::Entities::Mob::EUseState::None;
+    TapOn(*fire);
+    const InputData input = PawnInput(*controller);
+    if (idle && mob.States.IsInCover()) {
+      EXPECT_TRUE(input.ToggleCover()) << Journal();
+      EXPECT_FALSE(input.UseState());
+    } else if (idle) {
+      EXPECT_TRUE(input.UseState()) << "the tap became the pawn's fire request\n" << Journal();
+      shot = true;
+      break;
+    } else {
+      EXPECT_FALSE(input.UseState()) << "busy: dropped";
+    }
+    for (int i = 0; i < 15; ++i) Frame();
+  }
+  ASSERT_TRUE(shot) << "the pawn never stood idle out of cover";
+  TapOn(*fire);  // a second tap in the same frame is the same request
+  EXPECT_TRUE(PawnInput(*controller).UseState());
+  const std::uint8_t flags = PawnInput(*controller).FlagSet2();
+  TapOn(*fire);
+  EXPECT_EQ(PawnInput(*controller).FlagSet2(), flags) << "nothing more than one request";
+
+  TapOn(*FindButton("ReloadButton"));
+  EXPECT_TRUE(PawnInput(*controller).Reload());
+  view->HardQuit();
+  Frame();
+}
+
+}  // namespace
+}  // namespace Korvane::View::UI
