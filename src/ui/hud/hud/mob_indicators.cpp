@@ -74,8 +74,13 @@ void MobIndicatorViewModel::Rebind(bool isTeamMate, Platform::Entity mob, float 
   const Platform::Entity player = EntitiesWorld::GetPlayerFromMob(mob);
   _playerData = ReadOr<Battle::PlayerData>(manager, player);
   _consumablesData = ReadOr<Battle::Buffs::ConsumablesData>(manager, player);
+  // An unchanged name is not bound again: the text binders copy the text on every bind.
+  _nameScratch.swap(_name);
   Hud::PlainTextTo(_name, _playerData.Name().View());
-  MakeBindReadyAndRebindAll();
+  static const std::vector<std::string> unchangedName = {"Name"};
+  SetReadyForBind(true);
+  RebindAll(_name == _nameScratch && _nameBound ? &unchangedName : nullptr);
+  _nameBound = true;
 }
 
 void MobIndicatorViewModel::UpdateIsEnabled() {

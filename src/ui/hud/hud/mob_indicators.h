@@ -76,7 +76,9 @@ class MobIndicatorViewModel : public Lumora::Binding::APropertyBindableBehaviour
   Battle::Entities::MobData _mobData;
   Battle::PlayerData _playerData;
   Battle::Buffs::ConsumablesData _consumablesData;
-  std::string _name;  // reused: the rebind allocates nothing once warm
+  std::string _name;         // reused: the rebind allocates nothing once warm
+  std::string _nameScratch;  // the name of the previous rebind
+  bool _nameBound = false;
 };
 
 class MobsIndicatorManager : public Lumora::Binding::APropertyBindableBehaviour {

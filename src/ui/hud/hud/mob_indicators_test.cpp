@@ -10,6 +10,8 @@
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "testing/alloc_counter.h"
+#include "ui/framework/binders/graphic_binders.h"
+#include "ui/framework/binders/text_binders.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
 #include "view/battle/characters/mob_view.h"
 
@@ -28,6 +30,21 @@ class MobIndicators : public Testing::HudBattleTest {
     Platform::GameObject* templates = Make("Templates", nullptr, false);
     enemyTemplate = Make("Enemy", templates)->AddComponent<MobIndicatorViewModel>();
     mateTemplate = Make("Mate", templates)->AddComponent<MobIndicatorViewModel>();
+    for (MobIndicatorViewModel* panel : {enemyTemplate, mateTemplate}) {
+      // The panel's name and health widgets, bound as the HUD template binds them.
+      Platform::GameObject* name = Make("Name", panel->gameObject(), false);
+      name->AddComponent<Platform::TextLabel>();
+      auto* text = name->AddComponent<Lumora::Binding::TextProBinder>();
+      text->_source.Component = panel;
+      text->_source.MemberName = "Name";
+      name->SetActive(true);
+      Platform::GameObject* bar = Make("Health", panel->gameObject(), false);
+      bar->AddComponent<Platform::Image>();
+      auto* fill = bar->AddComponent<Lumora::Binding::ImageFillAmountBinder>();
+      fill->_source.Component = panel;
+      fill->_source.MemberName = "HealthSingleValue";
+      bar->SetActive(true);
+    }
     manager = Make("Indicators", hudObject)->AddComponent<MobsIndicatorManager>();
     manager->_enemyIndicatorTemplate = enemyTemplate;
     manager->_teamMateIndicatorTemplate = mateTemplate;
@@ -160,6 +177,12 @@ TEST_F(MobIndicators, SteadyFramesWithFifteenOtherMobsAllocateNothing) {
   for (int i = 0; i < 6; ++i) MobAt(1, {static_cast<float>(i * 4 + 5), 0.0f, 30.0f});
   const Platform::Entity a = MobAt(1, {0.0f, 0.0f, 10.0f});
   const Platform::Entity b = MobAt(1, {0.2f, 0.1f, 11.0f});
+  for (Platform::Entity mob : Battle::EntitiesWorld::EnumerateMobs(0)) {
+    const Platform::Entity p = Battle::EntitiesWorld::GetPlayerFromMob(mob);
+    Battle::PlayerData data = Store().GetComponentData<Battle::PlayerData>(p);
+    data._name = Battle::InlineText62("A name past the short-string size");
+    Store().SetComponentData(p, data);
+  }
   Frames(30);
   ASSERT_EQ(manager->IndicatorCount(), 15u);
   EXPECT_TRUE(Enabled(a));
@@ -167,6 +190,9 @@ TEST_F(MobIndicators, SteadyFramesWithFifteenOtherMobsAllocateNothing) {
   ::Testing::AllocationCounter counter;
   for (int i = 0; i < 1000; ++i) Frame();
   EXPECT_EQ(counter.Count(), 0u);
+  const auto* label = manager->FindIndicator(a)->gameObject()->transform().GetChild(0)->gameObject();
+  EXPECT_EQ(label->GetComponent<Platform::TextLabel>()->text(),
+            "<noparse>A name past the short-string size</noparse>");
 }
 
 }  // namespace

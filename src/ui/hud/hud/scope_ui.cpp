@@ -17,7 +17,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
 #include "ui/hud/hud/hud.h"
-#include "ui/hud/hud/main_player_ui.h"
+#include "ui/hud/hud/hud_lookup.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/player_controller.h"

@@ -18,6 +18,7 @@
 #include "platform/ui_selectable.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
 #include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/hud_lookup.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "view/battle/player/player_controller.h"
 
@@ -28,14 +29,6 @@ using Battle::EntitiesWorld;
 using Battle::Movement::ShootGroupId;
 using Battle::Movement::ShootPointId;
 namespace Logger = Lumora::Utils::Logger;
-
-// The match of the id in the design data; null for the empty id or one the data lacks.
-const GDI::Matches::MatchInfo* FindMatch(GDI::EntityType id) {
-  const GDI::GDInfo* info = BattleUI::Context().Info();
-  GDI::TypeInfo* item = nullptr;
-  if (info == nullptr || id.RawUid() == 0 || !info->TryGet(id, item)) return nullptr;
-  return dynamic_cast<const GDI::Matches::MatchInfo*>(item);
-}
 
 // A mode the design data does not know counts as a team mode.
 bool IsTeamLess(GDI::EGameMode mode) {
@@ -100,7 +93,7 @@ void MapPanel::Activate(std::function<void()> onClose) {
     if (Platform::GameObject* o = set->Get()) o->SetActive(false);
 
   IBattleUIContext& context = BattleUI::Context();
-  const GDI::Matches::MatchInfo* match = FindMatch(context.LocalGame().MatchId());
+  const GDI::Matches::MatchInfo* match = FindMatchInfo(context.LocalGame().MatchId());
   Platform::GameObject* chosen = nullptr;
   if (match != nullptr && IsTeamLess(match->Mode())) {
     chosen = _dmPositions.Get();
@@ -359,7 +352,7 @@ void BattleMapView::Awake() {
 
 void BattleMapView::Show() {
   const auto game = BattleUI::Context().LocalGame();
-  const GDI::Matches::MatchInfo* match = FindMatch(game.MatchId());
+  const GDI::Matches::MatchInfo* match = FindMatchInfo(game.MatchId());
   const auto appearance = game.Appearance();
   Minimap::MapPanel* chosen = nullptr;
   if (match != nullptr) {

@@ -10,7 +10,7 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "platform/game_object.h"
-#include "ui/hud/hud/main_player_ui.h"
+#include "ui/hud/hud/hud_lookup.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/player_controller.h"
@@ -22,13 +22,6 @@ namespace {
 
 using ::Korvane::Battle::EntitiesWorld;
 using ::Korvane::Battle::Entities::MobData;
-
-// The match of the id in the design data; null for the empty id or one the data lacks.
-const GDI::Matches::MatchInfo* FindMatch(const GDI::GDInfo* info, GDI::EntityType id) {
-  GDI::TypeInfo* item = nullptr;
-  if (info == nullptr || id.RawUid() == 0 || !info->TryGet(id, item)) return nullptr;
-  return dynamic_cast<const GDI::Matches::MatchInfo*>(item);
-}
 
 // Unsigned degrees between two horizontal directions; 0 when either has no length.
 float AngleBetween(glm::vec3 a, glm::vec3 b) {
@@ -71,7 +64,7 @@ void Radar::Awake() {
   IBattleUIContext& context = BattleUI::Context();
   const GDI::GDInfo* info = context.Info();
   const auto game = context.LocalGame();
-  if (const GDI::Matches::MatchInfo* match = FindMatch(info, game.MatchId());
+  if (const GDI::Matches::MatchInfo* match = FindMatchInfo(game.MatchId());
       match != nullptr && !match->IsRadarEnabled()) {
     _disabledByMatch = true;
     gameObject()->SetActive(false);
