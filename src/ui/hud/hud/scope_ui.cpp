@@ -15,7 +15,6 @@
 #include "platform/physics.h"
 #include "platform/render_texture.h"
 #include "platform/ui_canvas.h"
-#include "platform/ui_event_system.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/hud_lookup.h"
 #include "ui/hud/windows/battle_ui_context.h"
@@ -146,11 +145,15 @@ void ScopeUI::ZoomOutSmooth() {
 
 // [SECTION] Event camera
 
-void ScopeUI::UpdateUICameraMatrix() {
+Platform::Camera* ScopeUI::ScopeEventCamera() const {
   const Spectator::PlayerController* controller = Controller();
   const Spectator::CameraController* cameras =
       controller != nullptr ? controller->GetCameraController() : nullptr;
-  Platform::Camera* camera = cameras != nullptr ? cameras->ScopeEventCamera() : nullptr;
+  return cameras != nullptr ? cameras->ScopeEventCamera() : nullptr;
+}
+
+void ScopeUI::UpdateUICameraMatrix() {
+  Platform::Camera* camera = ScopeEventCamera();
   if (camera == nullptr) return;
   const int width = std::max(1, Platform::Screen::width());
   const int height = std::max(1, Platform::Screen::height());
@@ -158,24 +161,32 @@ void ScopeUI::UpdateUICameraMatrix() {
 }
 
 void ScopeUI::UpdateUICameraMatrixEnd() {
-  const Spectator::PlayerController* controller = Controller();
-  const Spectator::CameraController* cameras =
-      controller != nullptr ? controller->GetCameraController() : nullptr;
-  if (Platform::Camera* camera = cameras != nullptr ? cameras->ScopeEventCamera() : nullptr)
-    camera->enabled = false;
+  if (Platform::Camera* camera = ScopeEventCamera()) camera->enabled = false;
 }
 
 // [SECTION] Drags over the overlay turn the camera as on the HUD
+
+namespace {
+
+// The first live drag handler on the object itself (not its parents).
+Platform::IDragHandler* DragHandlerOn(const Platform::Component* at) {
+  if (at == nullptr) return nullptr;
+  for (const auto& component : at->gameObject()->Components()) {
+    if (component->IsDestroyRequested() || !component->IsActiveAndEnabled()) continue;
+    if (auto* handler = dynamic_cast<Platform::IDragHandler*>(component.get())) return handler;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void ScopeUI::OnBeginDrag(Platform::PointerEventData& e) {
   UI::Hud* hud = FindHud();
   if (hud == nullptr) return;
   if (auto* redirector = dynamic_cast<Platform::IBeginDragHandler*>(hud->_farHudDragPanelRedirector.Get()))
     redirector->OnBeginDrag(e);
-  Platform::Component* input = hud->_inputController.Get();
-  if (input == nullptr) return;
-  if (auto* handler = Platform::EventSystem::FindHandler<Platform::IDragHandler>(*input->gameObject()))
-    if (auto* begin = dynamic_cast<Platform::IBeginDragHandler*>(handler)) begin->OnBeginDrag(e);
+  if (auto* begin = dynamic_cast<Platform::IBeginDragHandler*>(DragHandlerOn(hud->_inputController.Get())))
+    begin->OnBeginDrag(e);
 }
 
 void ScopeUI::OnDrag(Platform::PointerEventData& e) {
@@ -183,10 +194,7 @@ void ScopeUI::OnDrag(Platform::PointerEventData& e) {
   if (hud == nullptr) return;
   if (auto* redirector = dynamic_cast<Platform::IDragHandler*>(hud->_farHudDragPanelRedirector.Get()))
     redirector->OnDrag(e);
-  Platform::Component* input = hud->_inputController.Get();
-  if (input == nullptr) return;
-  if (auto* handler = Platform::EventSystem::FindHandler<Platform::IDragHandler>(*input->gameObject()))
-    handler->OnDrag(e);
+  if (Platform::IDragHandler* handler = DragHandlerOn(hud->_inputController.Get())) handler->OnDrag(e);
 }
 
 // [SECTION] Lifecycle
@@ -239,6 +247,7 @@ void ScopeUI::Describe(Platform::ClassBuilder<ScopeUI>& c) {
       .Base<APropertyBindableBehaviour>()
       .Field("_smoothZoomSpeed", &ScopeUI::_smoothZoomSpeed)
       .Field("_canvas", &ScopeUI::_canvas)
+      .Property("PlayerUI", &ScopeUI::PlayerUI, b)
       .Property("HasPawn", &ScopeUI::HasPawn, b)
       .Property("OpticalZoom", &ScopeUI::OpticalZoom, &ScopeUI::SetOpticalZoom, b)
       .Property("OpticalZoomText", &ScopeUI::OpticalZoomText, b)

@@ -81,6 +81,7 @@ class ScopeUI : public Lumora::Binding::APropertyBindableBehaviour,
  private:
   Spectator::PlayerController* Controller() const;
   UI::Hud* FindHud() const;
+  Platform::Camera* ScopeEventCamera() const;
   void Unschedule();
   // Adds delta to the pawn's zoom, kept within the weapon's range.
   void StepZoom(float delta);

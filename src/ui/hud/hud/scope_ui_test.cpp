@@ -11,12 +11,26 @@
 #include "platform/physics.h"
 #include "platform/render_texture.h"
 #include "platform/ui_canvas.h"
+#include "platform/ui_event_system.h"
 #include "testing/alloc_counter.h"
 #include "ui/framework/binders/text_binders.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
+#include "ui/lobby/shell/lobby_widgets.h"
 
 namespace Korvane::View::Entities {
 namespace {
+
+// The HUD input controller's look surface as the overlay sees it; optionally without begin-drag.
+class RecordingDrag : public Platform::MonoBehaviour, public Platform::IDragHandler {
+ public:
+  int drags = 0;
+  void OnDrag(Platform::PointerEventData&) override { ++drags; }
+};
+class RecordingBeginDrag final : public RecordingDrag, public Platform::IBeginDragHandler {
+ public:
+  int begins = 0;
+  void OnBeginDrag(Platform::PointerEventData&) override { ++begins; }
+};
 
 class ScopeOverlay : public UI::Testing::HudBattleTest {
  protected:
@@ -141,6 +155,32 @@ TEST_F(ScopeOverlay, TheEventCameraRendersOnceAfterAnEnableAndNeverAfterADisable
   EXPECT_EQ(eventCamera->RenderCount(), 1) << "removed on disable";
   scope->UpdateUICameraMatrixEnd();
   EXPECT_FALSE(eventCamera->enabled);
+}
+
+TEST_F(ScopeOverlay, DragsGoToTheFarRedirectorAndTheInputControllersSurface) {
+  Platform::GameObject* far = Make("FarRedirector", hudObject);
+  auto* redirector = far->AddComponent<UI::UIDragRedirector>();
+  auto* farReceiver = Make("FarReceiver")->AddComponent<RecordingBeginDrag>();
+  redirector->SetDragReceiver(farReceiver);
+  hud->_farHudDragPanelRedirector = redirector;
+  Platform::GameObject* input = Make("Input", hudObject);
+  auto* surface = input->AddComponent<RecordingBeginDrag>();
+  hud->_inputController = surface;
+  scope->gameObject()->SetActive(true);
+  Platform::EventSystem::BeginDrag(*scope->gameObject());
+  Platform::EventSystem::Drag(*scope->gameObject());
+  EXPECT_EQ(farReceiver->begins, 1);
+  EXPECT_EQ(farReceiver->drags, 1);
+  EXPECT_EQ(surface->begins, 1);
+  EXPECT_EQ(surface->drags, 1);
+
+  Platform::GameObject* plain = Make("PlainInput", hudObject);
+  auto* dragOnly = plain->AddComponent<RecordingDrag>();
+  hud->_inputController = dragOnly;
+  Platform::EventSystem::BeginDrag(*scope->gameObject());
+  Platform::EventSystem::Drag(*scope->gameObject());
+  EXPECT_EQ(dragOnly->drags, 1) << "a surface without begin-drag gets the drags only";
+  EXPECT_EQ(surface->begins, 1);
 }
 
 TEST_F(ScopeOverlay, SteadyFramesRebindEverythingWithoutAllocating) {

@@ -65,11 +65,19 @@ void MapPanel::Subscribe() {
                                               Battle::Entities::MobDeathEvent) { OnMobDied(victim); });
 }
 
-void MapPanel::OnDestroy() {
-  // The subscription ends with the panel: a later death must not reach a destroyed one.
+// The subscription ends with the panel, woken or not: a later death must not reach a destroyed one.
+void MapPanel::Unsubscribe() {
   if (Hud* hud = _deathSource.Get(); hud != nullptr && _deathToken != 0)
     hud->MobDied.Unsubscribe(_deathToken);
   _deathToken = 0;
+}
+
+MapPanel::~MapPanel() {
+  Unsubscribe();
+}
+
+void MapPanel::OnDestroy() {
+  Unsubscribe();
   APropertyBindableBehaviour::OnDestroy();
 }
 

@@ -55,6 +55,8 @@ class MapPanel : public Lumora::Binding::APropertyBindableBehaviour {
   EMapAppearance _suitableAppearance = EMapAppearance::Day;
   Platform::ObjectRef<Platform::GameObject> _dmPositions, _tdmRedPositions, _tdmBluePositions;
 
+  ~MapPanel() override;
+
   bool UseForMap() const { return _useForMap; }
   GDI::EntityType SuitableMapId() const { return _suitableMapId; }
   const std::vector<GDI::EntityType>& SuitableMatchId() const { return _suitableMatchId; }
@@ -79,6 +81,7 @@ class MapPanel : public Lumora::Binding::APropertyBindableBehaviour {
 
  private:
   void Subscribe();
+  void Unsubscribe();
   void OnMobDied(Platform::Entity victim);
 
   Platform::ObjectRef<Hud> _hud;
