@@ -10,6 +10,7 @@
 
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
+#include "battle_ui_bench_support.h"
 #include "bench_support.h"
 #include "framework/string_format.h"
 #include "platform/ecs_world.h"
@@ -33,37 +34,6 @@ namespace {
 using Korvane::Battle::EntitiesWorld;
 using Korvane::Battle::Entities::MobData;
 using Korvane::View::UI::Hud;
-
-// A battle in its game loop with no game root: settings and design data read as absent.
-class BenchBattle final : public Korvane::View::UI::IBattleUIContext {
- public:
-  Korvane::Battle::GameModes::GameModeData game;
-  bool IsLocalSessionStarted() override { return true; }
-  Korvane::Battle::GameModes::GameModeData LocalGame() override { return game; }
-  bool LeavingGame() override { return false; }
-  Korvane::Battle::PlayerData LocalPlayerData() override { return {}; }
-  bool IsOfflineGame() override { return true; }
-  void SetMapAmbientAudio(bool) override {}
-  void DestroyLocalMobs() override {}
-  void HardQuit() override {}
-  void RequestOnlineQuit() override {}
-  void RequestQuitOnLostConnect() override {}
-  bool IsBattleConnectionLost() override { return false; }
-  std::optional<Korvane::Common::Core::BattleResults> BattleResults() override { return std::nullopt; }
-  std::optional<std::vector<std::uint8_t>> BattleRewards() override { return std::nullopt; }
-  const Korvane::GDI::GDInfo* Info() override { return nullptr; }
-  Korvane::Profile::Store::PlayerProfile* ProfileCache() override { return nullptr; }
-  std::string Localize(std::string_view key) override { return std::string(key); }
-  void ShowBlackoutWithMessage(float, std::string_view, std::int32_t&) override {}
-  void DisableBlackout(std::int32_t&, float) override {}
-  void DisableController(Korvane::View::Spectator::PlayerController&) override {}
-  void SetCameraState(Korvane::View::Spectator::PlayerController&,
-                      Korvane::View::UI::EBattleCameraState) override {}
-  float PawnZoom(const Korvane::View::Spectator::PlayerController&) override { return 1.0f; }
-  void SetPawnZoom(Korvane::View::Spectator::PlayerController&, float) override {}
-  std::int32_t GetPawnCoverType(const Korvane::View::Spectator::PlayerController&) override { return -1; }
-  bool IsDesktopInputEnabled(const Korvane::View::Spectator::PlayerController&) override { return false; }
-};
 
 const char* const Texts[] = {"TargetDistance", "TimeMoveDelay", "OpticalZoomText", "PlayerProfileName"};
 const char* const Numbers[] = {"Health",
@@ -162,7 +132,7 @@ struct HudScene {
     o->SetActive(true);
   }
 
-  BenchBattle battle;
+  Korvane::Bench::BenchBattle battle;
   Platform::SceneManager scenes;
   std::shared_ptr<Platform::World> world;
   Platform::Entity pawn;

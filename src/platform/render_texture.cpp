@@ -16,6 +16,8 @@ struct RenderState {
   RenderTexture* active = nullptr;
   std::vector<std::unique_ptr<RenderTexture>> temporaries;
   int readBacks = 0;
+  int temporaryRenders = 0;
+  TemporaryRender lastTemporaryRender;
 };
 
 RenderState& State() {
@@ -92,6 +94,28 @@ void ReadPixels(Texture2D& into, RectInt source, int destX, int destY) {
     std::memcpy(&target[dst], &pixels[src], rowBytes);
   }
   ++State().readBacks;
+}
+
+void RenderIntoTemporary(Camera& camera, int width, int height, std::int32_t cullingMask) {
+  RenderTexture* target = RenderTexture::GetTemporary(width, height, 24);
+  RenderTexture* const previousTarget = camera.targetTexture;
+  const std::int32_t previousMask = camera.cullingMask;
+  camera.targetTexture = target;
+  camera.cullingMask = cullingMask;
+  camera.Render();
+  camera.targetTexture = previousTarget;
+  camera.cullingMask = previousMask;
+  RenderTexture::ReleaseTemporary(target);
+  RenderState& state = State();
+  ++state.temporaryRenders;
+  state.lastTemporaryRender = {width, height, cullingMask};
+}
+
+int TemporaryRenderCount() {
+  return State().temporaryRenders;
+}
+TemporaryRender LastTemporaryRender() {
+  return State().lastTemporaryRender;
 }
 
 void Camera::Render() {

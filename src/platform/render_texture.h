@@ -15,6 +15,8 @@
 
 namespace Platform {
 
+class Camera;
+
 class RenderTexture final : public EngineObject {
  public:
   RenderTexture(int width, int height, int depthBits);
@@ -47,5 +49,17 @@ class RenderTexture final : public EngineObject {
 // read-back does. Throws std::invalid_argument without an active target, for another format, or when a
 // rectangle leaves the target or the texture.
 void ReadPixels(Texture2D& into, RectInt source, int destX, int destY);
+
+// [SECTION] Temporary renders (the scope overlay's event camera): the camera renders once into a
+// temporary target of the size with the culling mask, then its target and mask are put back and the
+// target released. Each one is recorded: the count and the last size and mask.
+struct TemporaryRender {
+  int width = 0;
+  int height = 0;
+  std::int32_t cullingMask = 0;
+};
+void RenderIntoTemporary(Camera& camera, int width, int height, std::int32_t cullingMask);
+int TemporaryRenderCount();
+TemporaryRender LastTemporaryRender();
 
 }  // namespace Platform

@@ -112,4 +112,11 @@ void Canvas::ForceUpdateCanvases() {
   CanvasUpdateRegistry::PerformUpdate();
 }
 
+Camera* Canvas::eventCamera() const {
+  return worldCamera.Get();
+}
+void Canvas::SetEventCamera(Camera* camera) {
+  worldCamera = camera;
+}
+
 }  // namespace Platform

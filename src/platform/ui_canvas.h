@@ -62,6 +62,11 @@ class Canvas : public Component {
 
   static void ForceUpdateCanvases();
   static void Describe(ClassBuilder<Canvas>& c);
+
+  // [SECTION] Event camera: the camera pointer events over this canvas are reported for (the engine keeps
+  // it in the world camera's slot); null: none.
+  Camera* eventCamera() const;
+  void SetEventCamera(Camera* camera);
 };
 
 }  // namespace Platform

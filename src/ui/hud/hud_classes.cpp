@@ -6,6 +6,8 @@
 #include "ui/hud/hud/aim_helper.h"
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/mob_indicators.h"
+#include "ui/hud/hud/scope_ui.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/input/drone_marks_manager.h"
@@ -13,8 +15,12 @@
 #include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/settings/hud_edit_table.h"
 #include "ui/hud/settings/small_widgets.h"
+#include "ui/hud/map/battle_map_view.h"
+#include "ui/hud/map/compass.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/world_ui.h"
+// Last: its namespace hides Korvane::Battle from the headers after it.
+#include "ui/hud/map/radar.h"
 
 namespace Korvane::View::UI {
 
@@ -48,6 +54,19 @@ void RegisterHudClasses() {
   catalogue.Add<SliderGradientFill>();
   catalogue.Add<GunSound>();
   catalogue.Add<LowMaterialReference>();
+  // The battle map, compass and radar, the scope overlay and the mob indicators.
+  catalogue.Add<BattleMapView>();
+  catalogue.Add<Minimap::MapPanel>();
+  catalogue.Add<Minimap::MapButton>();
+  catalogue.Add<Minimap::MinimapPanel>();
+  catalogue.Add<Minimap::ShootPointGroupView>();
+  catalogue.Add<Compass::CompassMarker>();
+  catalogue.Add<Compass::CompassPlayerViewer>();
+  catalogue.Add<Compass::CompassPanel>();
+  catalogue.Add<Battle::Radar>();
+  catalogue.Add<Entities::ScopeUI>();
+  catalogue.Add<MobIndicatorViewModel>();
+  catalogue.Add<MobsIndicatorManager>();
   InstallBattleHud();
 }
 

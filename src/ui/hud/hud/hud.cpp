@@ -23,6 +23,7 @@
 #include "profile/store/info_store.h"
 #include "profile/store/player_profile.h"
 #include "ui/hud/hud/small_displays.h"
+#include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/lobby/shell/lobby_widgets.h"
@@ -206,8 +207,15 @@ std::string Hud::PlayerProfileName() const {
 }
 
 std::string Hud::PlainText(std::string_view name) {
-  if (name.empty()) return {};
-  std::string text("<noparse>");
+  std::string text;
+  PlainTextTo(text, name);
+  return text;
+}
+
+void Hud::PlainTextTo(std::string& text, std::string_view name) {
+  text.clear();
+  if (name.empty()) return;
+  text.append("<noparse>");
   // A closing tag inside the name would end the plain run early: drop it.
   constexpr std::string_view close = "</noparse>";
   for (std::size_t at = 0; at < name.size();) {
@@ -217,7 +225,7 @@ std::string Hud::PlainText(std::string_view name) {
     }
     text += name[at++];
   }
-  return text.append(close);
+  text.append(close);
 }
 
 std::string Hud::InfoPanel() const {
@@ -614,6 +622,9 @@ void Hud::OpenStats() {
 void Hud::OpenPauseMenu() {
   SetInputFlag(&Battle::Entities::InputData::SetPause);
 }
+void Hud::OpenMap() {
+  if (auto* map = dynamic_cast<BattleMapView*>(_battleMapView.Get())) map->Show();
+}
 
 void Hud::RebindHealth() {
   static constexpr std::string_view names[] = {"Armor", "Health"};
@@ -887,6 +898,7 @@ void Hud::Describe(Platform::ClassBuilder<Hud>& c) {
       .Field("_sliderZoomThreshold", &Hud::_sliderZoomThreshold)
       .Field("_farHudDragPanelRedirector", &Hud::_farHudDragPanelRedirector)
       .Field("_fpsDisplay", &Hud::_fpsDisplay)
+      .Field("_battleMapView", &Hud::_battleMapView)
       .Field("_crosshairMinMaxDeviation", &Hud::_crosshairMinMaxDeviation)
       .Field("_crosshairSmoothTime", &Hud::_crosshairSmoothTime)
       .Field("_shakePower", &Hud::_shakePower)
@@ -989,7 +1001,8 @@ void Hud::Describe(Platform::ClassBuilder<Hud>& c) {
       .Property("WindAngle", &Hud::WindAngle, b)
       .Property("WindIsRight", &Hud::WindIsRight, b)
       .Method("OpenStats", &Hud::OpenStats, call)
-      .Method("OpenPauseMenu", &Hud::OpenPauseMenu, call);
+      .Method("OpenPauseMenu", &Hud::OpenPauseMenu, call)
+      .Method("OpenMap", &Hud::OpenMap, call);
 }
 
 }  // namespace Korvane::View::UI

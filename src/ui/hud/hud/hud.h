@@ -111,6 +111,8 @@ class Hud : public Lumora::UI::UIWindow {
   std::string InfoPanel() const;
   // A name shown as typed: the text renderer does not interpret markup inside it.
   static std::string PlainText(std::string_view name);
+  // The same into a reused buffer (cleared first), for texts rebound every frame.
+  static void PlainTextTo(std::string& out, std::string_view name);
   bool ShowFps() const;
   bool ShowLatency() const;
   bool UseStickyMarks() const;
@@ -214,6 +216,7 @@ class Hud : public Lumora::UI::UIWindow {
                 const Battle::Entities::MobDeathEvent& death);
   void OpenStats();
   void OpenPauseMenu();
+  void OpenMap();  // shows the battle map (the BattleMapView of _battleMapView)
   void RebindHealth();
   void SetHudDragPanel(Platform::Component* dragPanel);
 
