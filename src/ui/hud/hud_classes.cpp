@@ -5,6 +5,7 @@
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
+#include "ui/hud/windows/battle_summary_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/world_ui.h"
 
@@ -26,6 +27,8 @@ void RegisterHudClasses() {
   catalogue.Add<FPSDisplay>();
   catalogue.Add<NetLatencyDisplay>();
   catalogue.Add<CanvasScalerViewport>();
+  // end of battle
+  catalogue.Add<BattleSummaryWindow>();
 }
 
 }  // namespace Korvane::View::UI
