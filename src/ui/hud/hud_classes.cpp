@@ -6,6 +6,7 @@
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/world_ui.h"
 
@@ -29,6 +30,7 @@ void RegisterHudClasses() {
   catalogue.Add<CanvasScalerViewport>();
   // end of battle
   catalogue.Add<BattleSummaryWindow>();
+  catalogue.Add<MatchRewardsWindow>();
 }
 
 }  // namespace Korvane::View::UI

@@ -40,6 +40,7 @@ class ScriptedBattle final : public IBattleUIContext {
   void SetMapAmbientAudio(bool on) override { calls.push_back(on ? "ambient on" : "ambient off"); }
   void DestroyLocalMobs() override { calls.push_back("destroy mobs"); }
   void HardQuit() override { calls.push_back("hard quit"); }
+  void Restart() override { calls.push_back("restart"); }
   void RequestOnlineQuit() override { calls.push_back("online quit"); }
   void RequestQuitOnLostConnect() override { calls.push_back("quit on lost connect"); }
   bool IsBattleConnectionLost() override { return connectionLost; }

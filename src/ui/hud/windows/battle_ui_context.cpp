@@ -64,6 +64,9 @@ class LiveBattleUIContext final : public IBattleUIContext {
   void HardQuit() override {
     if (Battle::GameWorld* world = Battle::GameWorld::Current()) world->HardQuit();
   }
+  void Restart() override {
+    if (Battle::GameWorld* world = Battle::GameWorld::Current()) world->Restart();
+  }
   void RequestOnlineQuit() override {
     if (Battle::GameWorld* world = Battle::GameWorld::Current()) {
       Platform::Task<void> quit = world->RequestOnlineQuit();  // runs on by itself

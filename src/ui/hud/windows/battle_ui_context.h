@@ -44,6 +44,7 @@ class IBattleUIContext {
   // Disposes the views of every mob of session 0 and destroys the mobs in the client world.
   virtual void DestroyLocalMobs() = 0;
   virtual void HardQuit() = 0;
+  virtual void Restart() = 0;  // the battle world root's restart
   virtual void RequestOnlineQuit() = 0;
   // The battle world view's leave results for a lost connection (hands in results and quits).
   virtual void RequestQuitOnLostConnect() = 0;
