@@ -8,6 +8,7 @@
 #include "ui/hud/windows/battle_summary_window.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/stats_windows.h"
 #include "ui/hud/windows/world_ui.h"
 
 namespace Korvane::View::UI {
@@ -31,6 +32,10 @@ void RegisterHudClasses() {
   // end of battle
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<MatchRewardsWindow>();
+  catalogue.Add<StatsWindow>();
+  catalogue.Add<DeathMatchStatsWindow>();
+  catalogue.Add<TeamDeathMatchStatsWindow>();
+  catalogue.Add<LastStandStatsWindow>();
 }
 
 }  // namespace Korvane::View::UI

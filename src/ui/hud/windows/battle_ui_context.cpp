@@ -82,6 +82,17 @@ class LiveBattleUIContext final : public IBattleUIContext {
     const Network::NetworkManager* network = Korvane::Game::Network();
     return network != nullptr && network->IsBattleConnectionLost();
   }
+  std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                           std::int32_t teamId) override {
+    return GameWorldView::LocalGame().Score.Table.GetSortedScores(order, teamId);
+  }
+  std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
+    Battle::PlayerData data;
+    const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromId(id);
+    if (player.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(player, data, id.SessionId()))
+      return std::nullopt;
+    return data;
+  }
   std::optional<Common::Core::BattleResults> BattleResults() override {
     const Battle::BattleClientDistributor* d = Korvane::Game::BattleDistributor();
     return d != nullptr ? d->BattleResults() : std::nullopt;

@@ -12,6 +12,7 @@
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
+#include "gamedata/game_modes.h"
 
 namespace Korvane::GDI {
 class GDInfo;
@@ -49,6 +50,12 @@ class IBattleUIContext {
   // The battle world view's leave results for a lost connection (hands in results and quits).
   virtual void RequestQuitOnLostConnect() = 0;
   virtual bool IsBattleConnectionLost() = 0;
+
+  // [SECTION] Score table of session 0
+  // The records whose player exists, of one team (-1: all), in the table's order.
+  virtual std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                                   std::int32_t teamId) = 0;
+  virtual std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) = 0;
 
   // [SECTION] Results the client distributor received
   virtual std::optional<Common::Core::BattleResults> BattleResults() = 0;
