@@ -2,6 +2,7 @@
 #include "ui/hud/hud_classes.h"
 
 #include "platform/type_catalogue.h"
+#include "platform/ui_raycaster.h"
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
@@ -29,7 +30,8 @@ void RegisterHudClasses() {
   catalogue.Add<FPSDisplay>();
   catalogue.Add<NetLatencyDisplay>();
   catalogue.Add<CanvasScalerViewport>();
-  // end of battle
+  // end of battle (the player-UI prefab's canvas takes touches through its raycaster)
+  catalogue.Add<Platform::GraphicRaycaster>();
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<MatchRewardsWindow>();
   catalogue.Add<StatsWindow>();
