@@ -5,6 +5,7 @@
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/battle_summary_window.h"
 #include "ui/hud/windows/match_rewards_window.h"
@@ -30,6 +31,7 @@ void RegisterHudClasses() {
   catalogue.Add<FPSDisplay>();
   catalogue.Add<NetLatencyDisplay>();
   catalogue.Add<CanvasScalerViewport>();
+  catalogue.Add<UINotificationQueue>();
   // end of battle (the player-UI prefab's canvas takes touches through its raycaster)
   catalogue.Add<Platform::GraphicRaycaster>();
   catalogue.Add<BattleSummaryWindow>();
