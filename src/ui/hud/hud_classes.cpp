@@ -8,6 +8,7 @@
 #include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
@@ -36,6 +37,7 @@ void RegisterHudClasses() {
   catalogue.Add<Platform::GraphicRaycaster>();
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<MatchRewardsWindow>();
+  catalogue.Add<Lumora::UI::DeathWindow>();
   catalogue.Add<StatsWindow>();
   catalogue.Add<DeathMatchStatsWindow>();
   catalogue.Add<TeamDeathMatchStatsWindow>();
