@@ -4,6 +4,7 @@
 #include "platform/type_catalogue.h"
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/game_mode_views.h"
+#include "ui/hud/hud/hit_effects.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/hud/small_displays.h"
@@ -33,6 +34,9 @@ void RegisterHudClasses() {
   catalogue.Add<NetLatencyDisplay>();
   catalogue.Add<CanvasScalerViewport>();
   catalogue.Add<UINotificationQueue>();
+  catalogue.Add<FloatingDamage>();
+  catalogue.Add<BloodSplatAnimator>();
+  catalogue.Add<BloodSplatters>();
   // end of battle (the player-UI prefab's canvas takes touches through its raycaster)
   catalogue.Add<Platform::GraphicRaycaster>();
   catalogue.Add<BattleSummaryWindow>();
