@@ -5,19 +5,25 @@
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/aim_helper.h"
 #include "ui/hud/hud/game_mode_views.h"
+#include "ui/hud/hud/hit_effects.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/mob_indicators.h"
+#include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/hud/scope_ui.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/input/drone_marks_manager.h"
 #include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/input/touch_surfaces.h"
-#include "ui/hud/settings/hud_edit_table.h"
-#include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/map/compass.h"
+#include "ui/hud/settings/hud_edit_table.h"
+#include "ui/hud/settings/small_widgets.h"
+#include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/death_window.h"
+#include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/stats_windows.h"
 #include "ui/hud/windows/world_ui.h"
 // Last: its namespace hides Korvane::Battle from the headers after it.
 #include "ui/hud/map/radar.h"
@@ -67,6 +73,18 @@ void RegisterHudClasses() {
   catalogue.Add<Entities::ScopeUI>();
   catalogue.Add<MobIndicatorViewModel>();
   catalogue.Add<MobsIndicatorManager>();
+  catalogue.Add<UINotificationQueue>();
+  catalogue.Add<FloatingDamage>();
+  catalogue.Add<BloodSplatAnimator>();
+  catalogue.Add<BloodSplatters>();
+  // End of battle: summary, rewards, death and score windows.
+  catalogue.Add<BattleSummaryWindow>();
+  catalogue.Add<MatchRewardsWindow>();
+  catalogue.Add<Lumora::UI::DeathWindow>();
+  catalogue.Add<StatsWindow>();
+  catalogue.Add<DeathMatchStatsWindow>();
+  catalogue.Add<TeamDeathMatchStatsWindow>();
+  catalogue.Add<LastStandStatsWindow>();
   InstallBattleHud();
 }
 

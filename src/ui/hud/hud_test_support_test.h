@@ -2,6 +2,7 @@
 // scripted battle installed as the battle UI context. Tests only.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,53 @@ class ScriptedBattle final : public IBattleUIContext {
   void SetMapAmbientAudio(bool on) override { calls.push_back(on ? "ambient on" : "ambient off"); }
   void DestroyLocalMobs() override { calls.push_back("destroy mobs"); }
   void HardQuit() override { calls.push_back("hard quit"); }
+  void Restart() override { calls.push_back("restart"); }
   void RequestOnlineQuit() override { calls.push_back("online quit"); }
   void RequestQuitOnLostConnect() override { calls.push_back("quit on lost connect"); }
   bool IsBattleConnectionLost() override { return connectionLost; }
+  // The score table: records in table order and the players they name.
+  std::vector<Battle::GameModes::ScoreRecord> scores;
+  std::vector<Battle::PlayerData> players;
+  std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                           std::int32_t teamId) override {
+    std::vector<Battle::GameModes::ScoreRecord> out;
+    for (const auto& r : scores) {
+      const auto player = FindPlayer(r.Id);
+      if (player && (teamId == -1 || player->TeamId == teamId)) out.push_back(r);
+    }
+    const bool byDeaths = order == GDI::ScoresSortingOrder::Deaths_Scores_Time;
+    std::stable_sort(out.begin(), out.end(), [byDeaths](const auto& a, const auto& b) {
+      if (byDeaths && a.Death != b.Death) return a.Death < b.Death;
+      if (a.Score != b.Score) return a.Score > b.Score;
+      if (a.Death != b.Death) return a.Death < b.Death;
+      return a.Time < b.Time;
+    });
+    return out;
+  }
+  std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
+    for (const auto& p : players)
+      if (p.Id == id) return p;
+    return std::nullopt;
+  }
+  // Scripted players stand for the entity whose index is their Uid.
+  std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) override {
+    for (const auto& p : players)
+      if (!player.IsNull() && p.Uid == static_cast<std::uint64_t>(player.Index)) return p;
+    return std::nullopt;
+  }
+  std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Battle::PlayerData& player) override {
+    const auto sorted = SortedScores(GDI::ScoresSortingOrder::Score_Deaths_Time, -1);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      if (sorted[i].Id == player.Id) return {sorted[i].Score, static_cast<std::uint8_t>(i)};
+    return {0, 0};
+  }
+  // Requests sent, and the replies the test answers.
+  std::vector<std::pair<Battle::Api::EBattleApiMessage, StatusCallback>> requests;
+  bool SendBattleRequest(Battle::Api::EBattleApiMessage kind, Battle::Entities::PlayerId,
+                         StatusCallback reply) override {
+    requests.emplace_back(kind, std::move(reply));
+    return true;
+  }
   std::optional<Common::Core::BattleResults> BattleResults() override { return results; }
   std::optional<std::vector<std::uint8_t>> BattleRewards() override { return rewards; }
   const GDI::GDInfo* Info() override { return Common::Engine::Game::Info(); }

@@ -64,6 +64,9 @@ class LiveBattleUIContext final : public IBattleUIContext {
   void HardQuit() override {
     if (Battle::GameWorld* world = Battle::GameWorld::Current()) world->HardQuit();
   }
+  void Restart() override {
+    if (Battle::GameWorld* world = Battle::GameWorld::Current()) world->Restart();
+  }
   void RequestOnlineQuit() override {
     if (Battle::GameWorld* world = Battle::GameWorld::Current()) {
       Platform::Task<void> quit = world->RequestOnlineQuit();  // runs on by itself
@@ -78,6 +81,55 @@ class LiveBattleUIContext final : public IBattleUIContext {
   bool IsBattleConnectionLost() override {
     const Network::NetworkManager* network = Korvane::Game::Network();
     return network != nullptr && network->IsBattleConnectionLost();
+  }
+  std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                           std::int32_t teamId) override {
+    return GameWorldView::LocalGame().Score.Table.GetSortedScores(order, teamId);
+  }
+  std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
+    Battle::PlayerData data;
+    const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromId(id);
+    if (player.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(player, data, id.SessionId()))
+      return std::nullopt;
+    return data;
+  }
+  std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) override {
+    Battle::PlayerData data;
+    if (player.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(player, data, 0)) return std::nullopt;
+    return data;
+  }
+  std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Battle::PlayerData& player) override {
+    const Battle::GameModes::GameModeData game = GameWorldView::LocalGame();
+    try {
+      return game.Score.Table.GetScore(player, GDI::EGameModeExtensions::IsTeamLess(game.Mode()),
+                                       GDI::EGameModeExtensions::GetScoresSorting(game.Mode()));
+    } catch (const std::exception&) {
+      return {0, 0};  // a mode the table does not know
+    }
+  }
+  bool SendBattleRequest(Battle::Api::EBattleApiMessage kind, Battle::Entities::PlayerId player,
+                         StatusCallback reply) override {
+    using Battle::Api::EBattleApiMessage;
+    Battle::Api::IBattleApi* api = Battle::GameWorld::BattleApi();
+    Battle::BattleClientDistributor* distributor = Korvane::Game::BattleDistributor();
+    if (api == nullptr) return false;
+    if (distributor != nullptr) distributor->SubscribeOnce(kind, std::move(reply), false);
+    switch (kind) {
+      case EBattleApiMessage::ForceRespawn:
+        api->ForceRespawn(player);
+        return true;
+      case EBattleApiMessage::ReadyRespawn:
+        api->ReadyRespawn(player);
+        return true;
+      case EBattleApiMessage::BuyMedkit:
+        api->BuyMedKit(player);
+        return true;
+      case EBattleApiMessage::BuyAmmo:
+        api->BuyAmmo(player);
+        return true;
+      default:
+        return false;
+    }
   }
   std::optional<Common::Core::BattleResults> BattleResults() override {
     const Battle::BattleClientDistributor* d = Korvane::Game::BattleDistributor();

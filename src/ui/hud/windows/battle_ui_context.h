@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "battle/world/battle_api.h"
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
+#include "gamedata/game_modes.h"
 
 namespace Korvane::GDI {
 class GDInfo;
@@ -44,10 +47,28 @@ class IBattleUIContext {
   // Disposes the views of every mob of session 0 and destroys the mobs in the client world.
   virtual void DestroyLocalMobs() = 0;
   virtual void HardQuit() = 0;
+  virtual void Restart() = 0;  // the battle world root's restart
   virtual void RequestOnlineQuit() = 0;
   // The battle world view's leave results for a lost connection (hands in results and quits).
   virtual void RequestQuitOnLostConnect() = 0;
   virtual bool IsBattleConnectionLost() = 0;
+
+  // [SECTION] Score table of session 0
+  // The records whose player exists, of one team (-1: all), in the table's order.
+  virtual std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                                   std::int32_t teamId) = 0;
+  virtual std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) = 0;
+  // The record of a player entity of session 0; none for the null entity or one that is gone.
+  virtual std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) = 0;
+  // (score, 0-based place) of the player in the local game's table, in the mode's order.
+  virtual std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Battle::PlayerData& player) = 0;
+
+  // [SECTION] Requests to the battle host
+  using StatusCallback = std::function<void(Battle::Api::EMessageStatus)>;
+  // Registers reply for the request's status with the client distributor, then sends it (ForceRespawn,
+  // ReadyRespawn, BuyMedkit or BuyAmmo). False when nothing could be sent (no battle API).
+  virtual bool SendBattleRequest(Battle::Api::EBattleApiMessage kind, Battle::Entities::PlayerId player,
+                                 StatusCallback reply) = 0;
 
   // [SECTION] Results the client distributor received
   virtual std::optional<Common::Core::BattleResults> BattleResults() = 0;
