@@ -1,6 +1,8 @@
 // The battle HUD's layout record; see hud_positions.h.
 #include "core/hud_positions.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 const std::array<glm::vec4, HUDPositions::ControlCount>& HUDPositions::Defaults() {
@@ -26,6 +28,7 @@ std::string HUDPositions::ToJson() const {
 }
 
 std::optional<HUDPositions> HUDPositions::FromJson(std::string_view text) {
+  if (text.size() > MaxStoredBytes) return std::nullopt;
   const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) return std::nullopt;
   HUDPositions layout;
@@ -38,7 +41,12 @@ std::optional<HUDPositions> HUDPositions::FromJson(std::string_view text) {
     for (int k = 0; k < 4 && complete; ++k) {
       const auto value = found->find(keys[k]);
       complete = value != found->end() && value->is_number();
-      if (complete) entry[k] = value->get<float>();
+      if (!complete) break;
+      // Checked as a double first: a value beyond float's range must not be narrowed.
+      const double v = value->get<double>();
+      const bool isScale = k >= 2;
+      complete = std::isfinite(v) && (isScale ? v > 0.0 && v <= MaxScale : std::abs(v) <= MaxPosition);
+      if (complete) entry[k] = static_cast<float>(v);
     }
     if (complete) layout.Entries[i] = entry;
   }

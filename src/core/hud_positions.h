@@ -39,6 +39,13 @@ struct HUDPositions {
       "DroneButton", "CoverButton", "MoveLeft",     "MoveRight",           "ActivePerk1",  "ActivePerk2",
       "ActivePerk3", "Wind",        "ZoomSlider",   "OpenMapButton"};
 
+  // The stored text is a preference read at every HUD start: the real one is under 2 KiB, so a longer
+  // text is not read. Positions beyond ±10,000 canvas units lie far off any screen; scales outside
+  // (0, 10] would hide or swamp a control. An entry holding such a number keeps its default.
+  static constexpr std::size_t MaxStoredBytes = 16 * 1024;
+  static constexpr double MaxPosition = 10000.0;
+  static constexpr double MaxScale = 10.0;
+
   HUDPositions();
 
   std::array<glm::vec4, ControlCount> Entries;  // (x, y, x-scale, y-scale)
@@ -83,8 +90,9 @@ struct HUDPositions {
 
   // One object, the sixteen names in order, each {"x", "y", "z", "w"}.
   std::string ToJson() const;
-  // The layout of a stored text. A text that is no JSON object gives none; a control that is missing or
-  // holds fewer than the four numbers keeps its default (a stored layout of an older build still loads).
+  // The layout of a stored text; never throws. A text over MaxStoredBytes or that is no JSON object gives
+  // none; a control that is missing, holds fewer than the four numbers or a number out of its limits
+  // keeps its default (a stored layout of an older build still loads). Unknown keys are ignored.
   static std::optional<HUDPositions> FromJson(std::string_view text);
   // Empty text: the defaults; otherwise FromJson, the defaults where it gives none.
   static HUDPositions FromSetting(std::string_view text);

@@ -46,3 +46,43 @@ TEST(HUDPositions, BadStoredTextsFallBackToTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers no screen can show take the control's default; the other controls are still read.
+TEST(HUDPositions, OutOfRangeNumbersKeepTheControlsDefault) {
+  struct Case {
+    const char* fire;
+    bool read;
+  };
+  const Case cases[] = {
+      {R"({"x":1,"y":2,"z":0.5,"w":10})", true},  // the limits themselves are fine
+      {R"({"x":10000,"y":-10000,"z":1,"w":1})", true},
+      {R"({"x":10001,"y":2,"z":1,"w":1})", false},  // far off screen
+      {R"({"x":1,"y":2,"z":0,"w":1})", false},      // a zero scale hides the control
+      {R"({"x":1,"y":2,"z":1,"w":-1})", false},     // mirrored
+      {R"({"x":1,"y":2,"z":10.5,"w":1})", false},
+      {R"({"x":1,"y":2,"z":1,"w":1e300})", false},  // beyond float's range
+      {R"({"x":"1","y":2,"z":1,"w":1})", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string(R"({"FireButton":)") + c.fire + R"(,"Wind":{"x":3,"y":4,"z":1,"w":1},"Extra":7})";
+    const auto layout = HUDPositions::FromJson(text);
+    ASSERT_TRUE(layout) << c.fire;
+    EXPECT_EQ(layout->FireButtonPosition() != glm::vec2(-297, 347), c.read) << c.fire;
+    EXPECT_EQ(layout->WindPosition(), glm::vec2(3, 4)) << c.fire;
+  }
+}
+
+TEST(HUDPositions, ATextOverSixteenKilobytesReadsAsDefaults) {
+  std::string text = HUDPositions().ToJson();
+  text.insert(text.size() - 1,
+              std::string(",\"pad\":\"") + std::string(HUDPositions::MaxStoredBytes, 'a') + "\"");
+  EXPECT_FALSE(HUDPositions::FromJson(text));
+  EXPECT_EQ(HUDPositions::FromSetting(text), HUDPositions());
+  // A number the parser cannot hold makes the text unreadable as a whole.
+  EXPECT_EQ(HUDPositions::FromSetting(R"({"FireButton":{"x":1e999,"y":2,"z":1,"w":1}})"), HUDPositions());
+}
+
+}  // namespace

@@ -249,7 +249,13 @@ void AssetBundle::AddAssetType(std::string type, AssetReader reader) {
 
 std::shared_ptr<EngineObject> AssetBundle::LoadSharedAsset(std::string_view assetName) {
   const std::vector<EngineObject*> assets = LoadAssetWithSubAssets(assetName);
-  return assets.empty() ? nullptr : SharedOf(assets.front());
+  if (assets.empty()) return nullptr;
+  if (std::shared_ptr<EngineObject> owned = SharedOf(assets.front())) return owned;
+  // A template is kept by the scene manager's prefab store, not by the bundle: handed out without
+  // ownership, its handle (ObjectRef) tells whether it still lives.
+  if (dynamic_cast<GameObject*>(assets.front()) != nullptr)
+    return std::shared_ptr<EngineObject>(std::shared_ptr<EngineObject>(), assets.front());
+  return nullptr;
 }
 
 std::vector<EngineObject*> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName) {

@@ -127,7 +127,7 @@ class AssetBundle final : public EngineObject {
       const std::string& key, std::string_view description, const std::string& where)>;
   static void AddAssetType(std::string type, AssetReader reader);
   // The first asset (the main one) of a loaded asset as an owning handle; null when the bundle has no
-  // such asset or it is a template.
+  // such asset. A template (kept by the scene manager's prefab store) comes without ownership.
   std::shared_ptr<EngineObject> LoadSharedAsset(std::string_view assetName);
   // The loaded bundle that holds the scene, or null.
   static AssetBundle* FindWithScene(std::string_view sceneName);

@@ -23,6 +23,7 @@ struct InputState {
   std::int64_t primaryDownFrame = 0;  // as downFrame, for the primary pointer
   int screenWidth = 1920;
   int screenHeight = 1080;
+  int touchCount = 0;
 };
 
 InputState& State() {
@@ -102,6 +103,14 @@ bool Input::GetPrimaryPointerDown() {
 
 void Input::SetPrimaryPointerDown() {
   State().primaryDownFrame = Clock::Default().FrameCount() + 1;
+}
+
+int Input::touchCount() {
+  return State().touchCount;
+}
+
+void Input::SetTouchCount(int count) {
+  State().touchCount = count > 0 ? count : 0;
 }
 
 int Screen::width() {

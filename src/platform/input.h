@@ -79,6 +79,11 @@ class Input {
   static bool GetPrimaryPointerDown();
   // Pointer input and tests report a press here.
   static void SetPrimaryPointerDown();
+
+  // [SECTION] Touches: how many fingers touch the screen now, read by the frame; tests and the touch
+  // source set it (the headless program has none, so it stays 0). Negative values count as 0.
+  static int touchCount();
+  static void SetTouchCount(int count);
 };
 
 // The screen in pixels (what pointer positions are measured in). Headless default: 1920 × 1080.

@@ -94,6 +94,7 @@ void PointerInput::Down(glm::vec2 position, PointerEventData::InputButton button
   _data.position = position;
   _data.pressPosition = position;
   _data.pressEventCamera = camera;
+  _data.pointerId = pointerId;
   if (button == PointerEventData::InputButton::Left) Input::SetPrimaryPointerDown();
   GameObject* hit = HitAt(position);
   Hover(hit);
@@ -120,6 +121,7 @@ void PointerInput::Scroll(glm::vec2 position, glm::vec2 delta) {
   data.position = position;
   data.scrollDelta = delta;
   data.pressEventCamera = camera;
+  data.pointerId = pointerId;
   Deliver<IScrollHandler>(HitAt(position), data,
                           [](IScrollHandler& h, PointerEventData& d) { h.OnScroll(d); });
 }

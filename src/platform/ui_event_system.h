@@ -31,6 +31,8 @@ class PointerEventData {
   GameObject* pointerDrag = nullptr;   // the object being dragged, if any (valid during the call)
   bool dragging = false;
   bool used = false;
+  // [SECTION] Several pointers (touch): each event names its pointer; -1 the mouse, 0 and up fingers.
+  std::int32_t pointerId = -1;
 };
 
 class EventSystem {
@@ -86,6 +88,8 @@ class PointerInput {
   void Scroll(glm::vec2 position, glm::vec2 delta);
   // The camera the events report as the press camera.
   Camera* camera = nullptr;
+  // The id its events carry: several PointerInputs with distinct ids are several fingers at once.
+  std::int32_t pointerId = -1;
 
   // Where the mouse is, which a first touch moves too: the last position any pointer input was given.
   static glm::vec2 MousePosition() { return _mousePosition; }

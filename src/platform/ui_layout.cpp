@@ -57,6 +57,13 @@ void RectOffset::Describe(ClassBuilder<RectOffset>& c) {
       .Field("m_Bottom", &RectOffset::bottom);
 }
 
+void LayoutElement::Describe(ClassBuilder<LayoutElement>& c) {
+  c.Name("Platform.UI.LayoutElement")
+      .Field("m_PreferredWidth", &LayoutElement::preferredWidth)
+      .Field("m_PreferredHeight", &LayoutElement::preferredHeight)
+      .Field("m_IgnoreLayout", &LayoutElement::ignoreLayout);
+}
+
 void LayoutGroup::Describe(ClassBuilder<LayoutGroup>& c) {
   c.Name("Platform.UI.LayoutGroup")
       .Abstract()

@@ -47,6 +47,16 @@ class DrivenRectTransformTracker {
   std::vector<ObjectRef<RectTransform>> _driven;
 };
 
+// [SECTION] Layout element: the sizes a layout group should give this object; -1 leaves a size unset.
+class LayoutElement : public MonoBehaviour {
+ public:
+  float preferredWidth = -1.0f;
+  float preferredHeight = -1.0f;
+  bool ignoreLayout = false;
+
+  static void Describe(ClassBuilder<LayoutElement>& c);
+};
+
 class LayoutGroup : public MonoBehaviour {
  public:
   RectOffset m_Padding;

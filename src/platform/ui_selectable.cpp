@@ -17,6 +17,7 @@ void RegisterUIWidgets() {
   catalogue.Add<Toggle>();
   catalogue.Add<Scrollbar>();
   catalogue.Add<HorizontalLayoutGroup>();
+  catalogue.Add<LayoutElement>();
   catalogue.Add<ContentSizeFitter>();
   catalogue.Add<ToggleGroup>();
   catalogue.Add<RectTransform>();

@@ -60,8 +60,9 @@ glm::vec2 RectTransform::InverseTransformPoint(glm::vec2 screen) const {
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
-                                                              glm::vec2 screenPoint, const Camera*,
+                                                              glm::vec2 screenPoint, const Camera* camera,
                                                               glm::vec2& localPoint) {
+  if (camera != nullptr && RayMissesPlane && RayMissesPlane(rect, screenPoint, camera)) return false;
   localPoint = rect.InverseTransformPoint(screenPoint);
   return true;
 }

@@ -66,13 +66,20 @@ struct RectTransformUtility {
   // (never, for overlay canvases).
   static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
                                                  const Camera* camera, glm::vec2& localPoint);
+  // [SECTION] Misses: a camera's ray that does not meet a world-space rectangle's plane. The overlay
+  // canvases of the stand-in never miss; tests install this to make a conversion through a camera fail.
+  static inline std::function<bool(const RectTransform&, glm::vec2, const Camera*)> RayMissesPlane;
 };
 
 // Something drawn with a colour; raycast targets take pointer events.
+class Material;
+
 class Graphic : public MonoBehaviour {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+  // Its own material (not a copy), whose properties animations set; null: the default UI material.
+  std::shared_ptr<Material> material;
 
   static void Describe(ClassBuilder<Graphic>& c);
 };

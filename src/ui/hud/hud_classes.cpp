@@ -2,9 +2,17 @@
 #include "ui/hud/hud_classes.h"
 
 #include "platform/type_catalogue.h"
+#include "platform/ui_raycaster.h"
+#include "ui/hud/hud/aim_helper.h"
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
+#include "ui/hud/input/battle_hud_player_ui.h"
+#include "ui/hud/input/drone_marks_manager.h"
+#include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/touch_surfaces.h"
+#include "ui/hud/settings/hud_edit_table.h"
+#include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/world_ui.h"
 
@@ -26,6 +34,21 @@ void RegisterHudClasses() {
   catalogue.Add<FPSDisplay>();
   catalogue.Add<NetLatencyDisplay>();
   catalogue.Add<CanvasScalerViewport>();
+  catalogue.Add<Platform::GraphicRaycaster>();  // the HUD's canvas takes pointer events
+  // Input, touch surfaces and the HUD as the player controller's window manager.
+  catalogue.Add<HudInputController>();
+  catalogue.Add<HudDragPanel>();
+  catalogue.Add<InputStick>();
+  catalogue.Add<UIDraggableCircle>();
+  catalogue.Add<BattleHudPlayerUI>();
+  catalogue.Add<DroneMarksManager>();
+  catalogue.Add<AimHelper>();
+  catalogue.Add<HudEditTable>();
+  catalogue.Add<LayoutWidthController>();
+  catalogue.Add<SliderGradientFill>();
+  catalogue.Add<GunSound>();
+  catalogue.Add<LowMaterialReference>();
+  InstallBattleHud();
 }
 
 }  // namespace Korvane::View::UI

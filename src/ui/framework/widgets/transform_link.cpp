@@ -76,7 +76,10 @@ void OrbitRotateDragPanel::OnDrag(Platform::PointerEventData& eventData) {
   if (pivot == nullptr) return;
   _targetY -= eventData.delta.x * _touchSensivityYaw;
   const float side = LocalEuler(*pivot).y > 180.0f ? -1.0f : 1.0f;
-  _targetZ = std::clamp(_targetZ + _touchSensivityZaw * eventData.delta.y * side, _rangeZ.x, _rangeZ.y);
+  // A reversed range is ordered: std::clamp with lo above hi is undefined.
+  const float lo = std::min(_rangeZ.x, _rangeZ.y);
+  const float hi = std::max(_rangeZ.x, _rangeZ.y);
+  _targetZ = std::clamp(_targetZ + _touchSensivityZaw * eventData.delta.y * side, lo, hi);
 }
 
 void OrbitRotateDragPanel::Update() {
@@ -86,9 +89,14 @@ void OrbitRotateDragPanel::Update() {
     _targetZ = 0.0f;
     _targetY += _staticYRotationSpeed;
   }
+  // Both move by a whole 720 so the shown yaw does not jump (setting the target to 0 would lose its
+  // excess); a long spin the other way wraps likewise.
   if (_targetY > 720.0f) {
-    _targetY = 0.0f;
+    _targetY -= 720.0f;
     _currentY -= 720.0f;
+  } else if (_targetY < -720.0f) {
+    _targetY += 720.0f;
+    _currentY += 720.0f;
   }
   const float f = std::min(1.0f, Platform::Clock::Default().DeltaTime() * _lerpSmooth);
   _currentY += (_targetY - _currentY) * f;

@@ -1,0 +1,115 @@
+// The battle HUD as the player controller's window manager; see battle_hud_player_ui.h.
+#include "ui/hud/input/battle_hud_player_ui.h"
+
+#include <vector>
+
+#include "framework/logger.h"
+#include "platform/scene.h"
+#include "ui/hud/hud/hud.h"
+#include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/touch_surfaces.h"
+#include "ui/hud/windows/player_ui.h"
+#include "view/battle/world/game_world_view.h"
+
+namespace Korvane::View::UI {
+
+namespace {
+using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::Modules;
+}  // namespace
+
+PlayerUI* BattleHudPlayerUI::Manager() const {
+  return gameObject()->GetComponent<PlayerUI>();
+}
+
+Hud* BattleHudPlayerUI::GetHud() const {
+  const PlayerUI* ui = Manager();
+  return ui != nullptr ? ui->GetHud() : nullptr;
+}
+
+void BattleHudPlayerUI::Init(Spectator::PlayerController& controller, Platform::Camera* camera) {
+  PlayerUI* ui = Manager();
+  if (ui == nullptr) {
+    Debug::LogError(Modules::Battle, "[BattleHudPlayerUI] - Init: no PlayerUI on " + gameObject()->name);
+    return;
+  }
+  ui->Init(controller, camera);
+  const std::vector<HudDragPanel*> panels = gameObject()->GetComponentsInChildren<HudDragPanel>(true);
+  const std::vector<HudInputController*> inputs =
+      gameObject()->GetComponentsInChildren<HudInputController>(true);
+  if (panels.empty()) return;
+  HudDragPanel* panel = panels.front();
+  HudInputController* input = inputs.empty() ? nullptr : inputs.front();
+  if (panel->Input() == nullptr) panel->SetInput(input);
+  controller._hudDragPanel = panel;
+  if (Hud* hud = ui->GetHud()) hud->SetHudDragPanel(panel);
+}
+
+void BattleHudPlayerUI::ShootHappened() {
+  if (Hud* hud = GetHud()) hud->ShootHappened();
+}
+
+void BattleHudPlayerUI::OnMobHit(Platform::Entity victim, Platform::Entity attacker,
+                                 const Battle::Entities::HitComponent& hit) {
+  if (Hud* hud = GetHud()) hud->OnMobHit(victim, attacker, hit);
+}
+
+void BattleHudPlayerUI::OnMobDie(Platform::Entity victim, Platform::Entity killer, GDI::Item weapon,
+                                 glm::vec3 hitPoint, const Battle::Entities::MobDeathEvent& death) {
+  if (Hud* hud = GetHud()) hud->OnMobDie(victim, killer, weapon, hitPoint, death);
+}
+
+void BattleHudPlayerUI::OpenDeathWindow(Platform::Entity) {
+  PlayerUI* ui = Manager();
+  if (ui == nullptr) return;
+  if (Lumora::UI::UIWindow* window = ui->DeathWindow()) ui->Open(*window);
+}
+
+void BattleHudPlayerUI::CloseAll() {
+  if (PlayerUI* ui = Manager()) ui->CloseAll();
+}
+
+bool BattleHudPlayerUI::IsStatsWindowOpen() const {
+  const PlayerUI* ui = Manager();
+  Lumora::UI::UIWindow* window = ui != nullptr ? ui->GameModeStatsUI() : nullptr;
+  return window != nullptr && window->IsOpened();
+}
+
+void BattleHudPlayerUI::OpenStatsWindow() {
+  PlayerUI* ui = Manager();
+  Lumora::UI::UIWindow* window = ui != nullptr ? ui->GameModeStatsUI() : nullptr;
+  if (window != nullptr) ui->Open(*window);
+}
+
+void BattleHudPlayerUI::CloseStatsWindow() {
+  PlayerUI* ui = Manager();
+  Lumora::UI::UIWindow* window = ui != nullptr ? ui->GameModeStatsUI() : nullptr;
+  if (window != nullptr && window->IsOpened()) window->Close();
+}
+
+void BattleHudPlayerUI::Describe(Platform::ClassBuilder<BattleHudPlayerUI>& c) {
+  c.Name("Korvane.View.UI.BattleHudPlayerUI");
+}
+
+void InstallBattleHud() {
+  Spectator::PlayerControllerUI::Factory = [](GameWorldView& world,
+                                              Spectator::PlayerController&) -> Spectator::IPlayerUI* {
+    // A world view authored without a template gets the shipped HUD from the battle's content (its
+    // bundle is mounted by now: the world view came from it).
+    if (!world._playerUITemplate.IsAlive()) {
+      const std::shared_ptr<Platform::EngineObject> asset = Platform::SceneAssets::Load(BattleHudAsset);
+      if (auto* prefab = dynamic_cast<Platform::GameObject*>(asset.get()))
+        world._playerUITemplate = prefab;
+      else
+        Debug::LogError(Modules::Battle, std::string("[BattleHudPlayerUI] - no ") + BattleHudAsset +
+                                             " prefab to make the HUD from");
+    }
+    Platform::GameObject* made = world.InstantiatePlayerUI();
+    if (made == nullptr) return nullptr;
+    auto* bridge = made->GetComponent<BattleHudPlayerUI>();
+    if (bridge == nullptr) bridge = made->AddComponent<BattleHudPlayerUI>();
+    return bridge;
+  };
+}
+
+}  // namespace Korvane::View::UI
