@@ -13,7 +13,10 @@
 #include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/settings/hud_edit_table.h"
 #include "ui/hud/settings/small_widgets.h"
+#include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/stats_windows.h"
 #include "ui/hud/windows/world_ui.h"
 
 namespace Korvane::View::UI {
@@ -49,6 +52,13 @@ void RegisterHudClasses() {
   catalogue.Add<GunSound>();
   catalogue.Add<LowMaterialReference>();
   InstallBattleHud();
+  // End of battle.
+  catalogue.Add<BattleSummaryWindow>();
+  catalogue.Add<MatchRewardsWindow>();
+  catalogue.Add<StatsWindow>();
+  catalogue.Add<DeathMatchStatsWindow>();
+  catalogue.Add<TeamDeathMatchStatsWindow>();
+  catalogue.Add<LastStandStatsWindow>();
 }
 
 }  // namespace Korvane::View::UI

@@ -2,6 +2,7 @@
 // scripted battle installed as the battle UI context. Tests only.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,34 @@ class ScriptedBattle final : public IBattleUIContext {
   void SetMapAmbientAudio(bool on) override { calls.push_back(on ? "ambient on" : "ambient off"); }
   void DestroyLocalMobs() override { calls.push_back("destroy mobs"); }
   void HardQuit() override { calls.push_back("hard quit"); }
+  void Restart() override { calls.push_back("restart"); }
   void RequestOnlineQuit() override { calls.push_back("online quit"); }
   void RequestQuitOnLostConnect() override { calls.push_back("quit on lost connect"); }
   bool IsBattleConnectionLost() override { return connectionLost; }
+  // The score table: records in table order and the players they name.
+  std::vector<Battle::GameModes::ScoreRecord> scores;
+  std::vector<Battle::PlayerData> players;
+  std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                           std::int32_t teamId) override {
+    std::vector<Battle::GameModes::ScoreRecord> out;
+    for (const auto& r : scores) {
+      const auto player = FindPlayer(r.Id);
+      if (player && (teamId == -1 || player->TeamId == teamId)) out.push_back(r);
+    }
+    const bool byDeaths = order == GDI::ScoresSortingOrder::Deaths_Scores_Time;
+    std::stable_sort(out.begin(), out.end(), [byDeaths](const auto& a, const auto& b) {
+      if (byDeaths && a.Death != b.Death) return a.Death < b.Death;
+      if (a.Score != b.Score) return a.Score > b.Score;
+      if (a.Death != b.Death) return a.Death < b.Death;
+      return a.Time < b.Time;
+    });
+    return out;
+  }
+  std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
+    for (const auto& p : players)
+      if (p.Id == id) return p;
+    return std::nullopt;
+  }
   std::optional<Common::Core::BattleResults> BattleResults() override { return results; }
   std::optional<std::vector<std::uint8_t>> BattleRewards() override { return rewards; }
   const GDI::GDInfo* Info() override { return Common::Engine::Game::Info(); }

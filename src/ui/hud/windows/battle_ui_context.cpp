@@ -64,6 +64,9 @@ class LiveBattleUIContext final : public IBattleUIContext {
   void HardQuit() override {
     if (Battle::GameWorld* world = Battle::GameWorld::Current()) world->HardQuit();
   }
+  void Restart() override {
+    if (Battle::GameWorld* world = Battle::GameWorld::Current()) world->Restart();
+  }
   void RequestOnlineQuit() override {
     if (Battle::GameWorld* world = Battle::GameWorld::Current()) {
       Platform::Task<void> quit = world->RequestOnlineQuit();  // runs on by itself
@@ -78,6 +81,17 @@ class LiveBattleUIContext final : public IBattleUIContext {
   bool IsBattleConnectionLost() override {
     const Network::NetworkManager* network = Korvane::Game::Network();
     return network != nullptr && network->IsBattleConnectionLost();
+  }
+  std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                           std::int32_t teamId) override {
+    return GameWorldView::LocalGame().Score.Table.GetSortedScores(order, teamId);
+  }
+  std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
+    Battle::PlayerData data;
+    const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromId(id);
+    if (player.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(player, data, id.SessionId()))
+      return std::nullopt;
+    return data;
   }
   std::optional<Common::Core::BattleResults> BattleResults() override {
     const Battle::BattleClientDistributor* d = Korvane::Game::BattleDistributor();

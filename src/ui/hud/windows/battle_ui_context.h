@@ -12,6 +12,7 @@
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
+#include "gamedata/game_modes.h"
 
 namespace Korvane::GDI {
 class GDInfo;
@@ -44,10 +45,17 @@ class IBattleUIContext {
   // Disposes the views of every mob of session 0 and destroys the mobs in the client world.
   virtual void DestroyLocalMobs() = 0;
   virtual void HardQuit() = 0;
+  virtual void Restart() = 0;  // the battle world root's restart
   virtual void RequestOnlineQuit() = 0;
   // The battle world view's leave results for a lost connection (hands in results and quits).
   virtual void RequestQuitOnLostConnect() = 0;
   virtual bool IsBattleConnectionLost() = 0;
+
+  // [SECTION] Score table of session 0
+  // The records whose player exists, of one team (-1: all), in the table's order.
+  virtual std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
+                                                                   std::int32_t teamId) = 0;
+  virtual std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) = 0;
 
   // [SECTION] Results the client distributor received
   virtual std::optional<Common::Core::BattleResults> BattleResults() = 0;
