@@ -53,7 +53,9 @@ TEST_F(BattleWorldContentTest, ThePrefabHoldsTheWorldViewWithItsAssetsController
   ASSERT_NE(controller, nullptr);
   EXPECT_FALSE(controller->gameObject()->activeSelf()) << "the template is never a live controller";
   ASSERT_NE(controller->GetCameraController(), nullptr);
-  EXPECT_NE(controller->GetCameraController()->Camera(), nullptr);
+  ASSERT_NE(controller->GetCameraController()->Camera(), nullptr);
+  EXPECT_TRUE(controller->GetCameraController()->Camera()->isMainCamera)
+      << "camera shakes and the HUD's screen points look for the main camera";
   ASSERT_NE(view->_itemViews.Get(), nullptr);
   EXPECT_EQ(view->_worldUI.Get(), nullptr) << "no battle overlay until the HUD exists";
 }
