@@ -4,14 +4,11 @@
 // the match ended by its time and its results applied to the saved profile, and the run's summary at the
 // SIGTERM that ends it. Analytics go to a closed loopback port; every wait is bounded.
 #include <signal.h>
+
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/program_process_test.h"
 
@@ -19,39 +16,18 @@ namespace {
 
 using Korvane::App::Testing::ProgramProcess;
 using Korvane::App::Testing::StartTimeout;
+using Korvane::App::Testing::WriteShortMatchDesignData;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int MatchSeconds = 10;      // every match of the local design data lasts this long
 constexpr auto BattleTimeout = 120s;  // the login and the battle's load, on a loaded sanitizer build
 
-// The shipped design data with a higher version and every match setting cut to MatchSeconds: the client
-// prefers such a copy in its data folder, as it would a downloaded one.
-void WriteShortMatchDesignData(const fs::path& folder) {
-  std::ifstream shipped(fs::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-  nlohmann::ordered_json document = nlohmann::ordered_json::parse(shipped);
-  auto& root = document["Korvane.GDI.GDInfo"];
-  root["_version"] = std::to_string(std::stoi(root["_version"].get<std::string>()) + 1);
-  std::function<void(nlohmann::ordered_json&)> shorten = [&](nlohmann::ordered_json& node) {
-    if (node.is_object()) {
-      for (auto& [key, value] : node.items()) {
-        if (key == "Korvane.GDI.Matches.MatchSetting" && value.contains("Duration"))
-          value["Duration"] = std::to_string(MatchSeconds);
-        shorten(value);
-      }
-    } else if (node.is_array()) {
-      for (auto& item : node) shorten(item);
-    }
-  };
-  shorten(document);
-  fs::create_directories(folder);
-  std::ofstream(folder / "_GDInfo.json") << document.dump();
-}
-
 TEST(OfflineScenarioTest, TheFirstSessionAnswersTheDialogAndPlaysTheOnboardingBattleToTheSavedProfile) {
   const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_" + std::to_string(::getpid()));
   fs::remove_all(data);
-  WriteShortMatchDesignData(data);
+  // The client prefers a newer design-data copy in its data folder, as it would a downloaded one.
+  WriteShortMatchDesignData(data / "_GDInfo.json", MatchSeconds);
   ProgramProcess client;
   ASSERT_TRUE(client.Start(
       {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario", "0"},
