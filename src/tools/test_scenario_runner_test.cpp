@@ -582,8 +582,8 @@ class ShippedScenarios : public RunnerComponentTest {
       _manager->SetCurrentLoadKind(StateManager::LoadKind::LoadLobby);
       _manager->SetProgress(StateManager::MenuLoadingStageKind::Finish, 1.0f);
     };
-    for (const char* name :
-         {"ContinueAsGuest", "RightButton", "MoveButton", "AimButton", "FireButton", "ReloadButton"})
+    for (const char* name : {"ContinueAsGuest", "RightButton", "MoveRight", "MoveLeft", "AimButton",
+                             "FireButton", "ReloadButton"})
       Button(canvas, name, {});
     Button(canvas, "LeftButton", battle);  // the login ends in the onboarding battle
     Button(canvas, "PlayButton", battle);

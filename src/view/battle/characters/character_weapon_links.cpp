@@ -73,7 +73,9 @@ void LinkWeaponsToCharacters() {
       if (controller != nullptr && controller->Pawn() == pawn) controller->ShootHappend();
     }
   };
+  // The magazine joint of a weapon authored without one is the weapon itself, as the weapon reads it.
   WeaponJointSeam::GetJointByType = [](ShootEntityView& weapon, EJointType type) {
+    if (type == EJointType::Magazine) return weapon.MagazineJoint();
     return weapon.GetJointByType(static_cast<ShootEntityView::EJointType>(type)).first;
   };
 }

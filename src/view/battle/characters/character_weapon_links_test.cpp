@@ -79,6 +79,9 @@ TEST_F(CharacterWeaponLinksTest, TheWeaponsTypeAndJointsAndTheCharactersBoundsAn
   EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Bolt), &bolt->transform());
   EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Bullet), &bullet->transform());
   EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Magazine), &magazine->transform());
+  weapon->_magazineJoint = nullptr;
+  EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Magazine), weapon->transform())
+      << "a weapon authored without a magazine joint holds its magazine itself";
 
   // Animator controllers by the weapon's names; an unnamed one keeps the character's own.
   weapon->_handsController = "Rifle_Hands";
