@@ -148,3 +148,40 @@ TEST_F(Links, OrbitPanelTurnsItsPivotSmoothlyAndResets) {
 
 }  // namespace
 }  // namespace Korvane::Battle
+
+namespace Korvane::Battle {
+namespace {
+
+// A long idle spin wraps the yaw target by whole turns with the shown yaw, so the model never jumps
+// back; a range authored the wrong way round is ordered.
+TEST_F(Links, OrbitPanelWrapsItsYawWithoutAJumpAndOrdersAReversedRange) {
+  Platform::GameObject* model = Make("Model");
+  Platform::GameObject* stage = Make("Stage", nullptr, false);
+  stage->AddComponent<Platform::RectTransform>()->sizeDelta = {400, 400};
+  auto* panel = stage->AddComponent<OrbitRotateDragPanel>();
+  panel->_orbiTransform = &model->transform();
+  panel->_rangeZ = {15.0f, -15.0f};
+  stage->SetActive(true);
+  panel->_staticYRotationSpeed = 100.0f;
+  for (int i = 1; i <= 9; ++i) {
+    Step(1.0);  // the shown yaw reaches the target in one such step
+    const glm::quat expected =
+        glm::angleAxis(glm::radians(100.0f * static_cast<float>(i)), glm::vec3(0, 1, 0));
+    EXPECT_GT(std::abs(glm::dot(model->transform().localRotation, expected)), 0.9999f) << "frame " << i;
+    EXPECT_LE(panel->TargetY(), 720.0f);
+  }
+  EXPECT_GT(panel->TargetY(), 0.0f) << "the wrap kept the excess over 720";
+
+  panel->_staticYRotationSpeed = 0.0f;
+  Platform::PointerInput pointer(_scenes);
+  pointer.Down({100, 100});
+  pointer.Move({100, 110});
+  pointer.Move({100, 300});  // far up: clamped into the ordered range
+  EXPECT_GE(panel->TargetZ(), -15.0f);
+  EXPECT_LE(panel->TargetZ(), 15.0f);
+  EXPECT_EQ(std::abs(panel->TargetZ()), 15.0f);
+  pointer.Up({100, 300});
+}
+
+}  // namespace
+}  // namespace Korvane::Battle

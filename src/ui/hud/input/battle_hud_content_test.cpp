@@ -1,20 +1,9 @@
 // The shipped battle HUD over an offline client battle: the HUD's registration makes it the player
 // controller's window manager, the battle spawns it from content, and a tap on its fire button, routed
-// by the event system, lands in the pawn's input record; the move buttons request their side moves.
+// by the event system, lands in the pawn's input record once, whatever the number of taps in a frame.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "battle/host/battle_client_distributor.h"
-#include "battle/host/bot_match_support_test.h"
-#include "battle/host/session_sync_system.h"
-#include "battle/modes/game_mode_test_support_test.h"
 #include "battle/world/mob_data.h"
-#include "core/battle_storage_ram.h"
-#include "core/content_loader.h"
-#include "core/state_manager.h"
-#include "messaging/network/network_systems.h"
-#include "platform/frame_loop.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "ui/framework/binders/binder_classes.h"
@@ -27,66 +16,26 @@
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
-#include "view/battle/world/view_catalog_test_support_test.h"
+#include "view/battle/world/offline_battle_test_support_test.h"
 
 namespace Korvane::View::UI {
 namespace {
 
 using Battle::EntitiesWorld;
 using Battle::Entities::InputData;
-using Common::Engine::StateManager;
 
-class BattleHudContent : public View::Testing::ViewTest {
+class BattleHudContent : public View::Testing::OfflineBattleTest {
  protected:
   void SetUp() override {
-    ViewTest::SetUp();
-    _core.reset();  // the live game root reads the design data itself
-    _dir = Battle::Testing::PrepareGameRootFolders("hud_content_");
-    Battle::Testing::RegisterGameModeTestClasses();
-    Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
-    Battle::RegisterBattleHostSystems();
+    OfflineBattleTest::SetUp();
     Lumora::Binding::RegisterBindingClasses();
     Lumora::Binding::RegisterBinderClasses();
     Lumora::UI::RegisterWidgetClasses();
     RegisterHudClasses();
-    MountShippedContent();
-    state = Battle::Testing::BootGameRoot(Platform::SceneManager::Main().ActiveScene());
-    ASSERT_TRUE(Common::Engine::Game::IsAlive());
-    Battle::GameWorld::StorageOverride = &storage;
-    Battle::GameWorld::OfflineApiSource = &profile;
-    Battle::GameWorld::ClientDistributor = &distributor;
   }
   void TearDown() override {
     Spectator::PlayerControllerUI::Factory = nullptr;
-    Battle::GameWorld::StorageOverride = nullptr;
-    Battle::GameWorld::OfflineApiSource = nullptr;
-    Battle::GameWorld::ClientDistributor = nullptr;
-    UnmountShippedContent();
-    Platform::World::DisposeAllWorlds();
-    Platform::World::SetDefaultWorld(nullptr);
-    EntitiesWorld::Internal::Reset();
-    Battle::Testing::ReleaseGameRootFolders(_dir);
-    ViewTest::TearDown();
-  }
-  void Frame() { Platform::FrameLoop::Main().StepFrame(1.0 / 15); }
-  // The offline battle, pumped until the local player is set up (at most a minute of frames).
-  GameWorldView* ReadyBattle() {
-    const Battle::Testing::BotMatchPlan plan{.durationSeconds = 120};
-    storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
-    StateManager::WorldStateEnterData data;
-    data.MapName = "Map_Cuba";
-    data.StartData.Host = std::string(StateManager::OfflineHostName);
-    data.StartData.SessionId = plan.matchSession;
-    data.StartData.Uid = plan.uids.front();
-    data.StartData.MatchId = plan.match.RawUid();
-    state->SetWorldData(data);
-    const Platform::GameObject* prefab =
-        Run(Common::Core::ContentLoader::Current().LoadAsset("BattleWorld", {}));
-    if (prefab == nullptr) return nullptr;
-    auto* view = Platform::Instantiate(*prefab)->GetComponent<GameWorldView>();
-    Platform::ObjectRef<GameWorldView> alive = view;
-    for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
-    return alive.IsAlive() && view->IsReadyForPlay ? view : nullptr;
+    OfflineBattleTest::TearDown();
   }
   static Platform::Button* FindButton(const std::string& name) {
     for (const Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes())
@@ -105,26 +54,9 @@ class BattleHudContent : public View::Testing::ViewTest {
   static Battle::Entities::MobData PawnMob(Spectator::PlayerController& controller) {
     return EntitiesWorld::GetEntityManager(0)->GetComponentData<Battle::Entities::MobData>(controller.Pawn());
   }
-  static bool InCover(Spectator::PlayerController& controller) {
-    return PawnMob(controller).States.IsInCover();
-  }
-  static bool Busy(Spectator::PlayerController& controller) {
-    return PawnMob(controller).States.UseState() != Battle::Entities::Mob::EUseState::None;
-  }
   InputData PawnInput(Spectator::PlayerController& controller) const {
     return EntitiesWorld::GetEntityManager(0)->GetComponentData<InputData>(controller.Pawn());
   }
-  std::string Journal() const {
-    std::string all;
-    for (const auto& m : log.Messages()) all += m + "\n";
-    return all;
-  }
-
-  std::filesystem::path _dir;
-  StateManager* state = nullptr;
-  Common::Core::BattleStorageRam storage;
-  Battle::Testing::HeldProfile profile;
-  Battle::BattleClientDistributor distributor;
 };
 
 TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesThePawn) {
@@ -145,18 +77,29 @@ TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesTheP
 
   for (const char* name : {"FireButton", "AimButton", "ReloadButton", "MoveLeft", "MoveRight"})
     EXPECT_NE(FindButton(name), nullptr) << name;
-  for (int i = 0; i < 15 * 3; ++i) Frame();  // the weapon is drawn and the pawn stands idle
   Platform::Button* fire = FindButton("FireButton");
   ASSERT_NE(fire, nullptr);
-  // The pawn starts in cover: a fire tap there is a cover toggle, which brings it out.
-  ASSERT_TRUE(InCover(*controller));
-  TapOn(*fire);
-  EXPECT_TRUE(PawnInput(*controller).ToggleCover()) << Journal();
-  EXPECT_FALSE(PawnInput(*controller).UseState());
-  for (int i = 0; i < 15 * 5 && (InCover(*controller) || Busy(*controller)); ++i) Frame();
-  ASSERT_FALSE(InCover(*controller)) << "the toggle took the pawn out of cover";
-  TapOn(*fire);
-  EXPECT_TRUE(PawnInput(*controller).UseState()) << "the tap became the pawn's fire request\n" << Journal();
+  // A fire tap by the pawn's state: in cover it toggles cover (which brings the pawn out), busy it asks
+  // nothing, standing idle it fires. Bots keep the pawn's state moving, so the state is read at each tap.
+  bool shot = false;
+  for (int second = 0; second < 20 && !shot; ++second) {
+    const Battle::Entities::MobData mob = PawnMob(*controller);
+    const bool idle = mob.States.UseState() == Battle::Entities::Mob::EUseState::None;
+    TapOn(*fire);
+    const InputData input = PawnInput(*controller);
+    if (idle && mob.States.IsInCover()) {
+      EXPECT_TRUE(input.ToggleCover()) << Journal();
+      EXPECT_FALSE(input.UseState());
+    } else if (idle) {
+      EXPECT_TRUE(input.UseState()) << "the tap became the pawn's fire request\n" << Journal();
+      shot = true;
+      break;
+    } else {
+      EXPECT_FALSE(input.UseState()) << "busy: dropped";
+    }
+    for (int i = 0; i < 15; ++i) Frame();
+  }
+  ASSERT_TRUE(shot) << "the pawn never stood idle out of cover";
   TapOn(*fire);  // a second tap in the same frame is the same request
   EXPECT_TRUE(PawnInput(*controller).UseState());
   const std::uint8_t flags = PawnInput(*controller).FlagSet2();

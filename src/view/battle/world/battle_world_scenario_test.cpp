@@ -22,6 +22,7 @@
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
+#include "view/battle/world/offline_battle_test_support_test.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
 
 namespace Korvane::View {
@@ -32,71 +33,7 @@ using Common::Engine::StateManager;
 using Entities::MobView;
 using Entities::ViewVariant;
 
-class OfflineBattleScenarioTest : public Testing::ViewTest {
- protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    _core.reset();  // the live game root below reads the design data itself
-    _dir = Battle::Testing::PrepareGameRootFolders("view_offline_");
-    Battle::Testing::RegisterGameModeTestClasses();
-    Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
-    Battle::RegisterBattleHostSystems();
-    MountShippedContent();
-    state = Battle::Testing::BootGameRoot(Platform::SceneManager::Main().ActiveScene());
-    ASSERT_TRUE(Common::Engine::Game::IsAlive());
-    Battle::GameWorld::StorageOverride = &storage;
-    Battle::GameWorld::OfflineApiSource = &profile;
-    Battle::GameWorld::ClientDistributor = &distributor;
-  }
-  void TearDown() override {
-    Battle::GameWorld::StorageOverride = nullptr;
-    Battle::GameWorld::OfflineApiSource = nullptr;
-    Battle::GameWorld::ClientDistributor = nullptr;
-    UnmountShippedContent();
-    Platform::World::DisposeAllWorlds();
-    Platform::World::SetDefaultWorld(nullptr);
-    EntitiesWorld::Internal::Reset();
-    Battle::Testing::ReleaseGameRootFolders(_dir);
-    ViewTest::TearDown();
-  }
-  // What the state manager's battle load does, with the offline host and a match the match maker stored.
-  GameWorldView* StartOfflineBattle() {
-    const Battle::Testing::BotMatchPlan plan{.durationSeconds = 120};
-    storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
-    StateManager::WorldStateEnterData data;
-    data.MapName = "Map_Cuba";
-    data.StartData.Host = std::string(StateManager::OfflineHostName);
-    data.StartData.SessionId = plan.matchSession;
-    data.StartData.Uid = plan.uids.front();
-    data.StartData.MatchId = plan.match.RawUid();
-    state->SetWorldData(data);
-    const Platform::GameObject* prefab =
-        Run(Common::Core::ContentLoader::Current().LoadAsset("BattleWorld", {}));
-    if (prefab == nullptr) return nullptr;
-    Platform::GameObject* world = Platform::Instantiate(*prefab);
-    return world->GetComponent<GameWorldView>();
-  }
-  void Frame() { Platform::FrameLoop::Main().StepFrame(1.0 / 15); }
-  // Started and pumped until the local player is set up (at most a minute of frames).
-  GameWorldView* ReadyBattle() {
-    GameWorldView* view = StartOfflineBattle();
-    if (view == nullptr) return nullptr;
-    Platform::ObjectRef<GameWorldView> alive = view;
-    for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
-    return alive.IsAlive() && view->IsReadyForPlay ? view : nullptr;
-  }
-  std::string Journal() const {
-    std::string all;
-    for (const auto& m : log.Messages()) all += m + "\n";
-    return all;
-  }
-
-  std::filesystem::path _dir;
-  StateManager* state = nullptr;
-  Common::Core::BattleStorageRam storage;
-  Battle::Testing::HeldProfile profile;
-  Battle::BattleClientDistributor distributor;
-};
+class OfflineBattleScenarioTest : public Testing::OfflineBattleTest {};
 
 TEST_F(OfflineBattleScenarioTest, TheOnboardingStyleBattleLoadsItsWorldViewAndSetsUpTheLocalPlayer) {
   GameWorldView* view = StartOfflineBattle();
