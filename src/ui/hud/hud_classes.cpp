@@ -5,7 +5,9 @@
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/aim_helper.h"
 #include "ui/hud/hud/game_mode_views.h"
+#include "ui/hud/hud/hit_effects.h"
 #include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/input/drone_marks_manager.h"
@@ -14,6 +16,7 @@
 #include "ui/hud/settings/hud_edit_table.h"
 #include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
@@ -52,9 +55,14 @@ void RegisterHudClasses() {
   catalogue.Add<GunSound>();
   catalogue.Add<LowMaterialReference>();
   InstallBattleHud();
+  catalogue.Add<UINotificationQueue>();
+  catalogue.Add<FloatingDamage>();
+  catalogue.Add<BloodSplatAnimator>();
+  catalogue.Add<BloodSplatters>();
   // End of battle.
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<MatchRewardsWindow>();
+  catalogue.Add<Lumora::UI::DeathWindow>();
   catalogue.Add<StatsWindow>();
   catalogue.Add<DeathMatchStatsWindow>();
   catalogue.Add<TeamDeathMatchStatsWindow>();

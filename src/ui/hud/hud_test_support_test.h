@@ -69,6 +69,25 @@ class ScriptedBattle final : public IBattleUIContext {
       if (p.Id == id) return p;
     return std::nullopt;
   }
+  // Scripted players stand for the entity whose index is their Uid.
+  std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) override {
+    for (const auto& p : players)
+      if (!player.IsNull() && p.Uid == static_cast<std::uint64_t>(player.Index)) return p;
+    return std::nullopt;
+  }
+  std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Battle::PlayerData& player) override {
+    const auto sorted = SortedScores(GDI::ScoresSortingOrder::Score_Deaths_Time, -1);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      if (sorted[i].Id == player.Id) return {sorted[i].Score, static_cast<std::uint8_t>(i)};
+    return {0, 0};
+  }
+  // Requests sent, and the replies the test answers.
+  std::vector<std::pair<Battle::Api::EBattleApiMessage, StatusCallback>> requests;
+  bool SendBattleRequest(Battle::Api::EBattleApiMessage kind, Battle::Entities::PlayerId,
+                         StatusCallback reply) override {
+    requests.emplace_back(kind, std::move(reply));
+    return true;
+  }
   std::optional<Common::Core::BattleResults> BattleResults() override { return results; }
   std::optional<std::vector<std::uint8_t>> BattleRewards() override { return rewards; }
   const GDI::GDInfo* Info() override { return Common::Engine::Game::Info(); }

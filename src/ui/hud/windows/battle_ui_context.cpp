@@ -93,6 +93,44 @@ class LiveBattleUIContext final : public IBattleUIContext {
       return std::nullopt;
     return data;
   }
+  std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) override {
+    Battle::PlayerData data;
+    if (player.IsNull() || !Battle::EntitiesWorld::TryGetPlayerData(player, data, 0)) return std::nullopt;
+    return data;
+  }
+  std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Battle::PlayerData& player) override {
+    const Battle::GameModes::GameModeData game = GameWorldView::LocalGame();
+    try {
+      return game.Score.Table.GetScore(player, GDI::EGameModeExtensions::IsTeamLess(game.Mode()),
+                                       GDI::EGameModeExtensions::GetScoresSorting(game.Mode()));
+    } catch (const std::exception&) {
+      return {0, 0};  // a mode the table does not know
+    }
+  }
+  bool SendBattleRequest(Battle::Api::EBattleApiMessage kind, Battle::Entities::PlayerId player,
+                         StatusCallback reply) override {
+    using Battle::Api::EBattleApiMessage;
+    Battle::Api::IBattleApi* api = Battle::GameWorld::BattleApi();
+    Battle::BattleClientDistributor* distributor = Korvane::Game::BattleDistributor();
+    if (api == nullptr) return false;
+    if (distributor != nullptr) distributor->SubscribeOnce(kind, std::move(reply), false);
+    switch (kind) {
+      case EBattleApiMessage::ForceRespawn:
+        api->ForceRespawn(player);
+        return true;
+      case EBattleApiMessage::ReadyRespawn:
+        api->ReadyRespawn(player);
+        return true;
+      case EBattleApiMessage::BuyMedkit:
+        api->BuyMedKit(player);
+        return true;
+      case EBattleApiMessage::BuyAmmo:
+        api->BuyAmmo(player);
+        return true;
+      default:
+        return false;
+    }
+  }
   std::optional<Common::Core::BattleResults> BattleResults() override {
     const Battle::BattleClientDistributor* d = Korvane::Game::BattleDistributor();
     return d != nullptr ? d->BattleResults() : std::nullopt;

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "battle/world/battle_api.h"
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
@@ -56,6 +58,17 @@ class IBattleUIContext {
   virtual std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
                                                                    std::int32_t teamId) = 0;
   virtual std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) = 0;
+  // The record of a player entity of session 0; none for the null entity or one that is gone.
+  virtual std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) = 0;
+  // (score, 0-based place) of the player in the local game's table, in the mode's order.
+  virtual std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Battle::PlayerData& player) = 0;
+
+  // [SECTION] Requests to the battle host
+  using StatusCallback = std::function<void(Battle::Api::EMessageStatus)>;
+  // Registers reply for the request's status with the client distributor, then sends it (ForceRespawn,
+  // ReadyRespawn, BuyMedkit or BuyAmmo). False when nothing could be sent (no battle API).
+  virtual bool SendBattleRequest(Battle::Api::EBattleApiMessage kind, Battle::Entities::PlayerId player,
+                                 StatusCallback reply) = 0;
 
   // [SECTION] Results the client distributor received
   virtual std::optional<Common::Core::BattleResults> BattleResults() = 0;

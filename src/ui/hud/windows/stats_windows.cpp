@@ -72,6 +72,16 @@ bool StatsWindow::IsMatchFinish() const {
   return state == EState::Ending || state == EState::Done;
 }
 
+void StatsWindow::RebindFinishOrClock() {
+  RebindProperty("IsMatchFinish");
+  if (IsMatchFinish()) {
+    RebindProperty("ShowNextButton");
+  } else {
+    static constexpr std::string_view Clock[] = {"MatchMinutesLeft", "MatchSecondsLeft"};
+    RebindProperty(Clock);
+  }
+}
+
 void StatsWindow::Update() {
   SimpleOpenUIWindow::Update();
   CustomUpdate();
@@ -200,13 +210,7 @@ void DeathMatchStatsWindow::Show(bool fromHistory) {
 }
 
 void DeathMatchStatsWindow::CustomUpdate() {
-  RebindProperty("IsMatchFinish");
-  if (IsMatchFinish()) {
-    RebindProperty("ShowNextButton");
-  } else {
-    static constexpr std::string_view Clock[] = {"MatchMinutesLeft", "MatchSecondsLeft"};
-    RebindProperty(Clock);
-  }
+  RebindFinishOrClock();
   if (!BattleUI::Context().IsLocalSessionStarted()) return;
   RefreshTable(_recordsContainer.Get(), GetSortedScore(),
                [this](Row& row, const ScoreRecord& r) { SetRecord(row, r); });
@@ -283,14 +287,13 @@ void TeamDeathMatchStatsWindow::Show(bool fromHistory) {
 }
 
 void TeamDeathMatchStatsWindow::CustomUpdate() {
-  RebindProperty("IsMatchFinish");
+  RebindFinishOrClock();
   if (IsMatchFinish()) {
-    static constexpr std::string_view Finish[] = {"ShowNextButton", "IsVictory", "IsDefeat", "IsDraw"};
-    RebindProperty(Finish);
+    static constexpr std::string_view Outcome[] = {"IsVictory", "IsDefeat", "IsDraw"};
+    RebindProperty(Outcome);
   } else {
-    static constexpr std::string_view Clock[] = {"MatchMinutesLeft", "MatchSecondsLeft", "Team1Score",
-                                                 "Team2Score"};
-    RebindProperty(Clock);
+    static constexpr std::string_view Scores[] = {"Team1Score", "Team2Score"};
+    RebindProperty(Scores);
   }
   if (!BattleUI::Context().IsLocalSessionStarted()) return;
   if (Platform::Clock::Default().FrameCount() % RefreshFrames != 0) return;
@@ -350,6 +353,11 @@ void LastStandStatsWindow::SetRecord(Row& row, const LastStandScoreRecord& recor
   ++_recordIndex;
 }
 
+void LastStandStatsWindow::SetLiveRecord(Row& row, const ScoreRecord& record) {
+  const auto player = BattleUI::Context().FindPlayer(record.Id);
+  SetRecord(row, {record, LifesCount() - (player ? player->TotalDeaths : 0)});
+}
+
 std::string LastStandStatsWindow::PlayersCounter() const {
   IBattleUIContext& context = BattleUI::Context();
   if (!context.IsLocalSessionStarted()) return {};
@@ -364,30 +372,17 @@ void LastStandStatsWindow::Show(bool fromHistory) {
   _lastStand = _matchInfo != nullptr
                    ? dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(_matchInfo->Ext())
                    : nullptr;
-  const auto set = [this](Row& row, const ScoreRecord& r) {
-    const auto player = BattleUI::Context().FindPlayer(r.Id);
-    SetRecord(row, {r, LifesCount() - (player ? player->TotalDeaths : 0)});
-  };
-  RefillTable(_recordsContainer.Get(), _recordTemplate.Get(), Records(), set);
+  RefillTable(_recordsContainer.Get(), _recordTemplate.Get(), Records(),
+              [this](Row& row, const ScoreRecord& r) { SetLiveRecord(row, r); });
   RebindAll();
   StatsWindow::Show(fromHistory);
 }
 
 void LastStandStatsWindow::CustomUpdate() {
-  RebindProperty("IsMatchFinish");
-  if (IsMatchFinish()) {
-    RebindProperty("ShowNextButton");
-  } else {
-    static constexpr std::string_view Clock[] = {"MatchMinutesLeft", "MatchSecondsLeft"};
-    RebindProperty(Clock);
-  }
-  if (BattleUI::Context().IsLocalSessionStarted()) {
-    const auto set = [this](Row& row, const ScoreRecord& r) {
-      const auto player = BattleUI::Context().FindPlayer(r.Id);
-      SetRecord(row, {r, LifesCount() - (player ? player->TotalDeaths : 0)});
-    };
-    RefreshTable(_recordsContainer.Get(), Records(), set);
-  }
+  RebindFinishOrClock();
+  if (BattleUI::Context().IsLocalSessionStarted())
+    RefreshTable(_recordsContainer.Get(), Records(),
+                 [this](Row& row, const ScoreRecord& r) { SetLiveRecord(row, r); });
   RebindProperty("PlayersCounter");
 }
 

@@ -47,6 +47,8 @@ class StatsWindow : public Lumora::UI::SimpleOpenUIWindow {
  protected:
   void Update() override;
   virtual void CustomUpdate() {}
+  // "IsMatchFinish", then "ShowNextButton" once finished or the clock while the match runs.
+  void RebindFinishOrClock();
 
   // Fills one row with the keys every table shows; winState is Win or Defeat for the score preview.
   void SetCommonRecord(Row& row, const ScoreRecord& record, bool win, std::int32_t index);
@@ -133,6 +135,7 @@ class LastStandStatsWindow : public StatsWindow {
   std::int32_t LifesCount() const;
   std::int32_t WinnersCount() const;
   std::vector<ScoreRecord> Records() const;
+  void SetLiveRecord(Row& row, const ScoreRecord& record);  // with the lives the player has left
   const GDI::Matches::MatchInfoExtLastStand* _lastStand = nullptr;
 };
 
