@@ -1,6 +1,7 @@
 // The onboarding scenes and hooks; see onboarding_scenes.h.
 #include "tools/onboarding/onboarding_scenes.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "battle/host/game_world.h"
@@ -13,11 +14,15 @@
 #include "gamedata/match_info.h"
 #include "platform/ecs_world.h"
 #include "platform/scene.h"
+#include "platform/ui_execute_events.h"
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
 #include "tools/onboarding/onboarding_battle.h"
+#include "tools/onboarding/trigger_catalogue.h"
 #include "tools/onboarding/ui_hints.h"
 #include "ui/hud/hud/hud.h"
+#include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
@@ -67,6 +72,7 @@ void OnboardingScenes::Frame() {
     if (!_loading->IsCompleted()) return;
     try {
       _loading->GetResult();
+      Loaded(_loadingScene);
     } catch (const std::exception& error) {
       Debug::LogError(std::string("[OnboardingScenes] - Load: the onboarding scene did not load: ") +
                       error.what());
@@ -94,8 +100,69 @@ void OnboardingScenes::Frame() {
 
 void OnboardingScenes::Load(std::string_view scene) {
   Debug::Log(Lumora::Utils::Logger::Modules::Boot, "[OnboardingScenes] - Load: " + std::string(scene));
+  _loadingScene = scene;
   _loading.emplace(
       Common::Core::ContentLoader::Current().LoadScene(scene, true, Platform::LoadSceneMode::Additive, {}));
+}
+
+void OnboardingScenes::Loaded(std::string_view scene) {
+  if (scene != MainMenuSceneName) return;
+  Platform::Scene* overlay = Platform::SceneManager::Main().GetSceneByName(MainMenuSceneName);
+  Platform::Scene* lobby = Platform::SceneManager::Main().GetSceneByName(StateManager::MainMenuSceneName);
+  if (overlay == nullptr || lobby == nullptr) return;
+  for (Platform::GameObject* root : lobby->GetRootGameObjects()) {
+    for (auto* view : root->GetComponentsInChildren<View::UI::Lobby>(true))
+      if (view->ControlCentre() != nullptr) return LayOverLobby(*overlay, *view->ControlCentre());
+  }
+  Debug::LogError(
+      "[OnboardingScenes] - Loaded: the lobby has no home window; the onboarding menu stays idle");
+}
+
+void OnboardingScenes::LayOverLobby(Platform::Scene& overlay, Lumora::UI::UIWindow& home) {
+  std::vector<Platform::Button*> homeButtons =
+      home.gameObject()->GetComponentsInChildren<Platform::Button>(true);
+  for (Platform::GameObject* root : overlay.GetRootGameObjects()) {
+    auto* own = root->GetComponent<Lumora::UI::UIWindow>();
+    const auto watchHome = [own, &home](Platform::ObjectRef<Lumora::UI::UIWindow>& window) {
+      if (own != nullptr && window.Get() == own) window = &home;
+    };
+    for (auto* trigger : root->GetComponentsInChildren<OpenWindowTrigger>(true)) watchHome(trigger->Window);
+    for (auto* trigger : root->GetComponentsInChildren<DoNotOpenWindowTrigger>(true))
+      watchHome(trigger->Window);
+    for (auto* trigger : root->GetComponentsInChildren<ChangeWindowTrigger>(true)) {
+      watchHome(trigger->From);
+      watchHome(trigger->To);
+    }
+    for (Platform::Button* standIn : root->GetComponentsInChildren<Platform::Button>(true)) {
+      const auto real = std::find_if(homeButtons.begin(), homeButtons.end(), [standIn](Platform::Button* b) {
+        return b->gameObject()->name == standIn->gameObject()->name;
+      });
+      if (real == homeButtons.end()) continue;
+      auto* rect = standIn->gameObject()->GetComponent<Platform::RectTransform>();
+      auto* parent = standIn->gameObject()->transform().parent() != nullptr
+                         ? standIn->gameObject()
+                               ->transform()
+                               .parent()
+                               ->gameObject()
+                               ->GetComponent<Platform::RectTransform>()
+                         : nullptr;
+      const auto* target = (*real)->gameObject()->GetComponent<Platform::RectTransform>();
+      if (rect != nullptr && target != nullptr) {
+        // Keep the home button's screen rectangle under the stand-in's own parent.
+        const Platform::Rect world = target->WorldRect();
+        const glm::vec2 origin = parent != nullptr ? parent->WorldRect().min : glm::vec2(0.0f);
+        rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
+        rect->sizeDelta = world.size;
+        rect->anchoredPosition = world.min + rect->pivot * world.size - origin;
+      }
+      standIn->onClick.AddListener([button = Platform::ObjectRef<Platform::Button>(*real)] {
+        if (Platform::Button* b = button.Get(); b != nullptr && b->gameObject()->activeInHierarchy()) {
+          Platform::PointerEventData data;
+          Platform::ExecuteEvents::PointerClick(*b->gameObject(), data);
+        }
+      });
+    }
+  }
 }
 
 // [SECTION] The HUD as the battle triggers see it

@@ -16,6 +16,13 @@
 #include "platform/task.h"
 #include "tools/onboarding/onboarding_hooks.h"
 
+namespace Lumora::UI {
+class UIWindow;
+}
+namespace Platform {
+class Scene;
+}
+
 namespace Korvane::View::Entities {
 class ScopeView;
 }
@@ -26,6 +33,12 @@ namespace Korvane::View::Triggers {
 // that needs it. A failed load is logged; the session goes on without its guidance.
 class OnboardingScenes {
  public:
+  // The lobby's home window lies under the onboarding menu scene, whose root window no window manager
+  // shows: the scene's window triggers watching that root window watch `home` instead, and each button of
+  // the scene named as a button of `home` stands in for it (placed over it, its click passed on), so the
+  // hints the scene puts on its buttons highlight and press the lobby's own controls.
+  static void LayOverLobby(Platform::Scene& overlay, Lumora::UI::UIWindow& home);
+
   static constexpr std::string_view BattleSceneName = "Onboarding.Battle";
   static constexpr std::string_view MainMenuSceneName = "Onboarding.MainMenu";
 
@@ -38,10 +51,12 @@ class OnboardingScenes {
 
  private:
   void Load(std::string_view scene);
+  void Loaded(std::string_view scene);
 
   const void* _battleServed = nullptr;  // the world view whose battle got its scene
   bool _lobbyServed = false;            // reset when the lobby goes
   std::optional<Platform::Task<void>> _loading;
+  std::string_view _loadingScene;
 };
 
 // On the root of the onboarding battle scene: the battle HUD as its triggers see it, read from the battle
