@@ -24,6 +24,7 @@ class HudDragPanel : public Platform::Graphic,
                      public Platform::IPointerUpHandler,
                      public Platform::IBeginDragHandler,
                      public Platform::IDragHandler,
+                     public Platform::IEndDragHandler,
                      public Platform::IScrollHandler {
  public:
   // The engine reuses its event records, so the panel keeps its own copy of each pointer: id, position
@@ -54,6 +55,9 @@ class HudDragPanel : public Platform::Graphic,
   void OnPointerUp(Platform::PointerEventData& e) override;
   void OnBeginDrag(Platform::PointerEventData& e) override;
   void OnDrag(Platform::PointerEventData& e) override;
+  // The end of a pointer's drag releases it as its up does (a second release changes nothing), so a
+  // drag that ends without an up still frees its fingers.
+  void OnEndDrag(Platform::PointerEventData& e) override { OnPointerUp(e); }
   void OnScroll(Platform::PointerEventData& e) override;
 
   static void Describe(Platform::ClassBuilder<HudDragPanel>& c);

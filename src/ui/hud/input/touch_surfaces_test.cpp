@@ -7,6 +7,7 @@
 #include "core/common_game.h"
 #include "core/game_settings.h"
 #include "platform/ui_event_system.h"
+#include "platform/ui_execute_events.h"
 #include "ui/hud/input/input_test_support_test.h"
 
 namespace Korvane::View::UI {
@@ -54,6 +55,28 @@ TEST_F(TouchSurfaces, TwoFingersPinchTheZoomAndAThirdTurnsPinchingOff) {
   panel->OnDrag(Event(0, {200, 100}, {50, 0}));
   EXPECT_EQ(battle.zoom, zoom);
   EXPECT_EQ(Input().Look, glm::vec2(50.0f / 8.0f, 0)) << "three fingers: the look finger turns the view";
+}
+
+// A drag routed to the panel alone (as a script sends it) begins, turns the view and ends with a handler
+// each time; the end frees the look finger even when no up came.
+TEST_F(TouchSurfaces, ADragEndsOnThePanelAndFreesItsFinger) {
+  SpawnPawn();
+  Platform::GameObject& target = *panel->gameObject();
+  Platform::PointerEventData start = Event(-1, {100, 100});
+  EXPECT_TRUE(Platform::ExecuteEvents::PointerDown(target, start));
+  EXPECT_TRUE(Platform::ExecuteEvents::BeginDrag(target, start));
+  for (float x : {120.0f, 140.0f}) {
+    Platform::PointerEventData step = Event(-1, {x, 100}, {20, 0});
+    EXPECT_TRUE(Platform::ExecuteEvents::Drag(target, step));
+  }
+  EXPECT_EQ(Input().Look, glm::vec2(20.0f / 8.0f, 0)) << "the second drag past the threshold turns";
+  EXPECT_EQ(input->_lookFingerId, -1);
+  Platform::PointerEventData finish = Event(-1, {140, 100});
+  EXPECT_TRUE(Platform::ExecuteEvents::EndDrag(target, finish));
+  EXPECT_EQ(input->_lookFingerId, HudInputController::NoFinger);
+  EXPECT_EQ(panel->PointerCount(), 0);
+  EXPECT_TRUE(Platform::ExecuteEvents::PointerUp(target, finish)) << "the up after it changes nothing";
+  EXPECT_EQ(input->_useFingerId, HudInputController::NoFinger);
 }
 
 TEST_F(TouchSurfaces, WithSliderOrSmoothZoomTwoFingerDragsDoNothing) {
