@@ -154,6 +154,12 @@ void OnboardingScenes::LayOverLobby(Platform::Scene& overlay, Lumora::UI::UIWind
         rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
         rect->sizeDelta = world.size;
         rect->anchoredPosition = world.min + rect->pivot * world.size - origin;
+        Debug::Log(Lumora::Utils::Logger::Modules::Boot,
+                   "[OnboardingScenes] - LayOverLobby: " + standIn->gameObject()->name +
+                       " over the lobby's at (" + std::to_string(static_cast<int>(world.min.x)) + ", " +
+                       std::to_string(static_cast<int>(world.min.y)) + ") size (" +
+                       std::to_string(static_cast<int>(world.size.x)) + ", " +
+                       std::to_string(static_cast<int>(world.size.y)) + ")");
       }
       standIn->onClick.AddListener([button = Platform::ObjectRef<Platform::Button>(*real)] {
         if (Platform::Button* b = button.Get(); b != nullptr && b->gameObject()->activeInHierarchy()) {
