@@ -1,12 +1,14 @@
-// The first-session scenario of the content (scenario 0) played by the built program in the offline role
-// on an empty data folder, with a local copy of the design data whose matches last a few seconds: the
-// login dialog answered by the script's clicks, the onboarding battle with its onboarding scene beside it,
-// the match ended by its time and its results applied to the saved profile, and the run's summary at the
-// SIGTERM that ends it; then the returning player's scenario on that folder reaches the lobby. Analytics go
-// to a closed loopback port; every wait is bounded.
+// The first-session scenario of the content (scenario 0) played to its end by the built program in the
+// offline role on an empty data folder, with a local copy of the design data whose matches last a minute
+// (long enough for the script's taps, shorter than its waits): the login dialog answered by the script's
+// clicks, the onboarding battle with its onboarding scene beside it, its results tapped through to the
+// lobby, the second match from the lobby's play button and its results, and the program's exit 0 with
+// every line passed and both matches in the saved profile; then the returning player's scenario on that
+// folder reaches the lobby. Analytics go to a closed loopback port; every wait is bounded.
 #include <signal.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,11 +23,12 @@ using Korvane::App::Testing::WriteShortMatchDesignData;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int MatchSeconds = 10;      // every match of the local design data lasts this long
+constexpr int MatchSeconds = 60;      // every match of the local design data lasts this long
 constexpr auto BattleTimeout = 120s;  // the login and the battle's load, on a loaded sanitizer build
+// The whole first-session script: its pauses alone add up to about five minutes.
+constexpr auto ScriptTimeout = 600s;
 
-TEST(OfflineScenarioTest,
-     TheFirstSessionPlaysTheOnboardingBattleToTheSavedProfileAndTheNextRunReachesTheLobby) {
+TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndExitsZeroAndTheNextRunReachesTheLobby) {
   const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_" + std::to_string(::getpid()));
   fs::remove_all(data);
   // The client prefers a newer design-data copy in its data folder, as it would a downloaded one.
@@ -42,14 +45,18 @@ TEST(OfflineScenarioTest,
   ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: battle loaded", BattleTimeout)) << client.Log();
   EXPECT_TRUE(client.WaitForLog("[OnboardingScenes] - Load: Onboarding.Battle")) << client.Log();
   // The match ends by its time; the in-process profile server applies the results and syncs the profile.
-  ASSERT_TRUE(client.WaitForLog("[BattleClientDistributor] - TakeResults: Battle Results Delivered", 90s))
+  ASSERT_TRUE(client.WaitForLog("[BattleClientDistributor] - TakeResults: Battle Results Delivered", 180s))
       << client.Log();
-  ASSERT_TRUE(client.WaitForLog("[ProfileClientDistributor] - SyncStats: SyncProfile")) << client.Log();
-  client.Signal(SIGTERM);
-  client.WaitForExit(StartTimeout);
+  ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: lobby loaded", 180s)) << client.Log();
+  EXPECT_TRUE(client.WaitForLog("[OnboardingScenes] - Load: Onboarding.MainMenu")) << client.Log();
+  ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: match loaded", BattleTimeout)) << client.Log();
+  const std::optional<int> code = client.WaitForExit(ScriptTimeout);
+  ASSERT_TRUE(code.has_value()) << client.Log();
+  EXPECT_EQ(*code, 0) << client.Log();
+  EXPECT_TRUE(client.LogContains("[TestScenarioRunner]: first session finished")) << client.Log();
   bool summarised = false;
   for (const std::string& line : client.OutLines)
-    summarised = summarised || line.find("matches played 1") != std::string::npos;
+    summarised = summarised || line.find("matches played 2") != std::string::npos;
   EXPECT_TRUE(summarised) << client.Log();
   EXPECT_TRUE(fs::exists(data / "cache.cfg")) << "the profile cache file is saved";
 
