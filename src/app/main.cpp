@@ -35,6 +35,7 @@
 #include "platform/task_scheduler.h"
 #include "profile/store/profile_storage_disk.h"
 #include "tools/onboarding/onboarding_classes.h"
+#include "tools/onboarding/onboarding_scenes.h"
 #include "tools/run_summary.h"
 #include "tools/test_scenario_runner.h"
 
@@ -221,8 +222,11 @@ int RunClient(int argc, char** argv, bool offline) {
   // Nothing in the client takes a signal's quit request the way the battle host's lifetime does: the
   // loop turns it into the quit itself.
   Korvane::Tools::RunSummary summary;
-  Platform::FrameLoop::Main().Run([&testLab, &summary] {
+  // The onboarding's scenes go in beside the battles and lobby visits of a player who needs them.
+  Korvane::View::Triggers::OnboardingScenes onboarding;
+  Platform::FrameLoop::Main().Run([&testLab, &summary, &onboarding] {
     summary.Frame();
+    onboarding.Frame();
     if (const std::optional<int> code = Platform::Application::TakeQuitRequest())
       Platform::Application::Quit(*code);
     if (testLab && testLab->IsCompleted()) {

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/battle_server_environment.h"
 
@@ -177,5 +180,28 @@ class ProgramProcess {
   int _in = -1, _out = -1, _err = -1;
   std::string _outPartial, _errPartial;
 };
+
+// A local copy of the shipped design data, as a deployment would download it: a higher version and every
+// match setting cut to `seconds`, written to `file`.
+inline void WriteShortMatchDesignData(const std::filesystem::path& file, int seconds) {
+  std::ifstream shipped(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(shipped);
+  auto& root = document["Korvane.GDI.GDInfo"];
+  root["_version"] = std::to_string(std::stoi(root["_version"].get<std::string>()) + 1);
+  std::function<void(nlohmann::ordered_json&)> shorten = [&](nlohmann::ordered_json& node) {
+    if (node.is_object()) {
+      for (auto& [key, value] : node.items()) {
+        if (key == "Korvane.GDI.Matches.MatchSetting" && value.contains("Duration"))
+          value["Duration"] = std::to_string(seconds);
+        shorten(value);
+      }
+    } else if (node.is_array()) {
+      for (auto& item : node) shorten(item);
+    }
+  };
+  shorten(document);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << document.dump();
+}
 
 }  // namespace Korvane::App::Testing

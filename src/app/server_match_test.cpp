@@ -52,29 +52,6 @@ constexpr int MatchSeconds = 15;            // every match of the host's design 
 constexpr auto MatchTimeout = 60s;          // joining, or playing until the results, at most
 constexpr int SocketWaitMilliseconds = 20;  // one client frame waits this long for a datagram at most
 
-// The design data the host downloads in a deployment, stood for by a local copy in its data folder: the
-// shipped one with a higher version and every match setting cut to a few seconds.
-void WriteShortMatchDesignData(const std::filesystem::path& dataHome) {
-  std::ifstream shipped(std::filesystem::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-  nlohmann::ordered_json document = nlohmann::ordered_json::parse(shipped);
-  auto& root = document["Korvane.GDI.GDInfo"];
-  root["_version"] = std::to_string(std::stoi(root["_version"].get<std::string>()) + 1);
-  std::function<void(nlohmann::ordered_json&)> shorten = [&](nlohmann::ordered_json& node) {
-    if (node.is_object()) {
-      for (auto& [key, value] : node.items()) {
-        if (key == "Korvane.GDI.Matches.MatchSetting" && value.contains("Duration"))
-          value["Duration"] = std::to_string(MatchSeconds);
-        shorten(value);
-      }
-    } else if (node.is_array()) {
-      for (auto& item : node) shorten(item);
-    }
-  };
-  shorten(document);
-  std::filesystem::create_directories(dataHome / "korvane");
-  std::ofstream(dataHome / "korvane" / "_GDInfo.json") << document.dump();
-}
-
 // The client world's state application (the real one), with a count of what reached it.
 class SeenByTheClient final : public Battle::ILocalSessionSystem {
  public:
@@ -153,7 +130,7 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     ASSERT_NE(client, nullptr) << "the client world applies the host's state";
     seen.emplace(*client);
     _dataHome = _dir / "host";
-    WriteShortMatchDesignData(_dataHome);
+    WriteShortMatchDesignData(_dataHome / "korvane" / "_GDInfo.json", MatchSeconds);
     port = Boot::Testing::FreeUdpPort();
     ASSERT_NE(port, 0);
     distributor.LocalSessionSystem = [this] { return &*seen; };

@@ -582,16 +582,12 @@ class ShippedScenarios : public RunnerComponentTest {
       _manager->SetCurrentLoadKind(StateManager::LoadKind::LoadLobby);
       _manager->SetProgress(StateManager::MenuLoadingStageKind::Finish, 1.0f);
     };
-    for (const char* name :
-         {"ContinueAsGuest", "RightButton", "MoveButton", "AimButton", "FireButton", "ReloadButton"})
+    for (const char* name : {"ContinueAsGuest", "RightButton", "MoveRight", "MoveLeft", "AimButton",
+                             "FireButton", "ReloadButton"})
       Button(canvas, name, {});
     Button(canvas, "LeftButton", battle);  // the login ends in the onboarding battle
     Button(canvas, "PlayButton", battle);
     Button(canvas, "ContinueButton", lobby);
-    // The main menu hint's copy of the play button, where the play button stands.
-    Widget(canvas, "Copy of PlayButton (Platform.GameObject)", {500.0f, 60.0f}, {200.0f, 60.0f})
-        ->AddComponent<Platform::Button>()
-        ->onClick.AddListener(battle);
   }
   void TearDown() override {
     Platform::SceneAssets::SetLoader(nullptr);
@@ -660,7 +656,7 @@ TEST_F(ShippedScenarios, FirstSessionPlaysThroughTheStandInsAndQuitsWithZero) {
   ASSERT_EQ(loads.size(), expected.size()) << ::testing::PrintToString(loads);
   for (std::size_t i = 0; i < loads.size(); ++i) EXPECT_TRUE(loads[i].ends_with(expected[i])) << loads[i];
   EXPECT_EQ(Matching("result False").size(), 0u);
-  EXPECT_EQ(Matching("click to Copy of PlayButton (Platform.GameObject), result True").size(), 1u);
+  EXPECT_EQ(Matching("click to PlayButton, result True").size(), 1u) << "the lobby's play button";
 }
 
 TEST_F(ShippedScenarios, ReturningPlayerRunsLobbyBattleResultsLobby) {

@@ -335,6 +335,11 @@ Platform::Task<void> GameLoader::LoadFirstScene() {
     Analytics::FPS::SetCollectState(Analytics::FPS::FPSState::None, "", "");
     _bootClientView->SetGameLoadState(EGameLoadState::LoadLobby);
     Debug::LogBoot("[GameLoader] - BootClient: Load Lobby");
+    // The lobby is what loads now: its screens, the music rule and a scenario's "wait lobby" read the
+    // state manager's load kind, which would otherwise still name a battle.
+    using Common::Engine::StateManager;
+    if (StateManager* state = Game::StateManager())
+      state->SetCurrentLoadKind(StateManager::LoadKind::LoadLobby);
     IBootClientView* screen = _bootClientView;
     float last = -1.0f;
     Platform::Task<std::shared_ptr<Platform::SceneLoadOperation>> load =

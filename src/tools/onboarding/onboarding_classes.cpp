@@ -3,6 +3,7 @@
 
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "tools/onboarding/onboarding_scenes.h"
 #include "tools/onboarding/trigger_actions.h"
 #include "tools/onboarding/trigger_base.h"
 #include "tools/onboarding/trigger_catalogue.h"
@@ -55,6 +56,8 @@ void RegisterOnboardingClasses() {
   catalogue.Add<UI::Hints::UIHintWidget>();
   catalogue.Add<UI::Hints::UIHintManager>();
   catalogue.Add<UI::Hints::UIHintPanelDescriptionBinder>();
+  catalogue.Add<OnboardingHudLink>();
+  InstallOnboardingHooks();
 }
 
 }  // namespace Korvane::View::Triggers

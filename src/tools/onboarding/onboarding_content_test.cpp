@@ -171,7 +171,12 @@ TEST_F(OnboardingContent, OnboardingBattleGreetsTheMatchStart) {
   ASSERT_NE(manager->CurrentHint(), nullptr);
   EXPECT_EQ(manager->CurrentHint()->HintSettings()->name(), "MatchStartHint");
   EXPECT_EQ(Errors(), "");
+  // The battle ends: its world view goes before the scene beside it, whose triggers then leave its events
+  // without touching them.
+  Platform::DestroyImmediate(holder);
   OnboardingBattle::Internal::ResetForTests();
+  _scenes.UnloadScene(scene);
+  Frame();
 }
 
 }  // namespace

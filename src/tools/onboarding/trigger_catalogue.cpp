@@ -332,11 +332,11 @@ void StartMatchTrigger::OnUpdate() {
     Fire();
     return;
   }
-  _ready = Lumora::EventSubscription<Entity>(view->ReadyForPlay, [this](Entity) { Fire(); });
+  _ready = {view, view->ReadyForPlay, [this](Entity) { Fire(); }};
 }
 
 void StartMatchTrigger::OnDestroy() {
-  _ready = {};
+  _ready.Reset();
 }
 
 void KillTrigger::Describe(Platform::ClassBuilder<KillTrigger>& c) {
@@ -348,7 +348,7 @@ void KillTrigger::Start() {
   const PlayerId local = OnboardingBattle::LocalPlayerId();
   if (view == nullptr || local.IsNull()) return;
   _localPlayer = EntitiesWorld::GetPlayerFromId(local);
-  _died = {view->MobDied, [this](Entity, Entity killer, const Battle::Entities::MobDeathEvent&) {
+  _died = {view, view->MobDied, [this](Entity, Entity killer, const Battle::Entities::MobDeathEvent&) {
              if (_localPlayer.IsNull() || killer != _localPlayer) return;
              ++_kills;
              if (Count != 0 && static_cast<std::int64_t>(_kills) == static_cast<std::int64_t>(Count)) Fire();
@@ -356,7 +356,7 @@ void KillTrigger::Start() {
 }
 
 void KillTrigger::OnDestroy() {
-  _died = {};
+  _died.Reset();
 }
 
 // [SECTION] Battle state triggers
@@ -479,7 +479,7 @@ void AdviceMoveTrigger::Start() {
   GameWorldView* view = OnboardingBattle::WorldView();
   if (view == nullptr) return;
   _hit = {
-      view->MobHit, [this](Entity victim, Entity, const Battle::Entities::HitComponent&) {
+      view, view->MobHit, [this](Entity victim, Entity, const Battle::Entities::HitComponent&) {
         if (_localPlayer.IsNull() || victim != _localPlayer) return;
         const MobData* mob = nullptr;
         const Entity pawn = LocalPawn(mob);
@@ -491,15 +491,15 @@ void AdviceMoveTrigger::Start() {
         _hitsInRow = move->ShootPointId == _lastHitPoint ? _hitsInRow + 1 : 1;
         _lastHitPoint = move->ShootPointId;
       }};
-  _died = {view->MobDied, [this](Entity victim, Entity, const Battle::Entities::MobDeathEvent&) {
+  _died = {view, view->MobDied, [this](Entity victim, Entity, const Battle::Entities::MobDeathEvent&) {
              if (_localPlayer.IsNull() || victim != _localPlayer) return;
              _actionTime = _idleClock = static_cast<float>(Now());
            }};
 }
 
 void AdviceMoveTrigger::OnDestroy() {
-  _hit = {};
-  _died = {};
+  _hit.Reset();
+  _died.Reset();
 }
 
 void AdviceMoveTrigger::OnUpdate() {
@@ -631,7 +631,8 @@ void ShootTrigger::Start() {
     }
   }
   if (GameWorldView* view = OnboardingBattle::WorldView()) {
-    _spawned = {view->MobSpawned, [this](Entity, Entity mob, const Battle::GameModes::MobSpawnEvent& spawn) {
+    _spawned = {view, view->MobSpawned,
+                [this](Entity, Entity mob, const Battle::GameModes::MobSpawnEvent& spawn) {
                   if (Applicable(spawn.TeamId)) Watch(mob);
                 }};
   }
@@ -639,7 +640,7 @@ void ShootTrigger::Start() {
 
 void ShootTrigger::OnDestroy() {
   _views.clear();
-  _spawned = {};
+  _spawned.Reset();
 }
 
 void FlareTrigger::Describe(Platform::ClassBuilder<FlareTrigger>& c) {

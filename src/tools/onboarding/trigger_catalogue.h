@@ -207,7 +207,7 @@ class StartMatchTrigger : public MatchTriggerBase {
  private:
   std::int64_t _startFrame = -1;
   bool _waited = false;
-  Lumora::EventSubscription<Platform::Entity> _ready;
+  OwnedSubscription<Platform::Entity> _ready;  // the world view may go first
 };
 
 class KillTrigger : public MatchTriggerBase {
@@ -224,7 +224,7 @@ class KillTrigger : public MatchTriggerBase {
  private:
   Platform::Entity _localPlayer;
   std::int32_t _kills = 0;
-  Lumora::EventSubscription<Platform::Entity, Platform::Entity, Battle::Entities::MobDeathEvent> _died;
+  OwnedSubscription<Platform::Entity, Platform::Entity, Battle::Entities::MobDeathEvent> _died;
 };
 
 class ShootTrigger : public MatchTriggerBase {
@@ -247,7 +247,7 @@ class ShootTrigger : public MatchTriggerBase {
 
   std::int32_t _localTeam = 0;
   std::vector<OwnedSubscription<>> _views;
-  Lumora::EventSubscription<Platform::Entity, Platform::Entity, Battle::GameModes::MobSpawnEvent> _spawned;
+  OwnedSubscription<Platform::Entity, Platform::Entity, Battle::GameModes::MobSpawnEvent> _spawned;
 };
 
 class FlareTrigger : public MatchTriggerBase {
@@ -400,8 +400,8 @@ class AdviceMoveTrigger : public TriggerBase {
   Battle::Movement::ShootPointId _lastHitPoint;
   std::int32_t _hitsInRow = 0;
   double _nextAdvice = 0.0;
-  Lumora::EventSubscription<Platform::Entity, Platform::Entity, Battle::Entities::HitComponent> _hit;
-  Lumora::EventSubscription<Platform::Entity, Platform::Entity, Battle::Entities::MobDeathEvent> _died;
+  OwnedSubscription<Platform::Entity, Platform::Entity, Battle::Entities::HitComponent> _hit;
+  OwnedSubscription<Platform::Entity, Platform::Entity, Battle::Entities::MobDeathEvent> _died;
 };
 
 class AdviceUseMedkitTrigger : public TriggerBase {

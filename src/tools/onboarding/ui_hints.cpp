@@ -372,8 +372,10 @@ void UIHintManager::InternalShow(UIHint& hint) {
   }
   Platform::GameObject* widgetObject =
       Platform::Instantiate(*prefab->gameObject(), &canvas->gameObject()->transform());
-  widgetObject->SetActive(true);
   UIHintWidget* widget = widgetObject->GetComponent<UIHintWidget>();
+  // Before the copy wakes: its text binders read the description key when they are enabled.
+  widget->SetHintSettings(hint);
+  widgetObject->SetActive(true);
   _currentHint = widget;
   if (hint.IsBlocking()) HighlightControl(hint, *widget);
   bool flipped = false;

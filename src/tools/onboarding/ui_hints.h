@@ -109,6 +109,7 @@ class UIHintWidget : public Lumora::Binding::APropertyBindableBehaviour {
   static void Describe(Platform::ClassBuilder<UIHintWidget>& c);
 
   UIHint* HintSettings() const { return _hintSettings.Get(); }
+  void SetHintSettings(UIHint& hint) { _hintSettings = &hint; }
   Platform::Button* SkipButton() const { return _skipButton.Get(); }
   HintShowType ShowType() const;
   bool ShowSkipButton() const;

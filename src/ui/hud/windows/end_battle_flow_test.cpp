@@ -1,6 +1,6 @@
-// The shipped player-UI prefab played through its end of battle: the match ends, the summary runs by
-// itself, the stats window's and then the rewards window's "ContinueButton" are tapped through the event
-// system, and the battle quits to the lobby.
+// The shipped player-UI prefabs (the end-of-battle one and the battle HUD a client battle spawns) played
+// through their end of battle: the match ends, the summary runs by itself, the stats window's and then the
+// rewards window's "ContinueButton" are tapped through the event system, and the battle quits to the lobby.
 #include <filesystem>
 #include <fstream>
 
@@ -20,15 +20,15 @@ namespace {
 
 using Battle::GameModes::GameMode;
 
-class EndBattleFlowTest : public Testing::HudTest {
+class EndBattleFlowTest : public Testing::HudTest, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
     HudTest::SetUp();
     std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/battle/assets" /
-                     "PlayerUI.json");
+                     (GetParam() + ".json"));
     const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     const Platform::GameObject& prefab =
-        _scenes->LoadPrefabFromJson("PlayerUI", nlohmann::json{{"object", asset["object"]}}.dump());
+        _scenes->LoadPrefabFromJson(GetParam(), nlohmann::json{{"object", asset["object"]}}.dump());
     object = Platform::Instantiate(prefab, nullptr);
     ui = object->GetComponent<PlayerUI>();
     ASSERT_NE(ui, nullptr);
@@ -70,7 +70,7 @@ class EndBattleFlowTest : public Testing::HudTest {
   Spectator::PlayerController* controller = nullptr;
 };
 
-TEST_F(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
+TEST_P(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
   // The first onboarding match: a team battle, so the team board follows the summary.
   battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
       GDI::EntityType::FromUid(50945), 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
@@ -101,6 +101,9 @@ TEST_F(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
   EXPECT_TRUE(Tap(*close));
   EXPECT_EQ(std::count(battle.calls.begin(), battle.calls.end(), "hard quit"), 1) << "back to the lobby";
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefabs, EndBattleFlowTest, ::testing::Values("PlayerUI", "BattleHud"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace Korvane::View::UI

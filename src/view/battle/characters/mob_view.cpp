@@ -491,16 +491,20 @@ void MobView::CheckMobStateChanged(const MobData& mob, const MoveData& move) {
   if (animator != nullptr && newUse == Mob::EUseState::Reload) {
     // A reload time of 0 gets the bolt's guard: a multiplier of 0 / 0 would freeze the animation.
     const float t = mob.Stats.ReloadTime() > 0 ? mob.Stats.ReloadTime() / 1000.0f : 1.0f;
-    const float animation = weapon != nullptr && CharacterItemSeam::ReloadAnimationTime
-                                ? CharacterItemSeam::ReloadAnimationTime(*weapon)
-                                : t;
+    float animation = weapon != nullptr && CharacterItemSeam::ReloadAnimationTime
+                          ? CharacterItemSeam::ReloadAnimationTime(*weapon)
+                          : t;
+    // A weapon authored without a reload animation length (0, the default) plays at the simulation's
+    // pace: a multiplier of 0 would freeze the reload.
+    if (!(animation > 0.0f) || !std::isfinite(animation)) animation = t;
     animator->SetFloat(ids.ReloadMultiplier, animation / t);
   }
   if (animator != nullptr && newUse == Mob::EUseState::BoltAction) {
     const float t = (mob.Stats.BoltTime() > 0 ? mob.Stats.BoltTime() : 1000) / 1000.0f;
-    const float animation = weapon != nullptr && CharacterItemSeam::BoltAnimationTime
-                                ? CharacterItemSeam::BoltAnimationTime(*weapon)
-                                : t;
+    float animation = weapon != nullptr && CharacterItemSeam::BoltAnimationTime
+                          ? CharacterItemSeam::BoltAnimationTime(*weapon)
+                          : t;
+    if (!(animation > 0.0f) || !std::isfinite(animation)) animation = t;
     animator->SetFloat(ids.BoltMultiplier, animation / t);
   }
   SetItemAnimatorStates(newMove, newUse);

@@ -162,19 +162,25 @@ TEST_F(MobViewTest, RunningForASecondStepsAfterPointOneThenEveryPointThreeFive) 
 }
 
 TEST_F(MobViewTest, ReloadAndBoltSpeedsGuardAgainstZeroTimes) {
-  CharacterItemSeam::ReloadAnimationTime = [](ShootEntityView&) { return 0.5f; };
-  CharacterItemSeam::BoltAnimationTime = [](ShootEntityView&) { return 0.5f; };
+  float authored = 0.5f;  // the weapon's animation length, s
+  CharacterItemSeam::ReloadAnimationTime = [&](ShootEntityView&) { return authored; };
+  CharacterItemSeam::BoltAnimationTime = [&](ShootEntityView&) { return authored; };
   struct Case {
     Mob::EUseState use;
     std::uint16_t time;  // ms, the use's simulation time
+    float animation;     // s, what the weapon says
     const char* parameter;
     float expected;
   };
-  const Case cases[] = {{Mob::EUseState::BoltAction, 0, "BoltMultiplier", 0.5f},
-                        {Mob::EUseState::BoltAction, 250, "BoltMultiplier", 2.0f},
-                        {Mob::EUseState::Reload, 0, "ReloadMultiplier", 0.5f},
-                        {Mob::EUseState::Reload, 2000, "ReloadMultiplier", 0.25f}};
+  const Case cases[] = {{Mob::EUseState::BoltAction, 0, 0.5f, "BoltMultiplier", 0.5f},
+                        {Mob::EUseState::BoltAction, 250, 0.5f, "BoltMultiplier", 2.0f},
+                        {Mob::EUseState::Reload, 0, 0.5f, "ReloadMultiplier", 0.5f},
+                        {Mob::EUseState::Reload, 2000, 0.5f, "ReloadMultiplier", 0.25f},
+                        // A weapon without an authored length plays at the simulation's pace, never frozen.
+                        {Mob::EUseState::Reload, 2000, 0.0f, "ReloadMultiplier", 1.0f},
+                        {Mob::EUseState::BoltAction, 250, 0.0f, "BoltMultiplier", 1.0f}};
   for (const Case& c : cases) {
+    authored = c.animation;
     const Platform::Entity mob = MakePawn(false);
     MobView* view = MakeView(mob);
     view->InitItemInHand();
@@ -186,7 +192,8 @@ TEST_F(MobViewTest, ReloadAndBoltSpeedsGuardAgainstZeroTimes) {
       m.States.SetUseState(c.use);
     });
     Frames(1);
-    EXPECT_FLOAT_EQ(AnimatorOf(*view).GetFloat(Id(c.parameter)), c.expected) << c.parameter << " " << c.time;
+    EXPECT_FLOAT_EQ(AnimatorOf(*view).GetFloat(Id(c.parameter)), c.expected)
+        << c.parameter << " " << c.time << " " << c.animation;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/component.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/character_view_classes.h"
+#include "view/battle/characters/character_weapon_links.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/player/player_controller.h"
@@ -34,6 +35,7 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Spectator::PlayerController>();
     Spectator::RegisterPlayerControlClasses();  // auto fire and the render-pipeline parts the camera uses
     RegisterCharacterViewClasses();
+    Entities::InstallCharacterWeaponLinks();  // a character view holds its weapon view in hand
     return true;
   }();
   (void)registered;

@@ -9,6 +9,7 @@
 #include "boot/content/bundle_manager.h"
 #include "core/content_loader.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/skins_info.h"
 #include "gamedata/weapon_info.h"
 #include "platform/folders.h"
 #include "view/battle/characters/mob_view.h"
@@ -52,7 +53,9 @@ TEST_F(BattleWorldContentTest, ThePrefabHoldsTheWorldViewWithItsAssetsController
   ASSERT_NE(controller, nullptr);
   EXPECT_FALSE(controller->gameObject()->activeSelf()) << "the template is never a live controller";
   ASSERT_NE(controller->GetCameraController(), nullptr);
-  EXPECT_NE(controller->GetCameraController()->Camera(), nullptr);
+  ASSERT_NE(controller->GetCameraController()->Camera(), nullptr);
+  EXPECT_TRUE(controller->GetCameraController()->Camera()->isMainCamera)
+      << "camera shakes and the HUD's screen points look for the main camera";
   ASSERT_NE(view->_itemViews.Get(), nullptr);
   EXPECT_EQ(view->_worldUI.Get(), nullptr) << "no battle overlay until the HUD exists";
 }
@@ -79,6 +82,36 @@ TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDe
     ++weapons;
   }
   EXPECT_GE(weapons, 13);
+  EXPECT_EQ(ErrorLines(), 0u);
+}
+
+// Bots wear the design data's hats and glasses, and bullets mark what they hit: no error line in a battle.
+TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulletsHaveAMark) {
+  const Platform::GameObject* prefab = LoadWorldPrefab();
+  ASSERT_NE(prefab, nullptr);
+  Entities::ItemViews* catalog = prefab->GetComponent<GameWorldView>()->_itemViews.Get();
+  ASSERT_NE(catalog, nullptr);
+  catalog->Init();
+  int worn = 0;
+  for (const auto& item : Info()->Skins()->Types()) {
+    const GDI::EntityType id = item->Type();
+    const auto category = id.GetSubCategory<GDI::ESkinCategory>();
+    if (id.Element() == 0 ||
+        (category != GDI::ESkinCategory::Hats && category != GDI::ESkinCategory::Glasses))
+      continue;
+    Platform::GameObject* made =
+        Run(catalog->GetEntityView(id, nullptr, true, Entities::ViewVariant::Default));
+    ASSERT_NE(made, nullptr) << id.ToString();
+    Platform::DestroyImmediate(made);
+    ++worn;
+  }
+  EXPECT_GE(worn, 8);
+  const Assets* assets = prefab->GetComponent<Assets>();
+  ASSERT_NE(assets, nullptr);
+  const Assets::ShootMarkInfo* mark =
+      assets->GetShootMarkInfo(Battle::Shooting::EBullet::Bullet, MaterialType::Concrete);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_NE(mark->_hitMark.Get(), nullptr);
   EXPECT_EQ(ErrorLines(), 0u);
 }
 

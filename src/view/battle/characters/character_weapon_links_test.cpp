@@ -1,0 +1,102 @@
+// The character and weapon views joined by the real links: a shot, an animation event and an aim change
+// of a character reach the weapon in its hand, and the weapon's type and joints and the character's bounds
+// answer what the other side asks.
+#include "view/battle/characters/character_weapon_links.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/renderer.h"
+#include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_attachments.h"
+#include "view/battle/weapons/weapon_view_test_support_test.h"
+
+namespace Korvane::View {
+namespace {
+
+using Entities::CharacterItemSeam;
+using Entities::MobView;
+using Entities::ShootEntityView;
+using Shooting::CharacterViewSeam;
+
+class CharacterWeaponLinksTest : public Testing::WeaponViewTest {
+ protected:
+  void SetUp() override {
+    WeaponViewTest::SetUp();
+    Entities::InstallCharacterWeaponLinks();
+  }
+  void TearDown() override {
+    CharacterItemSeam::Internal::ResetForTests();
+    Entities::WeaponJointSeam::GetJointByType = {};
+    WeaponViewTest::TearDown();
+  }
+
+  // A bot's character view holding a recorded rifle.
+  std::pair<MobView*, ShootEntityView*> ArmedBot() {
+    const auto [id, mob] = MakeMob(false);
+    botId = id;
+    auto* view = Platform::GameObject::Create("Bot", &Scenes().ActiveScene())->AddComponent<MobView>();
+    view->SetEntity(mob);
+    sounds = MakeSounds();
+    ShootEntityView* weapon = MakeWeapon(GDI::EntityType(0x1102));
+    weapon->_weaponSounds = sounds.get();
+    view->PutItemInHandRoot(weapon);
+    return {view, weapon};
+  }
+
+  Testing::PlayerId botId;
+  std::unique_ptr<WeaponSounds> sounds;
+};
+
+TEST_F(CharacterWeaponLinksTest, AShotReachesTheCharacterItsWeaponAndItsShotNotice) {
+  auto [view, weapon] = ArmedBot();
+  ASSERT_EQ(view->ItemView(), weapon);
+  int notices = 0;
+  view->Shooted.Subscribe([&] { ++notices; });
+  const Platform::Entity bullet = MakeProjectile(botId, glm::vec3(0, 1.6f, 0));
+  CharacterViewSeam::Shot(*view, bullet, Spawn(bullet, botId, 1));
+  EXPECT_EQ(notices, 1) << "the character's own reaction runs, so the onboarding hears the shot";
+  EXPECT_EQ(weapon->_muzzleFlashGfx.Get()->PlayCount(), 1);
+  EXPECT_EQ(weapon->_shootSfxSource.Get()->OneShotCount(), 1);
+
+  // Animation events of the character's reload and bolt reach the weapon's handling sounds.
+  view->AnimExecuteEvent("OnCockEvent");
+  view->AnimExecuteEvent("OnBoltLockEvent");
+  view->AnimExecuteEvent("OnSomethingElse");
+  EXPECT_EQ(weapon->_weaponSfxSource.Get()->OneShotCount(), 2);
+}
+
+TEST_F(CharacterWeaponLinksTest, TheWeaponsTypeAndJointsAndTheCharactersBoundsAnswerTheOtherSide) {
+  auto [view, weapon] = ArmedBot();
+  weapon->_weaponType = ShootEntityView::EWeaponType::BoltMag;
+  Platform::GameObject* bolt = Platform::GameObject::Create("Bolt", &Scenes().ActiveScene());
+  Platform::GameObject* bullet = Platform::GameObject::Create("Bullet", &Scenes().ActiveScene());
+  weapon->_boltJoint = &bolt->transform();
+  weapon->_bulletJoint = &bullet->transform();
+  Platform::GameObject* magazine = Platform::GameObject::Create("Magazine", &Scenes().ActiveScene());
+  weapon->_magazineJoint = &magazine->transform();
+  EXPECT_EQ(CharacterItemSeam::WeaponType(*weapon), 2);
+  using Entities::EJointType;
+  EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Bolt), &bolt->transform());
+  EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Bullet), &bullet->transform());
+  EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Magazine), &magazine->transform());
+  weapon->_magazineJoint = nullptr;
+  EXPECT_EQ(Entities::WeaponJointSeam::Joint(*weapon, EJointType::Magazine), weapon->transform())
+      << "a weapon authored without a magazine joint holds its magazine itself";
+
+  // Animator controllers by the weapon's names; an unnamed one keeps the character's own.
+  weapon->_handsController = "Rifle_Hands";
+  ASSERT_NE(CharacterItemSeam::Controller(*weapon, true), nullptr);
+  EXPECT_EQ(CharacterItemSeam::Controller(*weapon, true)->name, "Rifle_Hands");
+  EXPECT_EQ(CharacterItemSeam::Controller(*weapon, false), nullptr);
+
+  Platform::Bounds bounds;
+  EXPECT_FALSE(CharacterViewSeam::BoundsOf(*view, bounds)) << "no renderer, no bounds";
+  auto* body = view->gameObject()->AddComponent<Platform::MeshRenderer>();
+  body->bounds = Platform::Bounds{glm::vec3(0, 1, 0), glm::vec3(0.5f, 1, 0.5f)};
+  view->_bodyRenderer = body;
+  ASSERT_TRUE(CharacterViewSeam::BoundsOf(*view, bounds));
+  EXPECT_EQ(bounds.center, glm::vec3(0, 1, 0));
+}
+
+}  // namespace
+}  // namespace Korvane::View
