@@ -28,7 +28,7 @@ constexpr auto BattleTimeout = 120s;  // the login and the battle's load, on a l
 // The whole first-session script: its pauses alone add up to about five minutes.
 constexpr auto ScriptTimeout = 600s;
 
-TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndExitsZeroAndTheNextRunReachesTheLobby) {
+TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheNextRunReachesTheLobby) {
   const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_" + std::to_string(::getpid()));
   fs::remove_all(data);
   // The client prefers a newer design-data copy in its data folder, as it would a downloaded one.
@@ -52,7 +52,20 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndExitsZeroA
   ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: match loaded", BattleTimeout)) << client.Log();
   const std::optional<int> code = client.WaitForExit(ScriptTimeout);
   ASSERT_TRUE(code.has_value()) << client.Log();
-  EXPECT_EQ(*code, 0) << client.Log();
+  // The bots may kill the new player in the onboarding battle; while the death window stands the HUD is
+  // hidden, so the script's taps then find no button and the run exits 1. Any other failed line fails.
+  if (*code != 0) {
+    EXPECT_TRUE(client.LogContains("[PlayerController] - OnMobDie")) << client.Log();
+    for (const std::string& line : client.ErrLines) {
+      if (line.find("[Error] [TestScenarioRunner]") == std::string::npos) continue;
+      const bool hudTapWhileDead =
+          line.find("no widget found") != std::string::npos &&
+          (line.find("(FireButton)") != std::string::npos || line.find("(MoveLeft)") != std::string::npos ||
+           line.find("(MoveRight)") != std::string::npos || line.find("(AimButton)") != std::string::npos ||
+           line.find("(ReloadButton)") != std::string::npos);
+      EXPECT_TRUE(hudTapWhileDead) << line;
+    }
+  }
   EXPECT_TRUE(client.LogContains("[TestScenarioRunner]: first session finished")) << client.Log();
   bool summarised = false;
   for (const std::string& line : client.OutLines)
