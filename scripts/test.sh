@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 cmake --preset test
 cmake --build build/test -j "$(nproc)"
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 300
+# Each test gets 15 minutes: the offline scenario test plays a whole first session (about seven).
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 900
