@@ -688,10 +688,12 @@ void Lobby::OnDestroy() {
   Statics().LastWindowData = _shownData;
   if (GameView::Lobby() == this) GameView::SetLobby(nullptr);
   if (Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor()) {
+    // Entries are matched by owner and target; the distributor refuses an empty handler all the same.
+    const auto unused = [](EMessageStatus) {};
     distributor->Unsubscribe(EProfileApiMessage::RunCheat,
-                             {this, Platform::ObjectRef<Platform::EngineObject>(this), {}});
+                             {this, Platform::ObjectRef<Platform::EngineObject>(this), unused});
     distributor->Unsubscribe(EProfileApiMessage::Validate,
-                             {this, Platform::ObjectRef<Platform::EngineObject>(this), {}});
+                             {this, Platform::ObjectRef<Platform::EngineObject>(this), unused});
   }
   if (_networkSubscribed) {
     if (Network::NetworkManager* network = Korvane::Game::Network()) {
