@@ -81,7 +81,6 @@ class LevelProgressWindow final : public Lumora::UI::UIWindow {
     static bool first = true;  // the first show of a run centres entry 0
     return first;
   }
-  Platform::Task<void> SelectionStep();
   void SetupTier(Platform::GameObject& header);
   void ReleaseBlackout();
 

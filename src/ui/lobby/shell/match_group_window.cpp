@@ -213,6 +213,15 @@ void MatchVariants::SetupGroup(Platform::GameObject& header, const GroupLook& lo
       });
 }
 
+void MatchVariants::ClearButtons(Platform::Transform* container, Lumora::Binding::BindableDataStore* prefab) {
+  if (container == nullptr) return;
+  if (prefab != nullptr && prefab->gameObject()->transform().IsChildOf(*container)) {
+    prefab->gameObject()->transform().SetParent(container->parent(), true);
+    prefab->gameObject()->SetActive(false);
+  }
+  Lumora::UI::AnItemsPanel::ClearContainer(*container);
+}
+
 bool MatchVariants::IsSelectedGroup(std::int32_t current, const std::vector<std::int32_t>& firsts,
                                     std::int32_t indexGroup) {
   // The buttons are added over frames while the list fills: an index not there yet selects nothing.
@@ -245,14 +254,7 @@ void MatchGroupWindow::Open(const GDI::Matches::MatchGroupInfo* matchGroup) {
 }
 
 Lumora::Binding::Collection MatchGroupWindow::Variants() {
-  if (Platform::Transform* container = _gameModesButtonsContainer.Get()) {
-    if (Lumora::Binding::BindableDataStore* prefab = _gameModeButtonPrefab.Get();
-        prefab != nullptr && prefab->gameObject()->transform().IsChildOf(*container)) {
-      prefab->gameObject()->transform().SetParent(container->parent(), true);
-      prefab->gameObject()->SetActive(false);
-    }
-    Lumora::UI::AnItemsPanel::ClearContainer(*container);
-  }
+  MatchVariants::ClearButtons(_gameModesButtonsContainer.Get(), _gameModeButtonPrefab.Get());
   _variants.Build(_matchGroup);
   return _variants.Collection(
       *this,
@@ -369,14 +371,7 @@ Lobby* GlobalMapTeamWindow::LobbyManager() {
 }
 
 Lumora::Binding::Collection GlobalMapTeamWindow::Variants() {
-  if (Platform::Transform* container = _gameModesButtonsContainer.Get()) {
-    if (Lumora::Binding::BindableDataStore* prefab = _gameModeButtonPrefab.Get();
-        prefab != nullptr && prefab->gameObject()->transform().IsChildOf(*container)) {
-      prefab->gameObject()->transform().SetParent(container->parent(), true);
-      prefab->gameObject()->SetActive(false);
-    }
-    Lumora::UI::AnItemsPanel::ClearContainer(*container);
-  }
+  MatchVariants::ClearButtons(_gameModesButtonsContainer.Get(), _gameModeButtonPrefab.Get());
   _variants.Build(_matchGroup);  // none while no group is set
   return _variants.Collection(
       *this,

@@ -83,6 +83,9 @@ class MatchVariants {
     return IsSelectedGroup(scroll != nullptr ? scroll->CurrentItem() : 0, _groupsItemIndex, indexGroup);
   }
 
+  // Takes the button template out of the container (kept, inactive) and clears the old buttons, which
+  // would otherwise pile up with stale positions.
+  static void ClearButtons(Platform::Transform* container, Lumora::Binding::BindableDataStore* prefab);
   // Group k holds the positions from its first card up to the next group's first card; outside the
   // list, false.
   static bool IsSelectedGroup(std::int32_t current, const std::vector<std::int32_t>& firsts,
