@@ -274,17 +274,8 @@ bool MatchSettingViewModel::ShowIntensity() const {
 }
 
 std::string MatchSettingViewModel::IntensityKey() const {
-  using EIntensity = GDI::Matches::MatchInfo::EIntensity;
   const GDI::Matches::MatchInfo* match = Match();
-  switch (match != nullptr ? match->Intencity() : EIntensity::Skirmish) {
-    case EIntensity::SkilledSniper:
-      return "SkilledSniper";
-    case EIntensity::KillerShot:
-      return "KillerShot";
-    case EIntensity::Skirmish:
-      break;
-  }
-  return "Skirmish";
+  return match != nullptr ? MatchVariants::IntensityName(*match) : std::string("Skirmish");
 }
 
 std::string MatchSettingViewModel::ResetTimeText(Lumora::TimeSpan left, const std::string& daysWord) {
