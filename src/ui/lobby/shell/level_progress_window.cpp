@@ -26,6 +26,7 @@
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/match_group_window.h"
+#include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 
@@ -292,6 +293,10 @@ void LevelProgressViewModel::Setup(std::uint8_t level, const std::vector<Unlocke
     }
   }
   MakeBindReadyAndRebindAll();
+}
+
+MatchSettingNotificationKey LevelProgressViewModel::BattleVariantNotificationKey() const {
+  return MatchSettingViewModel::NotificationKeyOf(_battleVariant);
 }
 
 std::string LevelProgressViewModel::OnlineCount() const {

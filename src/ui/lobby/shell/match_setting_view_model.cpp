@@ -198,16 +198,21 @@ std::int32_t MatchSettingViewModel::PlayerLevel() const {
   return profile != nullptr ? profile->Stats().Level() : 0;
 }
 
-MatchSettingNotificationKey MatchSettingViewModel::BattleVariantNotificationKey() const {
+MatchSettingNotificationKey MatchSettingViewModel::NotificationKeyOf(
+    const GameSpecific::GDI::Matches::BattleMatchSetting& setting) {
   try {
-    return MatchSettingNotificationKey(_matchSetting);
+    return MatchSettingNotificationKey(setting);
   } catch (const std::exception&) {
-    // A card not set up yet, or a variant the design data no longer has.
+    // A variant never set, or one the design data no longer has.
     MatchSettingNotificationKey key;
-    key.MapId = _matchSetting.MapId().RawUid();
-    key.GameMode = _matchSetting.Mode();
+    key.MapId = setting.MapId().RawUid();
+    key.GameMode = setting.Mode();
     return key;
   }
+}
+
+MatchSettingNotificationKey MatchSettingViewModel::BattleVariantNotificationKey() const {
+  return NotificationKeyOf(_matchSetting);
 }
 
 std::int32_t MatchSettingViewModel::LockedLevel() const {

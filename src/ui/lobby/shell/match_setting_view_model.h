@@ -124,6 +124,9 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   static std::string ResetTimeText(Lumora::TimeSpan left, const std::string& daysWord);
   // The name of a player count without its leading underscore ("_2x2" gives "2x2").
   static std::string PlayerCountName(GDI::EPlayerCount players);
+  // The new-variant badge key of a variant; a variant the design data lacks keys by its map and mode.
+  static MatchSettingNotificationKey NotificationKeyOf(
+      const GameSpecific::GDI::Matches::BattleMatchSetting& setting);
 
   static void Describe(Platform::ClassBuilder<MatchSettingViewModel>& c);
 
