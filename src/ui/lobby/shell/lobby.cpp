@@ -642,7 +642,7 @@ void Lobby::ProcessNotificationTasksUI() {
     } else if (name == "open_quests") {
       OpenWindow(_contractsWindow.Get(), std::uint8_t{0});  // quest group Cuba
     } else {
-      OpenWindow(_chooseMatchWindow.Get(), GDI::MatchesGdInfoSection::MultiplayerGroup());
+      OpenMatchGroup(*this, GDI::MatchesGdInfoSection::MultiplayerGroup());
     }
   }
 }
