@@ -1,12 +1,16 @@
 // Catalogue entries of the lobby economy; see economy_classes.h.
 #include "ui/lobby/economy/economy_classes.h"
 
+#include "gamedata/weapon_info.h"
 #include "platform/type_catalogue.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/arsenal_window_v3.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
+#include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
@@ -24,6 +28,10 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<PerksWindow>();
   catalogue.Add<ViewModels::PerkViewModel>();
   catalogue.Add<ViewModels::PerkViewModelBinder>();
+  // Shop and special offers.
+  catalogue.Add<ShopWindow>();
+  catalogue.Add<ViewModels::ShopItemViewModel>();
+  catalogue.Add<SpecialOfferPopup>();
 }
 
 }  // namespace Korvane::View::UI

@@ -38,6 +38,7 @@
 #include "profile/store/profile_common.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/widgets/transform_link.h"
+#include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -169,6 +170,11 @@ void Lobby::OpenNotEnoughMoneyPopup(GDI::Loot::Price price) {
 }
 
 void Lobby::OpenShop(EShopGroup group, EOpenType openType) {
+  // The shop re-centres its scroll when it already shows the section.
+  if (auto* shop = dynamic_cast<::Korvane::View::UI::ShopWindow*>(_shopWindow.Get())) {
+    shop->Open(group, openType);
+    return;
+  }
   OpenWindow(_shopWindow.Get(), group, openType);
 }
 
