@@ -6,7 +6,10 @@
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/arsenal_window_v3.h"
+#include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
@@ -24,6 +27,11 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<PerksWindow>();
   catalogue.Add<ViewModels::PerkViewModel>();
   catalogue.Add<ViewModels::PerkViewModelBinder>();
+  // Reward rows and the loot windows.
+  catalogue.Add<ViewModels::RewardViewModel>();
+  catalogue.Add<ViewModels::RewardViewModel_LootItemPackedBinder>();
+  catalogue.Add<LootInfoWindow>();
+  catalogue.Add<LootBoxRewardsWindow>();
 }
 
 }  // namespace Korvane::View::UI
