@@ -17,14 +17,12 @@ void Animation::AddClip(std::string_view name, float length) {
     fresh.name = state->name;
     fresh.length = std::max(0.0f, length);
     *state = std::move(fresh);
-    _atStart[static_cast<std::size_t>(state - _states.data())] = false;
     return;
   }
   AnimationState added;
   added.name = std::string(name);
   added.length = std::max(0.0f, length);
   _states.push_back(std::move(added));
-  _atStart.push_back(false);
 }
 
 AnimationState* Animation::GetState(std::string_view name) {
@@ -39,8 +37,8 @@ bool Animation::Play(std::string_view name) {
   for (AnimationState& state : _states) state.playing = false;
   target->time = target->speed < 0.0f ? target->length : 0.0f;
   target->playing = true;
-  std::fill(_atStart.begin(), _atStart.end(), false);
-  _atStart[static_cast<std::size_t>(target - _states.data())] = true;
+  for (AnimationState& state : _states) state._atStart = false;
+  target->_atStart = true;
   ++_plays;
   return true;
 }
@@ -136,8 +134,8 @@ void Animation::Update() {
   std::vector<std::string> ended;
   for (std::size_t i = 0; i < _states.size(); ++i) {
     if (!_states[i].playing) continue;
-    const bool atStart = _atStart[i];
-    _atStart[i] = false;
+    const bool atStart = _states[i]._atStart;
+    _states[i]._atStart = false;
     const float from = _states[i].time;
     const float speed = _states[i].speed;
     const float to = std::clamp(from + dt * speed, 0.0f, _states[i].length);

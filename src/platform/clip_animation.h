@@ -30,6 +30,7 @@ struct AnimationState {
   float speed = 1.0f;   // negative plays backwards
   bool playing = false;
   std::vector<AnimationEvent> events;  // in any order; fired by time
+  bool _atStart = false;               // played and not stepped yet (not scene data)
 
   static void Describe(ClassBuilder<AnimationState>& c);
 };
@@ -76,7 +77,6 @@ class Animation : public MonoBehaviour {
   bool FireEvents(std::size_t state, float from, float to, bool atStart);
 
   std::vector<AnimationState> _states;
-  std::vector<bool> _atStart;  // per state: played and not stepped yet
   int _plays = 0;
   std::vector<std::pair<ListenerId, ClipEndListener>> _clipEndListeners;
   ListenerId _lastListenerId = 0;

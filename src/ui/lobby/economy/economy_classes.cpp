@@ -7,6 +7,7 @@
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/arsenal_window_v3.h"
 #include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/perks_window.h"
 #include "ui/lobby/economy/reward_view_model.h"
@@ -32,6 +33,8 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<ViewModels::RewardViewModel_LootItemPackedBinder>();
   catalogue.Add<LootInfoWindow>();
   catalogue.Add<LootBoxRewardsWindow>();
+  catalogue.Add<ViewModels::LootBoxViewModel>();
+  catalogue.Add<LootWindow>();
 }
 
 }  // namespace Korvane::View::UI

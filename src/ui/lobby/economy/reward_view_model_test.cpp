@@ -112,7 +112,8 @@ TEST_F(RewardRows, ThePackedBinderSetsUpItsRowAndRefusesEmptyItemsUnlessAllowed)
   RewardViewModel* row = RowTemplate(nullptr);  // inactive: filled before it wakes, as scene data is
   auto* store = Make("Store", nullptr, false)->AddComponent<Lumora::Binding::BindableDataStore>();
   store->SetValue("Reward", static_cast<std::int64_t>(LootItem(GDI::EResource::MoneySoft, 70).Pack()));
-  auto* binder = row->gameObject()->AddComponent<View::UI::ViewModels::RewardViewModel_LootItemPackedBinder>();
+  auto* binder =
+      row->gameObject()->AddComponent<View::UI::ViewModels::RewardViewModel_LootItemPackedBinder>();
   binder->_source.Component = store;
   binder->_source.MemberName = "GetInt64";
   binder->_source.Params = "Reward";
