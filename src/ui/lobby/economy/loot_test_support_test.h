@@ -3,6 +3,7 @@
 // rows with labels on their members, and the design data's loot boxes open to change. Tests only.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class LootTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     Platform::Input::ResetForTests();
-    View::UI::LootReading::Internal::Journal = &journal;
+    View::UI::LootReading::Internal::Journal = &effects;
   }
   void TearDown() override {
     View::UI::LootReading::Internal::Journal = nullptr;
@@ -124,7 +125,11 @@ class LootTest : public EconomyTest {
     for (double t = 0.0; t < seconds - 1e-9; t += dt) Frame(dt);
   }
 
-  std::vector<std::string> journal;
+  std::size_t Journaled(const std::string& line) const {
+    return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), line));
+  }
+
+  std::vector<std::string> effects;  // "coins", "open-sound", "shake" in order
 };
 
 }  // namespace Korvane::Testing

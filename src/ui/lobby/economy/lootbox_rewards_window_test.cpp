@@ -36,32 +36,32 @@ TEST_F(OpeningWindow, TheOpenClipFreezesAtItsTapAndTheSoundAndShakeFollowTheTapB
   EXPECT_TRUE(window->IsWaitingForTap());
   EXPECT_NEAR(Clips().GetState(LootBoxRewardsWindow::OpenClip)->time, TapAt, 0.06f) << "frozen at the tap";
   EXPECT_TRUE(Shown().empty());
-  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(effects.empty());
 
   Platform::Input::SetPrimaryPointerDown();
   Frame(0.05);
   EXPECT_FALSE(window->IsWaitingForTap());
   Frame(0.05);
   Frame(0.04);
-  EXPECT_TRUE(journal.empty()) << "90 ms after the tap";
+  EXPECT_TRUE(effects.empty()) << "90 ms after the tap";
   Frame(0.02);
-  EXPECT_EQ(journal, (std::vector<std::string>{"open-sound", "shake"}));
+  EXPECT_EQ(effects, (std::vector<std::string>{"open-sound", "shake"}));
   Play(1.0);
   EXPECT_EQ(Shown(), std::vector<std::string>{"1:150"}) << "listed when the box has opened";
-  EXPECT_EQ(journal.back(), "coins");
+  EXPECT_EQ(effects.back(), "coins");
 }
 
 TEST_F(OpeningWindow, AShopBoxOrLootWithoutABoxListsItsRowsAtOnce) {
   const GDI::EntityType boxes[] = {ShopSoftBox, GDI::EntityType::None};
   for (GDI::EntityType box : boxes) {
     SCOPED_TRACE(box.ToString());
-    journal.clear();
+    effects.clear();
     window->Open(Gained(box, {LootItem(RewardType::WeaponCard, Rifle, 5)}));
     Frames(2);
     ASSERT_EQ(lobby->CurrentWindow(), window);
     EXPECT_TRUE(Clips().IsPlaying(LootBoxRewardsWindow::IdleClip));
     EXPECT_EQ(Shown(), std::vector<std::string>{"5:5"});
-    EXPECT_TRUE(journal.empty()) << "cards only: no coins";
+    EXPECT_TRUE(effects.empty()) << "cards only: no coins";
     window->HideCommand();
     Frames(2);
   }
