@@ -10,6 +10,7 @@
 #include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
@@ -35,6 +36,8 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<LootBoxRewardsWindow>();
   catalogue.Add<ViewModels::LootBoxViewModel>();
   catalogue.Add<LootWindow>();
+  catalogue.Add<RewardsPopup>();
+  catalogue.Add<DailyRewardsPopup>();
 }
 
 }  // namespace Korvane::View::UI
