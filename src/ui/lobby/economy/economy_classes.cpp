@@ -7,7 +7,12 @@
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/arsenal_window_v3.h"
+#include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/economy/loot_window.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/economy/special_offer_popup.h"
@@ -28,6 +33,15 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<PerksWindow>();
   catalogue.Add<ViewModels::PerkViewModel>();
   catalogue.Add<ViewModels::PerkViewModelBinder>();
+  // Reward rows and the loot windows.
+  catalogue.Add<ViewModels::RewardViewModel>();
+  catalogue.Add<ViewModels::RewardViewModel_LootItemPackedBinder>();
+  catalogue.Add<LootInfoWindow>();
+  catalogue.Add<LootBoxRewardsWindow>();
+  catalogue.Add<ViewModels::LootBoxViewModel>();
+  catalogue.Add<LootWindow>();
+  catalogue.Add<RewardsPopup>();
+  catalogue.Add<DailyRewardsPopup>();
   // Shop and special offers.
   catalogue.Add<ShopWindow>();
   catalogue.Add<ViewModels::ShopItemViewModel>();

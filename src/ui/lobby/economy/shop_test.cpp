@@ -43,6 +43,7 @@ class Shop : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
+    held.holdBuyBox = true;
     // The catalogue's card templates, one per view kind, held outside the lobby as prefabs are.
     catalogue = Make("ItemViews", nullptr, false)->AddComponent<View::Entities::ItemViews>();
     for (const EShopLootView kind :

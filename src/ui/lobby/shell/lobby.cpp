@@ -38,6 +38,7 @@
 #include "profile/store/profile_common.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/widgets/transform_link.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
@@ -375,9 +376,12 @@ void Lobby::Update() {
 
   if (Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor()) {
     if (!distributor->GainedLoots().empty()) {
+      // Taken only once shown: a record the window refuses (a full history) stays for a later frame.
       const Profile::GainedLoot loot = distributor->GetGainedLoot(Profile::Api::EGainLootMessageType::None,
-                                                                  GDI::EntityType::None, false, false);
-      OnGainLoot(loot);
+                                                                  GDI::EntityType::None, false, true);
+      if (OnGainLoot(loot))
+        distributor->GetGainedLoot(Profile::Api::EGainLootMessageType::None, GDI::EntityType::None, false,
+                                   false);
     }
   }
 }
@@ -439,12 +443,15 @@ Platform::Task<void> Lobby::SendLaunchReport() {
 
 // [SECTION] Replies
 
-void Lobby::OnGainLoot(const Profile::GainedLoot& loot) {
+bool Lobby::OnGainLoot(const Profile::GainedLoot& loot) {
   if (loot.Msg == Profile::Api::EGainLootMessageType::ApplyLevelUp || loot.LootResult.IsEmpty()) {
     if (Lumora::UI::UIWindow* current = CurrentWindow()) current->WindowRebindAll();
-    return;
+    return true;
   }
+  if (auto* window = dynamic_cast<LootBoxRewardsWindow*>(_lootboxRewardsWindow.Get()))
+    return window->Open(loot);
   OpenWindow(_lootboxRewardsWindow.Get(), loot);
+  return true;
 }
 
 void Lobby::RebindEveryBinder() {
