@@ -16,6 +16,7 @@
 #include "core/content_loader.h"
 #include "gamedata/loot_section.h"
 #include "messaging/config_serializer.h"
+#include "platform/clip_animation.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/object_search.h"
@@ -29,7 +30,9 @@
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/purchase_request.h"
+#include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
@@ -87,6 +90,7 @@ class EconomyScenario : public GameViewTest {
     View::UI::ControlCentreWindow::Internal::ResetForTests();
     View::UI::ControlCentreWindow::Economy() = {};
     View::UI::PurchaseRequest::Internal::ResetForTests();
+    View::UI::LootReading::Internal::Journal = &effects;
     Platform::Folders::SetStreamingAssetsPath((fs::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Common::Core::BuiltInContentLoader::InstallAssetLoader();
     MakeGameView();
@@ -95,6 +99,7 @@ class EconomyScenario : public GameViewTest {
   void TearDown() override {
     if (lobbyScene != nullptr) _scenes->UnloadScene(*lobbyScene);
     Platform::SceneAssets::SetLoader(nullptr);
+    View::UI::LootReading::Internal::Journal = nullptr;
     View::UI::PurchaseRequest::Internal::ResetForTests();
     GameViewTest::TearDown();
   }
@@ -147,8 +152,38 @@ class EconomyScenario : public GameViewTest {
     shop = copy->GetComponent<ShopWindow>();
     ASSERT_NE(shop, nullptr);
     lobby->_shopWindow = shop;
+    MakeOpeningWindow();
     for (int i = 0; i < 100 && !lobby->StartFinished(); ++i) Frame(FrameSeconds);
     ASSERT_TRUE(lobby->StartFinished());
+  }
+
+  // The loot-box opening window (the lobby scene carries none yet): its two clips, a scroll and a row.
+  void MakeOpeningWindow() {
+    Platform::GameObject* object = Make("LootBoxRewardsWindow", lobby->gameObject(), false);
+    auto* animation = object->AddComponent<Platform::Animation>();
+    animation->AddClip(View::UI::LootBoxRewardsWindow::OpenClip, 1.0f);
+    animation->AddEvent(View::UI::LootBoxRewardsWindow::OpenClip, 0.3f, "WaitTapOnWindow");
+    animation->AddEvent(View::UI::LootBoxRewardsWindow::OpenClip, 0.8f, "AnimationDone");
+    animation->AddClip(View::UI::LootBoxRewardsWindow::IdleClip, 1.0f);
+    opening = object->AddComponent<View::UI::LootBoxRewardsWindow>();
+    Platform::GameObject* scrollObject = Make("Scroll", object);
+    auto* scroll = scrollObject->AddComponent<CustomUI::CustomScrollRect>();
+    scroll->SetContent(Make("Content", scrollObject)->AddComponent<Platform::RectTransform>());
+    opening->_scroll = scroll;
+    opening->_rewardPrefab =
+        Make("Row", object, false)->AddComponent<View::UI::ViewModels::RewardViewModel>();
+    lobby->_lootboxRewardsWindow = opening;
+  }
+  // The opening window's rows as "reward type:value".
+  std::vector<std::string> OpeningRows() const {
+    std::vector<std::string> rows;
+    Platform::Transform* content = opening->_scroll->content()->transform();
+    for (int i = 0; i < content->childCount(); ++i) {
+      auto* row = content->GetChild(i)->gameObject()->GetComponent<View::UI::ViewModels::RewardViewModel>();
+      if (row != nullptr && row->gameObject()->activeSelf())
+        rows.push_back(std::to_string(static_cast<int>(row->Type())) + ":" + row->Value());
+    }
+    return rows;
   }
 
   void OpenShopAt(EShopGroup section) {
@@ -184,6 +219,8 @@ class EconomyScenario : public GameViewTest {
   Platform::Scene* lobbyScene = nullptr;
   Lobby* lobby = nullptr;
   ShopWindow* shop = nullptr;
+  View::UI::LootBoxRewardsWindow* opening = nullptr;
+  std::vector<std::string> effects;  // the loot screens' "coins", "open-sound", "shake"
 };
 
 TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
@@ -252,8 +289,15 @@ TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
   EXPECT_EQ(Stored().Resources().HardMoney(), 180u);
   EXPECT_EQ(Stored().Resources().SoftMoney(), 3000u);
   EXPECT_EQ(Logged("[LootWindow] - BuyProduct: BuyBox:"), 0u) << "no refusal";
-  // The gained loot reaches the lobby by the server's message.
-  for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
+  // The gained loot reaches the lobby by the server's message: a shop box lists its rows at once.
+  for (int i = 0; i < 10 && lobby->CurrentViewWindow() != opening; ++i) Frame(FrameSeconds);
+  ASSERT_EQ(lobby->CurrentWindow(), opening);
+  Frame(FrameSeconds);
+  EXPECT_EQ(OpeningRows(), std::vector<std::string>{"1:2000"});
+  EXPECT_FALSE(opening->IsWaitingForTap());
+  EXPECT_EQ(std::count(effects.begin(), effects.end(), "coins"), 1);
+  opening->HideCommand();
+  for (int i = 0; i < 10 && lobby->CurrentViewWindow() != shop; ++i) Frame(FrameSeconds);
 
   // [SECTION] 3. An offer above the balance: the not-enough-money popup, and no request leaves.
   if (lobby->CurrentWindow() != shop) OpenShopAt(EShopGroup::Soft);
