@@ -12,12 +12,51 @@
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
+#include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "ui/framework/widgets/items_panel.h"
 #include "ui/icons/ui_info.h"
 #include "ui/lobby/economy/economy_reading.h"
+#include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/progression_support.h"
+
+namespace Korvane::View::UI {
+
+// [SECTION] OfferPurchase
+
+bool OfferPurchase::Pending() const {
+  return _pending && Platform::Clock::Default().Time() < _pendingUntil;
+}
+
+void OfferPurchase::ShowBlackout() {
+  GameView::ShowBlackout(BlackoutSeconds, _ticket, GameView::EAlphaChanel::Translucent);
+}
+
+void OfferPurchase::ReleaseBlackout() {
+  if (_ticket != GameView::NoTicket) GameView::DisableBlackout(_ticket);
+}
+
+bool OfferPurchase::Send(Platform::Component& owner, std::string_view screen, GDI::EntityType box,
+                         std::function<void(EMessageStatus)> onStatus) {
+  _pending = true;
+  _pendingUntil = Platform::Clock::Default().Time() + BlackoutSeconds;
+  // The owner holds this record: the status runs only while the owner lives.
+  const bool sent = PurchaseRequest::Send(
+      owner, screen, "BuyProduct", [box](Profile::Api::IProfileApi& api) { return api.BuyBox(box); },
+      PurchaseRequest::Effects({}, [this, onStatus = std::move(onStatus)](EMessageStatus status) {
+        _pending = false;
+        ReleaseBlackout();
+        if (onStatus) onStatus(status);
+      }));
+  if (!sent) {
+    _pending = false;
+    ReleaseBlackout();
+  }
+  return sent;
+}
+
+}  // namespace Korvane::View::UI
 
 namespace Korvane::View::UI::ViewModels {
 

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/time_span.h"
 #include "gamedata/loot_info.h"
+#include "messaging/message_header.h"
 #include "profile/store/loot_store.h"
 #include "ui/framework/binding/binder.h"
 
@@ -19,6 +21,33 @@ class Sprite;
 class Transform;
 class GameObject;
 }  // namespace Platform
+
+namespace Korvane::View::UI {
+
+// One box purchase at a time under the lobby blackout (translucent, 20 s), for the shop window and the
+// special-offer popup: a second buy while one waits for its status is refused, since it would take a new
+// blackout ticket and leave the first overlay up for its whole time.
+class OfferPurchase {
+ public:
+  using EMessageStatus = Lumora::AsyncApi::Core::EMessageStatus;
+  static constexpr float BlackoutSeconds = 20.0f;  // game seconds; the wait for the status ends with it
+
+  bool Pending() const;
+  std::int32_t Ticket() const { return _ticket; }
+  void ShowBlackout();
+  void ReleaseBlackout();
+  // Sends BuyBox for the box (the blackout must be up); onStatus runs after the blackout is released,
+  // while the owner lives. False (blackout released) when nothing could be sent.
+  bool Send(Platform::Component& owner, std::string_view screen, GDI::EntityType box,
+            std::function<void(EMessageStatus)> onStatus);
+
+ private:
+  std::int32_t _ticket = -1;
+  bool _pending = false;
+  double _pendingUntil = 0;  // engine time
+};
+
+}  // namespace Korvane::View::UI
 
 namespace Korvane::View::UI::ViewModels {
 

@@ -162,7 +162,7 @@ void ShopWindow::Show(bool fromHistory) {
 }
 
 void ShopWindow::Hide(bool toHistory) {
-  if (_blackOutTicket != GameView::NoTicket) GameView::DisableBlackout(_blackOutTicket);
+  _purchase.ReleaseBlackout();
   UIWindow::Hide(toHistory);
 }
 
@@ -301,10 +301,6 @@ void ShopWindow::FillSection(Platform::Transform& holder, const Offers& offers) 
 
 // [SECTION] Buying
 
-bool ShopWindow::BuyPending() const {
-  return _buyPending && Platform::Clock::Default().Time() < _buyPendingUntil;
-}
-
 void ShopWindow::BuyProduct(const ShopLootBoxInfo& offer) {
   if (BuyPending()) {
     Log(Platform::LogType::Log,
@@ -317,30 +313,19 @@ void ShopWindow::BuyProduct(const ShopLootBoxInfo& offer) {
         "BuyProduct: " + offer.Type().ToString() + " is sold through the platform store; nothing sent", this);
     return;
   }
-  GameView::ShowBlackout(BuyBlackoutSeconds, _blackOutTicket, GameView::EAlphaChanel::Translucent);
+  _purchase.ShowBlackout();
   if (!PurchaseRequest::CanPay(offer.OpenPrice, Screen)) {
-    GameView::DisableBlackout(_blackOutTicket);
+    _purchase.ReleaseBlackout();
     if (Lobby* lobby = LobbyManager()) lobby->OpenNotEnoughMoneyPopup(offer.OpenPrice);
     return;
   }
-  const GDI::EntityType box = offer.Type();
   const Platform::ObjectRef<ShopWindow> self(this);
-  _buyPending = true;
-  _buyPendingUntil = Platform::Clock::Default().Time() + BuyBlackoutSeconds;
-  const bool sent = PurchaseRequest::Send(
-      *this, "LootWindow", "BuyProduct", [box](Profile::Api::IProfileApi& api) { return api.BuyBox(box); },
-      PurchaseRequest::Effects({}, [self](EMessageStatus status) {
-        if (ShopWindow* window = self.Get()) window->OnBuyStatus(status);
-      }));
-  if (!sent) {
-    _buyPending = false;
-    GameView::DisableBlackout(_blackOutTicket);
-  }
+  _purchase.Send(*this, "LootWindow", offer.Type(), [self](EMessageStatus status) {
+    if (ShopWindow* window = self.Get()) window->OnBuyStatus(status);
+  });
 }
 
 void ShopWindow::OnBuyStatus(EMessageStatus status) {
-  _buyPending = false;
-  GameView::DisableBlackout(_blackOutTicket);
   if (status == EMessageStatus::Ok) return;  // the gained loot and the syncs reach the lobby by themselves
   Platform::LogOutput::Log(Platform::LogType::Error,
                            "[LootWindow] - BuyProduct: BuyBox: " + Lumora::AsyncApi::Core::ToString(status),

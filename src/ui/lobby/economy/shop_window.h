@@ -14,6 +14,7 @@
 #include "gamedata/loot_info.h"
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/framework/widgets/ui_manager.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 
 namespace CustomUI {
@@ -31,7 +32,6 @@ class ShopWindow final : public Lumora::UI::UIWindow {
  public:
   using EOpenType = Lumora::UI::UIManager::EOpenType;
   using Offers = std::vector<const GDI::Loot::ShopLootBoxInfo*>;
-  static constexpr float BuyBlackoutSeconds = 20.0f;  // game seconds; the buy's wait ends with it
   static constexpr std::int32_t NoForcedScroll = -1;
 
   // [SECTION] Set in the scene
@@ -52,8 +52,8 @@ class ShopWindow final : public Lumora::UI::UIWindow {
   // [SECTION] Buying
   // One buy at a time: while one waits for its status (at most the blackout's 20 s) a second is ignored.
   void BuyProduct(const GDI::Loot::ShopLootBoxInfo& offer);
-  bool BuyPending() const;
-  std::int32_t BlackOutTicket() const { return _blackOutTicket; }
+  bool BuyPending() const { return _purchase.Pending(); }
+  std::int32_t BlackOutTicket() const { return _purchase.Ticket(); }
 
   // The offers of the profile's special-offer slots with time left, in slot order (a slot whose box is
   // no shop offer is skipped, logged).
@@ -79,12 +79,10 @@ class ShopWindow final : public Lumora::UI::UIWindow {
   void FillSection(Platform::Transform& holder, const Offers& offers);
   void OnBuyStatus(Lumora::AsyncApi::Core::EMessageStatus status);
 
-  std::int32_t _blackOutTicket = -1;
+  OfferPurchase _purchase;  // the blackout ticket and the buy that waits
   std::vector<std::pair<EShopGroup, std::int32_t>> _sectionOnScroll;
   std::int32_t _forceScrollAtGroup = NoForcedScroll;
   std::map<EShopGroup, Offers> _shopItemPerSection;
-  bool _buyPending = false;
-  double _buyPendingUntil = 0;  // engine time
 };
 
 }  // namespace Korvane::View::UI

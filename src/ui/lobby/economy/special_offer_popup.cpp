@@ -35,10 +35,6 @@ bool SpecialOfferPopup::IsOpen() const {
   return gameObject()->activeSelf();
 }
 
-bool SpecialOfferPopup::BuyPending() const {
-  return _buyPending && Platform::Clock::Default().Time() < _buyPendingUntil;
-}
-
 void SpecialOfferPopup::Update() {
   _showButtonClose = _delayButtonClose < Platform::Clock::Default().Time() - _timeOpen;
 }
@@ -82,26 +78,14 @@ void SpecialOfferPopup::BuyProduct(const GDI::Loot::ShopLootBoxInfo& offer) {
                              this);
     return;
   }
-  GameView::ShowBlackout(BuyBlackoutSeconds, _blackOutTicket, GameView::EAlphaChanel::Translucent);
-  const GDI::EntityType box = offer.Type();
+  _purchase.ShowBlackout();
   const Platform::ObjectRef<SpecialOfferPopup> self(this);
-  _buyPending = true;
-  _buyPendingUntil = Platform::Clock::Default().Time() + BuyBlackoutSeconds;
-  const bool sent = PurchaseRequest::Send(
-      *this, "SpecialOfferPopup", "BuyProduct",
-      [box](Profile::Api::IProfileApi& api) { return api.BuyBox(box); },
-      PurchaseRequest::Effects({}, [self](EMessageStatus status) {
-        if (SpecialOfferPopup* popup = self.Get()) popup->OnBuyStatus(status);
-      }));
-  if (!sent) {
-    _buyPending = false;
-    GameView::DisableBlackout(_blackOutTicket);
-  }
+  _purchase.Send(*this, "SpecialOfferPopup", offer.Type(), [self](EMessageStatus status) {
+    if (SpecialOfferPopup* popup = self.Get()) popup->OnBuyStatus(status);
+  });
 }
 
 void SpecialOfferPopup::OnBuyStatus(EMessageStatus status) {
-  _buyPending = false;
-  GameView::DisableBlackout(_blackOutTicket);
   if (status == EMessageStatus::Ok) {
     Close();
     return;

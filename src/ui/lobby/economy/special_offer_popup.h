@@ -9,6 +9,7 @@
 #include "gamedata/loot_info.h"
 #include "messaging/message_header.h"
 #include "ui/framework/binding/binder.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
 
 namespace Platform {
 class Transform;
@@ -18,8 +19,6 @@ namespace Korvane::View::UI {
 
 class SpecialOfferPopup final : public Lumora::Binding::APropertyBindableBehaviour {
  public:
-  static constexpr float BuyBlackoutSeconds = 20.0f;  // game seconds
-
   // [SECTION] Set in the scene
   Platform::ObjectRef<Platform::Transform> _itemContainer;
   float _delayButtonClose = 0.0f;  // engine seconds after opening
@@ -35,8 +34,8 @@ class SpecialOfferPopup final : public Lumora::Binding::APropertyBindableBehavio
   bool ShowButtonClose() const { return _showButtonClose; }
 
   const GDI::Loot::ShopLootBoxInfo* Offer() const { return _shopLootBoxInfo; }
-  std::int32_t BlackOutTicket() const { return _blackOutTicket; }
-  bool BuyPending() const;
+  std::int32_t BlackOutTicket() const { return _purchase.Ticket(); }
+  bool BuyPending() const { return _purchase.Pending(); }
 
   static void Describe(Platform::ClassBuilder<SpecialOfferPopup>& c);
 
@@ -48,10 +47,8 @@ class SpecialOfferPopup final : public Lumora::Binding::APropertyBindableBehavio
 
   bool _showButtonClose = false;
   const GDI::Loot::ShopLootBoxInfo* _shopLootBoxInfo = nullptr;
-  double _timeOpen = 0;  // engine time
-  std::int32_t _blackOutTicket = -1;
-  bool _buyPending = false;
-  double _buyPendingUntil = 0;  // engine time
+  double _timeOpen = 0;     // engine time
+  OfferPurchase _purchase;  // the blackout ticket and the buy that waits
 };
 
 }  // namespace Korvane::View::UI
