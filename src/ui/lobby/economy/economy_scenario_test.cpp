@@ -1,8 +1,11 @@
 // The offline economy scenario: the shipped lobby scene over the profile game root (its in-process
 // server behind the local channel, its cache file in a temporary save folder), driven frame by frame on
-// the manual clock. A fresh profile's cache is written with 200 hard money, a ready timer box and a
-// special offer with 30 s left; then a bought pack reaches the cache and the file only with its status, an
-// unpayable offer never reaches the server, and an offer bought just after its end comes back Locked.
+// the manual clock, with the shop, opening and loot-box windows of the economy under its window manager.
+// A fresh profile's cache is written with 200 hard money, a ready timer box and a special offer with 30 s
+// left; then a bought pack reaches the cache and the file only with the server's answer and opens the
+// opening window, the league box and the timer box are opened from the loot-box screen (the timer box's
+// clip waits for the tap), an unpayable offer never reaches the server, and an offer bought just after
+// its end comes back Locked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "platform/clip_animation.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/input.h"
 #include "platform/object_search.h"
 #include "platform/preferences.h"
 #include "platform/ui_selectable.h"
@@ -29,7 +33,9 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
+#include "ui/framework/binding/collection_binder.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
+#include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/reward_view_model.h"
@@ -100,6 +106,7 @@ class EconomyScenario : public GameViewTest {
     if (lobbyScene != nullptr) _scenes->UnloadScene(*lobbyScene);
     Platform::SceneAssets::SetLoader(nullptr);
     View::UI::LootReading::Internal::Journal = nullptr;
+    Platform::Input::ResetForTests();
     View::UI::PurchaseRequest::Internal::ResetForTests();
     GameViewTest::TearDown();
   }
@@ -153,6 +160,7 @@ class EconomyScenario : public GameViewTest {
     ASSERT_NE(shop, nullptr);
     lobby->_shopWindow = shop;
     MakeOpeningWindow();
+    MakeLootWindow();
     for (int i = 0; i < 100 && !lobby->StartFinished(); ++i) Frame(FrameSeconds);
     ASSERT_TRUE(lobby->StartFinished());
   }
@@ -174,6 +182,48 @@ class EconomyScenario : public GameViewTest {
         Make("Row", object, false)->AddComponent<View::UI::ViewModels::RewardViewModel>();
     lobby->_lootboxRewardsWindow = opening;
   }
+  // The loot-box screen (the lobby scene carries none yet): its carousel of slot cards, the league box
+  // and the two confirmations.
+  void MakeLootWindow() {
+    using View::UI::ViewModels::LootBoxViewModel;
+    Platform::GameObject* object = Make("LootWindow", lobby->gameObject(), false);
+    lootWindow = object->AddComponent<View::UI::LootWindow>();
+    Platform::GameObject* scrollObject = Make("Scroll", object);
+    auto* scroll = scrollObject->AddComponent<CustomUI::CustomScrollRect>();
+    scroll->SetContent(Make("Content", scrollObject)->AddComponent<Platform::RectTransform>());
+    lootWindow->_scroll = scroll;
+    lootWindow->_accelerateBoxPopup =
+        Make("AcceleratePopup", object, false)->AddComponent<View::UI::ChoosePopupView>();
+    buyBoxPopup = Make("BuyBoxPopup", object, false)->AddComponent<View::UI::ChoosePopupView>();
+    lootWindow->_buyBoxPopup = buyBoxPopup;
+    league = Make("LeagueBox", object, false)->AddComponent<LootBoxViewModel>();
+    lootWindow->_leagueBox = league;
+    Platform::GameObject* carousel = Make("Carousel", object, false);
+    auto* binder = carousel->AddComponent<Lumora::Binding::CollectionBinder>();
+    binder->_source.Component = lootWindow;
+    binder->_source.MemberName = "LootBoxes";
+    binder->_container = scroll->content()->transform();
+    binder->_prefab = Make("CardTemplate", object, false);
+    binder->_prefab->AddComponent<LootBoxViewModel>();
+    carousel->SetActive(true);
+    lobby->_lootWindow = lootWindow;
+  }
+  // The carousel card of a timer slot.
+  View::UI::ViewModels::LootBoxViewModel* TimerCard(std::int32_t slot) const {
+    Platform::Transform* content = lootWindow->_scroll->content()->transform();
+    for (int i = 0; i < content->childCount(); ++i) {
+      auto* card = content->GetChild(i)->gameObject()->GetComponent<View::UI::ViewModels::LootBoxViewModel>();
+      if (card != nullptr && card->gameObject()->activeSelf() &&
+          card->Data().Group == Profile::Store::ELootBoxType::Timer && card->Data().Index == slot)
+        return card;
+    }
+    return nullptr;
+  }
+  void WaitForWindow(const Lumora::UI::UIWindow* window) {
+    for (int i = 0; i < 20 && lobby->CurrentViewWindow() != window; ++i) Frame(FrameSeconds);
+    ASSERT_EQ(lobby->CurrentWindow(), window);
+  }
+
   // The opening window's rows as "reward type:value".
   std::vector<std::string> OpeningRows() const {
     std::vector<std::string> rows;
@@ -220,6 +270,9 @@ class EconomyScenario : public GameViewTest {
   Lobby* lobby = nullptr;
   ShopWindow* shop = nullptr;
   View::UI::LootBoxRewardsWindow* opening = nullptr;
+  View::UI::LootWindow* lootWindow = nullptr;
+  View::UI::ChoosePopupView* buyBoxPopup = nullptr;
+  View::UI::ViewModels::LootBoxViewModel* league = nullptr;
   std::vector<std::string> effects;  // the loot screens' "coins", "open-sound", "shake"
 };
 
@@ -299,16 +352,55 @@ TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
   opening->HideCommand();
   for (int i = 0; i < 10 && lobby->CurrentViewWindow() != shop; ++i) Frame(FrameSeconds);
 
+  // [SECTION] 2. The loot window: the league box confirmed, then the ready timer box opened.
+  lobby->OpenWindow(lootWindow);
+  WaitForWindow(lootWindow);
+  const std::uint32_t hardBeforeLeague = Cache()->Resources().HardMoney();
+  const GDI::EntityType leagueBox = league->Data().Box.Type;
+  const auto* leagueInfo = dynamic_cast<const GDI::Loot::LootBoxInfo*>(leagueBox.Info());
+  ASSERT_NE(leagueInfo, nullptr);
+  league->BuyLootbox();
+  ASSERT_TRUE(buyBoxPopup->gameObject()->activeSelf()) << "the league box asks first";
+  buyBoxPopup->RightСhoice();
+  WaitForWindow(opening);
+  EXPECT_EQ(Cache()->Resources().HardMoney(), hardBeforeLeague - leagueInfo->OpenPrice.Amount);
+  opening->HideCommand();
+  WaitForWindow(lootWindow);
+
+  View::UI::ViewModels::LootBoxViewModel* timerCard = TimerCard(0);
+  ASSERT_NE(timerCard, nullptr);
+  timerCard->OpenLootbox();  // ready: opens without asking
+  WaitForWindow(opening);
+  for (int i = 0; i < 20 && !opening->IsWaitingForTap(); ++i) Frame(0.05);
+  ASSERT_TRUE(opening->IsWaitingForTap()) << "a timer box's clip waits for the tap";
+  for (int i = 0; i < 10; ++i) Frame(0.05);
+  EXPECT_TRUE(opening->IsWaitingForTap());
+  const std::vector<std::string> beforeTap = OpeningRows();  // the league box's rows, still in the list
+  Platform::Input::SetPrimaryPointerDown();
+  Frame(0.05);
+  EXPECT_FALSE(opening->IsWaitingForTap());
+  for (int i = 0; i < 30; ++i) Frame(0.05);
+  EXPECT_FALSE(OpeningRows().empty());
+  EXPECT_NE(OpeningRows(), beforeTap) << "the timer box's rows follow the tap";
+  EXPECT_TRUE(Cache()->Loot().GetTimerBox(0).IsNone());
+  const PlayerProfile saved = Stored();
+  EXPECT_TRUE(saved.Loot().GetTimerBox(0).IsNone()) << "the file holds the opened box";
+  EXPECT_EQ(saved.Resources(), Cache()->Resources()) << "and its rewards";
+  EXPECT_EQ(saved.Arsenal(), Cache()->Arsenal());
+  opening->HideCommand();
+  for (int i = 0; i < 10 && lobby->CurrentViewWindow() == opening; ++i) Frame(FrameSeconds);
+  const Money afterLoot = MoneyOf(*Cache());
+
   // [SECTION] 3. An offer above the balance: the not-enough-money popup, and no request leaves.
-  if (lobby->CurrentWindow() != shop) OpenShopAt(EShopGroup::Soft);
-  // Every offer of the content costs at most 180 hard money: the dearest one is made dearer.
+  OpenShopAt(EShopGroup::Soft);
+  // No offer of the content costs more than the balance: the dearest soft-money pack is made dearer.
   auto& dearest = *Common::Engine::Game::Info()->Loot()->ShopSoftGroup.ShopLootInfos.back();
   const_cast<ShopLootBoxInfo&>(dearest).OpenPrice.Amount = 500;
   shop->WindowRebindAll();
   OfferCard* dear = CardOf(dearest.Type());
   ASSERT_NE(dear, nullptr);
   const std::size_t sent = Logged("[ProfileApiTranscoder] - Send: BuyBox");
-  EXPECT_EQ(sent, 1u);
+  EXPECT_EQ(sent, 2u) << "the pack and the league box";
   PressBuy(*dear);
   for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
   auto* money = lobby->_notEnoughMoneyPopup.Get();
@@ -325,7 +417,7 @@ TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
   OfferCard* offer = CardOf(StarterPack);
   ASSERT_NE(offer, nullptr);
   const Lumora::TimeSpan left = Cache()->Loot().GetSpecialOfferBox(0).LeftTime();
-  ASSERT_GT(left.Ticks, 0) << "steps 1 and 3 took less than the offer's 30 s";
+  ASSERT_GT(left.Ticks, 0) << "steps 1 to 3 took less than the offer's 30 s";
   Platform::Clock& clock = Platform::Clock::Default();
   clock.SetUtcNowUnixMilliseconds(clock.UtcNowUnixMilliseconds() +
                                   static_cast<std::int64_t>(left.TotalMilliseconds()) + 1000);
@@ -340,9 +432,8 @@ TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
   for (const auto& [section, index] : shop->SectionOnScroll()) EXPECT_NE(section, EShopGroup::SpecialOffers);
   EXPECT_EQ(CardOf(StarterPack), nullptr);
   EXPECT_EQ(lobby->CurrentWindow(), current) << "no opening window";
-  EXPECT_EQ(Cache()->Resources().HardMoney(), 180u);
-  EXPECT_EQ(Cache()->Resources().SoftMoney(), 3000u);
-  EXPECT_EQ(Stored().Resources().HardMoney(), 180u);
+  EXPECT_EQ(MoneyOf(*Cache()), afterLoot);
+  EXPECT_EQ(MoneyOf(Stored()), afterLoot);
 }
 
 }  // namespace
