@@ -250,9 +250,13 @@ TEST_F(Shop, AHeldOfferCopiesOnlyItsRunningSlotAndDisappearsWithinASecondOfItsEn
   const std::size_t builds = Builds();
   for (int i = 0; i < 50; ++i) Frame(0.5);  // 25 s: the offer still runs
   EXPECT_EQ(Builds(), builds) << "a running offer never rebuilds the shop";
-  for (int i = 0; i < 12; ++i) Frame(0.5);  // its end passes within these 6 s
+  // Up to the slot's end, then at most a second of frames.
+  for (int i = 0; i < 100 && profile->Loot().GetSpecialOfferBox(1).LeftTime().Ticks > 0; ++i) Frame(0.1);
+  ASSERT_LE(profile->Loot().GetSpecialOfferBox(1).LeftTime().Ticks, 0);
+  EXPECT_EQ(Builds(), builds);
+  for (int i = 0; i < 10 && PositionOf(EShopGroup::SpecialOffers) != -1; ++i) Frame(0.1);
   EXPECT_EQ(Builds(), builds + 1);
-  EXPECT_EQ(PositionOf(EShopGroup::SpecialOffers), -1);
+  EXPECT_EQ(PositionOf(EShopGroup::SpecialOffers), -1) << "gone within a second of its end";
   for (int i = 0; i < 10; ++i) Frame(0.5);
   EXPECT_EQ(Builds(), builds + 1) << "once per card";
 }
