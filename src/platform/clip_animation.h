@@ -1,7 +1,8 @@
 // Clip animation component stand-in (the engine's legacy animation): clips by name and length, each with
 // a state whose time runs on game time at its speed while it plays. Playing a clip restarts it from its
 // start and stops the others; a clip stops by itself at its end. Nothing moves; tests read the states.
-// Main thread only.
+// Clips may carry named events at clip times: when a clip's time passes one, the parameterless method of
+// that name is called on the object's scripts, as scene data names them. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,22 @@
 
 namespace Platform {
 
+// A named call at a time of a clip.
+struct AnimationEvent {
+  float time = 0.0f;  // seconds into the clip
+  std::string functionName;
+
+  static void Describe(ClassBuilder<AnimationEvent>& c);
+};
+
 struct AnimationState {
   std::string name;
   float length = 0.0f;  // seconds
   float time = 0.0f;    // seconds into the clip
   float speed = 1.0f;   // negative plays backwards
   bool playing = false;
+  std::vector<AnimationEvent> events;  // in any order; fired by time
+  bool _atStart = false;               // played and not stepped yet (not scene data)
 
   static void Describe(ClassBuilder<AnimationState>& c);
 };
@@ -46,12 +57,25 @@ class Animation : public MonoBehaviour {
   ListenerId AddClipEndListener(ClipEndListener listener);  // an empty listener yields 0
   void RemoveClipEndListener(ListenerId id);
 
+  // [SECTION] Clip events: an event fires once each time the clip's time passes it while playing (a time
+  // of 0 fires on the first step after Play; a frozen clip, speed 0, fires nothing). Every script on the
+  // object whose catalogue class has a parameterless method of that name is called, in component order;
+  // none is an error line. A call may play, stop or freeze clips: the step of that clip ends there.
+  // False for an unknown clip.
+  bool AddEvent(std::string_view clip, float time, std::string_view functionName);
+  // Sets every clip state's speed (the legacy way of pausing a whole animation).
+  void SetSpeedOfAllStates(float speed);
+
   static void Describe(ClassBuilder<Animation>& c);
 
  protected:
   void Update() override;
 
  private:
+  // Fires the events of state between its times from (exclusive, inclusive when atStart) and to; false
+  // when a call changed the clip's run (another Play, a Stop, a speed change or the object going away).
+  bool FireEvents(std::size_t state, float from, float to, bool atStart);
+
   std::vector<AnimationState> _states;
   int _plays = 0;
   std::vector<std::pair<ListenerId, ClipEndListener>> _clipEndListeners;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,6 +15,7 @@
 #include "platform/frame_loop.h"
 #include "platform/gradient.h"
 #include "platform/haptics.h"
+#include "platform/log_output.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/ui_canvas.h"
@@ -149,6 +153,58 @@ TEST_F(HudStandIns, ClipAnimationReportsARunToItsEndOnceAndNotAStop) {
   animation->Play("Open");
   for (int i = 0; i < 4; ++i) _loop.StepFrame(0.2);
   EXPECT_EQ(ended.size(), 1u);
+}
+
+// A window script whose routines the clip events call; the first one freezes the clips.
+class ClipEventsScript : public MonoBehaviour {
+ public:
+  std::vector<std::string> calls;
+  void Begin() { calls.push_back("Begin@" + Time()); }
+  void Wait() {
+    calls.push_back("Wait@" + Time());
+    gameObject()->GetComponent<Animation>()->SetSpeedOfAllStates(0.0f);
+  }
+  void Done() { calls.push_back("Done@" + Time()); }
+  std::string Time() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", gameObject()->GetComponent<Animation>()->GetState("Open")->time);
+    return text;
+  }
+  static void Describe(ClassBuilder<ClipEventsScript>& c) {
+    c.Name("Platform.Tests.ClipEventsScript")
+        .Method("Begin", &ClipEventsScript::Begin)
+        .Method("Wait", &ClipEventsScript::Wait)
+        .Method("Done", &ClipEventsScript::Done);
+  }
+};
+
+TEST_F(HudStandIns, ClipEventsCallTheScriptsInTimeOrderAndAFrozenClipHolds) {
+  ComponentCatalogue().Add<ClipEventsScript>();
+  GameObject* o = Make("Window");
+  auto* animation = o->AddComponent<Animation>();
+  auto* script = o->AddComponent<ClipEventsScript>();
+  animation->AddClip("Open", 1.0f);
+  EXPECT_FALSE(animation->AddEvent("Missing", 0.1f, "Done"));
+  ASSERT_TRUE(animation->AddEvent("Open", 1.0f, "Done"));
+  animation->AddEvent("Open", 0.3f, "Wait");
+  animation->AddEvent("Open", 0.0f, "Begin");
+  animation->Play("Open");
+  for (int i = 0; i < 5; ++i) _loop.StepFrame(0.2);
+  EXPECT_EQ(script->calls, (std::vector<std::string>{"Begin@0.2", "Wait@0.4"}));
+  EXPECT_TRUE(animation->IsPlaying("Open")) << "frozen, not ended";
+  EXPECT_NEAR(animation->GetState("Open")->time, 0.4f, 1e-5f);
+  animation->SetSpeedOfAllStates(1.0f);
+  for (int i = 0; i < 4; ++i) _loop.StepFrame(0.2);
+  EXPECT_EQ(script->calls.back(), "Done@1.0");
+  EXPECT_EQ(script->calls.size(), 3u) << "each event once per run";
+  EXPECT_FALSE(animation->isPlaying());
+
+  animation->AddEvent("Open", 0.1f, "NoSuchRoutine");
+  animation->Play("Open");
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) _loop.StepFrame(0.2);
+  EXPECT_EQ(log.Count(), 1u);
+  EXPECT_TRUE(log.Contains("NoSuchRoutine"));
 }
 
 TEST_F(HudStandIns, GradientBlendsBetweenKeysAndClamps) {

@@ -38,6 +38,8 @@
 #include "profile/store/profile_common.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/widgets/transform_link.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
+#include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -185,6 +187,11 @@ void Lobby::OpenNotEnoughMoneyPopup(GDI::Loot::Price price) {
 }
 
 void Lobby::OpenShop(EShopGroup group, EOpenType openType) {
+  // The shop re-centres its scroll when it already shows the section.
+  if (auto* shop = dynamic_cast<::Korvane::View::UI::ShopWindow*>(_shopWindow.Get())) {
+    shop->Open(group, openType);
+    return;
+  }
   OpenWindow(_shopWindow.Get(), group, openType);
 }
 
@@ -414,9 +421,12 @@ void Lobby::Update() {
 
   if (Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor()) {
     if (!distributor->GainedLoots().empty()) {
+      // Taken only once shown: a record the window refuses (a full history) stays for a later frame.
       const Profile::GainedLoot loot = distributor->GetGainedLoot(Profile::Api::EGainLootMessageType::None,
-                                                                  GDI::EntityType::None, false, false);
-      OnGainLoot(loot);
+                                                                  GDI::EntityType::None, false, true);
+      if (OnGainLoot(loot))
+        distributor->GetGainedLoot(Profile::Api::EGainLootMessageType::None, GDI::EntityType::None, false,
+                                   false);
     }
   }
 }
@@ -478,12 +488,15 @@ Platform::Task<void> Lobby::SendLaunchReport() {
 
 // [SECTION] Replies
 
-void Lobby::OnGainLoot(const Profile::GainedLoot& loot) {
+bool Lobby::OnGainLoot(const Profile::GainedLoot& loot) {
   if (loot.Msg == Profile::Api::EGainLootMessageType::ApplyLevelUp || loot.LootResult.IsEmpty()) {
     if (Lumora::UI::UIWindow* current = CurrentWindow()) current->WindowRebindAll();
-    return;
+    return true;
   }
+  if (auto* window = dynamic_cast<LootBoxRewardsWindow*>(_lootboxRewardsWindow.Get()))
+    return window->Open(loot);
   OpenWindow(_lootboxRewardsWindow.Get(), loot);
+  return true;
 }
 
 void Lobby::RebindEveryBinder() {

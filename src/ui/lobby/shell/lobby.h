@@ -191,7 +191,8 @@ class Lobby final : public Lumora::UI::UIManager {
   void CheckRateUsReady();
   void ProcessNotificationTasksUI();
   void ProcessNotificationTasksProfileApi();
-  void OnGainLoot(const Profile::GainedLoot& loot);
+  // True once the record is dealt with; false when the opening window refused it (kept for later).
+  bool OnGainLoot(const Profile::GainedLoot& loot);
   void OnProfileValidated(EMessageStatus status);
   void RebindAll_OnCheatSuccess(EMessageStatus status);
 

@@ -9,6 +9,8 @@
 #include "platform/ui_widgets.h"
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/icons/ui_info.h"
+#include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 #include "view/battle/world/item_views.h"
 
@@ -40,15 +42,10 @@ Platform::Camera* MainCamera(const Platform::GameObject& near) {
   return Platform::Camera::main(scenes);
 }
 
-RewardRowSetup& RewardRowHook() {
-  static RewardRowSetup setup;
-  return setup;
-}
-
 void SetupRewardRow(Platform::GameObject* row, const GDI::Loot::LootItem& item) {
   if (row == nullptr) return;
-  if (RewardRowHook()) {
-    RewardRowHook()(*row, item);
+  if (auto* reward = row->GetComponent<ViewModels::RewardViewModel>()) {
+    reward->Setup(item);
     return;
   }
   auto* store = row->GetComponent<Lumora::Binding::BindableDataStore>();
@@ -60,14 +57,9 @@ void SetupRewardRow(Platform::GameObject* row, const GDI::Loot::LootItem& item) 
   store->MakeBindReadyAndRebindAll();
 }
 
-LootInfoOpener& LootInfoOpenerHook() {
-  static LootInfoOpener opener;
-  return opener;
-}
-
 void OpenLootInfo(Lobby& lobby, const GDI::Loot::LootItem& box) {
-  if (LootInfoOpenerHook()) {
-    LootInfoOpenerHook()(lobby, box);
+  if (auto* window = dynamic_cast<LootInfoWindow*>(lobby._lootInfoWindow.Get())) {
+    window->Open(box, LootInfoWindow::ELabelState::ItemsInLootbox);
     return;
   }
   lobby.OpenWindow(lobby._lootInfoWindow.Get(), box);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "gamedata/loot_info.h"
@@ -40,18 +39,13 @@ Platform::Camera* MainCamera(const Platform::GameObject& near);
 // Bit 11 of the culling mask: the lobby characters' layer.
 constexpr std::int32_t CharactersLayerBit = 0x800;
 
-// One reward row of these screens. The economy installs its reward view model's set-up; unset, a data
-// store on the row's object (added when missing) gets "RewardPacked" (the packed item), "RewardType",
-// "Value" and "IsEmpty" and is rebound. Null row objects are skipped.
-using RewardRowSetup = std::function<void(Platform::GameObject&, const GDI::Loot::LootItem&)>;
-RewardRowSetup& RewardRowHook();
+// One reward row of these screens: the reward view model on the row's object when it has one; else a
+// data store on it (added when missing) gets "RewardPacked" (the packed item), "RewardType", "Value" and
+// "IsEmpty" and is rebound. Null row objects are skipped.
 void SetupRewardRow(Platform::GameObject* row, const GDI::Loot::LootItem& item);
 
-// The lobby's loot-box information window on a box, with the label state "items in loot box". The
-// economy screens install the opener of their window; unset, the lobby's window field is opened with the
-// item as its history data.
-using LootInfoOpener = std::function<void(Lobby&, const GDI::Loot::LootItem&)>;
-LootInfoOpener& LootInfoOpenerHook();
+// The lobby's loot-box information window on a box, with the label state "items in loot box"; a window
+// field that is not the information window itself is opened with the item as its history data.
 void OpenLootInfo(Lobby& lobby, const GDI::Loot::LootItem& box);
 
 }  // namespace Progression
