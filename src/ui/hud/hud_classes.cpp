@@ -4,6 +4,7 @@
 #include "platform/type_catalogue.h"
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/aim_helper.h"
+#include "ui/hud/hud/concentration_effect.h"
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hit_effects.h"
 #include "ui/hud/hud/hud.h"
@@ -77,6 +78,7 @@ void RegisterHudClasses() {
   catalogue.Add<FloatingDamage>();
   catalogue.Add<BloodSplatAnimator>();
   catalogue.Add<BloodSplatters>();
+  catalogue.Add<UIFX>();
   // End of battle: summary, rewards, death and score windows.
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<MatchRewardsWindow>();
