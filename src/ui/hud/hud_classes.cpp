@@ -18,6 +18,7 @@
 #include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/map/compass.h"
+#include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/settings/hud_edit_table.h"
 #include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/battle_summary_window.h"
@@ -61,6 +62,8 @@ void RegisterHudClasses() {
   catalogue.Add<SliderGradientFill>();
   catalogue.Add<GunSound>();
   catalogue.Add<LowMaterialReference>();
+  catalogue.Add<GameSettingsWindow>();
+  catalogue.Add<EditScopeWindow>();
   // The battle map, compass and radar, the scope overlay and the mob indicators.
   catalogue.Add<BattleMapView>();
   catalogue.Add<Minimap::MapPanel>();
