@@ -54,6 +54,7 @@ void RegisterHudClasses() {
   catalogue.Add<HudDragPanel>();
   catalogue.Add<InputStick>();
   catalogue.Add<UIDraggableCircle>();
+  catalogue.Add<UIDraggableCircleReleaseBinder>();
   catalogue.Add<BattleHudPlayerUI>();
   catalogue.Add<DroneMarksManager>();
   catalogue.Add<AimHelper>();
