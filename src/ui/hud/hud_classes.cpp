@@ -15,6 +15,7 @@
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/input/drone_marks_manager.h"
 #include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/object_event_binder.h"
 #include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/map/compass.h"
@@ -54,7 +55,7 @@ void RegisterHudClasses() {
   catalogue.Add<HudDragPanel>();
   catalogue.Add<InputStick>();
   catalogue.Add<UIDraggableCircle>();
-  catalogue.Add<UIDraggableCircleReleaseBinder>();
+  catalogue.Add<ObjectEventCallBinder>();
   catalogue.Add<BattleHudPlayerUI>();
   catalogue.Add<DroneMarksManager>();
   catalogue.Add<AimHelper>();

@@ -9,7 +9,6 @@
 #include "core/common_game.h"
 #include "core/game_settings.h"
 #include "platform/input.h"
-#include "platform/log_output.h"
 #include "platform/ui_event_system.h"
 #include "ui/hud/input/hud_input_controller.h"
 
@@ -236,34 +235,6 @@ void UIDraggableCircle::OnEndDrag(Platform::PointerEventData&) {
 
 void UIDraggableCircle::Describe(Platform::ClassBuilder<UIDraggableCircle>& c) {
   c.Name("Korvane.View.UI.UIDraggableCircle");
-}
-
-// [SECTION] UIDraggableCircleReleaseBinder
-
-void UIDraggableCircleReleaseBinder::Awake() {
-  Init(_action);
-  _circle = gameObject()->GetComponent<UIDraggableCircle>();
-  UIDraggableCircle* circle = _circle.Get();
-  if (circle == nullptr) {
-    Platform::LogOutput::Log(
-        Platform::LogType::Warning,
-        "[UIDraggableCircleReleaseBinder] - no UIDraggableCircle on " + gameObject()->name);
-    return;
-  }
-  const Platform::ObjectRef<UIDraggableCircleReleaseBinder> self(this);
-  _token = circle->Released.AddListener([self](Platform::GameObject*) {
-    if (UIDraggableCircleReleaseBinder* alive = self.Get(); alive != nullptr && alive->_action)
-      alive->_action();
-  });
-}
-
-void UIDraggableCircleReleaseBinder::OnDestroy() {
-  if (UIDraggableCircle* circle = _circle.Get()) circle->Released.RemoveListener(_token);
-  _token = 0;
-}
-
-void UIDraggableCircleReleaseBinder::Describe(Platform::ClassBuilder<UIDraggableCircleReleaseBinder>& c) {
-  c.Name("Korvane.View.UI.UIDraggableCircleReleaseBinder").Base<Lumora::Binding::CallBinder>();
 }
 
 }  // namespace Korvane::View::UI

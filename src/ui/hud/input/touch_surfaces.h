@@ -12,7 +12,6 @@
 #include "platform/ui_event.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/binding/command_binders.h"
 
 namespace Korvane::View::UI {
 
@@ -145,22 +144,6 @@ class UIDraggableCircle : public Platform::MonoBehaviour,
  private:
   glm::vec3 _startPosition{0.0f};
   glm::vec3 _endPosition{0.0f};
-};
-
-// The scene's binding of a drag circle's release: calls the named callable method of the target (the
-// HUD's GoInDirection) with the circle's object each time the circle on this object is let go.
-class UIDraggableCircleReleaseBinder : public Lumora::Binding::CallBinder {
- public:
-  static void Describe(Platform::ClassBuilder<UIDraggableCircleReleaseBinder>& c);
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-
- private:
-  Lumora::Binding::Command _action;
-  Platform::ObjectRef<UIDraggableCircle> _circle;
-  Platform::UIEvent<Platform::GameObject*>::Token _token = 0;
 };
 
 }  // namespace Korvane::View::UI
