@@ -24,6 +24,7 @@
 #include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/battle_summary_window.h"
 #include "ui/hud/windows/death_window.h"
+#include "ui/hud/windows/inventory_windows.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
@@ -92,6 +93,11 @@ void RegisterHudClasses() {
   catalogue.Add<DeathMatchStatsWindow>();
   catalogue.Add<TeamDeathMatchStatsWindow>();
   catalogue.Add<LastStandStatsWindow>();
+  // The game menu prototype.
+  catalogue.Add<HeroTab>();
+  catalogue.Add<CraftTab>();
+  catalogue.Add<BackpackTab>();
+  catalogue.Add<GameMenuWindow>();
   InstallBattleHud();
 }
 
