@@ -22,11 +22,12 @@ class BenchBattle final : public Korvane::View::UI::IBattleUIContext {
   void SetMapAmbientAudio(bool) override {}
   void DestroyLocalMobs() override {}
   void HardQuit() override {}
+  void Restart() override {}
   void RequestOnlineQuit() override {}
   void RequestQuitOnLostConnect() override {}
   bool IsBattleConnectionLost() override { return false; }
-  void Restart() override {}
-  // The score table of `game` over the players of the live battle world, as the client's context reads it.
+  // The score table of `game` over the players of the live battle world (none unless a benchmark makes
+  // them), read as the client's context reads it.
   std::vector<Korvane::Battle::GameModes::ScoreRecord> SortedScores(Korvane::GDI::ScoresSortingOrder order,
                                                                     std::int32_t teamId) override {
     return game.Score.Table.GetSortedScores(order, teamId);
@@ -42,12 +43,7 @@ class BenchBattle final : public Korvane::View::UI::IBattleUIContext {
       return std::nullopt;
     return data;
   }
-  std::optional<Korvane::Battle::PlayerData> PlayerOf(Platform::Entity player) override {
-    Korvane::Battle::PlayerData data;
-    if (player.IsNull() || !Korvane::Battle::EntitiesWorld::TryGetPlayerData(player, data, 0))
-      return std::nullopt;
-    return data;
-  }
+  std::optional<Korvane::Battle::PlayerData> PlayerOf(Platform::Entity) override { return std::nullopt; }
   std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Korvane::Battle::PlayerData&) override {
     return {0, 0};
   }
