@@ -5,7 +5,12 @@
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/economy/arsenal_window_v3.h"
+#include "ui/lobby/economy/consumable_cards.h"
+#include "ui/lobby/economy/dropdown_flags.h"
+#include "ui/lobby/economy/equipment_cards.h"
+#include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/perks_window.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
@@ -24,6 +29,23 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<PerksWindow>();
   catalogue.Add<ViewModels::PerkViewModel>();
   catalogue.Add<ViewModels::PerkViewModelBinder>();
+  // The classic arsenal, its cards and the flags dropdown.
+  RegisterEquipmentCardEnums();
+  ViewModels::RegisterConsumableCardEnums();
+  catalogue.Add<DropdownFlags>();
+  catalogue.Add<ViewModels::EquipmentViewModel>();
+  catalogue.Add<EquipmentWindow>();
+  catalogue.Add<ViewModels::ConsumableViewModel>();
+  catalogue.Add<ViewModels::ConsumableItem>();
+  catalogue.Add<ArsenalTab>();
+  catalogue.Add<ArsenalWindow_WeaponTab>();
+  catalogue.Add<ArsenalWindow_EquipmentTab>();
+  catalogue.Add<ArsenalWindow_ConsumablesTab>();
+  catalogue.Add<ArsenalWindow>();
+  catalogue.Add<Hero3DModel>();
+  catalogue.Add<CharacterPlatform>();
+  catalogue.Add<CircleDragPanel>();
+  catalogue.Add<CheatsWindow>();
 }
 
 }  // namespace Korvane::View::UI

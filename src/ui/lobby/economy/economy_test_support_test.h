@@ -32,6 +32,12 @@ class HeldProfileApi final : public Profile::Api::Testing::RecordingProfileApi {
   ApiTask ProlongTempWeapon(GDI::EntityType w, std::uint8_t n, bool e) override {
     return Hold(RecordingProfileApi::ProlongTempWeapon(w, n, e));
   }
+  // Armour, consumables and skins.
+  ApiTask BuyWear(GDI::EntityType w) override { return Hold(RecordingProfileApi::BuyWear(w)); }
+  ApiTask EquipWear(GDI::EntityType w) override { return Hold(RecordingProfileApi::EquipWear(w)); }
+  ApiTask BuyConsumable(GDI::EntityType p) override { return Hold(RecordingProfileApi::BuyConsumable(p)); }
+  ApiTask BuySkin(GDI::EntityType s, bool c) override { return Hold(RecordingProfileApi::BuySkin(s, c)); }
+  ApiTask EquipSkin(GDI::EntityType s) override { return Hold(RecordingProfileApi::EquipSkin(s)); }
 
   // The oldest reply still held: the syncs reach the cache first, then the status.
   void Answer(EMessageStatus status, const Sync& sync = {}) {
