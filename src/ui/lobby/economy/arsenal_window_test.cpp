@@ -134,6 +134,8 @@ class ClassicArsenal : public EconomyTest {
     GDI::GDInfo* info = Common::Engine::Game::Info();
     info->_featureToggles->Arsenal_2_0 = false;
     info->Init();
+    for (const auto& item : info->Equipment()->Types())
+      if (auto* piece = dynamic_cast<GDI::EquipmentInfo*>(item.get())) piece->SetArsenal2(false);
     distributor = std::make_unique<Profile::ProfileClientDistributor>(*profile, storage);
     View::UI::LobbyRoot::Internal::Distributor = distributor.get();
     // Two bolt-action weapons, one in soft and one in hard money; the rest semi-automatic.
