@@ -176,7 +176,12 @@ void Hero3DModel::Update3DModel(MobView* view) {
   Platform::GameObject& root = *view->gameObject();
   if (_mobView.Get() != &root) DestroyObject(_mobView.Get());
   ShootEntityView* weapon = view->ItemView();
+  // A view that never woke has not looked its animator up yet.
   Platform::Animator* animator = view->Animator();
+  if (animator == nullptr) {
+    const std::vector<Platform::Animator*> animators = root.GetComponentsInChildren<Platform::Animator>(true);
+    if (!animators.empty()) animator = animators.front();
+  }
   _mobView = &root;
   _weaponEntityView = weapon;
   const std::vector<MobViewSkin*> skins = root.GetComponentsInChildren<MobViewSkin>(true);
@@ -313,9 +318,13 @@ Platform::Task<void> CharacterPlatform::Fade(std::uint64_t run, bool up, float s
     if (platform == nullptr || platform->_run != run ||
         (up ? !platform->_activating : !platform->_deactivating))
       co_return;
-    const float step = clock.DeltaTime() * platform->EnabledShinePower / seconds;
-    platform->SetShine(std::clamp(platform->_shinePower + (up ? step : -step), 0.0f,
-                                  std::max(platform->EnabledShinePower, 0.0f)));
+    // One step a frame, also when a newer call took over within the frame.
+    if (platform->_lastStepFrame != clock.FrameCount()) {
+      platform->_lastStepFrame = clock.FrameCount();
+      const float step = clock.DeltaTime() * platform->EnabledShinePower / seconds;
+      platform->SetShine(std::clamp(platform->_shinePower + (up ? step : -step), 0.0f,
+                                    std::max(platform->EnabledShinePower, 0.0f)));
+    }
     if (clock.Time() >= end) co_return;
     co_await Platform::NextFrame();
   }

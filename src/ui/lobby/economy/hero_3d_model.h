@@ -129,6 +129,7 @@ class CharacterPlatform final : public Platform::MonoBehaviour {
   bool _deactivating = false;
   bool _isInited = false;
   std::uint64_t _run = 0;
+  std::int64_t _lastStepFrame = -1;
 };
 
 // The drag carousel of character platforms: a horizontal drag turns the ring, a release settles it on
