@@ -12,6 +12,7 @@
 #include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/skins_window.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
@@ -46,6 +47,9 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<CharacterPlatform>();
   catalogue.Add<CircleDragPanel>();
   catalogue.Add<CheatsWindow>();
+  RegisterSkinsWindowEnums();
+  catalogue.Add<SkinScrollButton>();
+  catalogue.Add<SkinsWindow>();
 }
 
 }  // namespace Korvane::View::UI
