@@ -1,6 +1,7 @@
 // Catalogue entries of the lobby economy; see economy_classes.h.
 #include "ui/lobby/economy/economy_classes.h"
 
+#include "boot/gameroot/game_view.h"
 #include "platform/type_catalogue.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
@@ -15,8 +16,19 @@
 #include "ui/lobby/economy/skins_window.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
+#include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby.h"
 
 namespace Korvane::View::UI {
+
+namespace {
+
+Hero3DModel* MainHero() {
+  auto* lobby = dynamic_cast<Lobby*>(GameView::Lobby());
+  return lobby != nullptr ? dynamic_cast<Hero3DModel*>(lobby->MainHero3DModel()) : nullptr;
+}
+
+}  // namespace
 
 void RegisterLobbyEconomyClasses() {
   ViewModels::RegisterWeaponViewModelEnums();
@@ -50,6 +62,24 @@ void RegisterLobbyEconomyClasses() {
   RegisterSkinsWindowEnums();
   catalogue.Add<SkinScrollButton>();
   catalogue.Add<SkinsWindow>();
+  // The home screen's hero wears what the profile records.
+  ControlCentreWindow::Hooks& home = ControlCentreWindow::Economy();
+  home.UpdateHeroModel = [](const GDI::Entities::MobViewSkinData& skin, const GDI::WeaponItem& weapon) {
+    if (Hero3DModel* hero = MainHero()) {
+      Platform::Task<void> update = hero->UpdateModel(skin, weapon);  // its failure reaches the task report
+      (void)update;
+    }
+  };
+  home.HeroSkinDiffers = [](const GDI::Entities::MobViewSkinData& skin) {
+    const Hero3DModel* hero = MainHero();
+    return hero != nullptr && hero->CurrentViewSkin != skin;
+  };
+  home.ApplyHeroSkin = [](const GDI::Entities::MobViewSkinData& skin) {
+    if (Hero3DModel* hero = MainHero()) {
+      Platform::Task<void> apply = hero->ApplySkin(skin);
+      (void)apply;
+    }
+  };
 }
 
 }  // namespace Korvane::View::UI

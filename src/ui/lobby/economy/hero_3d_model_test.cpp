@@ -9,6 +9,7 @@
 #include "platform/ui_widgets.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/hero_3d_model.h"
+#include "ui/lobby/shell/control_centre_window.h"
 #include "view/battle/characters/mob_view.h"
 
 namespace Korvane::Testing {
@@ -141,6 +142,22 @@ TEST_F(HeroModel, ThePlacedViewKeepsOnlyWhatTheLobbyNeedsOnTheHeroLayer) {
   EXPECT_EQ(hero->GetBoneTransform(Platform::HumanBodyBones::Head), &head->transform());
   Frames(2);
   EXPECT_EQ(animator->GetInteger(Platform::Animator::StringToHash("Character")), 4);
+}
+
+TEST_F(HeroModel, TheHomeScreenDressesTheLobbysHeroInTheProfilesSkins) {
+  auto& home = View::UI::ControlCentreWindow::Economy();
+  ASSERT_TRUE(home.UpdateHeroModel && home.HeroSkinDiffers && home.ApplyHeroSkin);
+  home.UpdateHeroModel(Plain, GDI::WeaponItem(Rifle, false));
+  EXPECT_TRUE(loads.empty()) << "no hero in this lobby";
+  lobby->_mainHero3DModel = hero;
+  home.UpdateHeroModel(Plain, GDI::WeaponItem(Rifle, false));
+  ASSERT_EQ(loads.size(), 1u);
+  Arrive(0, MakeView("Hero"));
+  EXPECT_FALSE(home.HeroSkinDiffers(Plain));
+  EXPECT_TRUE(home.HeroSkinDiffers(Hat));
+  home.ApplyHeroSkin(Hat);
+  Frames(1);
+  EXPECT_EQ(hero->AppliedSkin(), Hat);
 }
 
 // [SECTION] Platforms and carousel
