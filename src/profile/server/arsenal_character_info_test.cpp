@@ -32,6 +32,29 @@ const GDI::ShootTypeInfo* Weapon(const std::function<bool(const GDI::ShootTypeIn
 
 // [SECTION] Arsenal
 
+// Runs body once per armour model (classic, then tier) on a piece of three rows or more bought by level;
+// the profile is restored after each run and the shipped switch at the end.
+void ForBothArmourModels(Store::PlayerProfile& profile,
+                         const std::function<void(bool tiers, const GDI::EquipmentInfo& piece)>& body) {
+  bool& arsenal20 = ShippedRoot()._featureToggles->Arsenal_2_0;
+  const bool shipped = arsenal20;
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "new arsenal" : "old arsenal");
+    arsenal20 = on;
+    ShippedRoot().Init();
+    const auto* piece =
+        FindItem<GDI::EquipmentInfo>(ShippedRoot().Equipment(), [](const GDI::EquipmentInfo& e) {
+          return e.Type().Element() != 0 && e.UpgradeCount() >= 3 && !e.IsRanks();
+        });
+    ASSERT_NE(piece, nullptr);
+    const Store::PlayerProfile fresh = profile;
+    body(on, *piece);
+    profile = fresh;
+  }
+  arsenal20 = shipped;
+  ShippedRoot().Init();
+}
+
 using ArsenalControllerTest = ControllerTest;
 
 TEST_F(ArsenalControllerTest, BuyingAWeaponPaysSetsBodyLevelOneAndEquipsIt) {
@@ -102,20 +125,9 @@ TEST_F(ArsenalControllerTest, ModuleUpgradesCheckMaximumThenLockThenPrice) {
 }
 
 TEST_F(ArsenalControllerTest, AFirstArmourPiecePutsItOnUnlessTheNewArsenalIsOn) {
-  bool& arsenal20 = ShippedRoot()._featureToggles->Arsenal_2_0;
-  const bool shipped = arsenal20;
-  for (const bool on : {false, true}) {
-    SCOPED_TRACE(on ? "new arsenal" : "old arsenal");
-    arsenal20 = on;
-    ShippedRoot().Init();
-    const auto* piece =
-        FindItem<GDI::EquipmentInfo>(ShippedRoot().Equipment(), [](const GDI::EquipmentInfo& e) {
-          return e.Type().Element() != 0 && e.UpgradeCount() >= 3 && !e.IsRanks();
-        });
-    ASSERT_NE(piece, nullptr);
-    const EntityType id = piece->Type();
+  ForBothArmourModels(profile, [this](bool on, const GDI::EquipmentInfo& piece) {
+    const EntityType id = piece.Type();
     const auto kind = static_cast<GDI::EWear>(id.SubCategory());
-    const Store::PlayerProfile fresh = profile;
     profile.StatsMut()._level = 60;
     MakeRich(profile);
     profile.CharactersMut().SetEquippedWear(kind, 0);
@@ -129,10 +141,7 @@ TEST_F(ArsenalControllerTest, AFirstArmourPiecePutsItOnUnlessTheNewArsenalIsOn) 
     // Put on by hand: it is owned now.
     EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.EquipWear(id); }), EMessageStatus::Ok);
     EXPECT_EQ(profile.Characters().GetEquippedWear(kind), id.Element());
-    profile = fresh;
-  }
-  arsenal20 = shipped;
-  ShippedRoot().Init();
+  });
 }
 
 TEST_F(ArsenalControllerTest, ProlongingAHeldWeaponCostsThePriceGrownPerProlongation) {
@@ -159,23 +168,12 @@ TEST_F(ArsenalControllerTest, ProlongingAHeldWeaponCostsThePriceGrownPerProlonga
 }
 
 TEST_F(ArsenalControllerTest, ArmourAtItsLastLevelIsNotSoldAgain) {
-  bool& arsenal20 = ShippedRoot()._featureToggles->Arsenal_2_0;
-  const bool shipped = arsenal20;
-  for (const bool on : {false, true}) {
-    SCOPED_TRACE(on ? "new arsenal" : "old arsenal");
-    arsenal20 = on;
-    ShippedRoot().Init();
-    const auto* piece =
-        FindItem<GDI::EquipmentInfo>(ShippedRoot().Equipment(), [](const GDI::EquipmentInfo& e) {
-          return e.Type().Element() != 0 && e.UpgradeCount() >= 2 && !e.IsRanks();
-        });
-    ASSERT_NE(piece, nullptr);
-    const EntityType id = piece->Type();
-    const Store::PlayerProfile fresh = profile;
-    profile.StatsMut()._level = std::max(60, piece->Upgrades().back().AccessLock);
+  ForBothArmourModels(profile, [this](bool on, const GDI::EquipmentInfo& piece) {
+    const EntityType id = piece.Type();
+    profile.StatsMut()._level = std::max(60, piece.Upgrades().back().AccessLock);
     MakeRich(profile);
     // The classic store counts levels bought (the last is the entry count), the tier store indexes rows.
-    const std::int32_t last = on ? piece->UpgradeCount() - 1 : piece->UpgradeCount();
+    const std::int32_t last = on ? piece.UpgradeCount() - 1 : piece.UpgradeCount();
     profile.ArsenalMut().Wear(id) = static_cast<std::uint8_t>(last - 1);
     EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyWear(id); }), EMessageStatus::Ok);
     const Store::ResourcesStore before = profile.Resources();
@@ -183,10 +181,7 @@ TEST_F(ArsenalControllerTest, ArmourAtItsLastLevelIsNotSoldAgain) {
               EMessageStatus::IncorrectArguments);
     EXPECT_EQ(profile.ArsenalMut().Wear(id), last);
     EXPECT_EQ(profile.Resources(), before);
-    profile = fresh;
-  }
-  arsenal20 = shipped;
-  ShippedRoot().Init();
+  });
 }
 
 TEST_F(ArsenalControllerTest, ATierPastTheTableProlongsAtItsLastEntry) {

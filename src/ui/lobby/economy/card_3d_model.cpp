@@ -63,13 +63,7 @@ void Card3DModel::Place(OrbitRotateDragPanel& stage, Platform::GameObject& view)
   placed.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   placed.localScale = glm::vec3(1.0f);
   placed.localPosition = glm::vec3(0.0f);
-  Platform::Bounds bounds{placed.position(), glm::vec3(0.0f)};
-  for (Platform::MeshRenderer* mesh : view.GetComponentsInChildren<Platform::MeshRenderer>(true))
-    bounds.Encapsulate(mesh->bounds);
-  for (Platform::SkinnedMeshRenderer* skin :
-       view.GetComponentsInChildren<Platform::SkinnedMeshRenderer>(true))
-    bounds.Encapsulate(skin->bounds);
-  const glm::vec3 c = glm::vec3(glm::inverse(placed.localToWorldMatrix()) * glm::vec4(bounds.center, 1.0f));
+  const glm::vec3 c = RendererCentre(view, placed.position());
   placed.localPosition = glm::vec3(0.0f, -c.y, -c.z);
   view.SetActive(true);
   const int layer = Platform::LayerMask::NameToLayer(ModelLayer);
@@ -78,6 +72,16 @@ void Card3DModel::Place(OrbitRotateDragPanel& stage, Platform::GameObject& view)
     return;
   }
   Lumora::Utils::Engine::SceneObjectExtensions::SetLayerRecursively(view, layer);
+}
+
+glm::vec3 Card3DModel::RendererCentre(Platform::GameObject& view, glm::vec3 start) {
+  Platform::Bounds bounds{start, glm::vec3(0.0f)};
+  for (Platform::MeshRenderer* mesh : view.GetComponentsInChildren<Platform::MeshRenderer>(true))
+    bounds.Encapsulate(mesh->bounds);
+  for (Platform::SkinnedMeshRenderer* skin :
+       view.GetComponentsInChildren<Platform::SkinnedMeshRenderer>(true))
+    bounds.Encapsulate(skin->bounds);
+  return glm::vec3(glm::inverse(view.transform().localToWorldMatrix()) * glm::vec4(bounds.center, 1.0f));
 }
 
 }  // namespace Korvane::View::UI::ViewModels

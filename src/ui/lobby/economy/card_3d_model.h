@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <glm/vec3.hpp>
+
 #include "gamedata/entity_type.h"
 #include "platform/component.h"
 #include "platform/task.h"
@@ -24,6 +26,9 @@ class Card3DModel {
                             Platform::ObjectRef<OrbitRotateDragPanel> stage, GDI::EntityType item);
   // Puts a view on the stage: its old children destroyed, centred by the bounds of its renderers.
   static void Place(OrbitRotateDragPanel& stage, Platform::GameObject& view);
+  // The centre, in the view's own space, of a box grown from start (world) by the bounds of every mesh
+  // and skinned mesh renderer under the view.
+  static glm::vec3 RendererCentre(Platform::GameObject& view, glm::vec3 start);
   std::uint64_t Generation() const { return _generation; }
 
   struct Internal {

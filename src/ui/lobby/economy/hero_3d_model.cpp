@@ -15,6 +15,7 @@
 #include "platform/log_output.h"
 #include "platform/particles.h"
 #include "platform/ui_widgets.h"
+#include "ui/lobby/economy/card_3d_model.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/weapons/shoot_entity_view.h"
@@ -220,15 +221,7 @@ void Hero3DModel::Update3DModel(MobView* view) {
   placed.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   root.SetActive(true);
   glm::vec3 c(0.0f);
-  if (_centringByBounds) {
-    Platform::Bounds bounds{transform()->position(), glm::vec3(0.0f)};
-    for (Platform::Renderer* renderer : root.GetComponentsInChildren<Platform::Renderer>(true)) {
-      if (auto* mesh = dynamic_cast<Platform::MeshRenderer*>(renderer)) bounds.Encapsulate(mesh->bounds);
-      if (auto* skinned = dynamic_cast<Platform::SkinnedMeshRenderer*>(renderer))
-        bounds.Encapsulate(skinned->bounds);
-    }
-    c = glm::vec3(glm::inverse(placed.localToWorldMatrix()) * glm::vec4(bounds.center, 1.0f));
-  }
+  if (_centringByBounds) c = ViewModels::Card3DModel::RendererCentre(root, transform()->position());
   placed.localPosition = glm::vec3(0.0f, -c.y, -c.z);
   Lumora::Utils::Engine::SceneObjectExtensions::SetLayerRecursively(root, HeroLayer);
 }
