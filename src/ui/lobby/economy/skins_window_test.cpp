@@ -2,6 +2,8 @@
 // and equipping, and the dissolve swap.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "gamedata/skins_info.h"
 #include "platform/preferences.h"
 #include "platform/renderer.h"
@@ -11,6 +13,7 @@
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/skins_window.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_skin.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -29,6 +32,8 @@ class SkinsTest : public EconomyTest {
     Platform::Preferences::DeleteKey(SkinsWindow::FilterBoughtFirstKey);
     Hero3DModel::Internal::Views.Load = [this](GDI::EntityType, GDI::WeaponItem, Skin) {
       Platform::GameObject* object = Make("HeroView", nullptr, false);
+      heroAnimator = object->AddComponent<Platform::Animator>();
+      object->AddComponent<View::Entities::MobViewSkin>();
       return Platform::Task<View::Entities::MobView*>::FromResult(
           object->AddComponent<View::Entities::MobView>());
     };
@@ -86,6 +91,14 @@ class SkinsTest : public EconomyTest {
     held.Calls.clear();  // the lobby's own requests on its first frames
   }
   static const GDI::SkinsGDInfoSection& SkinsSection() { return *Common::Engine::Game::Info()->Skins(); }
+  // The last gloves state the hero's skin component passed to its animator.
+  std::optional<bool> GlovesState() const {
+    const std::vector<Platform::AnimatorCall> calls = heroAnimator->Calls();
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+      if (it->Kind == Platform::AnimatorCallKind::Bool) return it->Value != 0.0f;
+    return std::nullopt;
+  }
+  Platform::Animator* heroAnimator = nullptr;
   Platform::Camera* camera = nullptr;
   SkinsWindow* window = nullptr;
   Hero3DModel* hero = nullptr;
@@ -221,6 +234,18 @@ TEST_F(SkinsTest, SelectionWaitsForTheHeroAndHidingReleasesIt) {
   window->SelectSkinSubcategory(9);
   EXPECT_EQ(window->SkinCategory(), 0);
   EXPECT_EQ(Logged("no skin category 9"), 1u);
+}
+
+TEST_F(SkinsTest, GlovesAndWeaponTurnTheGlovesStateOnAndHidingTurnsItOff) {
+  Open();
+  for (const auto& [category, on] :
+       std::vector<std::pair<std::int32_t, bool>>{{4, true}, {3, false}, {5, true}}) {
+    window->SelectSkinSubcategory(category);
+    EXPECT_EQ(GlovesState(), on) << category;
+  }
+  window->Close();
+  Frames(2);
+  EXPECT_EQ(GlovesState(), false);
 }
 
 TEST_F(SkinsTest, EachCategoryHasItsCameraPosition) {
