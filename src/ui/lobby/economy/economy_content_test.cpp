@@ -130,11 +130,9 @@ TEST_F(EconomyContentTest, TheClassicArsenalEquipmentAndSkinsWindowsHoldTheirLis
 }
 
 TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
-  for (const char* key :
-       {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow", "ArsenalPreviewWindow",
-        "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard", "SpecialOfferPopup"}) {
-    "ArsenalWindowV3", "PerksWindow", "ArsenalWindow", "EquipmentWindow", "SkinsWindow"
-  }) {
+  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
+                          "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard",
+                          "SpecialOfferPopup", "ArsenalWindow", "EquipmentWindow", "SkinsWindow"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);
