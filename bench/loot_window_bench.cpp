@@ -1,8 +1,9 @@
-// A steady frame of the shipped loot-box screen with five bought boxes and five timer boxes counting
-// down: the arrows rebound by the window every frame and each card's countdown and progress re-read by
-// the scene's rebinders, against a hand loop that formats the same texts into the same labels and sets
-// the same arrows, timed in turn in one loop. "ratio" (frame time / hand-loop time) has the goal 3x;
-// allocations per steady frame are counted (expected 0).
+// The binding work of a steady frame of the shipped loot-box screen with five bought boxes and five timer
+// boxes counting down: the arrows rebound (the window's per-frame step) and each card's countdown and
+// progress re-read (the scene's rebinders), against a hand loop that formats the same texts into the same
+// labels and sets the same arrows, timed in turn in one loop. "ratio" (rebind time / hand-loop time) has
+// the goal 3x; allocations per steady frame are counted (expected 0). "frame_us" is a whole frame-loop
+// step of the same scene, for scale (it also walks every other component of the screen).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binders/object_binders.h"
 #include "ui/framework/binders/text_binders.h"
+#include "ui/framework/binding/binder.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/widgets/widget_classes.h"
 #include "ui/lobby/economy/loot_window.h"
@@ -74,7 +76,7 @@ struct LootScene {
     scenes.AttachTo(Platform::FrameLoop::Main());
     scenes.PrefabsPath =
         (fs::path(KORVANE_CONTENT_DIR) / "streaming_assets" / "Bundles" / "lobby" / "assets").string();
-    Platform::GameObject* copy = Platform::Instantiate(scenes.LoadPrefab("LootWindow"), nullptr);
+    copy = Platform::Instantiate(scenes.LoadPrefab("LootWindow"), nullptr);
     copy->SetActive(true);
     window = copy->GetComponent<LootWindow>();
     window->WindowRebindAll();
@@ -86,8 +88,17 @@ struct LootScene {
     }
     left = ChildOf(*window, "LeftArrow");
     right = ChildOf(*window, "RightArrow");
+    for (Lumora::Binding::ABinder* b : copy->GetComponentsInChildren<Lumora::Binding::ABinder>(true)) {
+      const std::string& name = b->gameObject()->name;
+      const bool arrow = b->gameObject() == left || b->gameObject() == right;
+      const bool counting =
+          (name == "TimeToOpen" || name == "Progress") &&
+          b->gameObject()->transform().parent()->parent() == window->_scroll.Get()->content()->transform();
+      if (arrow || counting) frameBinders.push_back(b);
+    }
   }
   ~LootScene() {
+    Platform::DestroyImmediate(copy);
     scenes.Detach();
     Korvane::View::UI::LobbyRoot::Internal::ResetForTests();
   }
@@ -100,8 +111,10 @@ struct LootScene {
   Korvane::Common::Core::GameCore core;
   Korvane::Profile::Store::PlayerProfile profile = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
   Platform::SceneManager scenes;
+  Platform::GameObject* copy = nullptr;
   LootWindow* window = nullptr;
   std::vector<Card> cards;
+  std::vector<Lumora::Binding::ABinder*> frameBinders;  // the arrows, each card's countdown and progress
   Platform::GameObject* left = nullptr;
   Platform::GameObject* right = nullptr;
 };
@@ -137,20 +150,25 @@ void BM_LootWindowSteadyFrameAgainstHandLoop(benchmark::State& state) {
   std::string text;
   text.reserve(64);
   for (int i = 0; i < 30; ++i) Platform::FrameLoop::Main().StepFrame(1.0 / 60);
-  double frameSeconds = 0.0, handSeconds = 0.0;
+  double rebindSeconds = 0.0, frameSeconds = 0.0, handSeconds = 0.0;
   std::size_t allocations = 0;
   for (auto _ : state) {
     Testing::AllocationCounter counter;
+    rebindSeconds += Korvane::Bench::ThreadSeconds([&] {
+      for (Lumora::Binding::ABinder* b : s.frameBinders) b->Rebind();
+    });
     frameSeconds += Korvane::Bench::ThreadSeconds([&] { Platform::FrameLoop::Main().StepFrame(1.0 / 60); });
     allocations += counter.Stop();
     handSeconds += Korvane::Bench::ThreadSeconds([&] { HandFrame(s, text); });
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["ratio"] = benchmark::Counter(handSeconds > 0 ? frameSeconds / handSeconds : 0.0);
+  state.counters["ratio"] = benchmark::Counter(handSeconds > 0 ? rebindSeconds / handSeconds : 0.0);
   state.counters["allocations_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / n);
+  state.counters["rebind_us"] = benchmark::Counter(rebindSeconds / n * 1e6);
   state.counters["frame_us"] = benchmark::Counter(frameSeconds / n * 1e6);
   state.counters["hand_us"] = benchmark::Counter(handSeconds / n * 1e6);
   state.counters["cards"] = benchmark::Counter(static_cast<double>(s.cards.size()));
+  state.counters["binders"] = benchmark::Counter(static_cast<double>(s.frameBinders.size()));
 }
 BENCHMARK(BM_LootWindowSteadyFrameAgainstHandLoop)->Iterations(2000)->Repetitions(3);
 
