@@ -21,9 +21,25 @@ class BenchBattle final : public Korvane::View::UI::IBattleUIContext {
   void SetMapAmbientAudio(bool) override {}
   void DestroyLocalMobs() override {}
   void HardQuit() override {}
+  void Restart() override {}
   void RequestOnlineQuit() override {}
   void RequestQuitOnLostConnect() override {}
   bool IsBattleConnectionLost() override { return false; }
+  std::vector<Korvane::Battle::GameModes::ScoreRecord> SortedScores(Korvane::GDI::ScoresSortingOrder,
+                                                                    std::int32_t) override {
+    return {};
+  }
+  std::optional<Korvane::Battle::PlayerData> FindPlayer(Korvane::Battle::Entities::PlayerId) override {
+    return std::nullopt;
+  }
+  std::optional<Korvane::Battle::PlayerData> PlayerOf(Platform::Entity) override { return std::nullopt; }
+  std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Korvane::Battle::PlayerData&) override {
+    return {0, 0};
+  }
+  bool SendBattleRequest(Korvane::Battle::Api::EBattleApiMessage, Korvane::Battle::Entities::PlayerId,
+                         StatusCallback) override {
+    return false;
+  }
   std::optional<Korvane::Common::Core::BattleResults> BattleResults() override { return std::nullopt; }
   std::optional<std::vector<std::uint8_t>> BattleRewards() override { return std::nullopt; }
   const Korvane::GDI::GDInfo* Info() override { return nullptr; }

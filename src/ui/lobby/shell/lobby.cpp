@@ -98,38 +98,54 @@ ControlCentreWindow* Lobby::ControlCentre() const {
   return _controlCentre.Get();
 }
 
-std::vector<Lobby::WindowField> Lobby::WindowFields() const {
-  return {
-      {"_teamDesktop", "GlobalMapTeamWindow", _teamDesktop.Get()},
-      {"_controlCentre", "ControlCentreWindow", _controlCentre.Get()},
-      {"_settings", "GameSettingsWindow", _settings.Get()},
-      {"_lootWindow", "LootWindow", _lootWindow.Get()},
-      {"_lootboxRewardsWindow", "LootBoxRewardsWindow", _lootboxRewardsWindow.Get()},
-      {"_lootInfoWindow", "LootInfoWindow", _lootInfoWindow.Get()},
-      {"_arsenalWindow", "ArsenalWindow", _arsenalWindow.Get()},
-      {"_arsenalV3Window", "ArsenalWindowV3", _arsenalV3Window.Get()},
-      {"_equipmentWindow", "EquipmentWindow", _equipmentWindow.Get()},
-      {"_arsenalTempWeaponWindow", "ArsenalTempWeaponWindow", _arsenalTempWeaponWindow.Get()},
-      {"_arsenalPreviewWindow", "ArsenalPreviewWindow", _arsenalPreviewWindow.Get()},
-      {"_arsenalItemWindow", "ArsenalItemWindow", _arsenalItemWindow.Get()},
-      {"_perksWindow", "PerksWindow", _perksWindow.Get()},
-      {"_levelProgressWindow", "LevelProgressWindow", _levelProgressWindow.Get()},
-      {"_profileWindow_v2", "ProfileWindow_v2", _profileWindow_v2.Get()},
-      {"_ranksWindow", "RanksWindow", _ranksWindow.Get()},
-      {"_statisticsWindow", "StatisticsWindow", _statisticsWindow.Get()},
-      {"_easterEggsWindow", "EasterEggsWindow", _easterEggsWindow.Get()},
-      {"_medalsWindow", "MedalsWindow", _medalsWindow.Get()},
-      {"_contractsWindow", "ContractsWindow", _contractsWindow.Get()},
-      {"_tasksWindow", "TasksWindow", _tasksWindow.Get()},
-      {"_shopWindow", "ShopWindow", _shopWindow.Get()},
-      {"_chooseMatchWindow", "MatchGroupWindow", _chooseMatchWindow.Get()},
-      {"_cheatsWindow", "CheatsWindow", _cheatsWindow.Get()},
-      {"_matchConditionWindow", "MatchConditionWindow", _matchConditionWindow.Get()},
-      {"_skinsWindow", "SkinsWindow", _skinsWindow.Get()},
-      {"_leaderboardsWindow", "LeaderboardsWindow", _leaderboardsWindow.Get()},
-      {"_globalMapWindow", "GlobalMapWindow", _globalMapWindow.Get()},
-      {"_matchesMapWindow", "GlobalMapTeamWindow", _matchesMapWindow.Get()},
+// Every window field but the control centre (a field of its own class), in declaration order: the
+// reopening of the last window walks it, and window templates fill the empty ones.
+const Lobby::WindowSlot* Lobby::WindowSlots(std::size_t& count) {
+  static const WindowSlot slots[] = {
+      {"_teamDesktop", "GlobalMapTeamWindow", &Lobby::_teamDesktop},
+      {"_settings", "GameSettingsWindow", &Lobby::_settings},
+      {"_lootWindow", "LootWindow", &Lobby::_lootWindow},
+      {"_lootboxRewardsWindow", "LootBoxRewardsWindow", &Lobby::_lootboxRewardsWindow},
+      {"_lootInfoWindow", "LootInfoWindow", &Lobby::_lootInfoWindow},
+      {"_arsenalWindow", "ArsenalWindow", &Lobby::_arsenalWindow},
+      {"_arsenalV3Window", "ArsenalWindowV3", &Lobby::_arsenalV3Window},
+      {"_equipmentWindow", "EquipmentWindow", &Lobby::_equipmentWindow},
+      {"_arsenalTempWeaponWindow", "ArsenalTempWeaponWindow", &Lobby::_arsenalTempWeaponWindow},
+      {"_arsenalPreviewWindow", "ArsenalPreviewWindow", &Lobby::_arsenalPreviewWindow},
+      {"_arsenalItemWindow", "ArsenalItemWindow", &Lobby::_arsenalItemWindow},
+      {"_perksWindow", "PerksWindow", &Lobby::_perksWindow},
+      {"_levelProgressWindow", "LevelProgressWindow", &Lobby::_levelProgressWindow},
+      {"_profileWindow_v2", "ProfileWindow_v2", &Lobby::_profileWindow_v2},
+      {"_ranksWindow", "RanksWindow", &Lobby::_ranksWindow},
+      {"_statisticsWindow", "StatisticsWindow", &Lobby::_statisticsWindow},
+      {"_easterEggsWindow", "EasterEggsWindow", &Lobby::_easterEggsWindow},
+      {"_medalsWindow", "MedalsWindow", &Lobby::_medalsWindow},
+      {"_contractsWindow", "ContractsWindow", &Lobby::_contractsWindow},
+      {"_tasksWindow", "TasksWindow", &Lobby::_tasksWindow},
+      {"_shopWindow", "ShopWindow", &Lobby::_shopWindow},
+      {"_chooseMatchWindow", "MatchGroupWindow", &Lobby::_chooseMatchWindow},
+      {"_cheatsWindow", "CheatsWindow", &Lobby::_cheatsWindow},
+      {"_matchConditionWindow", "MatchConditionWindow", &Lobby::_matchConditionWindow},
+      {"_skinsWindow", "SkinsWindow", &Lobby::_skinsWindow},
+      {"_leaderboardsWindow", "LeaderboardsWindow", &Lobby::_leaderboardsWindow},
+      {"_globalMapWindow", "GlobalMapWindow", &Lobby::_globalMapWindow},
+      {"_matchesMapWindow", "GlobalMapTeamWindow", &Lobby::_matchesMapWindow},
   };
+  count = std::size(slots);
+  return slots;
+}
+
+std::vector<Lobby::WindowField> Lobby::WindowFields() const {
+  std::size_t count = 0;
+  const WindowSlot* slots = WindowSlots(count);
+  std::vector<WindowField> fields;
+  fields.reserve(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    fields.push_back({slots[i].Name, slots[i].DeclaredClass, (this->*slots[i].Field).Get()});
+    if (slots[i].Field == &Lobby::_teamDesktop)
+      fields.push_back({"_controlCentre", "ControlCentreWindow", _controlCentre.Get()});
+  }
+  return fields;
 }
 
 std::string Lobby::DeclaredClassOf(const Lumora::UI::UIWindow& window) const {
@@ -227,8 +243,37 @@ void Lobby::InstantiatePopups() {
   }
 }
 
+void Lobby::InstantiateWindows() {
+  std::size_t count = 0;
+  const WindowSlot* slots = WindowSlots(count);
+  for (const Platform::ObjectRef<Platform::GameObject>& prefab : _windowPrefabs) {
+    const Platform::GameObject* source = prefab.Get();
+    if (source == nullptr) {
+      Debug::LogError("[Lobby] - InstantiateWindows: a window template is missing");
+      continue;
+    }
+    Platform::GameObject* copy = Platform::Instantiate(*source, &gameObject()->transform());
+    copy->name = source->name;
+    auto* window = copy->GetComponent<Lumora::UI::UIWindow>();
+    const Platform::ClassInfo* info =
+        window != nullptr ? Platform::ComponentCatalogue().ClassOf(*window) : nullptr;
+    bool taken = false;
+    for (std::size_t i = 0; info != nullptr && !taken && i < count; ++i) {
+      Platform::ObjectRef<Lumora::UI::UIWindow>& field = this->*slots[i].Field;
+      if (!field && info->Name() == slots[i].DeclaredClass) {
+        field = window;
+        taken = true;
+      }
+    }
+    // A copy no field takes is still a window of this lobby (opened by its own callers), but say so: a
+    // template listed twice or a class no field declares is usually an authoring slip.
+    if (!taken) Debug::LogWarning("[Lobby] - InstantiateWindows: no empty window field takes " + copy->name);
+  }
+}
+
 void Lobby::Awake() {
   InstantiatePopups();
+  InstantiateWindows();
   if (!Common::Engine::Game::IsAlive()) {
     Debug::LogWarning("[Lobby] - Awake. Game is not ready. Doing nothing");
     return;
@@ -663,10 +708,12 @@ void Lobby::OnDestroy() {
   Statics().LastWindowData = _shownData;
   if (GameView::Lobby() == this) GameView::SetLobby(nullptr);
   if (Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor()) {
+    // Entries are matched by owner and target; the distributor refuses an empty handler all the same.
+    const auto unused = [](EMessageStatus) {};
     distributor->Unsubscribe(EProfileApiMessage::RunCheat,
-                             {this, Platform::ObjectRef<Platform::EngineObject>(this), {}});
+                             {this, Platform::ObjectRef<Platform::EngineObject>(this), unused});
     distributor->Unsubscribe(EProfileApiMessage::Validate,
-                             {this, Platform::ObjectRef<Platform::EngineObject>(this), {}});
+                             {this, Platform::ObjectRef<Platform::EngineObject>(this), unused});
   }
   if (_networkSubscribed) {
     if (Network::NetworkManager* network = Korvane::Game::Network()) {
@@ -722,6 +769,7 @@ void Lobby::Describe(Platform::ClassBuilder<Lobby>& c) {
       .Field("_notEnoughMoneyPopup", &L::_notEnoughMoneyPopup)
       .Field("_noConnectionPopup", &L::_noConnectionPopup)
       .Field("_popupPrefabs", &L::_popupPrefabs)
+      .Field("_windowPrefabs", &L::_windowPrefabs)
       .Field("_uiNotificationManager", &L::_uiNotificationManager)
       .Field("_lobbyCamera", &L::_lobbyCamera)
       .Field("_cameraPositions", &L::_cameraPositions)

@@ -125,6 +125,9 @@ class Lobby final : public Lumora::UI::UIManager {
   // Popup templates copied under the lobby at creation (inactive, named as the template); a popup field
   // left empty takes the copy whose view model is of its class.
   std::vector<Platform::ObjectRef<Platform::GameObject>> _popupPrefabs;
+  // Window templates copied under the lobby at creation (named as the template); a window field left
+  // empty takes the copy whose window is of the class the field is declared with.
+  std::vector<Platform::ObjectRef<Platform::GameObject>> _windowPrefabs;
   Platform::ObjectRef<Platform::Component> _uiNotificationManager;
   Platform::ObjectRef<Korvane::Battle::TransformLink> _lobbyCamera;
   std::vector<CameraPosition> _cameraPositions;
@@ -232,6 +235,13 @@ class Lobby final : public Lumora::UI::UIManager {
   Platform::Task<void> SendLaunchReport();
   void LoggingSwitch();
   void InstantiatePopups();
+  void InstantiateWindows();
+  struct WindowSlot {
+    const char* Name;
+    const char* DeclaredClass;
+    Platform::ObjectRef<Lumora::UI::UIWindow> Lobby::*Field;
+  };
+  static const WindowSlot* WindowSlots(std::size_t& count);
   void ReopenLastWindow();
   void UpdateLogForwarding();
   void RebindEveryBinder();

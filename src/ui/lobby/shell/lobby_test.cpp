@@ -14,6 +14,7 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
 #include "gamedata/match_info.h"
+#include "messaging/binary_serializer.h"
 #include "platform/debug_panel.h"
 #include "platform/memory.h"
 #include "platform/object_search.h"
@@ -21,7 +22,9 @@
 #include "platform/quality_settings.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/match_maker_cache.h"
+#include "profile/server/profile_client_distributor.h"
 #include "profile/store/profile_common.h"
+#include "profile/store/profile_storage_disk.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
@@ -152,6 +155,20 @@ TEST_F(LobbyTest, ReportsWaitForAValidationThatTimesOutAndASecondLobbySendsNoLau
   EXPECT_EQ(second->CurrentWindow(), second->StatisticsWindow());
   ASSERT_NE(std::any_cast<std::string>(&second->CurrentWindowHistoryData()), nullptr);
   EXPECT_EQ(std::any_cast<std::string>(second->CurrentWindowHistoryData()), "tab 2");
+}
+
+TEST_F(LobbyTest, ALeavingLobbyDropsItsStatusSubscriptionsWithoutAnError) {
+  Profile::Store::ProfileStorageNull<Lumora::AsyncApi::BinarySerializer> storage;
+  Profile::ProfileClientDistributor distributor(*profile, storage);
+  View::UI::LobbyRoot::Internal::Distributor = &distributor;
+  Load();
+  Frames(15);
+  Unload();
+  EXPECT_FALSE(_log.Contains("Value cannot be null"));
+  // A status after the lobby went reaches nothing of it.
+  distributor.StatusMessage(Profile::Api::EProfileApiMessage::Validate, EMessageStatus::Ok);
+  distributor.StatusMessage(Profile::Api::EProfileApiMessage::RunCheat, EMessageStatus::Ok);
+  View::UI::LobbyRoot::Internal::Distributor = nullptr;
 }
 
 TEST_F(LobbyTest, GoingOfflineAndBackOnlineValidatesAgainAndTimeInGameRepeats) {

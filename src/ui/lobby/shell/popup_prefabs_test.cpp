@@ -1,6 +1,6 @@
-// Tests of the lobby's popups as shipped: the lobby scene's window manager copies the popup templates of
-// the lobby bundle under itself and takes its popup fields from them, and the copies' widgets, bound by
-// the templates, drive their view models through the event system.
+// Tests of the lobby's popups and windows as shipped: the lobby scene's window manager copies the popup
+// and window templates of the lobby bundle under itself and takes its fields from them, and the copies'
+// widgets, bound by the templates, drive their view models through the event system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +139,49 @@ TEST_F(PopupPrefabsTest, AMissingTemplateIsLoggedAndTheOthersStillLoad) {
   EXPECT_TRUE(_log.Contains("[Lobby] - InstantiatePopups: a popup template is missing"));
   EXPECT_NE(Find<RenamePopupView>(), nullptr);
   EXPECT_EQ(Find<BanPopupView>(), nullptr);
+}
+
+TEST_F(PopupPrefabsTest, WindowTemplatesFillTheEmptyWindowFieldsOfTheirClassAndOpen) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_FALSE(_log.Contains("window template is missing"));
+  EXPECT_FALSE(_log.Contains("no empty window field takes"));
+  // Every window field the scene lists a template for holds the copy named as its template.
+  const std::vector<std::pair<std::string, std::string>> taken = {
+      {"_arsenalV3Window", "ArsenalWindowV3"},         {"_perksWindow", "PerksWindow"},
+      {"_profileWindow_v2", "ProfileWindow_v2"},       {"_statisticsWindow", "StatisticsWindow"},
+      {"_levelProgressWindow", "LevelProgressWindow"}, {"_leaderboardsWindow", "LeaderboardsWindow"}};
+  for (const auto& [field, name] : taken) {
+    SCOPED_TRACE(field);
+    const auto fields = lobby->WindowFields();
+    const auto it = std::find_if(fields.begin(), fields.end(),
+                                 [&](const Lobby::WindowField& f) { return f.Name == field; });
+    ASSERT_NE(it, fields.end());
+    ASSERT_NE(it->Window, nullptr);
+    EXPECT_EQ(it->Window->gameObject()->name, name);
+    EXPECT_EQ(it->Window->gameObject()->transform().parent(), &lobby->gameObject()->transform());
+  }
+  lobby->OpenWindow(lobby->StatisticsWindow(), std::string("tab 0"));
+  Frame();
+  EXPECT_EQ(lobby->CurrentViewWindow(), lobby->StatisticsWindow());
+  EXPECT_TRUE(lobby->StatisticsWindow()->gameObject()->activeInHierarchy());
+}
+
+TEST_F(PopupPrefabsTest, AWindowTemplateNoEmptyFieldTakesIsStillCopiedAndSaidSo) {
+  std::string text = ShippedLobbyScene();
+  // Listed twice: the second copy finds its field taken; a missing template is logged, the rest load.
+  const std::string perks = R"({"asset": "PerksWindow"})";
+  text.replace(text.find(perks), perks.size(), perks + ", " + perks + R"(, null)");
+  profile->InfoMut().Name = "Named";
+  scene = &_scenes->LoadSceneFromJson("1.MainMenu", text, Platform::LoadSceneMode::Additive);
+  Frame();
+  EXPECT_TRUE(_log.Contains("[Lobby] - InstantiateWindows: no empty window field takes PerksWindow"));
+  EXPECT_TRUE(_log.Contains("[Lobby] - InstantiateWindows: a window template is missing"));
+  std::vector<Lobby*> found;
+  Platform::FindObjectsOfType(*_scenes, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found.front()->StatisticsWindow(), nullptr);
 }
 
 TEST_F(PopupPrefabsTest, TheFirstNamingPopupFiltersTypingAndConfirmsThroughItsButton) {
