@@ -38,9 +38,6 @@
 #include "profile/store/profile_common.h"
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/widgets/transform_link.h"
-#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
-#include "ui/lobby/economy/loot_info_window.h"
-#include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
@@ -215,11 +212,6 @@ void TakePopup(Platform::ObjectRef<T>& field, Platform::GameObject& copy) {
     }
   }
 }
-template <class W>
-void TakeWindow(Platform::ObjectRef<Lumora::UI::UIWindow>& field, Platform::GameObject& copy) {
-  if (field) return;
-  if (W* window = copy.GetComponent<W>()) field = window;
-}
 }  // namespace
 
 void Lobby::InstantiatePopups() {
@@ -235,11 +227,6 @@ void Lobby::InstantiatePopups() {
     TakePopup(_rateUsPopupView, *copy);
     TakePopup(_notEnoughMoneyPopup, *copy);
     TakePopup(_noConnectionPopup, *copy);
-    // The loot windows come as templates too: a window field takes the copy of its own class.
-    TakeWindow<View::UI::LootWindow>(_lootWindow, *copy);
-    TakeWindow<LootBoxRewardsWindow>(_lootboxRewardsWindow, *copy);
-    TakeWindow<LootInfoWindow>(_lootInfoWindow, *copy);
-    TakeWindow<ArsenalTempWeaponWindow>(_arsenalTempWeaponWindow, *copy);
   }
 }
 
