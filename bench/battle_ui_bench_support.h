@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/world/entities_world.h"
 #include "ui/hud/windows/battle_ui_context.h"
 
 namespace Korvane::Bench {
@@ -25,12 +26,22 @@ class BenchBattle final : public Korvane::View::UI::IBattleUIContext {
   void RequestOnlineQuit() override {}
   void RequestQuitOnLostConnect() override {}
   bool IsBattleConnectionLost() override { return false; }
-  std::vector<Korvane::Battle::GameModes::ScoreRecord> SortedScores(Korvane::GDI::ScoresSortingOrder,
-                                                                    std::int32_t) override {
-    return {};
+  // The score table of `game` over the players of the live battle world (none unless a benchmark makes
+  // them), read as the client's context reads it.
+  std::vector<Korvane::Battle::GameModes::ScoreRecord> SortedScores(Korvane::GDI::ScoresSortingOrder order,
+                                                                    std::int32_t teamId) override {
+    return game.Score.Table.GetSortedScores(order, teamId);
   }
-  std::optional<Korvane::Battle::PlayerData> FindPlayer(Korvane::Battle::Entities::PlayerId) override {
-    return std::nullopt;
+  void SortedScoresInto(Korvane::GDI::ScoresSortingOrder order, std::int32_t teamId,
+                        std::vector<Korvane::Battle::GameModes::ScoreRecord>& out) override {
+    game.Score.Table.SortScoresInto(order, teamId, out);
+  }
+  std::optional<Korvane::Battle::PlayerData> FindPlayer(Korvane::Battle::Entities::PlayerId id) override {
+    Korvane::Battle::PlayerData data;
+    const Platform::Entity player = Korvane::Battle::EntitiesWorld::GetPlayerFromId(id);
+    if (player.IsNull() || !Korvane::Battle::EntitiesWorld::TryGetPlayerData(player, data, id.SessionId()))
+      return std::nullopt;
+    return data;
   }
   std::optional<Korvane::Battle::PlayerData> PlayerOf(Platform::Entity) override { return std::nullopt; }
   std::pair<std::uint16_t, std::uint8_t> ScoreOf(const Korvane::Battle::PlayerData&) override {

@@ -15,6 +15,7 @@
 #include "platform/ecs_world.h"
 #include "platform/frame_loop.h"
 #include "platform/scene.h"
+#include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "testing/alloc_counter.h"
 #include "ui/hud/hud/hud.h"
@@ -38,6 +39,7 @@ constexpr int Others = 15;
 
 struct MarksScene {
   MarksScene() {
+    Platform::RegisterUIWidgets();  // the marks' images are instantiated from the template
     Korvane::View::UI::RegisterHudClasses();
     views.AttachTo(Platform::FrameLoop::Main());
     EntitiesWorld::Internal::Reset();
@@ -77,11 +79,11 @@ struct MarksScene {
     Platform::GameObject* root = Make(hud, "PlayerUI", nullptr, false);
     root->AddComponent<Platform::RectTransform>()->sizeDelta = {1920, 1080};
     auto* ui = root->AddComponent<Korvane::View::UI::PlayerUI>();
-    Platform::GameObject* hudObject = Make(hud, "Hud", root, false);
+    Platform::GameObject* hudObject = Make(hud, "Hud", root, true);
     hudObject->AddComponent<Platform::RectTransform>();
     auto* hudView = hudObject->AddComponent<Korvane::View::UI::Hud>();
     ui->SetDesktop(*hudView);
-    Platform::GameObject* marksObject = Make(hud, "DroneMarks", hudObject, false);
+    Platform::GameObject* marksObject = Make(hud, "DroneMarks", hudObject, true);  // wakes with the HUD
     marks = marksObject->AddComponent<DroneMarksManager>();
     Platform::GameObject* mark = Make(hud, "Mark", marksObject, false);
     Make(hud, "Sprite", mark, true)->AddComponent<Platform::Image>();

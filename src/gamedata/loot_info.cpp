@@ -252,6 +252,7 @@ void ShopLootBoxInfo::Describe(Platform::ClassBuilder<ShopLootBoxInfo>& c) {
       .Field("EquipAfterBought", &T::EquipAfterBought)
       .Field("PlayerLevel", &T::PlayerLevel)
       .Field("ShopLootBoxType", &T::ShopLootBoxType)
+      .Field("StoreKey", &T::StoreKey)
       .Field("Extension", &T::Extension);
 }
 

@@ -352,7 +352,11 @@ class ShopLootBoxInfo : public LootBoxInfo {
   bool EquipAfterBought = false;
   RangeIntRecord PlayerLevel{0, 100};  // levels to which the offer is shown
   EShopLootBoxType ShopLootBoxType = EShopLootBoxType::Bundle;
+  std::string StoreKey;  // the platform store's product id; empty: bought with in-game money
   std::unique_ptr<ShopLootBoxInfoExt> Extension;
+
+  // Sold through the platform store for real money, never for in-game money.
+  bool IsInApp() const { return !StoreKey.empty(); }
 
   static void Describe(Platform::ClassBuilder<ShopLootBoxInfo>& c);
 };

@@ -51,12 +51,17 @@ struct DebugConsole {
   static void SetLoggerFilter(int logType) { State().LoggerFilter = logType; }
   static int LoggerFilter() { return State().LoggerFilter; }
   static void ResetForTests() { State() = {}; }
+  // The console on screen: started by Initialize, stopped when the player switches it off by hand.
+  static void Stop() { ++State().Stops; }
+  static int Stops() { return State().Stops; }
+  static bool IsRunning() { return State().Initialisations > State().Stops; }
 
  private:
   struct Record {
     int Initialisations = 0;
     bool LoggerEnabled = true;
     int LoggerFilter = 3;  // LogType::Log
+    int Stops = 0;
   };
   static Record& State() {
     static Record record;

@@ -80,8 +80,9 @@ std::uint16_t ScoreTable::GetMaxScore() const {
   return best;
 }
 
-std::vector<ScoreRecord> ScoreTable::GetScores(std::int32_t teamId, const PlayerFilter& filter) const {
-  std::vector<ScoreRecord> out;
+void ScoreTable::CollectScores(std::int32_t teamId, const PlayerFilter& filter,
+                               std::vector<ScoreRecord>& out) const {
+  out.clear();
   for (const auto& r : _scores) {
     if (!r.Id.IsValid()) continue;  // a table not yet reset for its session names nobody
     PlayerData data;
@@ -91,25 +92,36 @@ std::vector<ScoreRecord> ScoreTable::GetScores(std::int32_t teamId, const Player
     if (filter && !filter(data)) continue;
     out.push_back(r);
   }
+}
+
+std::vector<ScoreRecord> ScoreTable::GetScores(std::int32_t teamId, const PlayerFilter& filter) const {
+  std::vector<ScoreRecord> out;
+  CollectScores(teamId, filter, out);
   return out;
 }
 
-std::vector<ScoreRecord> ScoreTable::GetSortedScores(GDI::ScoresSortingOrder order, std::int32_t teamId,
-                                                     const PlayerFilter& filter) const {
-  auto list = GetScores(teamId, filter);
+void ScoreTable::SortScoresInto(GDI::ScoresSortingOrder order, std::int32_t teamId,
+                                std::vector<ScoreRecord>& out, const PlayerFilter& filter) const {
+  CollectScores(teamId, filter, out);
   if (order == GDI::ScoresSortingOrder::Deaths_Scores_Time) {
-    std::stable_sort(list.begin(), list.end(), [](const ScoreRecord& a, const ScoreRecord& b) {
+    StableSortInPlace(out, [](const ScoreRecord& a, const ScoreRecord& b) {
       if (a.Death != b.Death) return a.Death < b.Death;
       if (a.Score != b.Score) return a.Score > b.Score;
       return a.Time < b.Time;
     });
   } else {
-    std::stable_sort(list.begin(), list.end(), [](const ScoreRecord& a, const ScoreRecord& b) {
+    StableSortInPlace(out, [](const ScoreRecord& a, const ScoreRecord& b) {
       if (a.Score != b.Score) return a.Score > b.Score;
       if (a.Death != b.Death) return a.Death < b.Death;
       return a.Time < b.Time;
     });
   }
+}
+
+std::vector<ScoreRecord> ScoreTable::GetSortedScores(GDI::ScoresSortingOrder order, std::int32_t teamId,
+                                                     const PlayerFilter& filter) const {
+  std::vector<ScoreRecord> list;
+  SortScoresInto(order, teamId, list, filter);
   return list;
 }
 

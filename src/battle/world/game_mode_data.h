@@ -90,11 +90,30 @@ struct ScoreTable {
   std::vector<ScoreRecord> GetScores(std::int32_t teamId, const PlayerFilter& filter = {}) const;
   std::vector<ScoreRecord> GetSortedScores(GDI::ScoresSortingOrder order, std::int32_t teamId,
                                            const PlayerFilter& filter = {}) const;
+  // The same records in the same order, into a list the caller keeps: no allocation once it holds
+  // Capacity records (per-frame score boards).
+  void SortScoresInto(GDI::ScoresSortingOrder order, std::int32_t teamId, std::vector<ScoreRecord>& out,
+                      const PlayerFilter& filter = {}) const;
   // (score, zero-based place).
   std::pair<std::uint16_t, std::uint8_t> GetScore(const PlayerData& player, bool teamLess,
                                                   GDI::ScoresSortingOrder order,
                                                   const std::function<bool(PlayerId)>& skip = {}) const;
   const ScoreRecord& operator[](int slot) const { return _scores[slot]; }
+
+  // Stable and in place (std::stable_sort takes a scratch buffer from the heap); a table holds at most
+  // Capacity records, so insertion is cheap.
+  template <class Less>
+  static void StableSortInPlace(std::vector<ScoreRecord>& list, Less less) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      const ScoreRecord moving = list[i];
+      std::size_t j = i;
+      for (; j > 0 && less(moving, list[j - 1]); --j) list[j] = list[j - 1];
+      list[j] = moving;
+    }
+  }
+
+ private:
+  void CollectScores(std::int32_t teamId, const PlayerFilter& filter, std::vector<ScoreRecord>& out) const;
 };
 
 struct GameScore {

@@ -44,12 +44,6 @@ const LootBoxInfo* BoxInfo(EntityType box) {
   return dynamic_cast<const LootBoxInfo*>(box.Info());
 }
 
-// The design data carries no store key, so no box is sold through a store receipt; the request has no
-// receipt field either, so such a box could never be proven bought here.
-bool IsInApp(const ShopLootBoxInfo&) {
-  return false;
-}
-
 // Days counted from 04:00 UTC, the profile's daily boundary.
 std::int64_t DailyIndex(const Lumora::DateTime& utc) {
   constexpr std::int64_t ticksPerHour = Lumora::DateTime::TicksPerSecond * 3600;
@@ -169,7 +163,9 @@ ApiTask LootController::BuyBox(EntityType boxType) {
   }
   const LootBoxInfo* info = BoxInfo(boxType);
   const auto* shopInfo = dynamic_cast<const ShopLootBoxInfo*>(info);
-  if (shopInfo != nullptr && (IsInApp(*shopInfo) || !loot.CanBuyShopLootBox(boxType))) {
+  // A store pack is paid with real money through the store, whose receipt this request cannot carry: its
+  // in-game price (0 for the hard-money packs) must never buy it.
+  if (shopInfo != nullptr && (shopInfo->IsInApp() || !loot.CanBuyShopLootBox(boxType))) {
     return Answer(EMessageStatus::Locked);
   }
   if (!Resources().TrySpend(info->OpenPrice)) return Answer(EMessageStatus::NotEnoughResources);

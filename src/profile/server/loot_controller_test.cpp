@@ -208,6 +208,11 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
   ASSERT_NE(offer, nullptr);
   const EntityType timerId = timer->Type();
   const EntityType offerId = offer->Type();
+  const ShopLootBoxInfo* storePack = FindItem<ShopLootBoxInfo>(
+      ShippedRoot().Loot(), [](const ShopLootBoxInfo& b) { return b.IsInApp(); });
+  ASSERT_NE(storePack, nullptr) << "the content's hard-money packs carry store keys";
+  ASSERT_EQ(storePack->OpenPrice.Amount, 0u) << "free in game: only the store may sell it";
+  const EntityType storePackId = storePack->Type();
   const EntityType ownWeapon = ShippedRoot().ProfileFreshData()->Weapon;
   const auto* tier0 = ShippedRoot().Weapons()->TempWeaponsPerTier[0].get();
   const EntityType otherTierTemp = ShippedRoot().Weapons()->TempWeaponsPerTier[3]->TemporaryWeapons.at(0);
@@ -251,6 +256,8 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
          t.LootMut().SetSpecialOfferBox(0, ended);
        },
        [=](Api::IProfileApi& api) { return api.BuyBox(offerId); }, EMessageStatus::Locked},
+      {"a store pack for in-game money", rich,
+       [=](Api::IProfileApi& api) { return api.BuyBox(storePackId); }, EMessageStatus::Locked},
       {"opening an ended special offer",
        [=](Store::PlayerProfile& t) {
          rich(t);

@@ -19,11 +19,6 @@ namespace {
 
 using GDI::Loot::ShopLootBoxInfo;
 
-// The design data carries no store key, so no offer is an in-app purchase.
-bool IsInApp(const ShopLootBoxInfo&) {
-  return false;
-}
-
 bool PassesFilters(const ShopLootBoxInfo& offer, const LootStore::Sections& sections,
                    GDI::EntityType tempWeaponOver) {
   const auto* ext = dynamic_cast<const GDI::Loot::ShopLootBoxInfoExtSpecialOffer*>(offer.Extension.get());
@@ -67,7 +62,7 @@ bool LootStore::TryAddSpecialOffer(GDI::Loot::ESpecialOfferTriggerType eventType
   }
   std::vector<const ShopLootBoxInfo*> candidates;
   for (const ShopLootBoxInfo* offer : *offers) {
-    if (offer == nullptr || IsInApp(*offer)) continue;
+    if (offer == nullptr || offer->IsInApp()) continue;
     if (!IsLootBoxCanBeAdded(offer->Type(), sections.Stats, sections.Arsenal, sections.Characters)) continue;
     if (PassesFilters(*offer, sections, tempWeaponOver)) candidates.push_back(offer);
   }

@@ -291,6 +291,15 @@ TEST_F(LootStoreTest, SpecialOffers) {
   EXPECT_EQ(resources.SoftMoney(), 22u);
 }
 
+TEST_F(LootStoreTest, AnOfferSoldThroughTheStoreIsNeverGranted) {
+  // The only candidate without a temporary weapon.
+  const_cast<GDI::Loot::ShopLootBoxInfo*>(dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(Offer.Info()))
+      ->StoreKey = "korvane.offer";
+  EXPECT_FALSE(store.TryAddSpecialOffer(GDI::Loot::ESpecialOfferTriggerType::OnLaunchGame, Sections(),
+                                        GDI::EntityType::None));
+  EXPECT_TRUE(store.SpecialOfferBoxes[0].IsNone());
+}
+
 TEST_F(LootStoreTest, OfferTimesStayInTheStoredRange) {
   auto& ext = dynamic_cast<GDI::Loot::ShopLootBoxInfoExtSpecialOffer&>(
       *dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(Offer.Info())->Extension);

@@ -4,6 +4,7 @@
 #include "platform/type_catalogue.h"
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/aim_helper.h"
+#include "ui/hud/hud/concentration_effect.h"
 #include "ui/hud/hud/game_mode_views.h"
 #include "ui/hud/hud/hit_effects.h"
 #include "ui/hud/hud/hud.h"
@@ -14,13 +15,16 @@
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/input/drone_marks_manager.h"
 #include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/object_event_binder.h"
 #include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/map/compass.h"
+#include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/settings/hud_edit_table.h"
 #include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/battle_summary_window.h"
 #include "ui/hud/windows/death_window.h"
+#include "ui/hud/windows/inventory_windows.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
@@ -52,6 +56,7 @@ void RegisterHudClasses() {
   catalogue.Add<HudDragPanel>();
   catalogue.Add<InputStick>();
   catalogue.Add<UIDraggableCircle>();
+  catalogue.Add<ObjectEventCallBinder>();
   catalogue.Add<BattleHudPlayerUI>();
   catalogue.Add<DroneMarksManager>();
   catalogue.Add<AimHelper>();
@@ -60,6 +65,8 @@ void RegisterHudClasses() {
   catalogue.Add<SliderGradientFill>();
   catalogue.Add<GunSound>();
   catalogue.Add<LowMaterialReference>();
+  catalogue.Add<GameSettingsWindow>();
+  catalogue.Add<EditScopeWindow>();
   // The battle map, compass and radar, the scope overlay and the mob indicators.
   catalogue.Add<BattleMapView>();
   catalogue.Add<Minimap::MapPanel>();
@@ -77,6 +84,7 @@ void RegisterHudClasses() {
   catalogue.Add<FloatingDamage>();
   catalogue.Add<BloodSplatAnimator>();
   catalogue.Add<BloodSplatters>();
+  catalogue.Add<UIFX>();
   // End of battle: summary, rewards, death and score windows.
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<MatchRewardsWindow>();
@@ -85,6 +93,11 @@ void RegisterHudClasses() {
   catalogue.Add<DeathMatchStatsWindow>();
   catalogue.Add<TeamDeathMatchStatsWindow>();
   catalogue.Add<LastStandStatsWindow>();
+  // The game menu prototype.
+  catalogue.Add<HeroTab>();
+  catalogue.Add<CraftTab>();
+  catalogue.Add<BackpackTab>();
+  catalogue.Add<GameMenuWindow>();
   InstallBattleHud();
 }
 

@@ -51,18 +51,24 @@ class ScriptedBattle final : public IBattleUIContext {
   std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
                                                            std::int32_t teamId) override {
     std::vector<Battle::GameModes::ScoreRecord> out;
+    SortedScoresInto(order, teamId, out);
+    return out;
+  }
+  // In place, as the live table sorts: a steady refresh allocates nothing.
+  void SortedScoresInto(GDI::ScoresSortingOrder order, std::int32_t teamId,
+                        std::vector<Battle::GameModes::ScoreRecord>& out) override {
+    out.clear();
     for (const auto& r : scores) {
       const auto player = FindPlayer(r.Id);
       if (player && (teamId == -1 || player->TeamId == teamId)) out.push_back(r);
     }
     const bool byDeaths = order == GDI::ScoresSortingOrder::Deaths_Scores_Time;
-    std::stable_sort(out.begin(), out.end(), [byDeaths](const auto& a, const auto& b) {
+    Battle::GameModes::ScoreTable::StableSortInPlace(out, [byDeaths](const auto& a, const auto& b) {
       if (byDeaths && a.Death != b.Death) return a.Death < b.Death;
       if (a.Score != b.Score) return a.Score > b.Score;
       if (a.Death != b.Death) return a.Death < b.Death;
       return a.Time < b.Time;
     });
-    return out;
   }
   std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
     for (const auto& p : players)

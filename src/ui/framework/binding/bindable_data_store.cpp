@@ -50,6 +50,17 @@ void BindableDataStore::SetValue(const std::string& key, const Platform::Color& 
 void BindableDataStore::SetValue(const std::string& key, std::string text) {
   StoreObject(key, std::move(text));
 }
+void BindableDataStore::SetText(const std::string& key, std::string_view text) {
+  ThrowOnWrongKey(key);
+  const auto it = _objectsDict.find(key);
+  if (it != _objectsDict.end()) {
+    if (auto* held = std::get_if<std::string>(&it->second)) {
+      held->assign(text);
+      return;
+    }
+  }
+  StoreObject(key, std::string(text));
+}
 void BindableDataStore::SetValue(const std::string& key, std::int32_t value) {
   StoreNumber(key, value);
 }

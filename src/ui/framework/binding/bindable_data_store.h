@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -38,6 +39,9 @@ class BindableDataStore : public APropertyBindableBehaviour {
   void SetValue(const std::string& key, std::shared_ptr<Platform::Sprite> sprite);
   void SetValue(const std::string& key, const Platform::Color& color);
   void SetValue(const std::string& key, std::string text);
+  // A text written into the string the key already holds, so an equal-length or shorter rewrite every
+  // frame allocates nothing.
+  void SetText(const std::string& key, std::string_view text);
   void SetValue(const std::string& key, const char* text) { SetValue(key, std::string(text)); }
   void SetValue(const std::string& key, std::int32_t value);
   void SetValue(const std::string& key, std::int64_t value);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "platform/log_output.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "ui/framework/binders/binder_classes.h"
@@ -108,6 +110,36 @@ TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesTheP
 
   TapOn(*FindButton("ReloadButton"));
   EXPECT_TRUE(PawnInput(*controller).Reload());
+
+  // The direction pad: a drag of its circle and the release ask the input controller for a direction
+  // move, and the circle springs back.
+  UIDraggableCircle* circle = nullptr;
+  for (const Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes())
+    for (const Platform::GameObject* root : scene->GetRootGameObjects())
+      for (UIDraggableCircle* c : root->GetComponentsInChildren<UIDraggableCircle>()) circle = c;
+  ASSERT_NE(circle, nullptr);
+  const glm::vec3 rest = circle->gameObject()->transform().localPosition;
+  const Platform::Rect r = circle->gameObject()->GetComponent<Platform::RectTransform>()->WorldRect();
+  auto* manager = EntitiesWorld::GetEntityManager(0);
+  for (int i = 0;
+       i < 1200 && manager->HasComponent<Battle::Movement::MoveData>(controller->Pawn()) &&
+       manager->GetComponentData<Battle::Movement::MoveData>(controller->Pawn()).MoveCooldownTimer > 0.0f;
+       ++i)
+    Frame();  // a pawn on its way takes no direction move
+  Platform::LogCapture log;
+  Platform::PointerInput finger(Platform::SceneManager::Main());
+  finger.pointerId = 1;
+  const glm::vec2 centre = r.min + r.size / 2.0f;
+  finger.Down(centre);
+  finger.Move(centre + glm::vec2(40.0f, 0.0f));
+  finger.Move(centre + glm::vec2(90.0f, 0.0f));
+  finger.Up(centre + glm::vec2(90.0f, 0.0f));
+  EXPECT_GT(circle->DragDelta().x, 0.0f);
+  EXPECT_EQ(circle->gameObject()->transform().localPosition, rest);
+  std::size_t asked = 0;
+  for (const auto& m : log.Messages())
+    asked += m.find("[HudInputController] - GoInDirection: DragCircle") != std::string::npos;
+  EXPECT_EQ(asked, 1u) << Journal();
   view->HardQuit();
   Frame();
 }

@@ -19,6 +19,7 @@
 #include "ui/framework/widgets/custom_scroll_rect.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/hud_lookup.h"
+#include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "view/battle/player/player_controller.h"
 
@@ -92,6 +93,7 @@ bool MapPanel::IsHaveSelectedGroup() const {
 
 void MapPanel::Activate(std::function<void()> onClose) {
   _hud = gameObject()->GetComponentInParent<Hud>();
+  _input = gameObject()->GetComponentInParent<HudInputController>();
   Subscribe();
   _onClose = std::move(onClose);
   const Hud* hud = _hud.Get();
@@ -126,21 +128,9 @@ void MapPanel::Hide() {
 
 void MapPanel::GoToSelectedGroup() {
   if (!IsHaveSelectedGroup()) return;
-  const ShootGroupId group = ShootGroupId::FromRawData(_selectedMapButton.Get()->Id());
-  // The pawn's move request, as the HUD's input controller makes it: nothing without a pawn or while the
-  // pawn's move cooldown runs.
-  const Hud* hud = _hud.Get();
-  const Spectator::PlayerController* controller = hud != nullptr ? hud->Controller() : nullptr;
-  Platform::EntityManager* manager = EntitiesWorld::GetEntityManager(0);
-  const Platform::Entity pawn = controller != nullptr ? controller->Pawn() : Platform::Entity{};
-  if (manager != nullptr && !pawn.IsNull() && manager->HasComponent<Battle::Entities::InputData>(pawn)) {
-    const auto* move = manager->GetComponentPtr<Battle::Movement::MoveData>(pawn);
-    if (move == nullptr || !(move->MoveCooldownTimer > 0.0f)) {
-      auto input = manager->GetComponentData<Battle::Entities::InputData>(pawn);
-      input.GoToGroupPoint = group;
-      manager->SetComponentData(pawn, input);
-    }
-  }
+  // The input controller ignores it without a pawn or while the pawn's move cooldown runs.
+  if (HudInputController* input = _input.Get())
+    input->GoToPoint(ShootGroupId::FromRawData(_selectedMapButton.Get()->Id()));
   Hide();
 }
 

@@ -30,6 +30,7 @@ class CustomScrollRect;
 namespace Korvane::View::UI {
 
 class Hud;
+class HudInputController;
 
 namespace Minimap {
 
@@ -85,6 +86,7 @@ class MapPanel : public Lumora::Binding::APropertyBindableBehaviour {
   void OnMobDied(Platform::Entity victim);
 
   Platform::ObjectRef<Hud> _hud;
+  Platform::ObjectRef<HudInputController> _input;  // the confirm button's move request goes through it
   Lumora::EventToken _deathToken = 0;
   Platform::ObjectRef<Hud> _deathSource;  // the HUD whose death event the panel follows
   Platform::Entity _playerEntity{};

@@ -17,6 +17,7 @@
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
+#include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
 
 namespace Korvane::View::UI::Minimap {
@@ -100,6 +101,8 @@ class BattleMap : public Testing::HudBattleTest {
   }
   void SetUp() override {
     HudBattleTest::SetUp();
+    // The map's confirm button moves the pawn through the HUD's input controller.
+    hudObject->AddComponent<HudInputController>()->_playerUI = ui;
     teamMatch = FirstMatch(false);
     ffaMatch = FirstMatch(true);
     ASSERT_NE(teamMatch, nullptr);

@@ -86,6 +86,10 @@ class LiveBattleUIContext final : public IBattleUIContext {
                                                            std::int32_t teamId) override {
     return GameWorldView::LocalGame().Score.Table.GetSortedScores(order, teamId);
   }
+  void SortedScoresInto(GDI::ScoresSortingOrder order, std::int32_t teamId,
+                        std::vector<Battle::GameModes::ScoreRecord>& out) override {
+    GameWorldView::LocalGame().Score.Table.SortScoresInto(order, teamId, out);
+  }
   std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) override {
     Battle::PlayerData data;
     const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromId(id);

@@ -57,6 +57,11 @@ class IBattleUIContext {
   // The records whose player exists, of one team (-1: all), in the table's order.
   virtual std::vector<Battle::GameModes::ScoreRecord> SortedScores(GDI::ScoresSortingOrder order,
                                                                    std::int32_t teamId) = 0;
+  // The same, into a list the caller keeps, for the per-frame score boards.
+  virtual void SortedScoresInto(GDI::ScoresSortingOrder order, std::int32_t teamId,
+                                std::vector<Battle::GameModes::ScoreRecord>& out) {
+    out = SortedScores(order, teamId);
+  }
   virtual std::optional<Battle::PlayerData> FindPlayer(Battle::Entities::PlayerId id) = 0;
   // The record of a player entity of session 0; none for the null entity or one that is gone.
   virtual std::optional<Battle::PlayerData> PlayerOf(Platform::Entity player) = 0;

@@ -121,8 +121,15 @@ Lumora::Binding::Collection StatsWindow::Conditions() const {
 void StatsWindow::SetCommonRecord(Row& row, const ScoreRecord& record, bool win, std::int32_t index) {
   const std::optional<Battle::PlayerData> player = BattleUI::Context().FindPlayer(record.Id);
   const Battle::PlayerData data = player.value_or(Battle::PlayerData{});
-  row.MainObject = std::make_shared<ScoreRecord>(record);
-  row.SetValue("Name", data.Nickname());  // plain text: the label shows markup as typed
+  std::shared_ptr<ScoreRecord>& held = RecordOf(row);
+  *held = record;
+  row.MainObject = held;
+  // Plain text: the label shows markup as typed.
+  if (!data.Name().IsEmpty()) {
+    row.SetText("Name", data.Name().View());
+  } else {
+    row.SetText("Name", data.Nickname());  // the design data's default name
+  }
   row.SetValue("Rank", RankIcon(data.Rank));
   row.SetValue("Level", static_cast<std::int32_t>(data.Level));
   row.SetValue("Kills", static_cast<std::int32_t>(record.Kills));
@@ -141,6 +148,16 @@ void StatsWindow::SetCommonRecord(Row& row, const ScoreRecord& record, bool win,
   row.SetValue("AddScore", add);
   row.SetValue("IsMatchFinish", IsMatchFinish());
   row.SetValue("BoardPlace", index);
+}
+
+std::shared_ptr<StatsWindow::ScoreRecord>& StatsWindow::RecordOf(Row& row) {
+  for (auto& [owner, record] : _rowRecords)
+    if (owner == &row && row.MainObject.get() == record.get()) return record;
+  // A row's address may be reused by a new row; its main object tells them apart.
+  std::erase_if(_rowRecords, [&row](const auto& entry) { return entry.first == &row; });
+  if (_rowRecords.capacity() < 2 * Battle::GameModes::ScoreTable::Capacity)
+    _rowRecords.reserve(2 * Battle::GameModes::ScoreTable::Capacity);
+  return _rowRecords.emplace_back(&row, std::make_shared<ScoreRecord>()).second;
 }
 
 void StatsWindow::RefillTable(Platform::Transform* container, Row* rowTemplate,
@@ -180,17 +197,23 @@ void StatsWindow::Describe(Platform::ClassBuilder<StatsWindow>& c) {
 // [SECTION] DeathMatchStatsWindow
 
 std::vector<StatsWindow::ScoreRecord> DeathMatchStatsWindow::GetSortedScore() const {
-  IBattleUIContext& context = BattleUI::Context();
-  std::vector<ScoreRecord> records = context.SortedScores(GDI::ScoresSortingOrder::Score_Deaths_Time, -1);
-  std::stable_sort(records.begin(), records.end(), [&context](const ScoreRecord& a, const ScoreRecord& b) {
-    const auto pa = context.FindPlayer(a.Id);
-    const auto pb = context.FindPlayer(b.Id);
-    const bool fa = pa && pa->IsFinisher();
-    const bool fb = pb && pb->IsFinisher();
-    if (fa != fb) return !fa;
-    return a.Score > b.Score;
-  });
+  std::vector<ScoreRecord> records;
+  SortScoreInto(records);
   return records;
+}
+
+void DeathMatchStatsWindow::SortScoreInto(std::vector<ScoreRecord>& out) const {
+  IBattleUIContext& context = BattleUI::Context();
+  context.SortedScoresInto(GDI::ScoresSortingOrder::Score_Deaths_Time, -1, out);
+  Battle::GameModes::ScoreTable::StableSortInPlace(out,
+                                                   [&context](const ScoreRecord& a, const ScoreRecord& b) {
+                                                     const auto pa = context.FindPlayer(a.Id);
+                                                     const auto pb = context.FindPlayer(b.Id);
+                                                     const bool fa = pa && pa->IsFinisher();
+                                                     const bool fb = pb && pb->IsFinisher();
+                                                     if (fa != fb) return !fa;
+                                                     return a.Score > b.Score;
+                                                   });
 }
 
 void DeathMatchStatsWindow::SetRecord(Row& row, const ScoreRecord& record) {
@@ -203,6 +226,7 @@ void DeathMatchStatsWindow::SetRecord(Row& row, const ScoreRecord& record) {
 
 void DeathMatchStatsWindow::Show(bool fromHistory) {
   _matchInfo = LocalMatch();
+  _rowRecords.clear();
   RefillTable(_recordsContainer.Get(), _recordTemplate.Get(), GetSortedScore(),
               [this](Row& row, const ScoreRecord& r) { SetRecord(row, r); });
   RebindAll();
@@ -212,7 +236,8 @@ void DeathMatchStatsWindow::Show(bool fromHistory) {
 void DeathMatchStatsWindow::CustomUpdate() {
   RebindFinishOrClock();
   if (!BattleUI::Context().IsLocalSessionStarted()) return;
-  RefreshTable(_recordsContainer.Get(), GetSortedScore(),
+  SortScoreInto(_sortedScores);
+  RefreshTable(_recordsContainer.Get(), _sortedScores,
                [this](Row& row, const ScoreRecord& r) { SetRecord(row, r); });
 }
 
@@ -264,14 +289,20 @@ void TeamDeathMatchStatsWindow::FillTables(bool refresh) {
   const GDI::ScoresSortingOrder order = GDI::EGameModeExtensions::GetScoresSorting(GameModeData().Mode());
   const auto set = [this](Row& row, const ScoreRecord& r) { SetRecord(row, r); };
   _localWin = IsMatchFinish() && IsVictory();
-  const auto allies = context.SortedScores(order, team);
+  std::vector<ScoreRecord>& allies = _sortedScores;
+  context.SortedScoresInto(order, team, allies);
   if (refresh) {
     RefreshTable(_allyRecordsContainer.Get(), allies, set);
   } else {
     RefillTable(_allyRecordsContainer.Get(), _allyRecordTemplate.Get(), allies, set);
   }
   _localWin = IsMatchFinish() && IsDefeat();
-  const auto enemies = team <= 1 ? context.SortedScores(order, 1 - team) : std::vector<ScoreRecord>{};
+  std::vector<ScoreRecord>& enemies = _otherScores;
+  if (team <= 1) {
+    context.SortedScoresInto(order, 1 - team, enemies);
+  } else {
+    enemies.clear();
+  }
   if (refresh) {
     RefreshTable(_enemyRecordsContainer.Get(), enemies, set);
   } else {
@@ -281,6 +312,7 @@ void TeamDeathMatchStatsWindow::FillTables(bool refresh) {
 
 void TeamDeathMatchStatsWindow::Show(bool fromHistory) {
   _matchInfo = LocalMatch();
+  _rowRecords.clear();
   FillTables(false);
   RebindAll();
   StatsWindow::Show(fromHistory);
@@ -369,6 +401,7 @@ std::string LastStandStatsWindow::PlayersCounter() const {
 
 void LastStandStatsWindow::Show(bool fromHistory) {
   _matchInfo = LocalMatch();
+  _rowRecords.clear();
   _lastStand = _matchInfo != nullptr
                    ? dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(_matchInfo->Ext())
                    : nullptr;

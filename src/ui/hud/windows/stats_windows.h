@@ -61,7 +61,15 @@ class StatsWindow : public Lumora::UI::SimpleOpenUIWindow {
 
   const GDI::Matches::MatchInfo* _matchInfo = nullptr;
   std::int32_t _recordIndex = 0;
-  std::vector<Row*> _playersScoreList;  // reused every refresh
+  std::vector<Row*> _playersScoreList;     // reused every refresh
+  std::vector<ScoreRecord> _sortedScores;  // reused every refresh
+  std::vector<ScoreRecord> _otherScores;   // the team window's enemy table, reused
+  // The record each row shows, kept by the window and rewritten in place on refresh; a row whose main
+  // object was replaced since gets a new one. Forgotten when a show refills the tables.
+  std::vector<std::pair<const Row*, std::shared_ptr<ScoreRecord>>> _rowRecords;
+
+ private:
+  std::shared_ptr<ScoreRecord>& RecordOf(Row& row);
 };
 
 class DeathMatchStatsWindow : public StatsWindow {
@@ -72,6 +80,7 @@ class DeathMatchStatsWindow : public StatsWindow {
   void Show(bool fromHistory) override;
   // Every player by score, then those who finished after those who did not (stable).
   std::vector<ScoreRecord> GetSortedScore() const;
+  void SortScoreInto(std::vector<ScoreRecord>& out) const;
   void SetRecord(Row& row, const ScoreRecord& record);
 
   static void Describe(Platform::ClassBuilder<DeathMatchStatsWindow>& c);

@@ -8,6 +8,7 @@
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
+#include "testing/alloc_counter.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/windows/player_ui.h"
 
@@ -190,6 +191,34 @@ TEST_F(StatsWindowsTest, NextClosesTheWindowAndAnEmptyTableRefreshesNothing) {
   Frames(3);
   EXPECT_FALSE(ui->ContainsUid(handle._uid));
   EXPECT_EQ(ui->CurrentWindow(), ui->DesktopWindow());
+}
+
+TEST_F(StatsWindowsTest, ASteadyDeathMatchRefreshOfSixteenRowsAllocatesNothing) {
+  Match(49153);
+  auto* window = Open<DeathMatchStatsWindow>();
+  auto [container, row] = Table(window->gameObject(), "Records");
+  window->_recordsContainer = container;
+  window->_recordTemplate = row;
+  // Names past the short-string buffer, so a rebuilt text would show up as an allocation.
+  static const std::string names[16] = {
+      "Sniper-Alpha-000001", "Sniper-Bravo-000002", "Sniper-Charlie-0003", "Sniper-Delta-000004",
+      "Sniper-Echo-0000005", "Sniper-Foxtrot-0006", "Sniper-Golf-0000007", "Sniper-Hotel-000008",
+      "Sniper-India-000009", "Sniper-Juliett-0010", "Sniper-Kilo-0000011", "Sniper-Lima-0000012",
+      "Sniper-Mike-0000013", "Sniper-November-014", "Sniper-Oscar-000015", "Sniper-Papa-0000016"};
+  for (std::uint8_t i = 0; i < 16; ++i)
+    Player(i, names[i].c_str(), 0, static_cast<std::uint16_t>(10 * i), i % 3, 1.0f + i, i == 5);
+  root->SetActive(true);
+  ui->Open(*window);
+  battle.started = true;
+  Frames(3);
+  ASSERT_EQ(Rows(container).size(), 16u);
+  const std::string first = Names(container).front();
+
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 1000; ++i) Frame();
+  EXPECT_EQ(counter.Stop(), 0u);
+  EXPECT_EQ(Names(container).front(), first);
+  EXPECT_EQ(Names(container).back(), "Sniper-Foxtrot-0006") << "the finisher last";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Catalogue entries of the lobby economy; see economy_classes.h.
 #include "ui/lobby/economy/economy_classes.h"
 
+#include "gamedata/weapon_info.h"
 #include "platform/type_catalogue.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
@@ -12,6 +13,9 @@
 #include "ui/lobby/economy/perks_window.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/reward_view_model.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
+#include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
@@ -38,6 +42,10 @@ void RegisterLobbyEconomyClasses() {
   catalogue.Add<LootWindow>();
   catalogue.Add<RewardsPopup>();
   catalogue.Add<DailyRewardsPopup>();
+  // Shop and special offers.
+  catalogue.Add<ShopWindow>();
+  catalogue.Add<ViewModels::ShopItemViewModel>();
+  catalogue.Add<SpecialOfferPopup>();
 }
 
 }  // namespace Korvane::View::UI

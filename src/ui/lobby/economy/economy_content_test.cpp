@@ -20,6 +20,9 @@
 #include "ui/lobby/economy/perks_window.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/reward_view_model.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
+#include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
@@ -110,12 +113,36 @@ TEST_F(EconomyContentTest, EveryPrefabLoadsWithItsSceneFieldsSet) {
   const Platform::GameObject* daily = Load("DailyRewardsPopup");
   ASSERT_NE(daily, nullptr);
   EXPECT_EQ(daily->GetComponent<UI::DailyRewardsPopup>()->_pogressLineSteps.size(), 7u);
+
+  const Platform::GameObject* shop = Load("ShopWindow");
+  ASSERT_NE(shop, nullptr);
+  const auto* shopWindow = shop->GetComponent<UI::ShopWindow>();
+  ASSERT_NE(shopWindow, nullptr);
+  ASSERT_NE(shopWindow->_scroll.Get(), nullptr);
+  EXPECT_NE(shopWindow->_scroll->content(), nullptr);
+  EXPECT_NE(shopWindow->_sectionPrefab.Get(), nullptr);
+  EXPECT_NE(shopWindow->_containerPrefab.Get(), nullptr);
+  EXPECT_NE(shopWindow->_sectionButtonsContainer.Get(), nullptr);
+  EXPECT_NE(shopWindow->_sectionButtonPrefab.Get(), nullptr);
+
+  const Platform::GameObject* shopCard = Load("ShopCard");
+  ASSERT_NE(shopCard, nullptr);
+  const auto* cardModel = shopCard->GetComponent<UI::ViewModels::ShopItemViewModel>();
+  ASSERT_NE(cardModel, nullptr);
+  EXPECT_NE(cardModel->_rewardsContainer.Get(), nullptr);
+  EXPECT_NE(cardModel->_rewardPrefab.Get(), nullptr);
+
+  const Platform::GameObject* offerPopup = Load("SpecialOfferPopup");
+  ASSERT_NE(offerPopup, nullptr);
+  ASSERT_NE(offerPopup->GetComponent<UI::SpecialOfferPopup>(), nullptr);
+  EXPECT_NE(offerPopup->GetComponent<UI::SpecialOfferPopup>()->_itemContainer.Get(), nullptr);
 }
 
 TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
-  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
-                          "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow", "LootWindow",
-                          "LootBoxRewardsWindow", "LootInfoWindow", "DailyRewardsPopup"}) {
+  for (const char* key :
+       {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow", "ArsenalPreviewWindow",
+        "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard", "SpecialOfferPopup", "LootWindow",
+        "LootBoxRewardsWindow", "LootInfoWindow", "DailyRewardsPopup"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);

@@ -32,6 +32,11 @@ class HeldProfileApi final : public Profile::Api::Testing::RecordingProfileApi {
   ApiTask ProlongTempWeapon(GDI::EntityType w, std::uint8_t n, bool e) override {
     return Hold(RecordingProfileApi::ProlongTempWeapon(w, n, e));
   }
+  // Box purchases answer at once unless a test holds them too.
+  ApiTask BuyBox(GDI::EntityType b) override {
+    return holdBuyBox ? Hold(RecordingProfileApi::BuyBox(b)) : RecordingProfileApi::BuyBox(b);
+  }
+  bool holdBuyBox = false;
 
   // The oldest reply still held: the syncs reach the cache first, then the status.
   void Answer(EMessageStatus status, const Sync& sync = {}) {

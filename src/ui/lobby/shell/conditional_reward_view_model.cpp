@@ -6,6 +6,7 @@
 
 #include "boot/gameroot/game_view.h"
 #include "core/common_game.h"
+#include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
@@ -14,7 +15,10 @@
 #include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
+#include "profile/store/player_profile.h"
+#include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/match_setting_view_model.h"
+#include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/row_template.h"
 
 namespace Korvane::View::UI {
@@ -64,6 +68,18 @@ std::int32_t ConditionalRewardViewModel::TakenStep(const Group& group, std::int3
   return taken;
 }
 
+std::uint8_t ConditionalRewardViewModel::DoneCount(GDI::EntityType match, const Group& group) {
+  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
+  if (profile == nullptr) return 0;
+  try {
+    return profile->Matches().Get(match).GetCounter(group.MaxIndex);
+  } catch (const std::exception& error) {
+    Lumora::Utils::Logger::Debug::LogWarning(std::string("[ConditionalRewardViewModel] - no counter: ") +
+                                             error.what());
+    return 0;
+  }
+}
+
 std::string ConditionalRewardViewModel::ResetTimeText(Lumora::TimeSpan left, const std::string& dayWord) {
   std::string word = dayWord;
   std::transform(word.begin(), word.end(), word.begin(),
@@ -108,7 +124,7 @@ void ConditionalRewardViewModel::FillSteps() {
     store.SetValue("IsSelected", false);
     Platform::GameObject* exposed =
         store.ExposedObject() != nullptr ? store.ExposedObject() : store.gameObject();
-    if (RewardRowSetup) RewardRowSetup(*exposed, step->Reward);
+    Progression::SetupRewardRow(exposed, step->Reward);
     store.gameObject()->SetActive(true);
   }
 }

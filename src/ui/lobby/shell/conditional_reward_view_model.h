@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/time_span.h"
+#include "gamedata/entity_type.h"
 #include "gamedata/loot_info.h"
 #include "gamedata/match_rewards.h"
 #include "platform/task.h"
@@ -26,9 +27,6 @@ class ConditionalRewardViewModel final : public Lumora::Binding::APropertyBindab
   using Group = GDI::Matches::ImmediateRewards::Group;
   // Called once when an animation ends; cutShort when its page went inactive or away first.
   using AnimationDone = std::function<void(bool cutShort)>;
-  // Sets up the reward shown on a step row's exposed object (the economy's reward row installs it).
-  static inline std::function<void(Platform::GameObject& row, const GDI::Loot::LootItem& reward)>
-      RewardRowSetup;
 
   static constexpr double StartWaitSeconds = 0.5;
   static constexpr double StepWaitSeconds = 1.0;
@@ -63,6 +61,9 @@ class ConditionalRewardViewModel final : public Lumora::Binding::APropertyBindab
   static float Progress(const Group& group, std::int32_t score);
   // The highest step the score reaches; -1 for none.
   static std::int32_t TakenStep(const Group& group, std::int32_t score);
+  // How often the group's top step was taken in this period: the profile's counter of the match at the
+  // group's top reward; 0 without a profile or for a counter the record has not.
+  static std::uint8_t DoneCount(GDI::EntityType match, const Group& group);
   // "0 00:00:00" when over, "<days> <day word in lower case>" past one whole day, else hh:mm:ss.
   static std::string ResetTimeText(Lumora::TimeSpan left, const std::string& dayWord);
 

@@ -1,5 +1,7 @@
 // The lobby's home screen; see control_centre_window.h. Main thread only.
 #include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/match_condition_window.h"
+#include "ui/lobby/shell/match_group_window.h"
 
 #include <nlohmann/json.hpp>
 
@@ -228,14 +230,21 @@ bool ControlCentreWindow::IsAvailableInShop(GDI::EntityType shopBox) {
                                    shopBox, profile->Stats(), profile->Arsenal(), profile->Characters());
 }
 
-Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
-  std::vector<Lumora::Binding::CollectionItem> items;
+std::vector<GDI::EntityType> ControlCentreWindow::ActiveOfferBoxes() {
+  std::vector<GDI::EntityType> boxes;
   if (const Store* profile = Profile()) {
     for (std::int32_t i = 0; i < Profile::Store::LootStore::SpecialOfferBoxesCount; ++i) {
       const auto box = profile->Loot().GetSpecialOfferBox(i);
-      if (IsHomeShownBox(box)) items.emplace_back(static_cast<std::int64_t>(box.Type.RawUid()));
+      if (IsHomeShownBox(box)) boxes.push_back(box.Type);
     }
   }
+  return boxes;
+}
+
+Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
+  std::vector<Lumora::Binding::CollectionItem> items;
+  for (const GDI::EntityType box : ActiveOfferBoxes())
+    items.emplace_back(static_cast<std::int64_t>(box.RawUid()));
   const Platform::ObjectRef<ControlCentreWindow> self(const_cast<ControlCentreWindow*>(this));
   return Lumora::Binding::Collection(
       std::move(items),
@@ -255,6 +264,13 @@ Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
 }
 
 // [SECTION] Buttons
+
+void OpenMatchGroup(Lobby& lobby, const GDI::Matches::MatchGroupInfo* group) {
+  if (auto* window = dynamic_cast<MatchGroupWindow*>(lobby.ChooseMatchWindow()))
+    window->Open(group);
+  else
+    lobby.OpenWindow(lobby.ChooseMatchWindow(), group);
+}
 
 Lobby* ControlCentreWindow::LobbyManager() {
   return dynamic_cast<Lobby*>(Manager());
@@ -299,20 +315,16 @@ void ControlCentreWindow::OpenWear() {
   if (Lobby* lobby = LobbyManager()) lobby->OpenWindow(lobby->EquipmentWindow());
 }
 void ControlCentreWindow::OpenEventsSpecial() {
-  if (Lobby* lobby = LobbyManager())
-    lobby->OpenWindow(lobby->ChooseMatchWindow(), GDI::MatchesGdInfoSection::SpecialEventsGroup());
+  if (Lobby* lobby = LobbyManager()) OpenMatchGroup(*lobby, GDI::MatchesGdInfoSection::SpecialEventsGroup());
 }
 void ControlCentreWindow::OpenEvents() {
-  if (Lobby* lobby = LobbyManager())
-    lobby->OpenWindow(lobby->ChooseMatchWindow(), GDI::MatchesGdInfoSection::RegularEventsGroup());
+  if (Lobby* lobby = LobbyManager()) OpenMatchGroup(*lobby, GDI::MatchesGdInfoSection::RegularEventsGroup());
 }
 void ControlCentreWindow::OpenCampaign() {
-  if (Lobby* lobby = LobbyManager())
-    lobby->OpenWindow(lobby->ChooseMatchWindow(), GDI::MatchesGdInfoSection::CampaignGroup());
+  if (Lobby* lobby = LobbyManager()) OpenMatchGroup(*lobby, GDI::MatchesGdInfoSection::CampaignGroup());
 }
 void ControlCentreWindow::OpenMultiplayer() {
-  if (Lobby* lobby = LobbyManager())
-    lobby->OpenWindow(lobby->ChooseMatchWindow(), GDI::MatchesGdInfoSection::MultiplayerGroup());
+  if (Lobby* lobby = LobbyManager()) OpenMatchGroup(*lobby, GDI::MatchesGdInfoSection::MultiplayerGroup());
 }
 void ControlCentreWindow::OpenGlobalMap() {
   if (Lobby* lobby = LobbyManager()) lobby->OpenWindow(lobby->GlobalMapWindow());
@@ -460,7 +472,8 @@ void ControlCentreWindow::GoFightFast() {
   Lobby* lobby = LobbyManager();
   if (lobby == nullptr) return;
   if (Toggle([](const auto& t) { return t.Match_ShowGoalsBeforeLaunch; })) {
-    lobby->OpenWindow(lobby->MatchConditionWindow(), match);  // before launch: no results
+    if (auto* goals = dynamic_cast<UI::MatchConditionWindow*>(lobby->MatchConditionWindow()))
+      goals->Open(match.TypedInfo<GDI::Matches::MatchInfo>(), false);  // before launch: no results
     return;
   }
   lobby->StartMatch(profile->Info().Uid, match);

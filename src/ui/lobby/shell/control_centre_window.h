@@ -29,6 +29,9 @@ namespace ViewModels {
 class WeaponViewModel;
 }
 
+// The lobby's match group window on a group (the plain window field when the scene put another class there).
+void OpenMatchGroup(Lobby& lobby, const GDI::Matches::MatchGroupInfo* group);
+
 class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
  public:
   enum class EState : std::int32_t { Base = 0, RatingRoom = 1 };
@@ -136,6 +139,8 @@ class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
   // The per-frame step: every member but the offer list rebound, the hero's skin followed.
   void FrameStep();
   static bool IsAvailableInShop(GDI::EntityType shopBox);
+  // The boxes of the special-offer slots that are filled, still running and buyable, in slot order.
+  static std::vector<GDI::EntityType> ActiveOfferBoxes();
 
   // Reads the stored fast-battle record; a record that is unreadable or does not fit the design data's
   // list comes back with GdVersion -1, so that it is rebuilt.

@@ -25,6 +25,8 @@
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "ui/lobby/shell/match_group_window.h"
+#include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 
@@ -165,13 +167,8 @@ void LevelProgressWindow::SetupTier(Platform::GameObject& header) {
 
 bool LevelProgressWindow::IsSelectedGroup(std::int32_t indexGroup) const {
   const CustomUI::CustomScrollRect* scroll = _scrollVariants.Get();
-  if (scroll == nullptr || indexGroup < 0 || static_cast<std::size_t>(indexGroup) >= _groupsItemIndex.size())
-    return false;
-  const int current = scroll->CurrentItem();
-  const auto k = static_cast<std::size_t>(indexGroup);
-  if (current < _groupsItemIndex[k]) return false;
-  if (k + 1 == _groupsItemIndex.size()) return true;
-  return current < _groupsItemIndex[k + 1];
+  return scroll != nullptr &&
+         MatchVariants::IsSelectedGroup(scroll->CurrentItem(), _groupsItemIndex, indexGroup);
 }
 
 // [SECTION] Window: operations and lifecycle
@@ -189,18 +186,12 @@ void LevelProgressWindow::Show(bool fromHistory) {
   const auto* group = std::any_cast<const GDI::Matches::MatchGroupInfo*>(&HistoryData());
   _matchGroup = group != nullptr ? *group : nullptr;
   // Each show builds the tier buttons anew: kept ones would pile up with stale positions.
-  if (Platform::Transform* container = _gameModesButtonsContainer.Get()) {
-    if (Lumora::Binding::BindableDataStore* prefab = _gameModeButtonPrefab.Get();
-        prefab != nullptr && prefab->gameObject()->transform().parent() == container) {
-      prefab->gameObject()->transform().SetParent(container->parent(), true);
-      prefab->gameObject()->SetActive(false);
-    }
-    Lumora::UI::AnItemsPanel::ClearContainer(*container);
-  }
+  MatchVariants::ClearButtons(_gameModesButtonsContainer.Get(), _gameModeButtonPrefab.Get());
   _groupsItemIndex.clear();
   WindowRebindAll();
   UIWindow::Show(fromHistory);
-  Platform::Task<void> selection = SelectionStep();
+  Platform::Task<void> selection =
+      MatchVariants::RestoreSelection(_scrollVariants, ScrollToEvent(), _selectedVariant);
   (void)selection;
   if (CustomUI::CustomScrollRect* scroll = _scrollVariants.Get(); scroll != nullptr && !_selectionToken) {
     const Platform::ObjectRef<LevelProgressWindow> self(this);
@@ -212,19 +203,6 @@ void LevelProgressWindow::Show(bool fromHistory) {
         settings->SelectedBattleVar.Set(index);
     });
   }
-}
-
-Platform::Task<void> LevelProgressWindow::SelectionStep() {
-  CustomUI::CustomScrollRect* scroll = _scrollVariants.Get();
-  const Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
-  const std::int32_t stored =
-      settings != nullptr ? static_cast<std::int32_t>(settings->SelectedBattleVar) : 0;
-  const std::int32_t children =
-      scroll != nullptr && scroll->content() != nullptr ? scroll->content()->transform()->childCount() : 0;
-  _selectedVariant = std::max(0, std::min(stored, children - 1));
-  if (scroll != nullptr) scroll->SetCurrentSelectedItem(ScrollToEvent() ? 0 : _selectedVariant);
-  ScrollToEvent() = false;
-  co_await Platform::NextFrame();
 }
 
 void LevelProgressWindow::Hide(bool toHistory) {
@@ -315,6 +293,10 @@ void LevelProgressViewModel::Setup(std::uint8_t level, const std::vector<Unlocke
     }
   }
   MakeBindReadyAndRebindAll();
+}
+
+MatchSettingNotificationKey LevelProgressViewModel::BattleVariantNotificationKey() const {
+  return MatchSettingViewModel::NotificationKeyOf(_battleVariant);
 }
 
 std::string LevelProgressViewModel::OnlineCount() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/battle_match_setting.h"
 #include "gamedata/entity_type.h"
 #include "platform/task.h"
 #include "platform/ui_event.h"
@@ -18,6 +19,7 @@
 #include "ui/framework/widgets/custom_scroll_rect.h"
 #include "ui/framework/widgets/ui_manager.h"
 #include "ui/lobby/shell/player_progression_window.h"
+#include "ui/lobby/shell/ui_notifications.h"
 
 namespace Lumora::Binding {
 class BindableDataStore;
@@ -81,7 +83,6 @@ class LevelProgressWindow final : public Lumora::UI::UIWindow {
     static bool first = true;  // the first show of a run centres entry 0
     return first;
   }
-  Platform::Task<void> SelectionStep();
   void SetupTier(Platform::GameObject& header);
   void ReleaseBlackout();
 
@@ -113,7 +114,8 @@ class LevelProgressViewModel final : public Lumora::Binding::APropertyBindableBe
 
   // [SECTION] Bound members
   std::int32_t StarsCount() const { return 1; }
-  std::string BattleVariantNotificationKey() const { return {}; }
+  // The new-variant badge key of the entry's variant, which this screen never assigns (a default one).
+  MatchSettingNotificationKey BattleVariantNotificationKey() const;
   std::string BattleComplexity() const { return {}; }
   std::int32_t DifficultyState() const { return 0; }
   float ContentSize() const { return 0.0f; }
@@ -140,6 +142,7 @@ class LevelProgressViewModel final : public Lumora::Binding::APropertyBindableBe
 
  private:
   std::uint8_t _level = 0;
+  GameSpecific::GDI::Matches::BattleMatchSetting _battleVariant;
 };
 
 }  // namespace Korvane::View::UI

@@ -11,6 +11,7 @@
 #include "ui/framework/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "ui/lobby/shell/ui_notification_manager.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -139,6 +140,24 @@ TEST_F(LevelProgress, TheFirstShowCentresEntryZeroAndLaterShowsTheStoredOneClamp
   EXPECT_EQ(window->SelectedVariant(), 2) << "10 clamped to the last of three entries";
   scroll->onSelectedItemChange.Invoke(1);
   EXPECT_EQ(static_cast<std::int32_t>(Common::Engine::Game::Settings()->SelectedBattleVar), 1);
+}
+
+TEST_F(LevelProgress, AnEntryHandsTheNewVariantBadgeAKeyOfItsType) {
+  Platform::GameObject* entryObject = Make("Entry", nullptr, false);
+  auto* entry = entryObject->AddComponent<LevelProgressViewModel>();
+  auto* badge = Make("Badge", entryObject)->AddComponent<View::UI::UINotificationBinder>();
+  badge->_notificationType = View::UI::UINotificationType::NewBattleVariant;
+  badge->_useSource = true;
+  badge->_battleVariantNotificationKeySource.Component = entry;
+  badge->_battleVariantNotificationKeySource.MemberName = "BattleVariantNotificationKey";
+  badge->_battleVariantNotificationKey.MapId = 77;  // what a source of another type would fall back to
+  entryObject->SetActive(true);
+  Frame();
+  const View::UI::NotificationKey key = badge->CurrentKey();
+  const auto* variant = std::get_if<View::UI::MatchSettingNotificationKey>(&key);
+  ASSERT_NE(variant, nullptr);
+  EXPECT_EQ(variant->MapId, 0) << "read from the entry, not the fixed key";
+  EXPECT_FALSE(_log.Contains("no key property"));
 }
 
 TEST_F(LevelProgress, UnlocksFillTheSlotTableAndAShortSceneFillsWhatItHas) {

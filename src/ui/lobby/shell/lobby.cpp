@@ -39,6 +39,7 @@
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/widgets/transform_link.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
+#include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -186,6 +187,11 @@ void Lobby::OpenNotEnoughMoneyPopup(GDI::Loot::Price price) {
 }
 
 void Lobby::OpenShop(EShopGroup group, EOpenType openType) {
+  // The shop re-centres its scroll when it already shows the section.
+  if (auto* shop = dynamic_cast<::Korvane::View::UI::ShopWindow*>(_shopWindow.Get())) {
+    shop->Open(group, openType);
+    return;
+  }
   OpenWindow(_shopWindow.Get(), group, openType);
 }
 
@@ -649,7 +655,7 @@ void Lobby::ProcessNotificationTasksUI() {
     } else if (name == "open_quests") {
       OpenWindow(_contractsWindow.Get(), std::uint8_t{0});  // quest group Cuba
     } else {
-      OpenWindow(_chooseMatchWindow.Get(), GDI::MatchesGdInfoSection::MultiplayerGroup());
+      OpenMatchGroup(*this, GDI::MatchesGdInfoSection::MultiplayerGroup());
     }
   }
 }

@@ -13,9 +13,12 @@
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/global_map_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_widgets.h"
+#include "ui/lobby/shell/match_condition_window.h"
+#include "ui/lobby/shell/match_group_window.h"
 #include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/progression_classes.h"
@@ -73,6 +76,14 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<UINotificationBinder>();
   catalogue.Add<MatchSettingViewModel>();
   catalogue.Add<ConditionalRewardViewModel>();
+  // Match selection.
+  catalogue.Add<MatchConditionWindow>();
+  catalogue.Add<MatchGroupWindow>();
+  catalogue.Add<GlobalMapTeamWindow>();
+  catalogue.Add<GlobalMapWindow_MatchTab>();
+  catalogue.Add<GlobalMapWindow_LevelTab>();
+  catalogue.Add<GlobalMapWindow_RankTab>();
+  catalogue.Add<GlobalMapWindow>();
   catalogue.Add<Platform::GrayscaleEffect>();
   using ECameraState = Lobby::ECameraState;
   Platform::EnumCatalogue::Register<ECameraState>(

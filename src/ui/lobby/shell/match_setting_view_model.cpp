@@ -32,8 +32,12 @@
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
 #include "ui/icons/ui_info.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
+#include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "ui/lobby/shell/match_condition_window.h"
+#include "ui/lobby/shell/match_group_window.h"
 #include "ui/lobby/shell/row_template.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 #include "view/battle/world/item_views.h"
@@ -146,15 +150,6 @@ void MatchSettingViewModel::FillConditionRewards() {
   if (rewards == nullptr) return;  // leaderboard matches pay no condition rewards
   const auto& groups = rewards->GetGroups(_matchSetting.Appearance());
   const bool full = CardConditionsOn();
-  const Profile::Store::PlayerProfile* profile = LobbyRoot::ProfileCache();
-  Korvane::Lobby::Core::Profile::Store::MatchData data;
-  if (profile != nullptr) {
-    try {
-      data = profile->Matches().Get(_matchId);
-    } catch (const std::exception& error) {
-      Debug::LogWarning(std::string("[MatchSettingViewModel] - no match record: ") + error.what());
-    }
-  }
   const std::size_t count = full ? groups.size() : std::min<std::size_t>(groups.size(), 3);
   for (std::size_t i = 0; i < count; ++i) {
     const auto& group = groups[i];
@@ -162,7 +157,7 @@ void MatchSettingViewModel::FillConditionRewards() {
         Localize(GDI::Quests::EBattleConditionExt::GetLocalisationKey(group.Condition));
     Lumora::Binding::BindableDataStore* store = &RowTemplate::Add(*container, _conditionalRewardsPrefab);
     if (full) {
-      const std::int32_t done = data.GetCounter(group.MaxIndex);
+      const std::int32_t done = ConditionalRewardViewModel::DoneCount(_matchId, group);
       store->SetValue("Description",
                       Lumora::StringFormat("\xE2\x80\xA2 {0}/{1} {2}", done,
                                            static_cast<std::int32_t>(group.MaxDoneCount()), condition));
@@ -203,16 +198,21 @@ std::int32_t MatchSettingViewModel::PlayerLevel() const {
   return profile != nullptr ? profile->Stats().Level() : 0;
 }
 
-MatchSettingNotificationKey MatchSettingViewModel::BattleVariantNotificationKey() const {
+MatchSettingNotificationKey MatchSettingViewModel::NotificationKeyOf(
+    const GameSpecific::GDI::Matches::BattleMatchSetting& setting) {
   try {
-    return MatchSettingNotificationKey(_matchSetting);
+    return MatchSettingNotificationKey(setting);
   } catch (const std::exception&) {
-    // A card not set up yet, or a variant the design data no longer has.
+    // A variant never set, or one the design data no longer has.
     MatchSettingNotificationKey key;
-    key.MapId = _matchSetting.MapId().RawUid();
-    key.GameMode = _matchSetting.Mode();
+    key.MapId = setting.MapId().RawUid();
+    key.GameMode = setting.Mode();
     return key;
   }
+}
+
+MatchSettingNotificationKey MatchSettingViewModel::BattleVariantNotificationKey() const {
+  return NotificationKeyOf(_matchSetting);
 }
 
 std::int32_t MatchSettingViewModel::LockedLevel() const {
@@ -246,6 +246,10 @@ std::string MatchSettingViewModel::GameModeDescL10NKey() const {
   return GDI::EGameModeExtensions::GetDescriptionLocalizationKey(_matchSetting.Mode());
 }
 
+std::string MatchSettingViewModel::MapName() const {
+  return Localize(_matchSetting.MapId().LocalizeNameKey());
+}
+
 bool MatchSettingViewModel::IsShowOnlineCounter() const {
   const Network::NetworkManager* network = Korvane::Game::Network();
   return network != nullptr && network->IsOnline;
@@ -275,17 +279,8 @@ bool MatchSettingViewModel::ShowIntensity() const {
 }
 
 std::string MatchSettingViewModel::IntensityKey() const {
-  using EIntensity = GDI::Matches::MatchInfo::EIntensity;
   const GDI::Matches::MatchInfo* match = Match();
-  switch (match != nullptr ? match->Intencity() : EIntensity::Skirmish) {
-    case EIntensity::SkilledSniper:
-      return "SkilledSniper";
-    case EIntensity::KillerShot:
-      return "KillerShot";
-    case EIntensity::Skirmish:
-      break;
-  }
-  return "Skirmish";
+  return match != nullptr ? MatchVariants::IntensityName(*match) : std::string("Skirmish");
 }
 
 std::string MatchSettingViewModel::ResetTimeText(Lumora::TimeSpan left, const std::string& daysWord) {
@@ -600,6 +595,32 @@ Platform::Task<void> MatchSettingViewModel::Download() {
   card->MakeBindReadyAndRebindAll();
 }
 
+void MatchSettingViewModel::OnPlayButtonClick() {
+  auto* lobby = dynamic_cast<Lobby*>(GameView::Lobby());
+  if (lobby == nullptr) return;
+  const GDI::FeatureTogglesGdInfoSection* toggles = Toggles();
+  if (toggles != nullptr && toggles->Match_ShowGoalsBeforeLaunch) {
+    if (auto* goals = dynamic_cast<MatchConditionWindow*>(lobby->MatchConditionWindow()))
+      goals->Open(Match(), false);
+    return;
+  }
+  if (auto* window = dynamic_cast<MatchGroupWindow*>(lobby->ChooseMatchWindow()))
+    window->PlayAction(_matchId);
+}
+
+void MatchSettingViewModel::OnRewardsButtonClick() {
+  auto* lobby = dynamic_cast<Lobby*>(GameView::Lobby());
+  const GDI::Matches::MatchInfo* match = Match();
+  if (lobby == nullptr || match == nullptr) return;
+  if (HaveLeaderbord()) {
+    if (auto* boards = dynamic_cast<LeaderboardsWindow*>(lobby->LeaderboardsWindow()))
+      boards->Open(match->MatchLeaderboard());
+    return;
+  }
+  if (auto* goals = dynamic_cast<MatchConditionWindow*>(lobby->MatchConditionWindow()))
+    goals->Open(match, false);
+}
+
 void MatchSettingViewModel::Update() {
   RebindProperty("ShowConditions");
   if (_loading) RebindAll();
@@ -626,6 +647,7 @@ void MatchSettingViewModel::Describe(Platform::ClassBuilder<MatchSettingViewMode
       .Property("BattleComplexity", &V::BattleComplexity, bindable)
       .Property("DifficultyState", &V::DifficultyState, bindable)
       .Property("GameModeDescL10NKey", &V::GameModeDescL10NKey, bindable)
+      .Property("MapName", &V::MapName, bindable)
       .Property("OnlineCount", &V::OnlineCount, bindable)
       .Property("IsShowOnlineCounter", &V::IsShowOnlineCounter, bindable)
       .Property("ShowConditions", &V::ShowConditions, bindable)
@@ -638,6 +660,8 @@ void MatchSettingViewModel::Describe(Platform::ClassBuilder<MatchSettingViewMode
       .Property("PrecentComplete", &V::PrecentComplete, bindable)
       .Property("IsLoading", &V::IsLoading, bindable)
       .Method("OnLoadButtonClick", &V::OnLoadButtonClick, {"Callable"})
+      .Method("OnPlayButtonClick", &V::OnPlayButtonClick, {"Callable"})
+      .Method("OnRewardsButtonClick", &V::OnRewardsButtonClick, {"Callable"})
       .Field("_conditionContainer", &V::_conditionContainer)
       .Field("_conditionPrefab", &V::_conditionPrefab)
       .Field("_conditionalRewardsContainer", &V::_conditionalRewardsContainer)

@@ -63,6 +63,7 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   std::string BattleComplexity() const;
   std::int32_t DifficultyState() const;
   std::string GameModeDescL10NKey() const;
+  std::string MapName() const;
   std::string OnlineCount() const;
   bool IsShowOnlineCounter() const;
   bool ShowConditions() const;
@@ -77,6 +78,10 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   // Downloads the content the map's scene needs; one download at a time, nothing without a network or
   // init data. The match list is rebuilt afterwards, which sets the cards up again.
   void OnLoadButtonClick();
+  // Play: straight to the match group window's play, or to the goals window first (toggle).
+  void OnPlayButtonClick();
+  // The match's leaderboard rewards when it has a leaderboard, else its goals; nothing outside a lobby.
+  void OnRewardsButtonClick();
   // Day or night picture: while available, the appearance the match maker lists for the match.
   Platform::Sprite* LocationImage() const;
   bool IsAltAppearanceMode() const;
@@ -119,6 +124,9 @@ class MatchSettingViewModel final : public Lumora::Binding::APropertyBindableBeh
   static std::string ResetTimeText(Lumora::TimeSpan left, const std::string& daysWord);
   // The name of a player count without its leading underscore ("_2x2" gives "2x2").
   static std::string PlayerCountName(GDI::EPlayerCount players);
+  // The new-variant badge key of a variant; a variant the design data lacks keys by its map and mode.
+  static MatchSettingNotificationKey NotificationKeyOf(
+      const GameSpecific::GDI::Matches::BattleMatchSetting& setting);
 
   static void Describe(Platform::ClassBuilder<MatchSettingViewModel>& c);
 

@@ -1,0 +1,101 @@
+// The shipped settings window: it loads from the lobby bundle through the real content loader, its child
+// screens are the crosshair chooser and the HUD layout editor, every control of the editor binds, and a
+// press on a control selects it through the editor's drag widget; applying stores the layout at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "boot/content/bundle_content_loader.h"
+#include "boot/content/bundle_manager.h"
+#include "core/common_game.h"
+#include "core/content_loader.h"
+#include "core/game_settings.h"
+#include "core/hud_positions.h"
+#include "platform/folders.h"
+#include "platform/ui_event_system.h"
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binding/binding_classes.h"
+#include "ui/framework/widgets/widget_classes.h"
+#include "ui/hud/hud_test_support_test.h"
+#include "ui/hud/settings/game_settings_window.h"
+#include "ui/hud/settings/hud_edit_table.h"
+#include "ui/lobby/shell/lobby_classes.h"
+
+namespace Korvane::View::UI {
+namespace {
+
+class SettingsContentTest : public Testing::HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    Lumora::Binding::RegisterBindingClasses();
+    Lumora::Binding::RegisterBinderClasses();
+    Lumora::UI::RegisterWidgetClasses();
+    RegisterLobbyShellClasses();
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Run(Lumora::AssetBundles::BundleManager::Init(true));
+    Lumora::AssetBundles::BundleContentLoader::Install();
+  }
+  void TearDown() override {
+    Lumora::AssetBundles::BundleContentLoader::Uninstall();
+    Lumora::AssetBundles::BundleManager::ResetForTests();
+    HudTest::TearDown();
+  }
+  const Platform::GameObject* Load(std::string_view key) {
+    Platform::Task<const Platform::GameObject*> task =
+        Common::Core::ContentLoader::Current().LoadAsset(key, {});
+    for (int i = 0; i < 100 && !task.IsCompleted(); ++i) Frame();
+    return task.IsCompleted() ? task.GetResult() : nullptr;
+  }
+};
+
+TEST_F(SettingsContentTest, TheShippedWindowOpensItsLayoutEditorWhosePressSelectsAndApplyStores) {
+  const Platform::GameObject* prefab = Load("GameSettingsWindow");
+  ASSERT_NE(prefab, nullptr);
+  log.Clear();
+  Platform::GameObject* object = Platform::Instantiate(*prefab);
+  auto* window = object->GetComponent<GameSettingsWindow>();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->_editScopeWindow.Get(), nullptr);
+  Platform::GameObject* editor = window->_editHUDWindow.Get();
+  ASSERT_NE(editor, nullptr);
+  auto* table = editor->GetComponent<HudEditTable>();
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->_isCustomize);
+  EXPECT_EQ(table->_elements.size(), static_cast<std::size_t>(HUDPositions::ControlCount));
+
+  Common::Engine::Game::Settings()->HudPositions.Set("");
+  window->OpenEditHUDWindow();
+  Frames(2);
+  EXPECT_TRUE(editor->activeInHierarchy());
+  EXPECT_EQ(CountLog("Bind Init Fail"), 0u) << "every editor control binds";
+  EXPECT_EQ(CountLog("no event"), 0u);
+
+  // A press on the fire button may become a drag: its drag widget selects it.
+  Platform::RectTransform* fire = table->_elements[0].Get();
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->gameObject()->name, "FireButton");
+  EXPECT_FALSE(table->AnySelected());
+  const Platform::Rect r = fire->WorldRect();
+  Platform::PointerInput finger(Platform::SceneManager::Main());
+  finger.pointerId = 0;
+  finger.Down(r.min + r.size / 2.0f);
+  EXPECT_TRUE(table->AnySelected());
+  EXPECT_EQ(table->_selectedObj.Get(), fire->gameObject());
+  finger.Up(r.min + r.size / 2.0f);
+
+  // Moved as the editor's binders carry a drag: apply stores the layout in the setting at once.
+  fire->anchoredPosition = {-400.0f, 300.0f};
+  Frames(2);
+  for (Platform::Transform* t : object->GetComponentsInChildren<Platform::Transform>(true))
+    if (t->gameObject()->name == "ApplyButton") Platform::EventSystem::Tap(*t->gameObject());
+  const std::string stored = Common::Engine::Game::Settings()->HudPositions.Get();
+  EXPECT_NE(stored.find("\"FireButton\":{\"x\":-400"), std::string::npos) << stored;
+
+  window->CloseEditHUDWindow();
+  EXPECT_FALSE(editor->activeSelf());
+}
+
+}  // namespace
+}  // namespace Korvane::View::UI

@@ -1,0 +1,447 @@
+// The offline economy scenario: the shipped lobby scene over the profile game root (its in-process
+// server behind the local channel, its cache file in a temporary save folder), driven frame by frame on
+// the manual clock, with the shop, opening and loot-box windows of the economy under its window manager.
+// A fresh profile's cache is written with 200 hard money, a ready timer box and a special offer with 30 s
+// left; then a bought pack reaches the cache and the file only with the server's answer and opens the
+// opening window, the league box and the timer box are opened from the loot-box screen (the timer box's
+// clip waits for the tap), an unpayable offer never reaches the server, and an offer bought just after
+// its end comes back Locked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "boot/gameroot/game_view_test_support_test.h"
+#include "core/content_loader.h"
+#include "gamedata/loot_section.h"
+#include "messaging/config_serializer.h"
+#include "platform/clip_animation.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/input.h"
+#include "platform/object_search.h"
+#include "platform/preferences.h"
+#include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
+#include "profile/server/profile_api.h"
+#include "profile/server/profile_client_distributor.h"
+#include "profile/server/profile_game.h"
+#include "profile/store/player_profile.h"
+#include "profile/store/profile_common.h"
+#include "profile/store/profile_storage_disk.h"
+#include "ui/framework/binding/collection_binder.h"
+#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/loot_window.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
+#include "ui/lobby/economy/purchase_request.h"
+#include "ui/lobby/economy/reward_view_model.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
+#include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/shell/choose_popup_view.h"
+#include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby.h"
+#include "ui/lobby/shell/lobby_classes.h"
+#include "view/battle/world/item_views.h"
+
+namespace Korvane::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using GDI::Loot::ShopLootBoxInfo;
+using Profile::Store::LootStore;
+using Profile::Store::PlayerProfile;
+using View::UI::EShopGroup;
+using View::UI::Lobby;
+using View::UI::ShopWindow;
+using OfferCard = View::UI::ViewModels::ShopItemViewModel;
+
+constexpr GDI::EntityType Soft2000{46880};     // 20 hard for 2000 soft
+constexpr GDI::EntityType StarterPack{46944};  // a special offer for 99 hard
+constexpr double FrameSeconds = 0.1;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Hard and soft money.
+using Money = std::pair<std::uint32_t, std::uint32_t>;
+Money MoneyOf(const PlayerProfile& profile) {
+  return {profile.Resources().HardMoney(), profile.Resources().SoftMoney()};
+}
+
+LootStore::BoxStore BoxEndingIn(GDI::EntityType box, std::int64_t seconds) {
+  LootStore::BoxStore slot;
+  slot.Type = box;
+  slot.SetRewardsCount(1);
+  slot.SetTargetTime(Lumora::DateTime(
+      Profile::Store::ProfileTime::UtcNow().Ticks + seconds * Lumora::DateTime::TicksPerSecond,
+      Lumora::DateTimeKind::Utc));
+  return slot;
+}
+
+class EconomyScenario : public GameViewTest {
+ protected:
+  void SetUp() override {
+    GameViewTest::SetUp();
+    View::UI::RegisterLobbyShellClasses();
+    Platform::Preferences::SetInt("LogModules", -1);
+    Platform::Preferences::SetInt("EnableTraceLog", 1);  // the request transcoder logs each message sent
+    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+    Lobby::Internal::ResetForTests();
+    View::UI::ControlCentreWindow::Internal::ResetForTests();
+    View::UI::ControlCentreWindow::Economy() = {};
+    View::UI::PurchaseRequest::Internal::ResetForTests();
+    View::UI::LootReading::Internal::Journal = &effects;
+    Platform::Folders::SetStreamingAssetsPath((fs::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Common::Core::BuiltInContentLoader::InstallAssetLoader();
+    MakeGameView();
+    Frame();
+  }
+  void TearDown() override {
+    if (lobbyScene != nullptr) _scenes->UnloadScene(*lobbyScene);
+    Platform::SceneAssets::SetLoader(nullptr);
+    View::UI::LootReading::Internal::Journal = nullptr;
+    Platform::Input::ResetForTests();
+    View::UI::PurchaseRequest::Internal::ResetForTests();
+    GameViewTest::TearDown();
+  }
+
+  // The profile root as the game root makes it; it loads (or writes) the cache file at once.
+  void StartProfileRoot() {
+    Platform::GameObject* object = Make("ProfileRoot", nullptr, false);
+    object->AddComponent<Profile::Game>();
+    object->SetActive(true);
+    Frame(FrameSeconds);
+  }
+  static PlayerProfile* Cache() { return Profile::Game::Internal::GetProfileCacheRef(); }
+  std::string CacheFile() const { return (_dir / "data" / "cache.cfg").string(); }
+  PlayerProfile Stored() {
+    PlayerProfile stored = PlayerProfile::CreateEmpty();
+    Profile::Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer> reader(true);
+    Run(reader.Load(stored, Cache()->Uid()));
+    return stored;
+  }
+  const Platform::GameObject* Asset(const std::string& key) {
+    Common::Core::BuiltInContentLoader loader(*_scenes);
+    Platform::Task<const Platform::GameObject*> load = loader.LoadAsset(key, {});
+    for (int i = 0; i < 20 && !load.IsCompleted(); ++i) Frame();
+    EXPECT_TRUE(load.IsCompleted()) << key;
+    return load.IsCompleted() ? load.GetResult() : nullptr;
+  }
+
+  // The lobby scene as shipped, with the shop window of the lobby bundle under its window manager and the
+  // shop card as the catalogue's template of every card kind.
+  void LoadLobby() {
+    const Platform::GameObject* card = Asset("ShopCard");
+    const Platform::GameObject* shopTemplate = Asset("ShopWindow");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(shopTemplate, nullptr);
+    auto* catalogue = Make("ItemViews", nullptr, false)->AddComponent<View::Entities::ItemViews>();
+    for (int kind : {0, 1, 30, 60, 90, 120, 150, 151})
+      catalogue->UIInfo()._lootUIInfo._shopLootView.push_back(
+          {static_cast<GDI::Loot::EShopLootView>(kind), const_cast<Platform::GameObject*>(card)});
+    view->_itemViews = catalogue;
+
+    lobbyScene = &_scenes->LoadSceneFromJson(
+        "1.MainMenu",
+        ReadText(fs::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/lobby/scenes/1.MainMenu.json"),
+        Platform::LoadSceneMode::Additive);
+    std::vector<Lobby*> found;
+    Platform::FindObjectsOfType(*_scenes, found);
+    ASSERT_EQ(found.size(), 1u);
+    lobby = found.front();
+    Platform::GameObject* copy = Platform::Instantiate(*shopTemplate, &lobby->gameObject()->transform());
+    shop = copy->GetComponent<ShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    lobby->_shopWindow = shop;
+    MakeOpeningWindow();
+    MakeLootWindow();
+    for (int i = 0; i < 100 && !lobby->StartFinished(); ++i) Frame(FrameSeconds);
+    ASSERT_TRUE(lobby->StartFinished());
+  }
+
+  // The loot-box opening window (the lobby scene carries none yet): its two clips, a scroll and a row.
+  void MakeOpeningWindow() {
+    Platform::GameObject* object = Make("LootBoxRewardsWindow", lobby->gameObject(), false);
+    auto* animation = object->AddComponent<Platform::Animation>();
+    animation->AddClip(View::UI::LootBoxRewardsWindow::OpenClip, 1.0f);
+    animation->AddEvent(View::UI::LootBoxRewardsWindow::OpenClip, 0.3f, "WaitTapOnWindow");
+    animation->AddEvent(View::UI::LootBoxRewardsWindow::OpenClip, 0.8f, "AnimationDone");
+    animation->AddClip(View::UI::LootBoxRewardsWindow::IdleClip, 1.0f);
+    opening = object->AddComponent<View::UI::LootBoxRewardsWindow>();
+    Platform::GameObject* scrollObject = Make("Scroll", object);
+    auto* scroll = scrollObject->AddComponent<CustomUI::CustomScrollRect>();
+    scroll->SetContent(Make("Content", scrollObject)->AddComponent<Platform::RectTransform>());
+    opening->_scroll = scroll;
+    opening->_rewardPrefab =
+        Make("Row", object, false)->AddComponent<View::UI::ViewModels::RewardViewModel>();
+    lobby->_lootboxRewardsWindow = opening;
+  }
+  // The loot-box screen (the lobby scene carries none yet): its carousel of slot cards, the league box
+  // and the two confirmations.
+  void MakeLootWindow() {
+    using View::UI::ViewModels::LootBoxViewModel;
+    Platform::GameObject* object = Make("LootWindow", lobby->gameObject(), false);
+    lootWindow = object->AddComponent<View::UI::LootWindow>();
+    Platform::GameObject* scrollObject = Make("Scroll", object);
+    auto* scroll = scrollObject->AddComponent<CustomUI::CustomScrollRect>();
+    scroll->SetContent(Make("Content", scrollObject)->AddComponent<Platform::RectTransform>());
+    lootWindow->_scroll = scroll;
+    lootWindow->_accelerateBoxPopup =
+        Make("AcceleratePopup", object, false)->AddComponent<View::UI::ChoosePopupView>();
+    buyBoxPopup = Make("BuyBoxPopup", object, false)->AddComponent<View::UI::ChoosePopupView>();
+    lootWindow->_buyBoxPopup = buyBoxPopup;
+    league = Make("LeagueBox", object, false)->AddComponent<LootBoxViewModel>();
+    lootWindow->_leagueBox = league;
+    Platform::GameObject* carousel = Make("Carousel", object, false);
+    auto* binder = carousel->AddComponent<Lumora::Binding::CollectionBinder>();
+    binder->_source.Component = lootWindow;
+    binder->_source.MemberName = "LootBoxes";
+    binder->_container = scroll->content()->transform();
+    binder->_prefab = Make("CardTemplate", object, false);
+    binder->_prefab->AddComponent<LootBoxViewModel>();
+    carousel->SetActive(true);
+    lobby->_lootWindow = lootWindow;
+  }
+  // The carousel card of a timer slot.
+  View::UI::ViewModels::LootBoxViewModel* TimerCard(std::int32_t slot) const {
+    Platform::Transform* content = lootWindow->_scroll->content()->transform();
+    for (int i = 0; i < content->childCount(); ++i) {
+      auto* card = content->GetChild(i)->gameObject()->GetComponent<View::UI::ViewModels::LootBoxViewModel>();
+      if (card != nullptr && card->gameObject()->activeSelf() &&
+          card->Data().Group == Profile::Store::ELootBoxType::Timer && card->Data().Index == slot)
+        return card;
+    }
+    return nullptr;
+  }
+  void WaitForWindow(const Lumora::UI::UIWindow* window) {
+    for (int i = 0; i < 20 && lobby->CurrentViewWindow() != window; ++i) Frame(FrameSeconds);
+    ASSERT_EQ(lobby->CurrentWindow(), window);
+  }
+
+  // The opening window's rows as "reward type:value".
+  std::vector<std::string> OpeningRows() const {
+    std::vector<std::string> rows;
+    Platform::Transform* content = opening->_scroll->content()->transform();
+    for (int i = 0; i < content->childCount(); ++i) {
+      auto* row = content->GetChild(i)->gameObject()->GetComponent<View::UI::ViewModels::RewardViewModel>();
+      if (row != nullptr && row->gameObject()->activeSelf())
+        rows.push_back(std::to_string(static_cast<int>(row->Type())) + ":" + row->Value());
+    }
+    return rows;
+  }
+
+  void OpenShopAt(EShopGroup section) {
+    lobby->OpenShop(section);
+    for (int i = 0; i < 10 && lobby->CurrentViewWindow() != shop; ++i) Frame(FrameSeconds);
+    ASSERT_EQ(lobby->CurrentWindow(), shop);
+  }
+  OfferCard* CardOf(GDI::EntityType offer) const {
+    for (OfferCard* card : shop->gameObject()->GetComponentsInChildren<OfferCard>(false))
+      if (card->Info() != nullptr && card->Info()->Type() == offer) return card;
+    return nullptr;
+  }
+  // The card's buy button, pressed as a tap presses it.
+  static void PressBuy(OfferCard& card) {
+    Platform::Transform* button = nullptr;
+    for (Platform::Transform* child : card.gameObject()->transform().Children())
+      if (child->gameObject()->name == "BuyButton") button = child;
+    ASSERT_NE(button, nullptr);
+    button->gameObject()->GetComponent<Platform::Button>()->Press();
+  }
+  std::size_t Logged(const std::string& part) const {
+    std::size_t n = 0;
+    for (const auto& line : _log.Messages()) n += line.find(part) != std::string::npos;
+    return n;
+  }
+  bool Blackout() const { return view->_blackOut->activeSelf(); }
+  std::string SoftLabel() const {
+    for (Platform::TextLabel* label : lobby->gameObject()->GetComponentsInChildren<Platform::TextLabel>(true))
+      if (label->gameObject()->name == "SoftMoney") return label->text();
+    return {};
+  }
+
+  Platform::Scene* lobbyScene = nullptr;
+  Lobby* lobby = nullptr;
+  ShopWindow* shop = nullptr;
+  View::UI::LootBoxRewardsWindow* opening = nullptr;
+  View::UI::LootWindow* lootWindow = nullptr;
+  View::UI::ChoosePopupView* buyBoxPopup = nullptr;
+  View::UI::ViewModels::LootBoxViewModel* league = nullptr;
+  std::vector<std::string> effects;  // the loot screens' "coins", "open-sound", "shake"
+};
+
+TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
+  // [SECTION] A fresh profile's cache: 200 hard money, a ready timer box, a special offer with 30 s left.
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  ASSERT_GT(Cache()->Arsenal().BoughtWeaponsCount(), 0) << "set up fresh";
+  // A timer box whose time is up.
+  LootStore::BoxStore ready;
+  for (const auto& item : Common::Engine::Game::Info()->Loot()->Types()) {
+    const auto* box = dynamic_cast<const GDI::Loot::LootBoxInfo*>(item.get());
+    if (ready.IsNone() && box != nullptr && box->LootboxType == GDI::Loot::ELootboxType::Timer &&
+        dynamic_cast<const ShopLootBoxInfo*>(box) == nullptr)
+      ready = BoxEndingIn(box->Type(), -1);
+  }
+  ASSERT_FALSE(ready.IsNone());
+  Cache()->ResourcesMut().SetHardMoneyMut(200);
+  Cache()->LootMut().SetTimerBox(0, ready);
+  Cache()->LootMut().SetSpecialOfferBox(0, BoxEndingIn(StarterPack, 30));
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());  // the server copies the cache
+  Run(Profile::Game::ProfileStorage()->SaveLoot(*Cache()));
+  ASSERT_EQ(Stored().Resources().HardMoney(), 200u);
+  const std::uint32_t soft = Cache()->Resources().SoftMoney();
+  ASSERT_EQ(soft, 1000u) << "a fresh profile's soft money";
+
+  LoadLobby();
+  _log.Clear();
+
+  // [SECTION] 1. Buying "Soft money 2000": nothing changes before its status, then the cache and the file.
+  OpenShopAt(EShopGroup::Soft);
+  OfferCard* pack = CardOf(Soft2000);
+  ASSERT_NE(pack, nullptr);
+  const std::string labelBefore = SoftLabel();
+  ASSERT_EQ(labelBefore, "1000") << "the home screen's balance as last shown";
+  // Nothing moves on the client's own: the balances of the cache and of its file change only with the
+  // server's syncs (a frame before the status through the local channel), the labels not before it.
+  std::optional<Lumora::AsyncApi::EMessageStatus> status;
+  Profile::Game::ProfileDistributor()->SubscribeOnce(Profile::Api::EProfileApiMessage::BuyBox,
+                                                     [&](Lumora::AsyncApi::EMessageStatus s) { status = s; });
+  PressBuy(*pack);
+  ASSERT_EQ(View::UI::PurchaseRequest::InFlight(), 1);
+  const Money server = {180, 3000};
+  int untouchedFrames = 0;
+  for (int frame = 0; frame < 50 && !status; ++frame) {
+    const Money cached = MoneyOf(*Cache());
+    const Money stored = MoneyOf(Stored());
+    if (cached == Money{200, 1000} && stored == cached && untouchedFrames == frame) ++untouchedFrames;
+    EXPECT_TRUE(cached == Money({200, 1000}) ||
+                (cached == server && MoneyOf(*Profile::Game::LocalHostProfile()) == server))
+        << "frame " << frame;
+    EXPECT_TRUE(stored == Money({200, 1000}) || stored == server) << "frame " << frame;
+    EXPECT_EQ(SoftLabel(), labelBefore);
+    Frame(FrameSeconds);
+    if (!status) {
+      EXPECT_TRUE(Blackout()) << "frame " << frame;
+    }
+  }
+  EXPECT_GE(untouchedFrames, 1) << "the request travels before anything changes";
+  ASSERT_EQ(status, Lumora::AsyncApi::EMessageStatus::Ok);
+  for (int i = 0; i < 5 && View::UI::PurchaseRequest::InFlight() > 0; ++i) Frame(FrameSeconds);
+  ASSERT_EQ(View::UI::PurchaseRequest::InFlight(), 0) << "the status came";
+  Frame(FrameSeconds);
+  EXPECT_FALSE(Blackout());
+  EXPECT_EQ(Cache()->Resources().HardMoney(), 180u);
+  EXPECT_EQ(Cache()->Resources().SoftMoney(), 3000u);
+  EXPECT_EQ(Stored().Resources().HardMoney(), 180u);
+  EXPECT_EQ(Stored().Resources().SoftMoney(), 3000u);
+  EXPECT_EQ(Logged("[LootWindow] - BuyProduct: BuyBox:"), 0u) << "no refusal";
+  // The gained loot reaches the lobby by the server's message: a shop box lists its rows at once.
+  for (int i = 0; i < 10 && lobby->CurrentViewWindow() != opening; ++i) Frame(FrameSeconds);
+  ASSERT_EQ(lobby->CurrentWindow(), opening);
+  Frame(FrameSeconds);
+  EXPECT_EQ(OpeningRows(), std::vector<std::string>{"1:2000"});
+  EXPECT_FALSE(opening->IsWaitingForTap());
+  EXPECT_EQ(std::count(effects.begin(), effects.end(), "coins"), 1);
+  opening->HideCommand();
+  for (int i = 0; i < 10 && lobby->CurrentViewWindow() != shop; ++i) Frame(FrameSeconds);
+
+  // [SECTION] 2. The loot window: the league box confirmed, then the ready timer box opened.
+  lobby->OpenWindow(lootWindow);
+  WaitForWindow(lootWindow);
+  const std::uint32_t hardBeforeLeague = Cache()->Resources().HardMoney();
+  const GDI::EntityType leagueBox = league->Data().Box.Type;
+  const auto* leagueInfo = dynamic_cast<const GDI::Loot::LootBoxInfo*>(leagueBox.Info());
+  ASSERT_NE(leagueInfo, nullptr);
+  league->BuyLootbox();
+  ASSERT_TRUE(buyBoxPopup->gameObject()->activeSelf()) << "the league box asks first";
+  buyBoxPopup->RightСhoice();
+  WaitForWindow(opening);
+  EXPECT_EQ(Cache()->Resources().HardMoney(), hardBeforeLeague - leagueInfo->OpenPrice.Amount);
+  opening->HideCommand();
+  // A reward's temporary weapons are shown one by one in their window before the opening window closes.
+  for (int i = 0; i < 40 && lobby->CurrentViewWindow() != lootWindow; ++i) {
+    if (auto* temp = dynamic_cast<View::UI::ArsenalTempWeaponWindow*>(lobby->CurrentViewWindow()))
+      temp->Close();
+    Frame(FrameSeconds);
+  }
+  WaitForWindow(lootWindow);
+
+  View::UI::ViewModels::LootBoxViewModel* timerCard = TimerCard(0);
+  ASSERT_NE(timerCard, nullptr);
+  timerCard->OpenLootbox();  // ready: opens without asking
+  WaitForWindow(opening);
+  for (int i = 0; i < 20 && !opening->IsWaitingForTap(); ++i) Frame(0.05);
+  ASSERT_TRUE(opening->IsWaitingForTap()) << "a timer box's clip waits for the tap";
+  for (int i = 0; i < 10; ++i) Frame(0.05);
+  EXPECT_TRUE(opening->IsWaitingForTap());
+  const std::vector<std::string> beforeTap = OpeningRows();  // the league box's rows, still in the list
+  Platform::Input::SetPrimaryPointerDown();
+  Frame(0.05);
+  EXPECT_FALSE(opening->IsWaitingForTap());
+  for (int i = 0; i < 30; ++i) Frame(0.05);
+  EXPECT_FALSE(OpeningRows().empty());
+  EXPECT_NE(OpeningRows(), beforeTap) << "the timer box's rows follow the tap";
+  EXPECT_TRUE(Cache()->Loot().GetTimerBox(0).IsNone());
+  const PlayerProfile saved = Stored();
+  EXPECT_TRUE(saved.Loot().GetTimerBox(0).IsNone()) << "the file holds the opened box";
+  EXPECT_EQ(saved.Resources(), Cache()->Resources()) << "and its rewards";
+  EXPECT_EQ(saved.Arsenal(), Cache()->Arsenal());
+  opening->HideCommand();
+  for (int i = 0; i < 10 && lobby->CurrentViewWindow() == opening; ++i) Frame(FrameSeconds);
+  const Money afterLoot = MoneyOf(*Cache());
+
+  // [SECTION] 3. An offer above the balance: the not-enough-money popup, and no request leaves.
+  OpenShopAt(EShopGroup::Soft);
+  // No offer of the content costs more than the balance: the dearest soft-money pack is made dearer.
+  auto& dearest = *Common::Engine::Game::Info()->Loot()->ShopSoftGroup.ShopLootInfos.back();
+  const_cast<ShopLootBoxInfo&>(dearest).OpenPrice.Amount = 500;
+  shop->WindowRebindAll();
+  OfferCard* dear = CardOf(dearest.Type());
+  ASSERT_NE(dear, nullptr);
+  const std::size_t sent = Logged("[ProfileApiTranscoder] - Send: BuyBox");
+  EXPECT_EQ(sent, 2u) << "the pack and the league box";
+  PressBuy(*dear);
+  for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
+  auto* money = lobby->_notEnoughMoneyPopup.Get();
+  ASSERT_NE(money, nullptr);
+  EXPECT_TRUE(money->gameObject()->activeSelf());
+  EXPECT_EQ(Logged("[ProfileApiTranscoder] - Send: BuyBox"), sent) << "the server sees no request";
+  EXPECT_EQ(View::UI::PurchaseRequest::InFlight(), 0);
+  EXPECT_FALSE(Blackout());
+  money->Close();
+  Frame(FrameSeconds);
+
+  // [SECTION] 4. The special offer bought just after its end: Locked, rebuilt without it, nothing gained.
+  OpenShopAt(EShopGroup::SpecialOffers);
+  OfferCard* offer = CardOf(StarterPack);
+  ASSERT_NE(offer, nullptr);
+  const Lumora::TimeSpan left = Cache()->Loot().GetSpecialOfferBox(0).LeftTime();
+  ASSERT_GT(left.Ticks, 0) << "steps 1 to 3 took less than the offer's 30 s";
+  Platform::Clock& clock = Platform::Clock::Default();
+  clock.SetUtcNowUnixMilliseconds(clock.UtcNowUnixMilliseconds() +
+                                  static_cast<std::int64_t>(left.TotalMilliseconds()) + 1000);
+  const Lumora::UI::UIWindow* current = lobby->CurrentWindow();
+  PressBuy(*offer);  // before the card's next once-a-second check
+  ASSERT_EQ(View::UI::PurchaseRequest::InFlight(), 1) << "the price is payable: the server decides";
+  for (int i = 0; i < 50 && View::UI::PurchaseRequest::InFlight() > 0; ++i) Frame(FrameSeconds);
+  Frame(FrameSeconds);
+  EXPECT_EQ(Logged("[LootWindow] - BuyProduct: BuyBox: Locked"), 1u);
+  EXPECT_FALSE(Blackout());
+  EXPECT_EQ(shop->BlackOutTicket(), Korvane::GameView::NoTicket);
+  for (const auto& [section, index] : shop->SectionOnScroll()) EXPECT_NE(section, EShopGroup::SpecialOffers);
+  EXPECT_EQ(CardOf(StarterPack), nullptr);
+  EXPECT_EQ(lobby->CurrentWindow(), current) << "no opening window";
+  EXPECT_EQ(MoneyOf(*Cache()), afterLoot);
+  EXPECT_EQ(MoneyOf(Stored()), afterLoot);
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
