@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/game_object.h"
+
 namespace Platform {
 
 std::int32_t AnimatorRecord::StringToHash(std::string_view name) {
@@ -116,6 +118,21 @@ std::vector<AnimatorCall> AnimatorRecord::CallsOf(std::int32_t id, AnimatorCallK
     if (call.Id == id && call.Kind == kind) out.push_back(call);
   }
   return out;
+}
+
+bool AnimatorRecord::isHuman() const {
+  return std::any_of(_bones.begin(), _bones.end(),
+                     [](const ObjectRef<Transform>& b) { return b.Get() != nullptr; });
+}
+
+Transform* AnimatorRecord::GetBoneTransform(HumanBodyBones bone) const {
+  const auto index = static_cast<std::size_t>(bone);
+  return index < _bones.size() ? _bones[index].Get() : nullptr;
+}
+
+void AnimatorRecord::SetBoneTransform(HumanBodyBones bone, Transform* transform) {
+  const auto index = static_cast<std::size_t>(bone);
+  if (index < _bones.size()) _bones[index] = ObjectRef<Transform>(transform);
 }
 
 void AnimatorRecord::Describe(ClassBuilder<AnimatorRecord>& c) {

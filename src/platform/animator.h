@@ -31,6 +31,30 @@ struct AnimatorStateInfo {
   bool IsTag(std::string_view tag) const;
 };
 
+// The humanoid skeleton's bones an avatar maps, in the avatar's order.
+enum class HumanBodyBones : std::int32_t {
+  Hips = 0,
+  LeftUpperLeg = 1,
+  RightUpperLeg = 2,
+  LeftLowerLeg = 3,
+  RightLowerLeg = 4,
+  LeftFoot = 5,
+  RightFoot = 6,
+  Spine = 7,
+  Chest = 8,
+  Neck = 9,
+  Head = 10,
+  LeftShoulder = 11,
+  RightShoulder = 12,
+  LeftUpperArm = 13,
+  RightUpperArm = 14,
+  LeftLowerArm = 15,
+  RightLowerArm = 16,
+  LeftHand = 17,
+  RightHand = 18,
+  LastBone = 19
+};
+
 enum class AnimatorCallKind : std::uint8_t { Integer, Float, Bool, Trigger, ResetTrigger, Rebind };
 
 struct AnimatorCall {
@@ -86,6 +110,12 @@ class AnimatorRecord : public MonoBehaviour {
   void ClearCalls() { _callCount = 0; }
   int RebindCount() const { return _rebinds; }
 
+  // [SECTION] Humanoid bones: the scene (or a test) maps each bone to a transform of the rig. Without a
+  // mapped bone, or for a bone outside the skeleton, GetBoneTransform gives null.
+  bool isHuman() const;
+  Transform* GetBoneTransform(HumanBodyBones bone) const;
+  void SetBoneTransform(HumanBodyBones bone, Transform* transform);
+
   std::unique_ptr<Component> Clone() const override { return std::make_unique<AnimatorRecord>(*this); }
   static void Describe(ClassBuilder<AnimatorRecord>& c);
 
@@ -106,6 +136,7 @@ class AnimatorRecord : public MonoBehaviour {
   std::size_t _callCount = 0;  // total since the last clear; the log keeps the newest
   std::array<AnimatorStateInfo, LayerCapacity> _layers{};
   int _rebinds = 0;
+  std::array<ObjectRef<Transform>, static_cast<std::size_t>(HumanBodyBones::LastBone)> _bones{};
 };
 
 // The character views' name for the record.

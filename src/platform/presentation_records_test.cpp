@@ -54,6 +54,24 @@ TEST(AnimatorRecords, ParametersByIdAreLoggedInOrderAndRebindClearsThem) {
   EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(99).IsTag("AimState")) << "no such layer plays nothing";
 }
 
+TEST(AnimatorRecords, HumanoidBonesAreTheMappedTransformsWhileTheyLive) {
+  SceneManager scenes;
+  GameObject* rig = GameObject::Create("Rig", &scenes.ActiveScene());
+  auto* animator = rig->AddComponent<Animator>();
+  GameObject* head = GameObject::Create("Head", &scenes.ActiveScene());
+  head->transform().SetParent(&rig->transform(), false);
+  EXPECT_FALSE(animator->isHuman());
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), nullptr);
+  animator->SetBoneTransform(HumanBodyBones::Head, &head->transform());
+  EXPECT_TRUE(animator->isHuman());
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), &head->transform());
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::LeftHand), nullptr);
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::LastBone), nullptr) << "outside the skeleton";
+  EXPECT_EQ(animator->GetBoneTransform(static_cast<HumanBodyBones>(-1)), nullptr);
+  DestroyImmediate(head);
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), nullptr) << "a destroyed bone is gone";
+}
+
 TEST(ParticleRecords, PlayStopAndClearReachChildrenUnlessTold) {
   SceneManager scenes;
   GameObject* root = GameObject::Create("Fx", &scenes.ActiveScene());

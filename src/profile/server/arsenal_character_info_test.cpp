@@ -7,6 +7,7 @@
 #include "gamedata/skins_info.h"
 #include "gamedata/weapon_info.h"
 #include "integrations/tracegrid.h"
+#include "platform/log_output.h"
 #include "profile/server/controller_test_support_test.h"
 #include "profile/server/info_controller.h"
 
@@ -30,6 +31,29 @@ const GDI::ShootTypeInfo* Weapon(const std::function<bool(const GDI::ShootTypeIn
 }
 
 // [SECTION] Arsenal
+
+// Runs body once per armour model (classic, then tier) on a piece of three rows or more bought by level;
+// the profile is restored after each run and the shipped switch at the end.
+void ForBothArmourModels(Store::PlayerProfile& profile,
+                         const std::function<void(bool tiers, const GDI::EquipmentInfo& piece)>& body) {
+  bool& arsenal20 = ShippedRoot()._featureToggles->Arsenal_2_0;
+  const bool shipped = arsenal20;
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "new arsenal" : "old arsenal");
+    arsenal20 = on;
+    ShippedRoot().Init();
+    const auto* piece =
+        FindItem<GDI::EquipmentInfo>(ShippedRoot().Equipment(), [](const GDI::EquipmentInfo& e) {
+          return e.Type().Element() != 0 && e.UpgradeCount() >= 3 && !e.IsRanks();
+        });
+    ASSERT_NE(piece, nullptr);
+    const Store::PlayerProfile fresh = profile;
+    body(on, *piece);
+    profile = fresh;
+  }
+  arsenal20 = shipped;
+  ShippedRoot().Init();
+}
 
 using ArsenalControllerTest = ControllerTest;
 
@@ -101,20 +125,9 @@ TEST_F(ArsenalControllerTest, ModuleUpgradesCheckMaximumThenLockThenPrice) {
 }
 
 TEST_F(ArsenalControllerTest, AFirstArmourPiecePutsItOnUnlessTheNewArsenalIsOn) {
-  bool& arsenal20 = ShippedRoot()._featureToggles->Arsenal_2_0;
-  const bool shipped = arsenal20;
-  for (const bool on : {false, true}) {
-    SCOPED_TRACE(on ? "new arsenal" : "old arsenal");
-    arsenal20 = on;
-    ShippedRoot().Init();
-    const auto* piece =
-        FindItem<GDI::EquipmentInfo>(ShippedRoot().Equipment(), [](const GDI::EquipmentInfo& e) {
-          return e.Type().Element() != 0 && e.UpgradeCount() >= 3 && !e.IsRanks();
-        });
-    ASSERT_NE(piece, nullptr);
-    const EntityType id = piece->Type();
+  ForBothArmourModels(profile, [this](bool on, const GDI::EquipmentInfo& piece) {
+    const EntityType id = piece.Type();
     const auto kind = static_cast<GDI::EWear>(id.SubCategory());
-    const Store::PlayerProfile fresh = profile;
     profile.StatsMut()._level = 60;
     MakeRich(profile);
     profile.CharactersMut().SetEquippedWear(kind, 0);
@@ -128,10 +141,7 @@ TEST_F(ArsenalControllerTest, AFirstArmourPiecePutsItOnUnlessTheNewArsenalIsOn) 
     // Put on by hand: it is owned now.
     EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.EquipWear(id); }), EMessageStatus::Ok);
     EXPECT_EQ(profile.Characters().GetEquippedWear(kind), id.Element());
-    profile = fresh;
-  }
-  arsenal20 = shipped;
-  ShippedRoot().Init();
+  });
 }
 
 TEST_F(ArsenalControllerTest, ProlongingAHeldWeaponCostsThePriceGrownPerProlongation) {
@@ -155,6 +165,42 @@ TEST_F(ArsenalControllerTest, ProlongingAHeldWeaponCostsThePriceGrownPerProlonga
             index == 250 ? EMessageStatus::Ok : EMessageStatus::IncorrectArguments);
   tier.ProlongPrice = shipped;
   tier.KProlongPrice = shippedK;
+}
+
+TEST_F(ArsenalControllerTest, ArmourAtItsLastLevelIsNotSoldAgain) {
+  ForBothArmourModels(profile, [this](bool on, const GDI::EquipmentInfo& piece) {
+    const EntityType id = piece.Type();
+    profile.StatsMut()._level = std::max(60, piece.Upgrades().back().AccessLock);
+    MakeRich(profile);
+    // The classic store counts levels bought (the last is the entry count), the tier store indexes rows.
+    const std::int32_t last = on ? piece.UpgradeCount() - 1 : piece.UpgradeCount();
+    profile.ArsenalMut().Wear(id) = static_cast<std::uint8_t>(last - 1);
+    EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyWear(id); }), EMessageStatus::Ok);
+    const Store::ResourcesStore before = profile.Resources();
+    EXPECT_EQ(Send([id](Api::IProfileApi& api) { return api.BuyWear(id); }),
+              EMessageStatus::IncorrectArguments);
+    EXPECT_EQ(profile.ArsenalMut().Wear(id), last);
+    EXPECT_EQ(profile.Resources(), before);
+  });
+}
+
+TEST_F(ArsenalControllerTest, ATierPastTheTableProlongsAtItsLastEntry) {
+  auto& rows = ShippedRoot()._weapons->TempWeaponsPerTier;
+  ASSERT_FALSE(rows.empty());
+  auto& last = *rows.back();
+  const auto shipped = last.ProlongPrice;
+  last.ProlongPrice = {GDI::ECurrency::MoneyHard, 40};
+  const EntityType temp = last.TemporaryWeapons.at(0);
+  const std::int32_t index = profile.ArsenalMut().AddTempWeapon(temp, 1);
+  ASSERT_GT(index, 0);
+  profile.StatsMut()._level = 15 * static_cast<std::int32_t>(rows.size()) + 3;  // one tier past the table
+  profile.ResourcesMut().SetHardMoneyMut(1000);
+  Platform::LogCapture log;
+  EXPECT_EQ(Send([temp](Api::IProfileApi& api) { return api.ProlongTempWeapon(temp, 0, false); }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Resources().HardMoney(), 960u);
+  EXPECT_TRUE(log.Contains("past the temporary weapon table"));
+  last.ProlongPrice = shipped;
 }
 
 // [SECTION] Character and resources
@@ -195,6 +241,42 @@ TEST_F(CharacterControllerTest, SkinsFollowTheirLocksAndPrices) {
   EXPECT_EQ(profile.Resources(), money);
   EXPECT_TRUE(profile.Characters().IsSkinBought(cardedId));
   EXPECT_EQ(Send([cardedId](Api::IProfileApi& api) { return api.EquipSkin(cardedId); }), EMessageStatus::Ok);
+}
+
+TEST_F(CharacterControllerTest, ASkinIsNeverSoldForAZeroAmount) {
+  auto* skin = const_cast<GDI::Entities::SkinInfo*>(
+      FindItem<GDI::Entities::SkinInfo>(ShippedRoot().Skins(), [](const GDI::Entities::SkinInfo& s) {
+        return s.MoneyPrice().Amount > 0 && s.RankLock() == 0 && s.LevelLock() <= 60;
+      }));
+  ASSERT_NE(skin, nullptr);
+  const GDI::Loot::Price money = skin->_moneyPrice;
+  const GDI::Loot::Price cards = skin->_cardsPrice;
+  const EntityType id = skin->Type();
+  profile.StatsMut()._level = 60;
+  MakeRich(profile);
+  const Store::PlayerProfile before = profile;
+  Platform::LogCapture log;
+  for (const bool useCards : {false, true}) {
+    SCOPED_TRACE(useCards ? "cards" : "money");
+    skin->_moneyPrice = {money.Curr(), 0};
+    skin->_cardsPrice = {cards.Curr(), 0};
+    EXPECT_EQ(Send([id, useCards](Api::IProfileApi& api) { return api.BuySkin(id, useCards); }),
+              EMessageStatus::IncorrectArguments);
+    EXPECT_FALSE(profile.Characters().IsSkinBought(id));
+    EXPECT_EQ(profile.Resources(), before.Resources());
+  }
+  EXPECT_TRUE(log.Contains("has no money price"));
+  EXPECT_TRUE(log.Contains("has no card price"));
+  skin->_moneyPrice = money;
+  skin->_cardsPrice = cards;
+}
+
+TEST_F(CharacterControllerTest, EveryPackTheArsenalShowsIsSold) {
+  MakeRich(profile);
+  for (const EntityType pack : ShippedRoot().Consumables()->ConsumablePacks()) {
+    SCOPED_TRACE(pack.ToString());
+    EXPECT_EQ(Send([pack](Api::IProfileApi& api) { return api.BuyConsumable(pack); }), EMessageStatus::Ok);
+  }
 }
 
 TEST_F(CharacterControllerTest, AConsumablePackStopsAtTheCap) {

@@ -39,14 +39,24 @@ const GDI::EquipmentInfo& RequireEquipmentInfo(GDI::EntityType piece) {
   return *info;
 }
 
-const GDI::WeaponsGdInfoSection::PerTierData& RequireTierData(std::uint8_t tier) {
+// The row of the per-tier table a tier reads: a tier past the table takes its last row, as the lobby
+// does (logged).
+std::uint8_t TierRow(std::uint8_t tier) {
   const auto* weapons = Store::CurrentInfo().Weapons();
-  if (weapons == nullptr || tier >= weapons->TempWeaponsPerTier.size() ||
-      !weapons->TempWeaponsPerTier[tier]) {
+  const std::size_t rows = weapons != nullptr ? weapons->TempWeaponsPerTier.size() : 0;
+  if (rows == 0 || tier < rows) return tier;
+  Debug::LogError("[ArsenalController] - tier " + std::to_string(tier) +
+                  " is past the temporary weapon table: its last entry is used");
+  return static_cast<std::uint8_t>(rows - 1);
+}
+
+const GDI::WeaponsGdInfoSection::PerTierData& RequireTierData(std::uint8_t row) {
+  const auto* weapons = Store::CurrentInfo().Weapons();
+  if (weapons == nullptr || row >= weapons->TempWeaponsPerTier.size() || !weapons->TempWeaponsPerTier[row]) {
     throw Lumora::IndexOutOfRangeException("[ArsenalController] no temporary weapon data for tier " +
-                                           std::to_string(tier));
+                                           std::to_string(row));
   }
-  return *weapons->TempWeaponsPerTier[tier];
+  return *weapons->TempWeaponsPerTier[row];
 }
 
 }  // namespace
@@ -146,7 +156,7 @@ ApiTask ArsenalController::ProlongTempWeapon(GDI::EntityType weapon, std::uint8_
                                              bool isEquip) {
   Store::PlayerProfile& profile = Profile();
   ClientApi();
-  const std::uint8_t tier = profile.Stats().Tier();
+  const std::uint8_t tier = TierRow(profile.Stats().Tier());
   const auto& tierData = RequireTierData(tier);
   Store::ArsenalStore::TempWeapon held;
   std::int32_t prolongCount = 0;

@@ -2,6 +2,7 @@
 #include "profile/server/character_controllers.h"
 
 #include "framework/errors.h"
+#include "framework/logger.h"
 #include "gamedata/consumables.h"
 #include "gamedata/equipment_info.h"
 #include "gamedata/perk_settings.h"
@@ -81,6 +82,12 @@ ApiTask CharacterController::BuySkin(GDI::EntityType skin, bool useCards) {
   const Store::StatsStore& stats = profile.Stats();
   if (stats.Level() < info->LevelLock() || stats.Rank() < info->RankLock())
     return Answer(EMessageStatus::Locked);
+  // An amount of 0 means the skin is not sold that way; paying it would hand the skin over free.
+  if ((useCards ? info->CardsPrice() : info->MoneyPrice()).Amount == 0) {
+    Lumora::Utils::Logger::Debug::LogError("[CharacterController] - BuySkin: " + skin.ToString() +
+                                           " has no " + (useCards ? "card" : "money") + " price");
+    return Answer(EMessageStatus::IncorrectArguments);
+  }
   if (useCards) {
     if (!Resources().CanPayPrice(info->CardsPrice(), skin, profile.Characters())) {
       return Answer(EMessageStatus::NotEnoughResources);

@@ -7,13 +7,17 @@
 #include "platform/clip_animation.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
+#include "ui/framework/binding/collection_binder.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
 #include "ui/framework/widgets/widget_classes.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/economy/arsenal_window_v3.h"
+#include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/economy_classes.h"
+#include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/loot_info_window.h"
 #include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
@@ -22,6 +26,7 @@
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/economy/skins_window.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
@@ -138,11 +143,32 @@ TEST_F(EconomyContentTest, EveryPrefabLoadsWithItsSceneFieldsSet) {
   EXPECT_NE(offerPopup->GetComponent<UI::SpecialOfferPopup>()->_itemContainer.Get(), nullptr);
 }
 
+TEST_F(EconomyContentTest, TheClassicArsenalEquipmentAndSkinsWindowsHoldTheirLists) {
+  const Platform::GameObject* classic = Load("ArsenalWindow");
+  ASSERT_NE(classic, nullptr);
+  const auto* window = classic->GetComponent<UI::ArsenalWindow>();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->_windowWeaponContent.Get(), nullptr);
+  ASSERT_NE(window->_equipmentContent.Get(), nullptr);
+  ASSERT_NE(window->_consumableContent.Get(), nullptr);
+  EXPECT_NE(window->_windowWeaponContent->_viewModel.Get(), nullptr);
+  EXPECT_NE(window->_windowWeaponContent->_weaponsScrollRect.Get(), nullptr);
+  EXPECT_NE(window->_equipmentContent->_viewModel.Get(), nullptr);
+  EXPECT_NE(window->_consumableContent->_consumablesScrollRect.Get(), nullptr);
+  for (const char* key : {"EquipmentWindow", "SkinsWindow"}) {
+    SCOPED_TRACE(key);
+    const Platform::GameObject* prefab = Load(key);
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_FALSE(prefab->GetComponentsInChildren<Lumora::Binding::CollectionBinder>(true).empty());
+  }
+  EXPECT_NE(Load("SkinsWindow")->GetComponent<UI::SkinsWindow>()->_skinsScrollRect.Get(), nullptr);
+}
+
 TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
-  for (const char* key :
-       {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow", "ArsenalPreviewWindow",
-        "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard", "SpecialOfferPopup", "LootWindow",
-        "LootBoxRewardsWindow", "LootInfoWindow", "DailyRewardsPopup"}) {
+  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
+                          "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard",
+                          "SpecialOfferPopup", "ArsenalWindow", "EquipmentWindow", "SkinsWindow",
+                          "LootWindow", "LootBoxRewardsWindow", "LootInfoWindow", "DailyRewardsPopup"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);

@@ -37,6 +37,12 @@ class HeldProfileApi final : public Profile::Api::Testing::RecordingProfileApi {
     return holdBuyBox ? Hold(RecordingProfileApi::BuyBox(b)) : RecordingProfileApi::BuyBox(b);
   }
   bool holdBuyBox = false;
+  // Armour, consumables and skins.
+  ApiTask BuyWear(GDI::EntityType w) override { return Hold(RecordingProfileApi::BuyWear(w)); }
+  ApiTask EquipWear(GDI::EntityType w) override { return Hold(RecordingProfileApi::EquipWear(w)); }
+  ApiTask BuyConsumable(GDI::EntityType p) override { return Hold(RecordingProfileApi::BuyConsumable(p)); }
+  ApiTask BuySkin(GDI::EntityType s, bool c) override { return Hold(RecordingProfileApi::BuySkin(s, c)); }
+  ApiTask EquipSkin(GDI::EntityType s) override { return Hold(RecordingProfileApi::EquipSkin(s)); }
 
   // The oldest reply still held: the syncs reach the cache first, then the status.
   void Answer(EMessageStatus status, const Sync& sync = {}) {
