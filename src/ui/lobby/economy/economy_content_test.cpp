@@ -4,6 +4,7 @@
 
 #include "core/content_loader.h"
 #include "gamedata/weapon_info.h"
+#include "platform/clip_animation.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/binding/collection_binder.h"
@@ -17,7 +18,12 @@
 #include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/economy_classes.h"
 #include "ui/lobby/economy/equipment_cards.h"
+#include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/economy/loot_window.h"
+#include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/economy/skins_window.h"
@@ -84,6 +90,35 @@ TEST_F(EconomyContentTest, EveryPrefabLoadsWithItsSceneFieldsSet) {
   EXPECT_NE(perks->GetComponent<UI::PerksWindow>(), nullptr);
   EXPECT_EQ(CountLog("FillItem"), 0u);
 
+  const Platform::GameObject* loot = Load("LootWindow");
+  ASSERT_NE(loot, nullptr);
+  const auto* screen = loot->GetComponent<UI::LootWindow>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(screen->_accelerateBoxPopup.Get(), nullptr);
+  EXPECT_NE(screen->_buyBoxPopup.Get(), nullptr);
+  EXPECT_NE(screen->_leagueBox.Get(), nullptr);
+  ASSERT_NE(screen->_scroll.Get(), nullptr);
+  EXPECT_NE(screen->_scroll->content(), nullptr);
+
+  const Platform::GameObject* opening = Load("LootBoxRewardsWindow");
+  ASSERT_NE(opening, nullptr);
+  const auto* rewards = opening->GetComponent<UI::LootBoxRewardsWindow>();
+  ASSERT_NE(rewards, nullptr);
+  EXPECT_NE(rewards->_rewardPrefab.Get(), nullptr);
+  ASSERT_NE(opening->GetComponent<Platform::Animation>(), nullptr);
+  const Platform::AnimationState* clip =
+      const_cast<Platform::Animation*>(opening->GetComponent<Platform::Animation>())
+          ->GetState(UI::LootBoxRewardsWindow::OpenClip);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->events.size(), 2u) << "the tap and the opened box";
+
+  const Platform::GameObject* info = Load("LootInfoWindow");
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(info->GetComponent<UI::LootInfoWindow>()->_rewardPrefab.Get(), nullptr);
+  const Platform::GameObject* daily = Load("DailyRewardsPopup");
+  ASSERT_NE(daily, nullptr);
+  EXPECT_EQ(daily->GetComponent<UI::DailyRewardsPopup>()->_pogressLineSteps.size(), 7u);
+
   const Platform::GameObject* shop = Load("ShopWindow");
   ASSERT_NE(shop, nullptr);
   const auto* shopWindow = shop->GetComponent<UI::ShopWindow>();
@@ -132,7 +167,8 @@ TEST_F(EconomyContentTest, TheClassicArsenalEquipmentAndSkinsWindowsHoldTheirLis
 TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
   for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
                           "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard",
-                          "SpecialOfferPopup", "ArsenalWindow", "EquipmentWindow", "SkinsWindow"}) {
+                          "SpecialOfferPopup", "ArsenalWindow", "EquipmentWindow", "SkinsWindow",
+                          "LootWindow", "LootBoxRewardsWindow", "LootInfoWindow", "DailyRewardsPopup"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);

@@ -35,6 +35,7 @@
 #include "profile/store/profile_storage_disk.h"
 #include "ui/framework/binding/collection_binder.h"
 #include "ui/framework/widgets/custom_scroll_rect.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/purchase_request.h"
@@ -365,6 +366,12 @@ TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
   WaitForWindow(opening);
   EXPECT_EQ(Cache()->Resources().HardMoney(), hardBeforeLeague - leagueInfo->OpenPrice.Amount);
   opening->HideCommand();
+  // A reward's temporary weapons are shown one by one in their window before the opening window closes.
+  for (int i = 0; i < 40 && lobby->CurrentViewWindow() != lootWindow; ++i) {
+    if (auto* temp = dynamic_cast<View::UI::ArsenalTempWeaponWindow*>(lobby->CurrentViewWindow()))
+      temp->Close();
+    Frame(FrameSeconds);
+  }
   WaitForWindow(lootWindow);
 
   View::UI::ViewModels::LootBoxViewModel* timerCard = TimerCard(0);

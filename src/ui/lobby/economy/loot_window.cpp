@@ -346,44 +346,45 @@ const Profile::Store::ResourcesStore* Resources() {
   const Profile::Store::PlayerProfile* profile = CachedProfile();
   return profile != nullptr ? &profile->Resources() : nullptr;
 }
+// Every counter fits: soft money, the widest, is capped far below the 32-bit range.
 template <class Read>
-std::int64_t Counter(const Read& read) {
+std::int32_t Counter(const Read& read) {
   const Profile::Store::ResourcesStore* resources = Resources();
-  return resources != nullptr ? static_cast<std::int64_t>(read(*resources)) : 0;
+  return resources != nullptr ? static_cast<std::int32_t>(read(*resources)) : 0;
 }
 }  // namespace
 
-std::int64_t LootWindow::SoftMoney() const {
+std::int32_t LootWindow::SoftMoney() const {
   return Counter([](const auto& r) { return r.SoftMoney(); });
 }
-std::int64_t LootWindow::PremMoney() const {
+std::int32_t LootWindow::PremMoney() const {
   return Counter([](const auto& r) { return r.HardMoney(); });
 }
-std::int64_t LootWindow::Wexel() const {
+std::int32_t LootWindow::Wexel() const {
   return Counter([](const auto& r) { return r.Wexel(); });
 }
-std::int64_t LootWindow::QualityPoints() const {
+std::int32_t LootWindow::QualityPoints() const {
   return Counter([](const auto& r) { return r.QualityPoints(); });
 }
-std::int64_t LootWindow::PerkPoints() const {
+std::int32_t LootWindow::PerkPoints() const {
   return Counter([](const auto& r) { return r.PerkPoints(); });
 }
-std::int64_t LootWindow::TechPoints() const {
+std::int32_t LootWindow::TechPoints() const {
   return Counter([](const auto& r) { return r.TechPoints(); });
 }
-std::int64_t LootWindow::WeaponSkin() const {
+std::int32_t LootWindow::WeaponSkin() const {
   return Counter([](const auto& r) { return r.SkinSchemesWeapon(); });
 }
-std::int64_t LootWindow::CharacterSkinScheme() const {
+std::int32_t LootWindow::CharacterSkinScheme() const {
   return Counter([](const auto& r) { return r.SkinSchemesCharacter(); });
 }
-std::int64_t LootWindow::Consumable_MedKit() const {
+std::int32_t LootWindow::Consumable_MedKit() const {
   return Counter([](const auto& r) { return r.ConsumableMedKit(); });
 }
-std::int64_t LootWindow::Consumable_Drones() const {
+std::int32_t LootWindow::Consumable_Drones() const {
   return Counter([](const auto& r) { return r.ConsumableDrone(); });
 }
-std::int64_t LootWindow::Consumable_AmmoKit() const {
+std::int32_t LootWindow::Consumable_AmmoKit() const {
   return Counter([](const auto& r) { return r.ConsumableAmmoKit(); });
 }
 

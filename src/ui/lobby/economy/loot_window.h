@@ -120,17 +120,17 @@ class LootWindow final : public Lumora::UI::SimpleOpenUIWindow {
   Platform::ObjectRef<ViewModels::LootBoxViewModel> _leagueBox;
 
   // [SECTION] Bindable
-  std::int64_t SoftMoney() const;
-  std::int64_t PremMoney() const;
-  std::int64_t Wexel() const;
-  std::int64_t QualityPoints() const;
-  std::int64_t PerkPoints() const;
-  std::int64_t TechPoints() const;
-  std::int64_t WeaponSkin() const;
-  std::int64_t CharacterSkinScheme() const;
-  std::int64_t Consumable_MedKit() const;
-  std::int64_t Consumable_Drones() const;
-  std::int64_t Consumable_AmmoKit() const;
+  std::int32_t SoftMoney() const;
+  std::int32_t PremMoney() const;
+  std::int32_t Wexel() const;
+  std::int32_t QualityPoints() const;
+  std::int32_t PerkPoints() const;
+  std::int32_t TechPoints() const;
+  std::int32_t WeaponSkin() const;
+  std::int32_t CharacterSkinScheme() const;
+  std::int32_t Consumable_MedKit() const;
+  std::int32_t Consumable_Drones() const;
+  std::int32_t Consumable_AmmoKit() const;
   bool LeftArrowActive();
   bool RightArrowActive();
   Lumora::Binding::Collection LootBoxes() const;

@@ -242,6 +242,9 @@ void RewardViewModel::OpenTempWeaponPreviewWindow() {
 }
 
 void RewardViewModel::OpenLootBoxPreviewWindow() {
+  // A row that shows no box has nothing to list (its last box would be a stale one).
+  if (_lootItem.Reward != RewardType::Lootbox || _extractedLootReward.EntityType == GDI::EntityType::None)
+    return;
   LootInfoWindow* window = nullptr;
   if (IGameWorldView* world = GameView::World()) {
     if (Lumora::UI::UIManager* hud = world->MainPlayerUI()) {

@@ -144,6 +144,21 @@ TEST_F(RewardRows, TheProgressionScreensReachTheRowAndTheInfoWindowByPlainCalls)
   EXPECT_EQ(Rows(*info->_scroll.Get()).size(), Box(MatchTimerBox).GetAllUniqueLootItems().size());
   EXPECT_FLOAT_EQ(info->_scroll.Get()->content()->anchoredPosition.x, 1200.0f);
   EXPECT_FLOAT_EQ(info->_scroll.Get()->content()->anchoredPosition.y, 40.0f);
+
+  // A row that shows a box opens the window on it; a row that shows no box does not.
+  info->Close();
+  Frames(2);
+  row->Setup(LootItem(RewardType::Lootbox, MatchTimerBox, 3));
+  row->OpenLootBoxPreviewWindow();
+  Frames(2);
+  EXPECT_EQ(lobby->CurrentWindow(), info);
+  EXPECT_EQ(info->LootRewardCount(), "x3");
+  info->Close();
+  Frames(2);
+  row->Setup(LootItem(GDI::EResource::MoneySoft, 5));
+  row->OpenLootBoxPreviewWindow();
+  Frames(2);
+  EXPECT_TRUE(lobby->IsOnDesktop()) << "the box of an earlier set-up is not opened";
 }
 
 TEST_F(RewardRows, AnInfoWindowOnABoxWithoutDesignDataListsNothing) {
