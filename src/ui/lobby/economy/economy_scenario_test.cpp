@@ -135,13 +135,11 @@ class EconomyScenario : public GameViewTest {
     return load.IsCompleted() ? load.GetResult() : nullptr;
   }
 
-  // The lobby scene as shipped, with the shop window of the lobby bundle under its window manager and the
-  // shop card as the catalogue's template of every card kind.
+  // The lobby scene as shipped (its window templates put the shop window of the lobby bundle under its
+  // window manager), with the shop card as the catalogue's template of every card kind.
   void LoadLobby() {
     const Platform::GameObject* card = Asset("ShopCard");
-    const Platform::GameObject* shopTemplate = Asset("ShopWindow");
     ASSERT_NE(card, nullptr);
-    ASSERT_NE(shopTemplate, nullptr);
     auto* catalogue = Make("ItemViews", nullptr, false)->AddComponent<View::Entities::ItemViews>();
     for (int kind : {0, 1, 30, 60, 90, 120, 150, 151})
       catalogue->UIInfo()._lootUIInfo._shopLootView.push_back(
@@ -156,58 +154,27 @@ class EconomyScenario : public GameViewTest {
     Platform::FindObjectsOfType(*_scenes, found);
     ASSERT_EQ(found.size(), 1u);
     lobby = found.front();
-    Platform::GameObject* copy = Platform::Instantiate(*shopTemplate, &lobby->gameObject()->transform());
-    shop = copy->GetComponent<ShopWindow>();
+    // The scene's window templates gave the lobby its shop.
+    shop = dynamic_cast<ShopWindow*>(lobby->_shopWindow.Get());
     ASSERT_NE(shop, nullptr);
-    lobby->_shopWindow = shop;
     MakeOpeningWindow();
     MakeLootWindow();
     for (int i = 0; i < 100 && !lobby->StartFinished(); ++i) Frame(FrameSeconds);
     ASSERT_TRUE(lobby->StartFinished());
   }
 
-  // The loot-box opening window (the lobby scene carries none yet): its two clips, a scroll and a row.
+  // The loot-box opening window and the loot-box screen, both from the scene's window templates.
   void MakeOpeningWindow() {
-    Platform::GameObject* object = Make("LootBoxRewardsWindow", lobby->gameObject(), false);
-    auto* animation = object->AddComponent<Platform::Animation>();
-    animation->AddClip(View::UI::LootBoxRewardsWindow::OpenClip, 1.0f);
-    animation->AddEvent(View::UI::LootBoxRewardsWindow::OpenClip, 0.3f, "WaitTapOnWindow");
-    animation->AddEvent(View::UI::LootBoxRewardsWindow::OpenClip, 0.8f, "AnimationDone");
-    animation->AddClip(View::UI::LootBoxRewardsWindow::IdleClip, 1.0f);
-    opening = object->AddComponent<View::UI::LootBoxRewardsWindow>();
-    Platform::GameObject* scrollObject = Make("Scroll", object);
-    auto* scroll = scrollObject->AddComponent<CustomUI::CustomScrollRect>();
-    scroll->SetContent(Make("Content", scrollObject)->AddComponent<Platform::RectTransform>());
-    opening->_scroll = scroll;
-    opening->_rewardPrefab =
-        Make("Row", object, false)->AddComponent<View::UI::ViewModels::RewardViewModel>();
-    lobby->_lootboxRewardsWindow = opening;
+    opening = dynamic_cast<View::UI::LootBoxRewardsWindow*>(lobby->_lootboxRewardsWindow.Get());
+    ASSERT_NE(opening, nullptr);
   }
-  // The loot-box screen (the lobby scene carries none yet): its carousel of slot cards, the league box
-  // and the two confirmations.
   void MakeLootWindow() {
-    using View::UI::ViewModels::LootBoxViewModel;
-    Platform::GameObject* object = Make("LootWindow", lobby->gameObject(), false);
-    lootWindow = object->AddComponent<View::UI::LootWindow>();
-    Platform::GameObject* scrollObject = Make("Scroll", object);
-    auto* scroll = scrollObject->AddComponent<CustomUI::CustomScrollRect>();
-    scroll->SetContent(Make("Content", scrollObject)->AddComponent<Platform::RectTransform>());
-    lootWindow->_scroll = scroll;
-    lootWindow->_accelerateBoxPopup =
-        Make("AcceleratePopup", object, false)->AddComponent<View::UI::ChoosePopupView>();
-    buyBoxPopup = Make("BuyBoxPopup", object, false)->AddComponent<View::UI::ChoosePopupView>();
-    lootWindow->_buyBoxPopup = buyBoxPopup;
-    league = Make("LeagueBox", object, false)->AddComponent<LootBoxViewModel>();
-    lootWindow->_leagueBox = league;
-    Platform::GameObject* carousel = Make("Carousel", object, false);
-    auto* binder = carousel->AddComponent<Lumora::Binding::CollectionBinder>();
-    binder->_source.Component = lootWindow;
-    binder->_source.MemberName = "LootBoxes";
-    binder->_container = scroll->content()->transform();
-    binder->_prefab = Make("CardTemplate", object, false);
-    binder->_prefab->AddComponent<LootBoxViewModel>();
-    carousel->SetActive(true);
-    lobby->_lootWindow = lootWindow;
+    lootWindow = dynamic_cast<View::UI::LootWindow*>(lobby->_lootWindow.Get());
+    ASSERT_NE(lootWindow, nullptr);
+    buyBoxPopup = lootWindow->_buyBoxPopup.Get();
+    league = lootWindow->_leagueBox.Get();
+    ASSERT_NE(buyBoxPopup, nullptr);
+    ASSERT_NE(league, nullptr);
   }
   // The carousel card of a timer slot.
   View::UI::ViewModels::LootBoxViewModel* TimerCard(std::int32_t slot) const {
