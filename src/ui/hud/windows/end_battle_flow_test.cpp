@@ -107,12 +107,15 @@ TEST_P(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
 TEST_P(EndBattleFlowTest, AWorthyWinnerReachesTheFinalShotBetweenTheSummaryAndTheStats) {
   const_cast<GDI::FeatureTogglesGdInfoSection*>(Common::Engine::Game::Info()->FeatureToggles())
       ->Battle_FinalShot = true;
+  battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      GDI::EntityType::FromUid(50945), 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
   battle.localPlayer.LastDamagedPlayer = Platform::Entity{2, 1};
   battle.localPlayer.Uid = 1;
   Battle::PlayerData victim;
   victim.Uid = 2;
   battle.players = {battle.localPlayer, victim};
   battle.results = Common::Core::BattleResults{};
+  battle.results->MatchId = 50945;
   battle.results->WinState = Common::Core::BattleResults::EWinState::Win;
   battle.rewards = std::vector<std::uint8_t>{};
   battle.SetState(GameMode::EState::GameLoop);
@@ -124,7 +127,7 @@ TEST_P(EndBattleFlowTest, AWorthyWinnerReachesTheFinalShotBetweenTheSummaryAndTh
   EXPECT_EQ(CountLog("[FinalShotWindow]-[FinalShotLogic] opening..."), 1u);
   EXPECT_EQ(CountLog("[FinalShotWindow]-[FinalShotLogic] Cannot find good shoot points, skip final shot"),
             1u);
-  EXPECT_NE(dynamic_cast<StatsWindow*>(ui->CurrentWindow()), nullptr);
+  EXPECT_NE(dynamic_cast<TeamDeathMatchStatsWindow*>(ui->CurrentWindow()), nullptr);
   EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);
 }
 
