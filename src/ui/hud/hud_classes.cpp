@@ -24,6 +24,7 @@
 #include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/battle_summary_window.h"
 #include "ui/hud/windows/death_window.h"
+#include "ui/hud/windows/final_shot_window.h"
 #include "ui/hud/windows/inventory_windows.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
@@ -87,6 +88,7 @@ void RegisterHudClasses() {
   catalogue.Add<UIFX>();
   // End of battle: summary, rewards, death and score windows.
   catalogue.Add<BattleSummaryWindow>();
+  catalogue.Add<FinalShotWindow>();
   catalogue.Add<MatchRewardsWindow>();
   catalogue.Add<Lumora::UI::DeathWindow>();
   catalogue.Add<StatsWindow>();

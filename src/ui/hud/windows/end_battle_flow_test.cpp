@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "gamedata/small_settings.h"
 #include "platform/ui_execute_events.h"
 #include "platform/ui_widgets.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/final_shot_window.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
@@ -100,6 +102,33 @@ TEST_P(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
   EXPECT_EQ(rewards->Kills("{0}"), "3");
   EXPECT_TRUE(Tap(*close));
   EXPECT_EQ(std::count(battle.calls.begin(), battle.calls.end(), "hard quit"), 1) << "back to the lobby";
+}
+
+TEST_P(EndBattleFlowTest, AWorthyWinnerReachesTheFinalShotBetweenTheSummaryAndTheStats) {
+  const_cast<GDI::FeatureTogglesGdInfoSection*>(Common::Engine::Game::Info()->FeatureToggles())
+      ->Battle_FinalShot = true;
+  battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      GDI::EntityType::FromUid(50945), 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  battle.localPlayer.LastDamagedPlayer = Platform::Entity{2, 1};
+  battle.localPlayer.Uid = 1;
+  Battle::PlayerData victim;
+  victim.Uid = 2;
+  battle.players = {battle.localPlayer, victim};
+  battle.results = Common::Core::BattleResults{};
+  battle.results->MatchId = 50945;
+  battle.results->WinState = Common::Core::BattleResults::EWinState::Win;
+  battle.rewards = std::vector<std::uint8_t>{};
+  battle.SetState(GameMode::EState::GameLoop);
+  Frame();
+  battle.SetState(GameMode::EState::Done);
+  // No battle world to stage the shot on: the window opens, logs the skip and the sequence goes on.
+  Platform::Button* next = WaitForContinue();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(CountLog("[FinalShotWindow]-[FinalShotLogic] opening..."), 1u);
+  EXPECT_EQ(CountLog("[FinalShotWindow]-[FinalShotLogic] Cannot find good shoot points, skip final shot"),
+            1u);
+  EXPECT_NE(dynamic_cast<TeamDeathMatchStatsWindow*>(ui->CurrentWindow()), nullptr);
+  EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefabs, EndBattleFlowTest, ::testing::Values("PlayerUI", "BattleHud"),
