@@ -35,6 +35,12 @@ void AnItemsPanel::ClearContainer(Platform::Transform& container) {
   container.DetachChildren();
 }
 
+void AnItemsPanel::MoveOutOf(Platform::Component* widget, Platform::Transform* container) {
+  if (widget == nullptr || container == nullptr) return;
+  Platform::Transform& own = widget->gameObject()->transform();
+  if (own.parent() == container) own.SetParent(container->parent(), true);
+}
+
 void AnItemsPanel::AddEmptySpriteToViewport(Platform::Transform& itemsContainer) {
   Platform::Transform* viewport = itemsContainer.parent();
   if (viewport == nullptr) return;  // a container without a parent has no viewport

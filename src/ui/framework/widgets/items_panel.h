@@ -131,6 +131,10 @@ class AnItemsPanel : public Binding::APropertyBindableBehaviour {
 
   // Deactivates and destroys every child (at the end of the frame); the container is empty at once.
   static void ClearContainer(Platform::Transform& container);
+  // A template the scene left inside a container that a build clears moves up to the container's parent
+  // (keeping its world placement), so that clearing never destroys it. Nothing when either is null or
+  // the template sits elsewhere.
+  static void MoveOutOf(Platform::Component* widget, Platform::Transform* container);
   // Gives a scroll view's viewport (the container's parent) a raycast graphic when it has none.
   static void AddEmptySpriteToViewport(Platform::Transform& itemsContainer);
 

@@ -23,13 +23,6 @@ constexpr const char* Screen = "ArsenalWindowV3";
 using Lumora::Binding::BindableDataStore;
 using Lumora::UI::AnItemsPanel;
 
-// A template sitting where the set-up clears moves up to that place's parent.
-void MoveOutOf(Platform::Component* widget, Platform::Transform* container) {
-  if (widget == nullptr || container == nullptr) return;
-  Platform::Transform& own = widget->gameObject()->transform();
-  if (own.parent() == container) own.SetParent(container->parent(), true);
-}
-
 }  // namespace
 
 Lumora::UI::UIManager::WindowHandle ArsenalWindowV3::Open() {
@@ -63,10 +56,10 @@ void ArsenalWindowV3::Awake() {
   BindableDataStore* group = _groupPrefab.Get();
   CustomUI::CustomScrollRect* scroll = _weaponsScrollRect.Get();
   if (group != nullptr && group->ExposedObject() != nullptr)
-    MoveOutOf(_weaponViewModelPrefab.Get(), &group->ExposedObject()->transform());
+    AnItemsPanel::MoveOutOf(_weaponViewModelPrefab.Get(), &group->ExposedObject()->transform());
   if (scroll != nullptr && scroll->content() != nullptr)
-    MoveOutOf(group, &scroll->content()->gameObject()->transform());
-  MoveOutOf(_tierButtonPrefab.Get(), _tiersButtonsContainer.Get());
+    AnItemsPanel::MoveOutOf(group, &scroll->content()->gameObject()->transform());
+  AnItemsPanel::MoveOutOf(_tierButtonPrefab.Get(), _tiersButtonsContainer.Get());
   for (Platform::Component* widget : {static_cast<Platform::Component*>(_weaponViewModelPrefab.Get()),
                                       static_cast<Platform::Component*>(group),
                                       static_cast<Platform::Component*>(_tierButtonPrefab.Get())}) {

@@ -40,13 +40,6 @@ void Log(Platform::LogType type, const std::string& text, const void* context) {
   Platform::LogOutput::Log(type, "[ShopWindow] - " + text, context);
 }
 
-// A template sitting where the build clears moves up to that place's parent.
-void MoveOutOf(Platform::Component* widget, Platform::Transform* container) {
-  if (widget == nullptr || container == nullptr) return;
-  Platform::Transform& own = widget->gameObject()->transform();
-  if (own.parent() == container) own.SetParent(container->parent(), true);
-}
-
 // Where a widget's children go: its exposed object, else the widget itself.
 Platform::Transform& ChildrenOf(BindableDataStore& widget) {
   Platform::GameObject* exposed = widget.ExposedObject();
@@ -140,9 +133,9 @@ void ShopWindow::Awake() {
   BindableDataStore* section = _sectionPrefab.Get();
   CustomUI::CustomScrollRect* scroll = _scroll.Get();
   if (scroll != nullptr && scroll->content() != nullptr)
-    MoveOutOf(section, &scroll->content()->gameObject()->transform());
-  if (section != nullptr) MoveOutOf(_containerPrefab.Get(), &ChildrenOf(*section));
-  MoveOutOf(_sectionButtonPrefab.Get(), _sectionButtonsContainer.Get());
+    AnItemsPanel::MoveOutOf(section, &scroll->content()->gameObject()->transform());
+  if (section != nullptr) AnItemsPanel::MoveOutOf(_containerPrefab.Get(), &ChildrenOf(*section));
+  AnItemsPanel::MoveOutOf(_sectionButtonPrefab.Get(), _sectionButtonsContainer.Get());
   for (Platform::Component* widget :
        {static_cast<Platform::Component*>(section), static_cast<Platform::Component*>(_containerPrefab.Get()),
         static_cast<Platform::Component*>(_sectionButtonPrefab.Get())}) {

@@ -98,7 +98,7 @@ ControlCentreWindow* Lobby::ControlCentre() const {
 
 // Every window field but the control centre (a field of its own class), in declaration order: the
 // reopening of the last window walks it, and window templates fill the empty ones.
-const Lobby::WindowSlot* Lobby::WindowSlots(std::size_t& count) {
+std::span<const Lobby::WindowSlot> Lobby::WindowSlots() {
   static const WindowSlot slots[] = {
       {"_teamDesktop", "GlobalMapTeamWindow", &Lobby::_teamDesktop},
       {"_settings", "GameSettingsWindow", &Lobby::_settings},
@@ -129,18 +129,16 @@ const Lobby::WindowSlot* Lobby::WindowSlots(std::size_t& count) {
       {"_globalMapWindow", "GlobalMapWindow", &Lobby::_globalMapWindow},
       {"_matchesMapWindow", "GlobalMapTeamWindow", &Lobby::_matchesMapWindow},
   };
-  count = std::size(slots);
   return slots;
 }
 
 std::vector<Lobby::WindowField> Lobby::WindowFields() const {
-  std::size_t count = 0;
-  const WindowSlot* slots = WindowSlots(count);
+  const std::span<const WindowSlot> slots = WindowSlots();
   std::vector<WindowField> fields;
-  fields.reserve(count + 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    fields.push_back({slots[i].Name, slots[i].DeclaredClass, (this->*slots[i].Field).Get()});
-    if (slots[i].Field == &Lobby::_teamDesktop)
+  fields.reserve(slots.size() + 1);
+  for (const WindowSlot& slot : slots) {
+    fields.push_back({slot.Name, slot.DeclaredClass, (this->*slot.Field).Get()});
+    if (slot.Field == &Lobby::_teamDesktop)
       fields.push_back({"_controlCentre", "ControlCentreWindow", _controlCentre.Get()});
   }
   return fields;
@@ -237,8 +235,6 @@ void Lobby::InstantiatePopups() {
 }
 
 void Lobby::InstantiateWindows() {
-  std::size_t count = 0;
-  const WindowSlot* slots = WindowSlots(count);
   for (const Platform::ObjectRef<Platform::GameObject>& prefab : _windowPrefabs) {
     const Platform::GameObject* source = prefab.Get();
     if (source == nullptr) {
@@ -251,11 +247,12 @@ void Lobby::InstantiateWindows() {
     const Platform::ClassInfo* info =
         window != nullptr ? Platform::ComponentCatalogue().ClassOf(*window) : nullptr;
     bool taken = false;
-    for (std::size_t i = 0; info != nullptr && !taken && i < count; ++i) {
-      Platform::ObjectRef<Lumora::UI::UIWindow>& field = this->*slots[i].Field;
-      if (!field && info->Name() == slots[i].DeclaredClass) {
+    for (const WindowSlot& slot : WindowSlots()) {
+      Platform::ObjectRef<Lumora::UI::UIWindow>& field = this->*slot.Field;
+      if (info != nullptr && !field && info->Name() == slot.DeclaredClass) {
         field = window;
         taken = true;
+        break;
       }
     }
     // A copy no field takes is still a window of this lobby (opened by its own callers), but say so: a

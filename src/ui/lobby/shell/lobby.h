@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -241,7 +242,7 @@ class Lobby final : public Lumora::UI::UIManager {
     const char* DeclaredClass;
     Platform::ObjectRef<Lumora::UI::UIWindow> Lobby::*Field;
   };
-  static const WindowSlot* WindowSlots(std::size_t& count);
+  static std::span<const WindowSlot> WindowSlots();
   void ReopenLastWindow();
   void UpdateLogForwarding();
   void RebindEveryBinder();
