@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 cmake --preset test
 cmake --build build/test -j "$(nproc)"
-# Each test gets 15 minutes: the offline scenario test plays a whole first session (about seven).
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 900
+# Each test gets 20 minutes: the offline scenario test plays a new player's first session and then a
+# returning player's match (about twelve).
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 1200

@@ -1,11 +1,11 @@
-// The first-session scenario of the content (scenario 0) played to its end by the built program in the
-// offline role on an empty data folder, with a local copy of the design data whose matches last a minute
-// (long enough for the script's taps, shorter than its waits): the login dialog answered by the script's
-// clicks, the onboarding battle with its onboarding scene beside it, its results tapped through to the
-// lobby, the second match from the lobby's play button and its results, and the program's exit 0 with
-// every line passed and both matches in the saved profile; then the returning player's scenario on that
-// folder reaches the lobby. Analytics go to a closed loopback port; every wait is bounded.
-#include <signal.h>
+// The content's two test-lab scenarios played to their ends by the built program in the offline role, with
+// a local copy of the design data whose matches last a minute (long enough for the script's taps, shorter
+// than its waits). Scenario 0 on an empty data folder: the login dialog answered by the script's clicks,
+// the onboarding battle with its onboarding scene beside it, its results tapped through to the lobby, the
+// second match from the lobby's play button and its results. Scenario 1 on that folder: a returning
+// player's lobby, a match, its results and the lobby again. Both exit 0, every line passed. Analytics go
+// to a closed loopback port; every wait is bounded.
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -26,9 +26,32 @@ namespace fs = std::filesystem;
 constexpr int MatchSeconds = 60;      // every match of the local design data lasts this long
 constexpr auto BattleTimeout = 120s;  // the login and the battle's load, on a loaded sanitizer build
 // The whole first-session script: its pauses alone add up to about five minutes.
-constexpr auto ScriptTimeout = 600s;
+constexpr auto ScriptTimeout = 600s;  // the first-session script: its pauses alone take about five minutes
+constexpr auto ReturnTimeout = 480s;  // the returning player's: a regular match's five minutes of pauses
 
-TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheNextRunReachesTheLobby) {
+// The runner's lines in the order they came: every click and drag found its target and handler, no line
+// failed, and each "battle loaded" is followed by the next "lobby loaded" before another battle.
+void ExpectEveryLinePassed(const ProgramProcess& program) {
+  std::string order;
+  for (const std::string& line : program.ErrLines) {
+    if (line.find("[Error] [TestScenarioRunner]") != std::string::npos) ADD_FAILURE() << line;
+    if (line.find("[TestScenarioRunner] - Process") != std::string::npos &&
+        (line.find("result False") != std::string::npos || line.find("handler False") != std::string::npos))
+      ADD_FAILURE() << line;
+    if (line.find("[TestScenarioRunner]: battle loaded") != std::string::npos) order += 'b';
+    if (line.find("[TestScenarioRunner]: lobby loaded") != std::string::npos) order += 'l';
+  }
+  EXPECT_EQ(order.find("bb"), std::string::npos) << order;
+  EXPECT_EQ(order.find("ll"), std::string::npos) << order;
+}
+
+bool SummaryContains(const ProgramProcess& program, const std::string& text) {
+  for (const std::string& line : program.OutLines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturningPlayerAnother) {
   const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_" + std::to_string(::getpid()));
   fs::remove_all(data);
   // The client prefers a newer design-data copy in its data folder, as it would a downloaded one.
@@ -52,37 +75,28 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheNextRun
   ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: match loaded", BattleTimeout)) << client.Log();
   const std::optional<int> code = client.WaitForExit(ScriptTimeout);
   ASSERT_TRUE(code.has_value()) << client.Log();
-  // The bots may kill the new player in the onboarding battle; while the death window stands the HUD is
-  // hidden, so the script's taps then find no button and the run exits 1. Any other failed line fails.
-  if (*code != 0) {
-    EXPECT_TRUE(client.LogContains("[PlayerController] - OnMobDie")) << client.Log();
-    for (const std::string& line : client.ErrLines) {
-      if (line.find("[Error] [TestScenarioRunner]") == std::string::npos) continue;
-      const bool hudTapWhileDead =
-          line.find("no widget found") != std::string::npos &&
-          (line.find("(FireButton)") != std::string::npos || line.find("(MoveLeft)") != std::string::npos ||
-           line.find("(MoveRight)") != std::string::npos || line.find("(AimButton)") != std::string::npos ||
-           line.find("(ReloadButton)") != std::string::npos);
-      EXPECT_TRUE(hudTapWhileDead) << line;
-    }
-  }
+  EXPECT_EQ(*code, 0) << client.Log();
+  ExpectEveryLinePassed(client);
+  EXPECT_TRUE(client.LogContains("[TriggerBase]-[Fire] Trigger StartMatchTrigger")) << "onboarding hints fired";
   EXPECT_TRUE(client.LogContains("[TestScenarioRunner]: first session finished")) << client.Log();
-  bool summarised = false;
-  for (const std::string& line : client.OutLines)
-    summarised = summarised || line.find("matches played 2") != std::string::npos;
-  EXPECT_TRUE(summarised) << client.Log();
+  EXPECT_TRUE(SummaryContains(client, "matches played 2")) << client.Log();
   EXPECT_TRUE(fs::exists(data / "cache.cfg")) << "the profile cache file is saved";
 
-  // The returning player's run on that folder: the saved profile, no dialog, straight to the lobby.
+  // The returning player's run on that folder: the saved profile, no dialog and no onboarding, a match.
   ProgramProcess again;
   ASSERT_TRUE(again.Start(
       {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario", "1"},
       {}));
-  ASSERT_TRUE(again.WaitForLog("[TestScenarioRunner]: lobby loaded", BattleTimeout)) << again.Log();
+  const std::optional<int> returned = again.WaitForExit(ReturnTimeout);
+  ASSERT_TRUE(returned.has_value()) << again.Log();
+  EXPECT_EQ(*returned, 0) << again.Log();
+  ExpectEveryLinePassed(again);
+  EXPECT_TRUE(again.LogContains("[TestScenarioRunner]: returning player finished")) << again.Log();
   EXPECT_FALSE(again.LogContains("ContinueAsGuest")) << "no login dialog";
   EXPECT_FALSE(again.LogContains("BootClient: Load On-boarding"));
-  again.Signal(SIGTERM);
-  again.WaitForExit(StartTimeout);
+  EXPECT_FALSE(again.LogContains("[OnboardingScenes] - Load")) << "no onboarding scene";
+  EXPECT_FALSE(again.LogContains("[TriggerBase]-[Fire]")) << "no onboarding hint";
+  EXPECT_TRUE(SummaryContains(again, "matches played 3")) << again.Log();
   fs::remove_all(data);
 }
 

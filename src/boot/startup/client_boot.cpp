@@ -99,6 +99,9 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
 
   Platform::GameObject* boot = Platform::GameObject::Create("GameLoader", &scene);
   boot->SetActive(false);
+  // The analytics client wakes with the boot object, so the start-up's first progress steps (sent before
+  // the game root exists) reach the collector; the game root's own copy then yields to this instance.
+  boot->AddComponent<Integrations::PulsegridIntegration>();
   auto* network = boot->AddComponent<Network::NetworkManagerSettings>();
   network->_startAsBattleHost = false;
   if (settings.ForceOffline) network->_connectMode = Network::EConnectMode::ForceOffline;

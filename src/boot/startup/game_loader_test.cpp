@@ -34,6 +34,7 @@
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
+#include "integrations/analytics/analytics_fixture_test.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/metrics/syslog_client.h"
 #include "messaging/http/init_data_manager.h"
@@ -449,11 +450,26 @@ class ClientStartTest : public ::testing::Test {
 };
 
 TEST_F(ClientStartTest, ALobbyThatDoesNotAnswerLeavesTheClientOfflineWithOneLine) {
+  Integrations::Testing::TestCollector collector;
   ClientBootSettings settings;
+  settings.AnalyticsHost = collector.Host();
   GameLoader& loader = CreateClientBootScene(settings);
   loader.QuitOnFailedStart = false;
   ASSERT_TRUE(FramesUntil([&] { return log.Contains("[GameLoader] - BootClient: Load On-boarding"); }))
       << "the start-up did not reach its first scene";
+  // Every start-up step reaches the collector once and in order, 60 with the login dialog (answered by
+  // the headless boot screen); the battle's own steps follow.
+  const auto preloadSteps = [&] {
+    std::vector<int> steps;
+    for (const auto& e : collector.Events())
+      if (e.Name == "preload") steps.push_back(e.Main()["Load"]["Step"].get<int>());
+    return steps;
+  };
+  const std::vector<int> startSteps{0, 10, 20, 30, 40, 50, 60, 70, 80};
+  EXPECT_TRUE(FramesUntil([&] { return preloadSteps().size() >= startSteps.size(); }));
+  const std::vector<int> steps = preloadSteps();
+  ASSERT_GE(steps.size(), startSteps.size());
+  EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + startSteps.size()), startSteps);
   EXPECT_EQ(Count("[GameLoader] - BootClient: Lobby Init: online False"), 1u);
   EXPECT_EQ(Count("[GameLoader] - BootClient: the lobby servers did not answer; playing offline"), 1u);
   EXPECT_TRUE(log.Contains("[GameLoader] - BootClient: get init data received")) << "the lobbies were named";
