@@ -77,7 +77,8 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturni
   ASSERT_TRUE(code.has_value()) << client.Log();
   EXPECT_EQ(*code, 0) << client.Log();
   ExpectEveryLinePassed(client);
-  EXPECT_TRUE(client.LogContains("[TriggerBase]-[Fire] Trigger StartMatchTrigger")) << "onboarding hints fired";
+  EXPECT_TRUE(client.LogContains("[TriggerBase]-[Fire] Trigger StartMatchTrigger"))
+      << "onboarding hints fired";
   EXPECT_TRUE(client.LogContains("[TestScenarioRunner]: first session finished")) << client.Log();
   EXPECT_TRUE(SummaryContains(client, "matches played 2")) << client.Log();
   EXPECT_TRUE(fs::exists(data / "cache.cfg")) << "the profile cache file is saved";

@@ -58,7 +58,7 @@ void RegisterClientClasses() {
     Lumora::UI::RegisterWidgetClasses();
     Lumora::Audio::RegisterAudioClasses();
     RegisterGameRootViewClasses();
-    View::RegisterBattleViewClasses();  // the battle world prefab and its view templates
+    View::RegisterBattleViewClasses();      // the battle world prefab and its view templates
     View::UI::RegisterLobbyShellClasses();  // the lobby scene's windows and the popups
     View::UI::RegisterHudClasses();         // the battle's window managers and HUD
     Platform::ComponentCatalogue().Add<View::BootClientView>();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -457,19 +458,20 @@ TEST_F(ClientStartTest, ALobbyThatDoesNotAnswerLeavesTheClientOfflineWithOneLine
   loader.QuitOnFailedStart = false;
   ASSERT_TRUE(FramesUntil([&] { return log.Contains("[GameLoader] - BootClient: Load On-boarding"); }))
       << "the start-up did not reach its first scene";
-  // Every start-up step reaches the collector once and in order, 60 with the login dialog (answered by
-  // the headless boot screen); the battle's own steps follow.
-  const auto preloadSteps = [&] {
+  // Every start-up step reaches the collector once, 60 with the login dialog (answered by the headless
+  // boot screen). The requests run side by side, so they may land in any order.
+  const auto startUpSteps = [&] {
     std::vector<int> steps;
-    for (const auto& e : collector.Events())
-      if (e.Name == "preload") steps.push_back(e.Main()["Load"]["Step"].get<int>());
+    for (const auto& e : collector.Events()) {
+      const int step = e.Name == "preload" ? e.Main()["Load"]["Step"].get<int>() : -1;
+      if (step >= 0 && step <= 80) steps.push_back(step);
+    }
+    std::sort(steps.begin(), steps.end());
     return steps;
   };
   const std::vector<int> startSteps{0, 10, 20, 30, 40, 50, 60, 70, 80};
-  EXPECT_TRUE(FramesUntil([&] { return preloadSteps().size() >= startSteps.size(); }));
-  const std::vector<int> steps = preloadSteps();
-  ASSERT_GE(steps.size(), startSteps.size());
-  EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + startSteps.size()), startSteps);
+  EXPECT_TRUE(FramesUntil([&] { return startUpSteps().size() >= startSteps.size(); }));
+  EXPECT_EQ(startUpSteps(), startSteps);
   EXPECT_EQ(Count("[GameLoader] - BootClient: Lobby Init: online False"), 1u);
   EXPECT_EQ(Count("[GameLoader] - BootClient: the lobby servers did not answer; playing offline"), 1u);
   EXPECT_TRUE(log.Contains("[GameLoader] - BootClient: get init data received")) << "the lobbies were named";
