@@ -11,11 +11,14 @@
 
 #include "core/content_loader.h"
 #include "platform/folders.h"
+#include "platform/frame_loop.h"
+#include "platform/input.h"
 #include "platform/ui_widgets.h"
 #include "tools/onboarding/onboarding_battle.h"
 #include "tools/onboarding/onboarding_test_fixture_test.h"
 #include "tools/onboarding/trigger_catalogue.h"
 #include "tools/onboarding/ui_hints.h"
+#include "tools/test_scenario_runner.h"
 #include "ui/framework/widgets/ui_manager.h"
 #include "view/battle/world/game_world_view.h"
 
@@ -158,6 +161,48 @@ TEST_F(OnboardingContent, MainMenuBlocksOnThePlayButtonAfterTheFirstMatchOnly) {
   Platform::Scene& again = Load("Onboarding.MainMenu");
   for (int i = 0; i < 10; ++i) Frame(0.1);
   EXPECT_EQ(All<UI::Hints::UIHintManager>(again).front()->CurrentHint(), nullptr);
+}
+
+// A test-lab script passes the blocking hint as a player would: the highlighted copy's name holds spaces,
+// so "click" cannot name it, and "clickat" on its place hits the copy (the hint canvas lies on top); its
+// click closes the hint and reaches the real play button.
+TEST_F(OnboardingContent, TheRunnersClickAtPassesTheMainMenuHintThroughItsCopy) {
+  Profile->InfoMut().Name = "Ann";
+  Profile->StatsMut().Wins = 1;
+  OnboardingWindows::Internal::IsOpened = [](const Lumora::UI::UIWindow*) { return true; };
+  // The runner's waits run on a frame loop's task scheduler; the scenes leave the loop before it goes.
+  Platform::FrameLoop loop{Platform::Clock::Default()};
+  _scenes.AttachTo(loop);
+  const struct Detach {
+    Platform::SceneManager& scenes;
+    ~Detach() { scenes.Detach(); }
+  } detach{_scenes};
+  Platform::Scene& scene = Load("Onboarding.MainMenu");
+  for (int i = 0; i < 10; ++i) loop.StepFrame(0.1);
+  auto* manager = All<UI::Hints::UIHintManager>(scene).front();
+  ASSERT_NE(manager->CurrentHint(), nullptr);
+  Platform::GameObject* copy = manager->HighlightedControl();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->name, "Copy of PlayButton");
+  int played = 0;
+  auto* control = manager->CurrentHint()->HintSettings()->gameObject()->GetComponent<Platform::Button>();
+  ASSERT_NE(control, nullptr);
+  control->onClick.AddListener([&played] { ++played; });
+
+  const Platform::Rect place = copy->GetComponent<Platform::RectTransform>()->WorldRect();
+  const glm::vec2 centre = place.min + place.size * 0.5f;
+  const std::string script = "clickat " + std::to_string(centre.x / Platform::Screen::width()) + " " +
+                             std::to_string(centre.y / Platform::Screen::height());
+  const Platform::TextAsset asset("PassTheHint", script);
+  auto* runner = Make("Runner")->AddComponent<Tools::TestScenarioRunner>();
+  const Platform::Task<void> run = runner->StartScenario(&asset);
+  for (int i = 0; i < 100 && Tools::TestScenarioRunner::IsRunning(); ++i) loop.StepFrame(0.1);
+  EXPECT_FALSE(Tools::TestScenarioRunner::IsRunning());
+  EXPECT_EQ(LogCount("click to Copy of PlayButton, result True"), 1u) << Errors();
+  EXPECT_EQ(Tools::TestScenarioRunner::FailedLines(), 0);
+  EXPECT_EQ(played, 1) << "the copy passes its click to the real play button";
+  EXPECT_EQ(manager->CurrentHint(), nullptr) << "the hint closed";
+  Tools::TestScenarioRunner::ResetForTests();
 }
 
 TEST_F(OnboardingContent, OnboardingBattleGreetsTheMatchStart) {
