@@ -573,6 +573,13 @@ void Analytics::ServerOnly::BattleStart(std::int64_t startTime, std::string_view
                                         const Model::Common::TechSection& techSection,
                                         const Model::BattleStart::IdentifiersSection& identifiers,
                                         std::string_view battleKind, std::uint32_t battleNum) {
+  // A match maker without a client (a service process) reports every battle start: building an envelope
+  // that Send would only drop costs more than the match making itself.
+  if (PulsegridIntegration::Ref() == nullptr) {
+    Guarded([&] { PulsegridIntegration::LogCannotSend("battle_start"); },
+            "[Analytics] - BattleStart_exception: ");
+    return;
+  }
   Guarded(
       [&] {
         Build([&] {
