@@ -2,7 +2,8 @@
 // records, the battle storage write) with the in-memory battle storage and a profile storage that hands
 // out preloaded profiles, as a ratio to the same number of SetMatchData calls alone on that storage,
 // measured in one loop on the thread's CPU time. The bench process has no analytics client (as a match
-// maker without one): each battle-start event is written and its "not initialized" line logged.
+// maker without one): each battle start logs its "not initialized" error line and builds no event. The
+// log lines go to stderr as in a service, so where stderr points (file, pipe) is part of the figure.
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/log_output.h"
+
 namespace Platform {
 
 void ErrorHook::Report(std::exception_ptr error) const noexcept {
@@ -19,6 +21,7 @@ void ErrorHook::Report(std::exception_ptr error) const noexcept {
       what = e.what();
     } catch (...) {
     }
+    LogOutput::Flush();  // the log lines before this error stay before it
     std::fprintf(stderr, "%s: %s\n", _label, what.c_str());
   } catch (...) {
   }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/ecs_system.h"
+#include "platform/log_output.h"
 
 namespace Platform {
 
@@ -143,6 +144,7 @@ void FrameLoop::Run(const std::function<bool()>& keepRunning) {
   auto next = std::chrono::steady_clock::now();
   while (keepRunning()) {
     RunFrame();
+    LogOutput::Flush();  // a frame's log lines reach stderr by its end, however quiet the frames after
     if (_targetFrameRate > 0) {
       next += std::chrono::nanoseconds(1'000'000'000LL / _targetFrameRate);
       const auto now = std::chrono::steady_clock::now();

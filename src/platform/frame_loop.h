@@ -54,7 +54,8 @@ class FrameLoop {
   void RunFrame();
   // Manual clock: advance real time by the given seconds, then one frame (tests, tools).
   void StepFrame(double realSeconds);
-  // Frames until keepRunning answers false, paced to TargetFrameRate on a system clock.
+  // Frames until keepRunning answers false, paced to TargetFrameRate on a system clock; the log output is
+  // flushed after each frame.
   void Run(const std::function<bool()>& keepRunning);
 
   // Drops every handler and loop entry (tests); leaves the clock and scheduler alone.

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 namespace Platform {
 
@@ -24,26 +26,19 @@ const char* ToString(LogType type) {
 
 namespace {
 
-class StderrSink final : public ILogSink {
- public:
-  void Log(LogType type, std::string_view message, const void*) override {
-    std::lock_guard lock(_mutex);
-    std::fprintf(stderr, "[%s] %.*s\n", ToString(type), static_cast<int>(message.size()), message.data());
-  }
-  void LogException(std::string_view message, const void*) override {
-    std::lock_guard lock(_mutex);
-    std::fprintf(stderr, "[Exception] %.*s\n", static_cast<int>(message.size()), message.data());
-  }
-  void DrawLine(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 4>&,
-                float) override {}
-
- private:
-  std::mutex _mutex;
-};
-
-StderrSink& DefaultSink() {
-  static StderrSink sink;
-  return sink;
+// Never destroyed, so lines logged from other static destructors still reach stderr; the exit handler
+// writes what is held and switches to unbuffered writes for whatever exit code logs after it.
+BufferedStreamSink& DefaultSink() {
+  static BufferedStreamSink* const sink = [] {
+    alignas(BufferedStreamSink) static unsigned char storage[sizeof(BufferedStreamSink)];
+    auto* created = new (storage) BufferedStreamSink(stderr);
+    std::atexit([] {
+      DefaultSink().Flush();
+      DefaultSink().SetUnbuffered();
+    });
+    return created;
+  }();
+  return *sink;
 }
 
 std::atomic<ILogSink*> g_sink{nullptr};
@@ -82,6 +77,8 @@ void DrawLine(const std::array<float, 3>& start, const std::array<float, 3>& end
 }
 
 void SetSink(ILogSink* sink) {
+  // Lines already held for stderr go out before anything the new sink shows.
+  DefaultSink().Flush();
   g_sink.store(sink, std::memory_order_release);
 }
 
@@ -89,7 +86,58 @@ ILogSink* CurrentSink() {
   return &Sink();
 }
 
+void Flush() {
+  DefaultSink().Flush();
+}
+
 }  // namespace LogOutput
+
+// [SECTION] Buffered stream sink
+
+BufferedStreamSink::BufferedStreamSink(std::FILE* stream, std::size_t capacity)
+    : _stream(stream), _capacity(capacity) {
+  _held.reserve(capacity + 256);  // one allocation up front: typical lines never grow it
+}
+
+BufferedStreamSink::~BufferedStreamSink() {
+  Flush();
+}
+
+void BufferedStreamSink::Log(LogType type, std::string_view message, const void*) {
+  const bool urgent = type == LogType::Error || type == LogType::Assert || type == LogType::Exception;
+  Append(ToString(type), message, urgent);
+}
+
+void BufferedStreamSink::LogException(std::string_view message, const void*) {
+  Append("Exception", message, true);
+}
+
+void BufferedStreamSink::Append(std::string_view type, std::string_view message, bool urgent) {
+  std::lock_guard lock(_mutex);
+  _held += '[';
+  _held += type;
+  _held += "] ";
+  _held += message;
+  _held += '\n';
+  if (urgent || _unbuffered || _held.size() >= _capacity) WriteHeld();
+}
+
+void BufferedStreamSink::Flush() {
+  std::lock_guard lock(_mutex);
+  WriteHeld();
+}
+
+void BufferedStreamSink::SetUnbuffered() {
+  std::lock_guard lock(_mutex);
+  _unbuffered = true;
+}
+
+void BufferedStreamSink::WriteHeld() {
+  if (_held.empty()) return;
+  std::fwrite(_held.data(), 1, _held.size(), _stream);
+  std::fflush(_stream);
+  _held.clear();
+}
 
 LogCapture::LogCapture() {
   ILogSink* current = g_sink.load(std::memory_order_acquire);

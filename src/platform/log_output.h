@@ -1,9 +1,11 @@
 // Stand-in for the engine's log output: typed messages with a context object, an exception log and debug
-// lines. Default sink prints to stderr; tests install a capturing sink. Callable from any thread.
+// lines. Default sink writes to stderr through a buffer (see LogOutput::Flush); tests install a capturing
+// sink. Callable from any thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -41,7 +43,44 @@ void DrawLine(const std::array<float, 3>& start, const std::array<float, 3>& end
 void SetSink(ILogSink* sink);
 ILogSink* CurrentSink();
 
+// Buffered stderr output: writes every line the stderr sink holds. The sink also flushes on its own after
+// an error, assert or exception line, when its buffer fills, at the end of each frame of FrameLoop::Run
+// and at process exit; call it before writing to stderr by other means so the order stays.
+void Flush();
+
 }  // namespace LogOutput
+
+// The default sink's form: "[Type] message" lines collected in a buffer and written to a stream in one
+// call when a line is an error, assert or exception, when `capacity` bytes are held, on Flush and on
+// destruction. Lines keep their order. Thread-safe.
+class BufferedStreamSink final : public ILogSink {
+ public:
+  static constexpr std::size_t DefaultCapacity = 32 * 1024;  // bytes; a few hundred lines per write
+
+  explicit BufferedStreamSink(std::FILE* stream, std::size_t capacity = DefaultCapacity);
+  ~BufferedStreamSink() override;
+  BufferedStreamSink(const BufferedStreamSink&) = delete;
+  BufferedStreamSink& operator=(const BufferedStreamSink&) = delete;
+
+  void Log(LogType type, std::string_view message, const void* context) override;
+  void LogException(std::string_view message, const void* context) override;
+  void DrawLine(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 4>&,
+                float) override {}
+
+  void Flush();
+  // From now on every line is written at once (used at process exit, after the last flush).
+  void SetUnbuffered();
+
+ private:
+  void Append(std::string_view type, std::string_view message, bool urgent);
+  void WriteHeld();  // caller holds _mutex
+
+  std::mutex _mutex;
+  std::FILE* _stream;
+  std::size_t _capacity;
+  bool _unbuffered = false;
+  std::string _held;
+};
 
 // Test helper: records every entry; installs itself on construction and restores the previous sink on
 // destruction (scoped use only, not nested across threads).

@@ -127,6 +127,9 @@ struct Analytics::Ingame {
 // message to the console before the guard's own line.
 struct Analytics::ServerOnly {
   ServerOnly() = delete;
+  // Without a client a battle start could only be dropped: logs the transport's cannot-send line for it
+  // and answers true, so the caller builds nothing. BattleStart asks it first.
+  static bool DropBattleStartWithoutClient();
   static void BattleStart(std::int64_t startTime, std::string_view appVersion, std::uint16_t gdVersion,
                           const PulsegridDataModel::Common::UserSection& userSection,
                           const PulsegridDataModel::Common::UserProgressSection& userProgress,

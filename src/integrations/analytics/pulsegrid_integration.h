@@ -141,6 +141,8 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   std::shared_ptr<::Platform::WebRequest> CreateRequest(const std::string& message) const;
   // Hands one envelope to the transport (which keeps a copy); eventName only names it in log lines.
   static void Send(std::string_view eventName, std::string_view message);
+  // Send's error line for an event dropped because no client exists; an event left unbuilt has no size.
+  static void LogCannotSend(std::string_view eventName, std::optional<std::size_t> size = std::nullopt);
 
   // [SECTION] Event builders; each catches and logs its own failure and drops the event
   static bool InstallClient();

@@ -565,6 +565,15 @@ void Analytics::BattleTry(const Model::BattleTryGameModeStruct& gameMode, std::s
   });
 }
 
+// A match maker without a client (a service process) reports every battle start: building an envelope
+// that Send would only drop costs more than the match making itself.
+bool Analytics::ServerOnly::DropBattleStartWithoutClient() {
+  if (PulsegridIntegration::Ref() != nullptr) return false;
+  Guarded([] { PulsegridIntegration::LogCannotSend("battle_start"); },
+          "[Analytics] - BattleStart_exception: ");
+  return true;
+}
+
 void Analytics::ServerOnly::BattleStart(std::int64_t startTime, std::string_view appVersion,
                                         std::uint16_t gdVersion,
                                         const Model::Common::UserSection& userSection,
@@ -573,6 +582,7 @@ void Analytics::ServerOnly::BattleStart(std::int64_t startTime, std::string_view
                                         const Model::Common::TechSection& techSection,
                                         const Model::BattleStart::IdentifiersSection& identifiers,
                                         std::string_view battleKind, std::uint32_t battleNum) {
+  if (DropBattleStartWithoutClient()) return;
   Guarded(
       [&] {
         Build([&] {

@@ -160,19 +160,25 @@ Pulsegrid::TextBuffer& PulsegridIntegration::EnvelopeScratch() {
 
 // [SECTION] Send
 
+void PulsegridIntegration::LogCannotSend(std::string_view eventName, std::optional<std::size_t> size) {
+  // The envelope carries device ids and, for logins, personal data: name and size only.
+  std::string& line = State().LineScratch;
+  line =
+      "Cannot send analytic event, instance of PulsegridIntegration is not initialized\nMessage is: event ";
+  line += eventName;
+  if (size) {
+    line += ", ";
+    char digits[24];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, *size).ptr);
+    line += " bytes";
+  }
+  Debug::LogError(line);
+}
+
 void PulsegridIntegration::Send(std::string_view eventName, std::string_view message) {
   auto& state = State();
   if (!state.Ref.IsAlive()) {
-    // The envelope carries device ids and, for logins, personal data: name and size only.
-    std::string& line = state.LineScratch;
-    line =
-        "Cannot send analytic event, instance of PulsegridIntegration is not initialized\nMessage is: event ";
-    line += eventName;
-    line += ", ";
-    char size[24];
-    line.append(size, std::to_chars(size, size + sizeof size, message.size()).ptr);
-    line += " bytes";
-    Debug::LogError(line);
+    LogCannotSend(eventName, message.size());
     return;
   }
   if (state.InFlight >= state.Settings.MaxSendsInFlight) {

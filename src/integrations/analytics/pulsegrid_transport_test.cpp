@@ -184,6 +184,25 @@ TEST_F(PulsegridTransportTest, SendBeforeTheClientExistsIsLoggedByNameAndDropped
   EXPECT_FALSE(std::filesystem::exists(CachePath()));
 }
 
+// A match maker without a client reports each battle start: the same error line, named, with no envelope
+// built, so no size; nothing is queued or cached for a client created later.
+TEST_F(PulsegridTransportTest, BattleStartWithoutAClientIsOneErrorLineAndNothingKept) {
+  ::Platform::LogCapture log;
+  PulsegridDataModel::Common::UserSection user;
+  user.PlayerName = std::string("secret-name");
+  Analytics::ServerOnly::BattleStart(77, "2.0", 9, user, {}, {}, {}, {}, "pvp", 4);
+  std::vector<::Platform::LogCapture::Entry> errors;
+  for (const auto& entry : log.Entries())
+    if (entry.Type != ::Platform::LogType::Log) errors.push_back(entry);  // the logger's settings line
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].Type, ::Platform::LogType::Error);
+  EXPECT_EQ(errors[0].Message,
+            "Cannot send analytic event, instance of PulsegridIntegration is not initialized\nMessage is: "
+            "event battle_start");
+  EXPECT_EQ(PulsegridIntegration::Internal::QueuedSends(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(CachePath()));
+}
+
 TEST_F(PulsegridTransportTest, BurstBeyondTheFifoGoesToTheCacheAndTheCacheHasACap) {
   ::Platform::LogCapture log;
   StartClient();

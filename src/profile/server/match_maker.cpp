@@ -136,6 +136,7 @@ void MatchMaker::ReportBattleStart(std::uint64_t uid, const BattleData& session,
                                    std::optional<std::string_view> sessionKey,
                                    std::optional<std::string_view> contractKey, std::uint32_t battleNumber,
                                    std::optional<std::string_view> mapText) {
+  if (Integrations::Analytics::ServerOnly::DropBattleStartWithoutClient()) return;  // nothing to build for
   const auto& setting = session.MatchSetting;
   const std::int64_t startMs = UnixMs(session.MatchEndTime()) - std::int64_t{setting.Duration()} * 1000;
   const std::int64_t nowMs = Platform::Clock::Default().UtcNowUnixMilliseconds();
