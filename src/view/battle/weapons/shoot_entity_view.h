@@ -58,6 +58,7 @@ class WeaponSounds final : public Platform::EngineObject {
       CockSfx;
   std::vector<AudioItem> UIShootSfx;
   std::vector<AudioItem> UIShootSuppressorSfx;
+  std::shared_ptr<Platform::EngineObject> _library;  // kept while sounds read from a bundle name it
 
   static void Describe(Platform::ClassBuilder<WeaponSounds>& c);
 };
