@@ -125,6 +125,20 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
   Platform::EntityManager& client = *EntitiesWorld::GetEntityManager(0);
   Platform::EntityManager& server = *EntitiesWorld::GetEntityManager(host);
   bool botHit = false;
+  int flashes = 0, shotSounds = 0;
+  // What the client showed so far; the pawn's shown view changes when it respawns.
+  const auto sample = [&] {
+    if (const auto* camera = controller->GetCameraController())
+      recoiled |= std::fabs(camera->RecoilRotation().w) < 1.0f - 1e-6f;
+    Platform::FindObjectsOfType(Platform::SceneManager::Main(), marks);
+    marksSeen = std::max(marksSeen, static_cast<int>(marks.size()));
+    const MobView* shown = MobView::FindMobView(controller->Pawn(), MobView::ESearchType::Enabled);
+    const Entities::ShootEntityView* weapon = shown != nullptr ? shown->ItemView() : nullptr;
+    if (weapon == nullptr) return;
+    if (const auto* flash = weapon->_muzzleFlashGfx.Get()) flashes = std::max(flashes, flash->PlayCount());
+    if (const auto* source = weapon->_shootSfxSource.Get())
+      shotSounds = std::max(shotSounds, source->OneShotCount());
+  };
   // Bots move from cover to cover: turn to each in turn, a second apiece, until one is hit (bounded).
   int turn = 0;
   for (int frame = 0; frame < 15 * 90 && !botHit; ++frame) {
@@ -138,14 +152,16 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
       TurnTowards(*controller, client.GetComponentData<MobData>(pawn), client.GetComponentData<MobData>(bot));
     }
     Frame();
-    if (const auto* camera = controller->GetCameraController())
-      recoiled |= std::fabs(camera->RecoilRotation().w) < 1.0f - 1e-6f;
-    Platform::FindObjectsOfType(Platform::SceneManager::Main(), marks);
-    marksSeen = std::max(marksSeen, static_cast<int>(marks.size()));
+    sample();
     for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(host)) {
       const auto* data = server.GetComponentPtr<MobData>(mob);
       botHit |= data != nullptr && data->Id() != seat && data->LastHitterRoomId == seat;
     }
+  }
+  // The client's bullets land a few frames after the host's hit (bounded).
+  for (int frame = 0; frame < 15 * 3 && botHit && marksSeen == 0; ++frame) {
+    Frame();
+    sample();
   }
   ASSERT_TRUE(botHit) << "no bot was hit by the local player\n" << Journal();
 
@@ -161,14 +177,8 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
   EXPECT_GT(HostPlayer(host, 1001).TotalShoots, shotsBefore) << "the host's pawn shot";
 
   // The client's side of the shots: on the weapon in the pawn's shown view, the camera and the assets.
-  const MobView* shown = MobView::FindMobView(controller->Pawn(), MobView::ESearchType::Enabled);
-  ASSERT_NE(shown, nullptr);
-  const Entities::ShootEntityView* weapon = shown->ItemView();
-  ASSERT_NE(weapon, nullptr);
-  ASSERT_NE(weapon->_muzzleFlashGfx.Get(), nullptr);
-  EXPECT_GT(weapon->_muzzleFlashGfx.Get()->PlayCount(), 0) << "muzzle flash";
-  ASSERT_NE(weapon->_shootSfxSource.Get(), nullptr);
-  EXPECT_GT(weapon->_shootSfxSource.Get()->OneShotCount(), 0) << "shot sound";
+  EXPECT_GT(flashes, 0) << "muzzle flash";
+  EXPECT_GT(shotSounds, 0) << "shot sound";
   EXPECT_GT(kicks, 0) << "the controller heard its pawn's shots";
   EXPECT_TRUE(recoiled) << "the camera kicked";
   ASSERT_NE(Assets::Current(), nullptr);
