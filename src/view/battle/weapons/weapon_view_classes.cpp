@@ -10,6 +10,7 @@
 #include "platform/component.h"
 #include "platform/scene.h"
 #include "view/battle/weapons/breakable_glass.h"
+#include "view/battle/weapons/debug_weapon_type_setter.h"
 #include "view/battle/weapons/item_spawn_point.h"
 #include "view/battle/weapons/killer_shot_mark.h"
 #include "view/battle/weapons/particle_effect.h"
@@ -97,6 +98,7 @@ void RegisterWeaponViewClasses() {
     catalogue.Add<ItemSpawnPoint>();
     catalogue.Add<RifleHardPoint>();
     catalogue.Add<Rifle>();
+    catalogue.Add<DebugWeaponTypeSetter>();
     Platform::AssetBundle::AddAssetType("WeaponSounds", &ReadWeaponSounds);
     return true;
   }();

@@ -16,6 +16,7 @@
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/particle_effect.h"
+#include "view/battle/weapons/projectile_views.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
@@ -96,9 +97,9 @@ TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDe
   EXPECT_EQ(ErrorLines(), 0u);
 }
 
-// Bots wear the design data's hats and glasses, and bullets mark what they hit (walls and characters apart):
-// no error line in a battle.
-TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulletsHaveMarks) {
+// Bots wear the design data's hats and glasses, bullets mark what they hit (walls and characters apart) and
+// the projectile templates are there: no error line in a battle.
+TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulletsHaveMarksAndTemplates) {
   const Platform::GameObject* prefab = LoadWorldPrefab();
   ASSERT_NE(prefab, nullptr);
   Entities::ItemViews* catalog = prefab->GetComponent<GameWorldView>()->_itemViews.Get();
@@ -132,6 +133,10 @@ TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulle
     EXPECT_NE(blood->_hitMark.Get(), nullptr);
     EXPECT_NE(blood->_hitMark.Get(), mark->_hitMark.Get());
   }
+  ASSERT_NE(assets->BulletTemplate(), nullptr);
+  EXPECT_NE(assets->BulletTemplate()->GetComponent<Shooting::BulletView>(), nullptr);
+  ASSERT_NE(assets->GrenadeTemplate(), nullptr);
+  EXPECT_NE(assets->GrenadeTemplate()->GetComponent<Shooting::Explosible>(), nullptr);
   EXPECT_EQ(ErrorLines(), 0u);
 }
 
