@@ -1,7 +1,7 @@
 // Scenario of auto fire in an offline battle over the loopbacks: the shipped controller template's
 // inactive AutoFire object switched on and the pawn turned towards a bot. The client sends fire requests,
 // the host's pawn shoots and hits a bot, and the client shows the shots: flash and sound on the pawn's
-// weapon, a camera kick, tracers and hit marks.
+// weapon, a camera kick, tracers and hit marks. A bot killed there drops its weapon and is removed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,25 @@ class AutoFireScenarioTest : public Testing::OfflineBattleTest {
     controller.SetLook(glm::vec3(0.0f, glm::degrees(std::atan2(d.x, d.z)), 0.0f));
   }
 
+  // Bots move from cover to cover: the pawn turns to each in turn, a second apiece.
+  static void TurnToABot(Spectator::PlayerController& controller, int frame) {
+    Platform::EntityManager& client = *EntitiesWorld::GetEntityManager(0);
+    const Platform::Entity pawn = controller.Pawn();
+    std::vector<Platform::Entity> bots;
+    for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0))
+      if (mob != pawn && client.HasComponent<MobData>(mob)) bots.push_back(mob);
+    if (pawn.IsNull() || !client.HasComponent<MobData>(pawn) || bots.empty()) return;
+    const Platform::Entity bot = bots[static_cast<std::size_t>(frame / 15) % bots.size()];
+    TurnTowards(controller, client.GetComponentData<MobData>(pawn), client.GetComponentData<MobData>(bot));
+  }
+  // The shipped controller's auto fire, switched on.
+  static Spectator::AutoFire* SwitchOnAutoFire(Spectator::PlayerController& controller) {
+    const auto found = controller.gameObject()->GetComponentsInChildren<Spectator::AutoFire>(true);
+    if (found.empty()) return nullptr;
+    found.front()->gameObject()->SetActive(true);
+    return found.front();
+  }
+
   Battle::Api::IBattleApi* _realApi = nullptr;
   std::optional<RecordingBattleApi> _recorder;
 };
@@ -122,7 +141,6 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
   std::vector<Shooting::ShootMark*> marks;
   autoFire->gameObject()->SetActive(true);
 
-  Platform::EntityManager& client = *EntitiesWorld::GetEntityManager(0);
   Platform::EntityManager& server = *EntitiesWorld::GetEntityManager(host);
   bool botHit = false;
   int flashes = 0, shotSounds = 0;
@@ -139,18 +157,8 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
     if (const auto* source = weapon->_shootSfxSource.Get())
       shotSounds = std::max(shotSounds, source->OneShotCount());
   };
-  // Bots move from cover to cover: turn to each in turn, a second apiece, until one is hit (bounded).
-  int turn = 0;
   for (int frame = 0; frame < 15 * 90 && !botHit; ++frame) {
-    const Platform::Entity pawn = controller->Pawn();
-    std::vector<Platform::Entity> bots;
-    for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0))
-      if (mob != pawn && client.HasComponent<MobData>(mob)) bots.push_back(mob);
-    if (!pawn.IsNull() && client.HasComponent<MobData>(pawn) && !bots.empty()) {
-      if (frame % 15 == 0) ++turn;
-      const Platform::Entity bot = bots[static_cast<std::size_t>(turn) % bots.size()];
-      TurnTowards(*controller, client.GetComponentData<MobData>(pawn), client.GetComponentData<MobData>(bot));
-    }
+    TurnToABot(*controller, frame);
     Frame();
     sample();
     for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(host)) {
@@ -184,6 +192,50 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
   ASSERT_NE(Assets::Current(), nullptr);
   EXPECT_GT(Assets::Current()->RegisteredViewCount(), 0u) << "tracers were drawn from the weapon's template";
   EXPECT_GT(marksSeen, 0) << "bullets marked what they hit";
+}
+
+// A bot killed in the battle (by the local player's auto fire or by another bot) drops its weapon, and its
+// view is gone 10 s after its death, the weapon with it.
+TEST_F(AutoFireScenarioTest, AKilledBotDropsItsWeaponAndItsViewIsGoneTenSecondsLater) {
+  GameWorldView* view = ReadyBattle();
+  ASSERT_NE(view, nullptr) << Journal();
+  Spectator::PlayerController* controller = view->MainPlayerController();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(SwitchOnAutoFire(*controller), nullptr);
+  // The pawn's own views (new ones after each respawn) are no bot's.
+  std::vector<const MobView*> pawnViews;
+  const auto dyingBot = [&]() -> MobView* {
+    for (MobView* shown : MobView::AllMobViews())
+      if (shown->IsDying() && shown->Variant() == Entities::ViewVariant::Default &&
+          std::find(pawnViews.begin(), pawnViews.end(), shown) == pawnViews.end())
+        return shown;
+    return nullptr;
+  };
+  MobView* dying = nullptr;
+  for (int frame = 0; frame < 15 * 120 && dying == nullptr; ++frame) {
+    if (const MobView* own = MobView::FindMobView(controller->Pawn(), Entities::ViewVariant::Default))
+      if (std::find(pawnViews.begin(), pawnViews.end(), own) == pawnViews.end()) pawnViews.push_back(own);
+    TurnToABot(*controller, frame);
+    Frame();
+    dying = dyingBot();
+  }
+  ASSERT_NE(dying, nullptr) << "no bot died in two minutes\n" << Journal();
+  Platform::ObjectRef<MobView> body = dying;
+  Platform::ObjectRef<Platform::GameObject> weapon =
+      dying->HeldWeaponView() != nullptr ? dying->HeldWeaponView()->gameObject() : nullptr;
+  ASSERT_TRUE(weapon.IsAlive()) << "it held its weapon as it fell";
+
+  // The weapon leaves the hand once the body goes limp (at most the fall-back wait, 1.2 s).
+  for (int frame = 0; frame < 15 * 2; ++frame) Frame();
+  ASSERT_TRUE(body.IsAlive());
+  EXPECT_EQ(body.Get()->HeldWeaponView(), nullptr);
+  ASSERT_TRUE(weapon.IsAlive());
+  EXPECT_EQ(weapon.Get()->transform().parent(), nullptr) << "dropped into the scene";
+
+  for (int frame = 0; frame < 15 * 9; ++frame) Frame();  // 11 s after the death
+  EXPECT_FALSE(body.IsAlive()) << "the body is removed";
+  for (int frame = 0; frame < 15 * 3; ++frame) Frame();  // 10 s after the drop
+  EXPECT_FALSE(weapon.IsAlive()) << "and the dropped weapon";
 }
 
 }  // namespace
