@@ -25,19 +25,18 @@ void LinkWeaponsToCharacters() {
   CharacterItemSeam::ReloadAnimationTime = [](ShootEntityView& weapon) { return weapon.AnimReloadTime(); };
   CharacterItemSeam::BoltAnimationTime = [](ShootEntityView& weapon) { return weapon.AnimBoltTime(); };
   // The controller is named by the weapon; an unnamed one keeps the character's own.
-  CharacterItemSeam::Controller = [](ShootEntityView& weapon,
-                                     bool hands) -> std::shared_ptr<Platform::RuntimeAnimatorController> {
-    const std::string& key = hands ? weapon.HandsController() : weapon.BodyController();
-    if (key.empty()) return nullptr;
-    return std::make_shared<Platform::RuntimeAnimatorController>(key);
+  CharacterItemSeam::Controller = [](ShootEntityViewCommon& weapon, bool hands) {
+    return weapon.ControllerFor(hands);
   };
-  CharacterItemSeam::InitForCharacter = [](ShootEntityView& weapon, bool hands) { weapon.Init(hands); };
-  CharacterItemSeam::ShootHappened = [](ShootEntityView& weapon, Platform::Entity projectile,
+  CharacterItemSeam::InitForCharacter = [](ShootEntityViewCommon& weapon, bool hands) { weapon.Init(hands); };
+  CharacterItemSeam::ShootHappened = [](ShootEntityViewCommon& weapon, Platform::Entity projectile,
                                         const Battle::Shooting::ProjectileSpawnEvent& spawn) {
     weapon.ShootHappened(projectile, spawn);
   };
-  CharacterItemSeam::AimHappened = [](ShootEntityView& weapon, bool value) { weapon.AimHappened(value); };
-  CharacterItemSeam::ShotAction = [](ShootEntityView& weapon, CharacterItemSeam::EShotAction action) {
+  CharacterItemSeam::AimHappened = [](ShootEntityViewCommon& weapon, bool value) {
+    weapon.AimHappened(value);
+  };
+  CharacterItemSeam::ShotAction = [](ShootEntityViewCommon& weapon, CharacterItemSeam::EShotAction action) {
     using A = CharacterItemSeam::EShotAction;
     switch (action) {
       case A::MagazineOut:
@@ -56,7 +55,7 @@ void LinkWeaponsToCharacters() {
         return weapon.WeaponEquip();
     }
   };
-  CharacterItemSeam::Scope = [](ShootEntityView& weapon, float zoom, bool pictureOn) {
+  CharacterItemSeam::Scope = [](ShootEntityViewCommon& weapon, float zoom, bool pictureOn) {
     ScopeView* scope = weapon.Scope();
     if (scope == nullptr) return;
     scope->SetIsScopeEnabled(pictureOn);

@@ -98,5 +98,35 @@ TEST_F(CharacterWeaponLinksTest, TheWeaponsTypeAndJointsAndTheCharactersBoundsAn
   EXPECT_EQ(bounds.center, glm::vec3(0, 1, 0));
 }
 
+// A grenade in the hand takes the character's throws as a firearm takes its shots and hands out its
+// projectile's view; it has no weapon type, so the animator is told 0, not a rifle's type left over.
+TEST_F(CharacterWeaponLinksTest, AGrenadeInTheHandShowsTheThrowAndHasNoWeaponType) {
+  const auto [id, mob] = MakeMob(false);
+  Platform::GameObject* bot = Platform::GameObject::Create("Bot", &Scenes().ActiveScene());
+  auto* animator = bot->AddComponent<Platform::Animator>();  // the view finds it as it wakes
+  auto* view = bot->AddComponent<MobView>();
+  view->SetEntity(mob);
+  const std::int32_t weaponType = Platform::Animator::StringToHash("WeaponType");
+  animator->SetInteger(weaponType, 3);
+  auto* grenade = MakeWeapon<Entities::GrenadeEntityView>(GDI::EntityType(0x1108));
+  Platform::GameObject* flying = Platform::GameObject::Create("Flying", &Scenes().ActiveScene());
+  flying->SetActive(false);
+  grenade->_projectile = flying->AddComponent<Shooting::Explosible>();
+
+  view->PutItemInHandRoot(grenade);
+  view->InitItemInHand();
+  EXPECT_EQ(view->HeldWeaponView(), grenade);
+  EXPECT_EQ(view->ItemView(), nullptr) << "not a firearm";
+  EXPECT_EQ(grenade->gameObject()->name, "weapon");
+  EXPECT_EQ(animator->GetInteger(weaponType), 0);
+
+  const Platform::Entity thrown = MakeProjectile(id, glm::vec3(0, 1.6f, 0));
+  CharacterViewSeam::Shot(*view, thrown, Spawn(thrown, id, 0));
+  EXPECT_EQ(grenade->_shootSfxSource.Get()->OneShotCount(), 0) << "no sounds authored";
+  EXPECT_EQ(grenade->_muzzleFlashGfx.Get()->PlayCount(), 1);
+  EXPECT_TRUE(Manager().HasComponent<Testing::ProjectileViewComponent>(thrown))
+      << "the grenade's own view flies with the throw";
+}
+
 }  // namespace
 }  // namespace Korvane::View

@@ -211,6 +211,10 @@ ShootEntityView* MobView::ItemView() const {
   return dynamic_cast<ShootEntityView*>(_itemView.Get());
 }
 
+ShootEntityViewCommon* MobView::HeldWeaponView() const {
+  return dynamic_cast<ShootEntityViewCommon*>(_itemView.Get());
+}
+
 Platform::Transform* MobView::Weapon() const {
   Platform::Transform* holder = _handHolderR.Get();
   if (holder == nullptr) return nullptr;
@@ -287,10 +291,11 @@ std::size_t MobView::ControlledParticlesCount() const {
 
 void MobView::SetWeaponTypeParameter() {
   Platform::Animator* animator = _animator.Get();
-  ShootEntityView* weapon = ItemView();
-  if (animator == nullptr || weapon == nullptr || _isHands) return;
-  animator->SetInteger(Id().WeaponType,
-                       CharacterItemSeam::WeaponType ? CharacterItemSeam::WeaponType(*weapon) : 0);
+  if (animator == nullptr || HeldWeaponView() == nullptr || _isHands) return;
+  ShootEntityView* firearm = ItemView();  // a grenade has no weapon type
+  animator->SetInteger(Id().WeaponType, firearm != nullptr && CharacterItemSeam::WeaponType
+                                            ? CharacterItemSeam::WeaponType(*firearm)
+                                            : 0);
 }
 
 void MobView::SetItemAnimatorStates(Mob::EState move, Mob::EUseState use) {
@@ -312,7 +317,7 @@ void MobView::PresentationUpdate(Platform::Entity entity, MobData& mob) {
   const float realDt = Clock().UnscaledDeltaTime();
 
   if (_isHands) {
-    if (ShootEntityView* weapon = ItemView(); weapon != nullptr && CharacterItemSeam::Scope)
+    if (ShootEntityViewCommon* weapon = HeldWeaponView(); weapon != nullptr && CharacterItemSeam::Scope)
       CharacterItemSeam::Scope(*weapon, mob.Zoom, mob.States.IsAim() && IsAimAnimationPlaying());
     const double now = Clock().Time();
     if (move.IsMoving()) _smoothEndTime = now + 0.15;

@@ -48,9 +48,11 @@ class Rigidbody;
 namespace Korvane::View::Entities {
 
 class ShootEntityView;
+class ShootEntityViewCommon;
 
-// What a character view asks of the weapon view in its hand. The weapon views install these; unset, a
-// weapon has no type, animations last as long as the simulation says, and shot actions go nowhere.
+// What a character view asks of the weapon view in its hand (a firearm or a grenade). The weapon views
+// install these; unset, a weapon has no type, animations last as long as the simulation says, and shot
+// actions go nowhere. Type and animation lengths are a firearm's; a grenade has none.
 struct CharacterItemSeam {
   enum class EShotAction : std::uint8_t {
     MagazineOut,
@@ -67,17 +69,17 @@ struct CharacterItemSeam {
   static inline std::function<float(ShootEntityView&)> ReloadAnimationTime;
   static inline std::function<float(ShootEntityView&)> BoltAnimationTime;
   // The animator controller for the character holding it (hands or body); none keeps the character's.
-  static inline std::function<std::shared_ptr<Platform::RuntimeAnimatorController>(ShootEntityView&,
+  static inline std::function<std::shared_ptr<Platform::RuntimeAnimatorController>(ShootEntityViewCommon&,
                                                                                    bool hands)>
       Controller;
-  static inline std::function<void(ShootEntityView&, bool hands)> InitForCharacter;
-  static inline std::function<void(ShootEntityView&, Platform::Entity,
+  static inline std::function<void(ShootEntityViewCommon&, bool hands)> InitForCharacter;
+  static inline std::function<void(ShootEntityViewCommon&, Platform::Entity,
                                    const Battle::Shooting::ProjectileSpawnEvent&)>
       ShootHappened;
-  static inline std::function<void(ShootEntityView&, bool)> AimHappened;
-  static inline std::function<void(ShootEntityView&, EShotAction)> ShotAction;
+  static inline std::function<void(ShootEntityViewCommon&, bool)> AimHappened;
+  static inline std::function<void(ShootEntityViewCommon&, EShotAction)> ShotAction;
   // The scope on a hands view's weapon: its zoom, and whether its picture shows.
-  static inline std::function<void(ShootEntityView&, float zoom, bool pictureOn)> Scope;
+  static inline std::function<void(ShootEntityViewCommon&, float zoom, bool pictureOn)> Scope;
   // Shows or hides the deadly-shot mark over a character.
   static inline std::function<void(Platform::Component& mark, bool shown)> KillerShotMarkState;
   // The local player controller whose pawn fired (its camera kick).
@@ -182,7 +184,10 @@ class MobView : public EntityView {
   Platform::Transform* HeadBone() const { return _headBone.Get(); }
   Platform::Transform* NeckBone() const { return _neckBone.Get(); }
   Platform::Renderer* HeadRenderer() const { return _headRenderer.Get(); }
+  // The firearm in the hand; none for a grenade or no weapon.
   ShootEntityView* ItemView() const;
+  // The weapon in the hand, firearm or grenade.
+  ShootEntityViewCommon* HeldWeaponView() const;
   EntityView* ItemEntityView() const { return _itemView.Get(); }
   GDI::Item ItemInHand() const { return _itemInHand; }
   bool IsVisible() const { return _isVisible; }

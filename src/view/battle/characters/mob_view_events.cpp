@@ -97,7 +97,7 @@ void MobView::ShootHappened(Platform::Entity projectile,
   if (squared > 2250000.0f) deviation *= 1500.0f / std::sqrt(squared);
   _crosshairOffset = _crosshairRecoil;
   _spriteAndRecoilOffset = deviation * _crosshairLag;
-  if (ShootEntityView* weapon = ItemView(); weapon != nullptr && CharacterItemSeam::ShootHappened)
+  if (ShootEntityViewCommon* weapon = HeldWeaponView(); weapon != nullptr && CharacterItemSeam::ShootHappened)
     CharacterItemSeam::ShootHappened(*weapon, projectile, spawn);
   if (CharacterItemSeam::ControllerShootHappened && !_entity.IsNull())
     CharacterItemSeam::ControllerShootHappened(_entity);
@@ -120,7 +120,7 @@ void MobView::ShootHappened(Platform::Entity projectile,
 }
 
 void MobView::AimHappened(bool value) {
-  if (ShootEntityView* weapon = ItemView(); weapon != nullptr && CharacterItemSeam::AimHappened)
+  if (ShootEntityViewCommon* weapon = HeldWeaponView(); weapon != nullptr && CharacterItemSeam::AimHappened)
     CharacterItemSeam::AimHappened(*weapon, value);
 }
 
@@ -131,7 +131,7 @@ void MobView::AnimExecuteEvent(std::string_view key) {
       {"OnCockEvent", EAction::CockEvent},          {"OnBoltUnlockEvent", EAction::BoltUnlock},
       {"OnBoltLockEvent", EAction::BoltLock},       {"OnLoadBulletEvent", EAction::LoadBullet},
       {"OnWeaponEquipEvent", EAction::WeaponEquip}};
-  ShootEntityView* weapon = ItemView();
+  ShootEntityViewCommon* weapon = HeldWeaponView();
   if (weapon == nullptr || !CharacterItemSeam::ShotAction) return;
   for (const auto& [name, action] : table) {
     if (name == key) {
@@ -206,7 +206,7 @@ void MobView::PutItemInHandRoot(EntityView* itemView) {
   t->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   itemView->gameObject()->SetActive(true);
   _itemView = itemView;
-  if (dynamic_cast<ShootEntityView*>(itemView) != nullptr) itemView->gameObject()->name = "weapon";
+  if (dynamic_cast<ShootEntityViewCommon*>(itemView) != nullptr) itemView->gameObject()->name = "weapon";
 }
 
 void MobView::InitItemInHand() {
@@ -220,7 +220,7 @@ void MobView::InitItemInHand() {
     break;
   }
   Platform::Animator* animator = _animator.Get();
-  if (auto* weapon = dynamic_cast<ShootEntityView*>(item)) {
+  if (auto* weapon = dynamic_cast<ShootEntityViewCommon*>(item)) {
     if (animator != nullptr && CharacterItemSeam::Controller) {
       if (auto controller = CharacterItemSeam::Controller(*weapon, _isHands))
         animator->runtimeAnimatorController = std::move(controller);
@@ -276,9 +276,9 @@ Platform::Task<void> MobView::UpdateItemInHandView() {
   if (catalog == nullptr)
     throw Lumora::InvalidOperationException("[MobView] - UpdateItemInHandView: no view catalog");
   std::weak_ptr<bool> alive = _alive;
-  Platform::Task<ShootEntityView*> made =
-      catalog->GetWeaponView(GDI::WeaponItemExt::AsWeaponItem(_itemInHand));
-  ShootEntityView* weapon = co_await made;
+  Platform::Task<ShootEntityViewCommon*> made =
+      catalog->GetItemInHandView(GDI::WeaponItemExt::AsWeaponItem(_itemInHand));
+  ShootEntityViewCommon* weapon = co_await made;
   if (alive.expired() || !*alive.lock() || change != _itemChange) {
     // The view went, or a newer change is in flight: the newest wins and this weapon goes back.
     if (weapon != nullptr) Assets::PutItemViewOf(*weapon);
@@ -385,9 +385,9 @@ void MobView::OnDeathTriggerHandler(Platform::Collider&, Platform::Collider& oth
 void MobView::DropWeapon() {
   Platform::Transform* holder = _handHolderR.Get();
   if (holder == nullptr) return;
-  auto weapons = holder->gameObject()->GetComponentsInChildren<ShootEntityView>(true);
+  auto weapons = holder->gameObject()->GetComponentsInChildren<ShootEntityViewCommon>(true);
   if (weapons.empty()) return;
-  ShootEntityView* weapon = weapons.front();
+  ShootEntityViewCommon* weapon = weapons.front();
   if (weapon == _itemView.Get()) _itemView = nullptr;
   weapon->transform()->SetParent(nullptr, true);
   if (auto* collider = weapon->gameObject()->GetComponent<Platform::Collider>()) {

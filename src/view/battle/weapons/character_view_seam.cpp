@@ -17,7 +17,8 @@ Battle::Entities::PlayerId CharacterViewSeam::Local() {
 void CharacterViewSeam::Shot(MobView& view, Platform::Entity projectile,
                              const Battle::Shooting::ProjectileSpawnEvent& spawn) {
   if (ShootHappened) return ShootHappened(view, projectile, spawn);
-  if (Entities::ShootEntityView* weapon = view.ItemView()) weapon->ShootHappened(projectile, spawn);
+  if (Entities::ShootEntityViewCommon* weapon = view.HeldWeaponView())
+    weapon->ShootHappened(projectile, spawn);
 }
 
 Common::Engine::GameSettings* PresentationSettings::Get() {

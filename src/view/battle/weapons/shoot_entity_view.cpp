@@ -12,6 +12,7 @@
 #include "framework/random_manager.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/weapon_info.h"
+#include "platform/animator.h"
 #include "platform/clock.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/weapons/character_view_seam.h"
@@ -338,6 +339,12 @@ void ShootEntityViewCommon::OnPutToPool() {
 void ShootEntityViewCommon::OnDestroy() {
   CancelScheduled();
   EntityView::OnDestroy();
+}
+
+std::shared_ptr<Platform::RuntimeAnimatorController> ShootEntityViewCommon::ControllerFor(bool hands) const {
+  const std::string& key = hands ? _handsController : _bodyController;
+  if (key.empty()) return nullptr;
+  return std::make_shared<Platform::RuntimeAnimatorController>(key);
 }
 
 void ShootEntityViewCommon::Describe(Platform::ClassBuilder<ShootEntityViewCommon>& c) {

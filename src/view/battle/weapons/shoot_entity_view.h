@@ -22,6 +22,10 @@
 #include "view/battle/weapons/shoot_mark.h"
 #include "view/battle/world/entity_view.h"
 
+namespace Platform {
+class RuntimeAnimatorController;
+}
+
 namespace Korvane::View::Shooting {
 
 class ParticleEffect;
@@ -58,6 +62,7 @@ class WeaponSounds final : public Platform::EngineObject {
       CockSfx;
   std::vector<AudioItem> UIShootSfx;
   std::vector<AudioItem> UIShootSuppressorSfx;
+  std::shared_ptr<Platform::EngineObject> _library;  // kept while sounds read from a bundle name it
 
   static void Describe(Platform::ClassBuilder<WeaponSounds>& c);
 };
@@ -104,6 +109,8 @@ class ShootEntityViewCommon : public EntityView, public Shooting::IsShootActionR
   const std::string& HandsController() const { return _handsController; }
   const std::string& BodyController() const { return _bodyController; }
   const std::string& LobbyController() const { return _lobbyController; }
+  // The animator controller for a character holding it (hands or body view); none when left unnamed.
+  std::shared_ptr<Platform::RuntimeAnimatorController> ControllerFor(bool hands) const;
   glm::vec3 ShootPoint() const;
   // The suppressor of the weapon's barrel level has an element above 100; a level outside the list: none.
   bool IsWithSuppressor() const;

@@ -1,6 +1,7 @@
 // Tests of the shipped battle content read through the real content loader: the battle world prefab holds
 // the world view with its assets, controller template and catalog, and that catalog makes the hero in both
-// variants holding every weapon of the design data (no fallback, no error line).
+// variants holding every weapon of the design data, each with its flash, shot sound and tracer (no fallback,
+// no error line).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "platform/folders.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
+#include "view/battle/weapons/particle_effect.h"
+#include "view/battle/weapons/projectile_views.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 #include "view/battle/world/game_world_view.h"
 #include "view/battle/world/item_views.h"
@@ -75,7 +78,16 @@ TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDe
           catalog->GetMobView(Entities::ItemViews::HeroMobViewId, GDI::WeaponItem(id, false), variant, {}));
       ASSERT_NE(made, nullptr) << id.ToString();
       ASSERT_NE(made->ItemView(), nullptr) << id.ToString();
-      EXPECT_EQ(made->ItemView()->EntityType(), id) << "its own view, not the fallback";
+      const Entities::ShootEntityView* weapon = made->ItemView();
+      EXPECT_EQ(weapon->EntityType(), id) << "its own view, not the fallback";
+      // What a shot shows: flash, sound and tracer.
+      EXPECT_NE(weapon->_muzzleFlashGfx.Get(), nullptr) << id.ToString();
+      EXPECT_NE(weapon->_shootSfxSource.Get(), nullptr) << id.ToString();
+      EXPECT_NE(weapon->_projectile.Get(), nullptr) << id.ToString();
+      EXPECT_FALSE(weapon->_bulletTraces.empty()) << id.ToString();
+      ASSERT_NE(weapon->GetWeaponSounds(), nullptr) << id.ToString();
+      ASSERT_FALSE(weapon->GetWeaponSounds()->ShootSfx.empty());
+      EXPECT_TRUE(weapon->GetWeaponSounds()->ShootSfx.front().HasValue());
       EXPECT_EQ(made->EntityType(), Entities::ItemViews::HeroMobViewId);
       made->Dispose();
     }
@@ -85,8 +97,9 @@ TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDe
   EXPECT_EQ(ErrorLines(), 0u);
 }
 
-// Bots wear the design data's hats and glasses, and bullets mark what they hit: no error line in a battle.
-TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulletsHaveAMark) {
+// Bots wear the design data's hats and glasses, bullets mark what they hit (walls and characters apart) and
+// the projectile templates are there: no error line in a battle.
+TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulletsHaveMarksAndTemplates) {
   const Platform::GameObject* prefab = LoadWorldPrefab();
   ASSERT_NE(prefab, nullptr);
   Entities::ItemViews* catalog = prefab->GetComponent<GameWorldView>()->_itemViews.Get();
@@ -112,6 +125,18 @@ TEST_F(BattleWorldContentTest, EveryHatAndGlassesOfTheDesignDataHasAViewAndBulle
       assets->GetShootMarkInfo(Battle::Shooting::EBullet::Bullet, MaterialType::Concrete);
   ASSERT_NE(mark, nullptr);
   EXPECT_NE(mark->_hitMark.Get(), nullptr);
+  // Hits on characters get their own marks, not the wall's.
+  for (const MaterialType body : {MaterialType::Human, MaterialType::HumanHead}) {
+    const Assets::ShootMarkInfo* blood = assets->GetShootMarkInfo(Battle::Shooting::EBullet::Bullet, body);
+    ASSERT_NE(blood, nullptr);
+    EXPECT_EQ(blood->Material(), body);
+    EXPECT_NE(blood->_hitMark.Get(), nullptr);
+    EXPECT_NE(blood->_hitMark.Get(), mark->_hitMark.Get());
+  }
+  ASSERT_NE(assets->BulletTemplate(), nullptr);
+  EXPECT_NE(assets->BulletTemplate()->GetComponent<Shooting::BulletView>(), nullptr);
+  ASSERT_NE(assets->GrenadeTemplate(), nullptr);
+  EXPECT_NE(assets->GrenadeTemplate()->GetComponent<Shooting::Explosible>(), nullptr);
   EXPECT_EQ(ErrorLines(), 0u);
 }
 

@@ -146,22 +146,6 @@ bool CameraSpanOn() {
   return toggles != nullptr && toggles->Battle_StartCameraSpan;
 }
 
-// The controller's set-up with this world view, and its battle windows, where the player control offers
-// them (the short set-up otherwise).
-template <class Controller>
-void InitController(Controller& controller, GameWorldView* world, Platform::Entity player,
-                    Battle::PlayerData& data) {
-  if constexpr (requires { controller.Init(world, player, data); }) {
-    controller.Init(world, player, data);
-  } else {
-    controller.Init(player, data);
-  }
-}
-template <class Controller>
-void InitControllerUI(Controller& controller) {
-  if constexpr (requires { controller.InitUI(); }) controller.InitUI();
-}
-
 // Each pass of the controller set-up runs inside its own catch-all: the next pass still runs.
 template <class F>
 void Pass(const char* what, F&& work) {
@@ -347,7 +331,7 @@ void GameWorldView::SpawnPlayerControllers() {
     Platform::GameObject* copy = Platform::Instantiate(*source->gameObject());
     auto* controller = copy->GetComponent<Spectator::PlayerController>();
     _playerControllers.push_back(controller);
-    InitController(*controller, this, player, data);
+    controller->Init(this, player, data);
     manager->SetComponentData(player, data);
   }
   DistributeScreenSpaceBetweenPlayerControllers();
@@ -362,7 +346,7 @@ void GameWorldView::SpawnPlayerControllers() {
         camera->gameObject()->SetActive(false);
   });
   Pass("InitUI", [this] {
-    for (Spectator::PlayerController* c : _playerControllers) InitControllerUI(*c);
+    for (Spectator::PlayerController* c : _playerControllers) c->InitUI();
   });
   Pass("ActivateControllers", [this] {
     for (Spectator::PlayerController* c : _playerControllers) c->gameObject()->SetActive(true);

@@ -14,6 +14,7 @@
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/weapons/shoot_entity_view.h"
+#include "view/battle/world/assets.h"
 
 namespace Korvane::View::Entities {
 
@@ -166,8 +167,8 @@ Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, GDI::Weapo
   MobView* view = co_await character;
   if (view == nullptr) co_return nullptr;
   Platform::ObjectRef<MobView> handle(view);
-  Platform::Task<ShootEntityView*> made = GetWeaponView(weapon);
-  ShootEntityView* weaponView = co_await made;
+  Platform::Task<ShootEntityViewCommon*> made = GetItemInHandView(weapon);
+  ShootEntityViewCommon* weaponView = co_await made;
   if (weaponView == nullptr) {
     // An inactive character without a weapon would stay in the scene for good.
     if (MobView* alive = handle.Get()) Platform::Destroy(alive->gameObject());
@@ -185,10 +186,21 @@ Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, GDI::Weapo
 }
 
 Platform::Task<ShootEntityView*> ItemViews::GetWeaponView(GDI::WeaponItem weapon) {
-  ShootEntityView* view = nullptr;
+  Platform::Task<ShootEntityViewCommon*> made = GetItemInHandView(weapon);
+  ShootEntityViewCommon* view = co_await made;
+  if (view == nullptr) co_return nullptr;
+  if (auto* firearm = dynamic_cast<ShootEntityView*>(view)) co_return firearm;
+  Debug::LogError(Modules::Battle,
+                  "[ItemViews] - GetWeaponView: " + IdText(weapon.Type()) + " is not a firearm");
+  Assets::PutItemViewOf(*view);
+  co_return nullptr;
+}
+
+Platform::Task<ShootEntityViewCommon*> ItemViews::GetItemInHandView(GDI::WeaponItem weapon) {
+  ShootEntityViewCommon* view = nullptr;
   try {
-    Platform::Task<ShootEntityView*> made =
-        GetEntityViewOf<ShootEntityView>(weapon.Type(), nullptr, true, ViewVariant::Default);
+    Platform::Task<ShootEntityViewCommon*> made =
+        GetEntityViewOf<ShootEntityViewCommon>(weapon.Type(), nullptr, true, ViewVariant::Default);
     view = co_await made;
   } catch (const std::exception& e) {
     Debug::LogError(Modules::Battle,
@@ -207,11 +219,17 @@ Platform::Task<ShootEntityView*> ItemViews::GetWeaponView(GDI::WeaponItem weapon
     Debug::Log(Modules::Battle, LogType::Warning,
                StringFormat("ItemsViews-GetMobView: Can't load weapon view for {0}, fallback for {1}",
                             weapon.Type().ToString(), _fallbackWeapon.ToString()));
-    Platform::Task<ShootEntityView*> fallback = GetWeaponView(GDI::WeaponItem(_fallbackWeapon, false));
-    ShootEntityView* replacement = co_await fallback;
+    Platform::Task<ShootEntityViewCommon*> fallback =
+        GetItemInHandView(GDI::WeaponItem(_fallbackWeapon, false));
+    ShootEntityViewCommon* replacement = co_await fallback;
     co_return replacement;
   }
-  Platform::Task<ShootEntityView*> assembled = AssembleWeapon(weapon, view);
+  auto* firearm = dynamic_cast<ShootEntityView*>(view);
+  if (firearm == nullptr) {
+    view->SetWeaponData(weapon.Data());  // a grenade carries no module views
+    co_return view;
+  }
+  Platform::Task<ShootEntityView*> assembled = AssembleWeapon(weapon, firearm);
   ShootEntityView* result = co_await assembled;
   co_return result;
 }
@@ -258,8 +276,8 @@ Platform::Task<ShootEntityView*> ItemViews::AssembleWeapon(GDI::WeaponItem weapo
 
 Platform::Task<MobView*> ItemViews::SwitchWeapon(MobView* view, GDI::WeaponItem weapon) {
   Platform::ObjectRef<MobView> handle(view);
-  Platform::Task<ShootEntityView*> made = GetWeaponView(weapon);
-  ShootEntityView* weaponView = co_await made;
+  Platform::Task<ShootEntityViewCommon*> made = GetItemInHandView(weapon);
+  ShootEntityViewCommon* weaponView = co_await made;
   MobView* alive = handle.Get();
   if (weaponView != nullptr) {
     if (alive != nullptr) {

@@ -27,6 +27,7 @@ namespace Korvane::View::Entities {
 
 class MobView;
 class ShootEntityView;
+class ShootEntityViewCommon;
 using Lumora::AssetBundles::AssetRef;
 
 // [SECTION] Boxes
@@ -158,8 +159,11 @@ class ItemViews : public Platform::MonoBehaviour, public IItemViews {
   // character view it made is destroyed.
   Platform::Task<MobView*> GetMobView(GDI::EntityType mobId, GDI::WeaponItem weapon, ViewVariant variant,
                                       GDI::Entities::MobViewSkinData skin);
-  // The weapon with the module views of its upgrade state; the fallback weapon's view when the weapon's
-  // cannot be made; none (logged) for the fallback itself or any failure while assembling.
+  // The view of the item a character holds, a firearm or a grenade: a firearm with the module views of
+  // its upgrade state; the fallback weapon's view when the item's cannot be made; none (logged) for the
+  // fallback itself or any failure while assembling.
+  Platform::Task<ShootEntityViewCommon*> GetItemInHandView(GDI::WeaponItem weapon);
+  // The same for a firearm only: an item whose view is not one gives none (logged, the view pooled).
   Platform::Task<ShootEntityView*> GetWeaponView(GDI::WeaponItem weapon);
   // Puts a new weapon view into the character's hand; the hand stays as it was without one.
   Platform::Task<MobView*> SwitchWeapon(MobView* view, GDI::WeaponItem weapon);

@@ -32,6 +32,9 @@ const char* RifleTemplate = R"({"type": "GameObject", "object": {"name": "Rifle"
     "components": [{"type": "Korvane.View.Entities.ShootEntityView", "fields": {"_id": {"_uid": 4356}, "_scopeJoint": "Rifle/Scope", "_magazineJoint": "Rifle/Mag"}}],
     "children": [{"name": "Scope"}, {"name": "Mag"}]}})";
 
+const char* GrenadeTemplate = R"({"type": "GameObject", "object": {"name": "Grenade",
+    "components": [{"type": "Korvane.View.Entities.GrenadeEntityView", "fields": {"_id": {"_uid": 4360}}}]}})";
+
 class ItemViewsTest : public Testing::ViewTest {
  protected:
   void SetUp() override {
@@ -43,7 +46,8 @@ class ItemViewsTest : public Testing::ViewTest {
          {"Broken", R"({"type": "GameObject", "object": {"name": "Broken"}})"},
          {"Scope3",
           R"({"type": "GameObject", "object": {"name": "Scope3", "components": [{"type": "Korvane.View.Entities.ScopeView"}]}})"},
-         {"Mag2", R"({"type": "GameObject", "object": {"name": "Mag2"}})"}});
+         {"Mag2", R"({"type": "GameObject", "object": {"name": "Mag2"}})"},
+         {"Grenade", GrenadeTemplate}});
     views._heroesBox._assetIds = {0x6000};
     views._heroesBox._assets = {AssetRef("Hero")};
     views._heroesBox._variants = {{ViewVariant::View1, {AssetRef("Hero")}}};
@@ -189,6 +193,22 @@ TEST_F(ItemViewsTest, CharacterViewHoldsItsWeaponOrIsRemoved) {
   for (auto* root : Platform::SceneManager::Main().ActiveScene().GetRootGameObjects())
     heroes += root->GetComponent<MobView>() != nullptr;
   EXPECT_EQ(heroes, 1u);
+}
+
+// A grenade's view is held like a firearm's, with no module views; asked for as a firearm it is none.
+TEST_F(ItemViewsTest, ACharacterHoldsAGrenadeWhichIsNoFirearm) {
+  views._weaponToolsBox._assetIds.push_back(0x1108);
+  views._weaponToolsBox._assets.push_back(AssetRef("Grenade"));
+  views._weaponToolsBox._variants.front()._assets.push_back(AssetRef());
+  const EntityType grenade(0x1108);
+  MobView* hero = Run(views.GetMobView(ItemViews::HeroMobViewId, Weapon(grenade), ViewVariant::Default, {}));
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(dynamic_cast<GrenadeEntityView*>(hero->HeldWeaponView()), nullptr) << "not the fallback rifle";
+  EXPECT_EQ(hero->HeldWeaponView()->transform()->parent(), hero->_handHolderR.Get());
+  EXPECT_EQ(hero->ItemView(), nullptr);
+
+  EXPECT_EQ(Run(views.GetWeaponView(Weapon(grenade))), nullptr);
+  EXPECT_EQ(CountLog("[ItemViews] - GetWeaponView: Weapon:1:8(4360) is not a firearm"), 1u);
 }
 
 TEST_F(ItemViewsTest, SkinRecordsByCategoryAndVariant) {
