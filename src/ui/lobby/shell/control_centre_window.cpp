@@ -27,6 +27,9 @@
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -249,10 +252,8 @@ Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
   return Lumora::Binding::Collection(
       std::move(items),
       [self](Platform::GameObject& widget, const Lumora::Binding::CollectionItem& item, bool, int) {
-        if (!Economy().SetupOfferRow) return;
-        const GDI::EntityType box = GDI::EntityType::FromUid(static_cast<std::uint16_t>(item.Integer()));
-        Economy().SetupOfferRow(
-            widget, box,
+        SetupOfferRow(
+            widget, GDI::EntityType::FromUid(static_cast<std::uint16_t>(item.Integer())),
             [self] {
               if (ControlCentreWindow* window = self.Get())
                 if (Lobby* lobby = window->LobbyManager()) lobby->OpenShop(EShopGroup::SpecialOffers);
@@ -264,6 +265,20 @@ Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
 }
 
 // [SECTION] Buttons
+
+void SetupOfferRow(Platform::GameObject& widget, GDI::EntityType shopBox, std::function<void()> onClick,
+                   std::function<void()> onTimeOver) {
+  auto* card = widget.GetComponent<ViewModels::ShopItemViewModel>();
+  const auto* info = dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(shopBox.Info());
+  if (card == nullptr || info == nullptr) {
+    Debug::LogError("[ControlCentreWindow] - SetupShopItemViewModel: " +
+                    std::string(card == nullptr ? "the row has no shop card" : "the box has no shop info"));
+    return;
+  }
+  card->Setup(
+      info, [onClick = std::move(onClick)](const GDI::Loot::ShopLootBoxInfo&) { onClick(); },
+      std::move(onTimeOver));
+}
 
 void OpenMatchGroup(Lobby& lobby, const GDI::Matches::MatchGroupInfo* group) {
   if (auto* window = dynamic_cast<MatchGroupWindow*>(lobby.ChooseMatchWindow()))
@@ -573,12 +588,19 @@ Platform::Task<void> ControlCentreWindow::ShowStartPopups() {
   GameView::ShowBlackout(0.5f, ticket, GameView::EAlphaChanel::Transparent);
   co_await Platform::Delay(0.5);
   if (self.Get() == nullptr || (profile = Profile()) == nullptr) co_return;
-  if (Profile::Store::ProfileTime::UtcNow() >= profile->Loot().NextGetDailyRewardTime() &&
-      Economy().OpenDailyRewards)
-    Economy().OpenDailyRewards();
-  while (Economy().DailyRewardsActive && Economy().DailyRewardsActive()) {
+  if (Profile::Store::ProfileTime::UtcNow() >= profile->Loot().NextGetDailyRewardTime()) {
+    if (DailyRewardsPopup* daily = _dailyRewardsPopup.Get())
+      daily->Open();
+    else
+      Debug::LogWarning("[ControlCentreWindow] - ShowStartPopups: no daily rewards popup in this lobby");
+  }
+  // Waits while the popup is up, whether opened now or before.
+  for (;;) {
+    ControlCentreWindow* window = self.Get();
+    if (window == nullptr) co_return;
+    const DailyRewardsPopup* daily = window->_dailyRewardsPopup.Get();
+    if (daily == nullptr || !daily->IsActive()) break;
     co_await Platform::NextFrame();
-    if (self.Get() == nullptr) co_return;
   }
   const GDI::GDInfo* info = Common::Engine::Game::Info();
   const GDI::Loot::LootGdInfoSection* loot = info != nullptr ? info->Loot() : nullptr;
@@ -588,12 +610,18 @@ Platform::Task<void> ControlCentreWindow::ShowStartPopups() {
   for (std::int32_t i = 0; i < Profile::Store::LootStore::SpecialOfferBoxesCount && shown < limit; ++i) {
     if ((profile = Profile()) == nullptr) co_return;
     const auto box = profile->Loot().GetSpecialOfferBox(i);
-    if (!IsHomeShownBox(box) || !Economy().OpenSpecialOffer) continue;
+    const auto* offer = dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(box.Type.Info());
+    ControlCentreWindow* window = self.Get();
+    SpecialOfferPopup* popup = window != nullptr ? window->_specialOfferPopup.Get() : nullptr;
+    if (!IsHomeShownBox(box) || offer == nullptr || popup == nullptr) continue;
     ++shown;
-    Economy().OpenSpecialOffer(box.Type);
-    while (Economy().SpecialOfferActive && Economy().SpecialOfferActive()) {
+    popup->Open(*offer);
+    for (;;) {
+      window = self.Get();
+      if (window == nullptr) co_return;
+      popup = window->_specialOfferPopup.Get();
+      if (popup == nullptr || !popup->IsOpen()) break;
       co_await Platform::NextFrame();
-      if (self.Get() == nullptr) co_return;
     }
   }
   if (ControlCentreWindow* window = self.Get()) window->WindowRebindAll();
@@ -609,6 +637,8 @@ void ControlCentreWindow::Describe(Platform::ClassBuilder<ControlCentreWindow>& 
       .Base<Lumora::UI::SimpleOpenUIWindow>()
       .Field("_lookAround", &W::_lookAround)
       .Field("_weaponViewModel", &W::_weaponViewModel)
+      .Field("_dailyRewardsPopup", &W::_dailyRewardsPopup)
+      .Field("_specialOfferPopup", &W::_specialOfferPopup)
       .Property("SingleAgent", &W::SingleAgent, bindable)
       .Property("Rating", &W::Rating, bindable)
       .Property("IsOnDesktop", &W::IsOnDesktopNow, bindable)

@@ -1,9 +1,9 @@
 // The lobby's home screen: the desktop window shown when no other lobby window is open, and the view model
 // of its widgets (level, money, loot-box timer, feature locks, active offers) and buttons, which open the
 // other lobby windows. It also runs the fast battle (a persisted weighted pick of a match), the start
-// popups of the first show of a run, and the set-up of the look-around camera. The economy's pieces it
-// shows (weapon card, hero model, daily-reward and offer popups, offer rows) are reached through Hooks,
-// which the economy screens install. Main thread only.
+// popups of the first show of a run, and the set-up of the look-around camera. The economy's weapon card,
+// daily-reward and offer popups and offer rows are plain calls; the hero model is reached through Hooks,
+// which the economy's registration installs. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +25,18 @@
 namespace Korvane::View::UI {
 
 class LobbyLookAround;
+class DailyRewardsPopup;
+class SpecialOfferPopup;
 namespace ViewModels {
 class WeaponViewModel;
 }
 
 // The lobby's match group window on a group (the plain window field when the scene put another class there).
 void OpenMatchGroup(Lobby& lobby, const GDI::Matches::MatchGroupInfo* group);
+// One offer row of a lobby collection: the widget's shop card gets the box's shop info, its click and its
+// time-over actions; a widget without a card or a box without shop info is logged and left as it is.
+void SetupOfferRow(Platform::GameObject& widget, GDI::EntityType shopBox, std::function<void()> onClick,
+                   std::function<void()> onTimeOver);
 
 class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
  public:
@@ -44,13 +50,6 @@ class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
     // The hero model's shown skin differs from the given one.
     std::function<bool(const GDI::Entities::MobViewSkinData&)> HeroSkinDiffers;
     std::function<void(const GDI::Entities::MobViewSkinData&)> ApplyHeroSkin;
-    std::function<void()> OpenDailyRewards;
-    std::function<bool()> DailyRewardsActive;
-    std::function<void(GDI::EntityType shopBox)> OpenSpecialOffer;
-    std::function<bool()> SpecialOfferActive;
-    // One offer row: the widget, the box, its click and its time-over actions.
-    std::function<void(Platform::GameObject&, GDI::EntityType, std::function<void()>, std::function<void()>)>
-        SetupOfferRow;
   };
   static Hooks& Economy() {
     static Hooks hooks;
@@ -67,6 +66,9 @@ class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
   Platform::ObjectRef<LobbyLookAround> _lookAround;
   // The equipped weapon's card (economy, same library: a plain call); may be absent.
   Platform::ObjectRef<ViewModels::WeaponViewModel> _weaponViewModel;
+  // The start popups; an empty field is skipped. The lobby fills them from its popup templates.
+  Platform::ObjectRef<DailyRewardsPopup> _dailyRewardsPopup;
+  Platform::ObjectRef<SpecialOfferPopup> _specialOfferPopup;
 
   // [SECTION] Bindable members
   bool SingleAgent() const { return true; }

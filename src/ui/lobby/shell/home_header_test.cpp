@@ -7,6 +7,7 @@
 #include "core/game_notifications_manager.h"
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/loot_section.h"
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
 #include "messaging/binary_serializer.h"
@@ -20,6 +21,8 @@
 #include "profile/store/profile_storage_disk.h"
 #include "testing/alloc_counter.h"
 #include "ui/framework/binders/object_binders.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
@@ -296,30 +299,53 @@ TEST_F(HomeTest, NotEnoughMoneyOffersTheShopOnlyForHardAndSoftMoney) {
 }
 
 TEST_F(HomeTest, StartPopupsWaitForTheLaunchReportAndShowAtMostTheLimitOfOffers) {
-  // More played than the onboarding group holds; three offers running.
+  // More played than the onboarding group holds; more running offers than the design data's limit.
   profile->StatsMut().Wins = 40;
-  int dailyOpened = 0;
-  std::vector<GDI::EntityType> offers;
-  bool offerShown = false;
-  auto& hooks = ControlCentreWindow::Economy();
-  hooks.OpenDailyRewards = [&] { ++dailyOpened; };
-  hooks.DailyRewardsActive = [] { return false; };
-  hooks.OpenSpecialOffer = [&](GDI::EntityType box) {
-    offers.push_back(box);
-    offerShown = true;
-  };
-  hooks.SpecialOfferActive = [&] { return offerShown; };
-  (void)offers;
+  auto* daily = Make("DailyRewards", lobby->gameObject(), false)->AddComponent<View::UI::DailyRewardsPopup>();
+  auto* popup = Make("SpecialOffer", lobby->gameObject(), false)->AddComponent<View::UI::SpecialOfferPopup>();
+  home->_dailyRewardsPopup = daily;
+  home->_specialOfferPopup = popup;
+  const auto* loot = Common::Engine::Game::Info()->Loot();
+  const int limit = loot->LimitSpecialOfferPopups;
+  ASSERT_GT(limit, 0);
+  constexpr GDI::EntityType StarterPack{46944};  // a special offer the fresh profile may buy
+  ASSERT_GT(Profile::Store::LootStore::SpecialOfferBoxesCount, limit);
+  for (int slot = 0; slot <= limit; ++slot) {
+    Profile::Store::LootStore::BoxStore box;
+    box.Type = StarterPack;
+    box.SetRewardsCount(1);
+    box.SetTargetTime(Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks + 3600LL * 10'000'000,
+                                       Lumora::DateTimeKind::Utc));
+    profile->LootMut().SetSpecialOfferBox(slot, box);
+  }
   Lobby::SetLaunchGameApplied(false);
   ControlCentreWindow::Internal::ResetForTests();
   home->Show(false);
   Frames(30);
-  EXPECT_EQ(dailyOpened, 0);  // waiting for the launch report
+  EXPECT_FALSE(daily->IsActive()) << "waiting for the launch report";
+  EXPECT_FALSE(ControlCentreWindow::FirstTimeShowWindow());
   Lobby::SetLaunchGameApplied(true);
   Frames(40);
-  EXPECT_EQ(dailyOpened, 1);
-  EXPECT_FALSE(ControlCentreWindow::FirstTimeShowWindow());
-  hooks = {};
+  ASSERT_TRUE(daily->IsActive());
+  Frames(5);
+  EXPECT_FALSE(popup->IsOpen()) << "the offers wait while the daily reward is up";
+  daily->Close();
+  int shown = 0;
+  for (int i = 0; i < 20 * (limit + 2); ++i) {
+    Frame();
+    if (popup->IsOpen()) {
+      ++shown;
+      ASSERT_NE(popup->Offer(), nullptr);
+      EXPECT_EQ(popup->Offer()->Type(), StarterPack);
+      popup->Close();
+    }
+  }
+  EXPECT_EQ(shown, limit);
+  // A later home screen of the run shows none of them again.
+  home->Show(false);
+  Frames(60);
+  EXPECT_FALSE(daily->IsActive());
+  EXPECT_FALSE(popup->IsOpen());
 }
 
 // Every member of the home screen but the offer list, bound as the scene binds them: integers and texts

@@ -14,8 +14,13 @@
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "profile/store/player_profile.h"
+#include "profile/store/profile_common.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
@@ -182,6 +187,47 @@ TEST_F(PopupPrefabsTest, AWindowTemplateNoEmptyFieldTakesIsStillCopiedAndSaidSo)
   Platform::FindObjectsOfType(*_scenes, found);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NE(found.front()->StatisticsWindow(), nullptr);
+}
+
+// The first home screen of a run over the shipped scene: the daily reward comes first, then each running
+// offer in its own popup, the next one only once the player has closed the one before.
+TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffers) {
+  profile->InfoMut().Name = "Named";
+  profile->StatsMut().Wins = 40;  // past the onboarding matches
+  constexpr GDI::EntityType StarterPack{46944};
+  Profile::Store::LootStore::BoxStore offer;
+  offer.Type = StarterPack;
+  offer.SetRewardsCount(1);
+  offer.SetTargetTime(
+      Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks + 3600 * Lumora::DateTime::TicksPerSecond,
+                       Lumora::DateTimeKind::Utc));
+  profile->LootMut().SetSpecialOfferBox(0, offer);
+  Lobby::SetLaunchGameApplied(true);
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  ASSERT_NE(home, nullptr);
+  DailyRewardsPopup* daily = home->_dailyRewardsPopup.Get();
+  SpecialOfferPopup* popup = home->_specialOfferPopup.Get();
+  ASSERT_NE(daily, nullptr) << "the home screen takes the lobby's copy of the template";
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(daily->gameObject()->transform().parent(), &lobby->gameObject()->transform());
+  EXPECT_EQ(daily->gameObject()->name, "DailyRewardsPopup");
+  for (int i = 0; i < 60 && !daily->IsActive(); ++i) Frame();
+  ASSERT_TRUE(daily->IsActive()) << "the claim time has come";
+  Frame();
+  EXPECT_FALSE(popup->IsOpen()) << "offers wait behind the daily reward";
+  EventSystem::Tap(Child(*daily, "Close"));
+  EXPECT_FALSE(daily->IsActive());
+  Frame();
+  Frame();
+  ASSERT_TRUE(popup->IsOpen());
+  ASSERT_NE(popup->Offer(), nullptr);
+  EXPECT_EQ(popup->Offer()->Type(), StarterPack);
+  popup->Close();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_FALSE(popup->IsOpen()) << "one running offer, shown once";
+  EXPECT_FALSE(_log.Contains("no daily rewards popup"));
 }
 
 TEST_F(PopupPrefabsTest, TheFirstNamingPopupFiltersTypingAndConfirmsThroughItsButton) {
