@@ -432,5 +432,48 @@ TEST_F(HomeTest, PushKeysOfTheScreensOpenThemAndTheRewardKeysAreLeftForTheProfil
   Common::Engine::GameCoreEngine::Internal::Ref()->SetNotificationManager(nullptr);
 }
 
+// The lobby menu's two buttons, tapped through the event system, open the settings and the statistics
+// window of its lobby.
+TEST_F(HomeTest, TheMenusButtonsOpenTheSettingsAndTheStatisticsWindow) {
+  auto* statistics = Window("StatisticsWindow");
+  lobby->_statisticsWindow = statistics;
+  auto* menu = Make("LobbyMenuWindow", lobby->gameObject(), false)->AddComponent<View::UI::LobbyMenuWindow>();
+  Platform::GameObject* settingsButton = Button(menu, "OpenGameSettings")->gameObject();
+  Platform::GameObject* profileButton = Button(menu, "OpenProfile")->gameObject();
+  lobby->OpenWindow(menu);
+  Frames(2);
+  ASSERT_EQ(lobby->CurrentWindow(), menu);
+  Platform::EventSystem::Tap(*settingsButton);
+  Frames(2);
+  EXPECT_EQ(lobby->CurrentWindow(), settings);
+  lobby->OpenWindow(menu);
+  Frames(2);
+  Platform::EventSystem::Tap(*profileButton);
+  Frames(2);
+  EXPECT_EQ(lobby->CurrentWindow(), statistics);
+}
+
+// A profile-window icon: current while the profile wears it, selected by its click, which reports the
+// icon to the window that set it up.
+TEST_F(HomeTest, APlayerIconFollowsTheWornIconAndReportsItsClick) {
+  auto* icon = Make("Icon", lobby->gameObject())->AddComponent<View::UI::PlayerIconViewModel>();
+  std::vector<std::int32_t> clicked;
+  icon->Setup([&](View::UI::PlayerIconViewModel& row) { clicked.push_back(row.IconIndex()); }, 4, false);
+  profile->InfoMut().ProfileIconIndex = 2;
+  EXPECT_EQ(icon->IconIndex(), 4);
+  EXPECT_FALSE(icon->IsCurrentIcon());
+  EXPECT_FALSE(icon->IsIconSelected());
+  profile->InfoMut().ProfileIconIndex = 4;
+  EXPECT_TRUE(icon->IsCurrentIcon());
+  icon->ProfileIconClick();
+  EXPECT_TRUE(icon->IsIconSelected());
+  EXPECT_EQ(clicked, std::vector<std::int32_t>{4});
+  // A set-up again replaces the handler and the selection.
+  icon->Setup({}, 5, false);
+  icon->ProfileIconClick();
+  EXPECT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(icon->IconIndex(), 5);
+}
+
 }  // namespace
 }  // namespace Korvane::Testing
