@@ -27,6 +27,7 @@
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/special_offer_popup.h"
@@ -82,6 +83,9 @@ GDI::WeaponItem EquippedWeapon(const Store& profile) {
     Debug::LogWarning(std::string("[ControlCentreWindow] - no equipped weapon: ") + error.what());
     return GDI::WeaponItem{};
   }
+}
+Hero3DModel* MainHero(const Lobby* lobby) {
+  return lobby != nullptr ? dynamic_cast<Hero3DModel*>(lobby->MainHero3DModel()) : nullptr;
 }
 Platform::Camera* MainCamera(const Platform::GameObject& object) {
   Platform::SceneManager& scenes =
@@ -510,11 +514,12 @@ void ControlCentreWindow::Show(bool fromHistory) {
   GDI::WeaponItem weapon{};
   if (profile != nullptr) {
     weapon = EquippedWeapon(*profile);
-    if (Economy().UpdateHeroModel)
-      Economy().UpdateHeroModel(profile->Characters().GetMobViewSkinData(), weapon);
+    if (Hero3DModel* hero = MainHero(lobby)) {
+      Platform::Task<void> update = hero->UpdateModel(profile->Characters().GetMobViewSkinData(), weapon);
+      (void)update;  // its failure reaches the task report
+    }
   }
   SimpleOpenUIWindow::Show(fromHistory);
-  if (profile != nullptr && Economy().SetWeaponCardItem) Economy().SetWeaponCardItem(weapon);
   if (ViewModels::WeaponViewModel* card = _weaponViewModel.Get(); card != nullptr && profile != nullptr)
     card->SetItem(weapon, false, -1);
   WindowRebindAll();
@@ -543,10 +548,13 @@ void ControlCentreWindow::FrameStep() {
   RebindAll(&_frameExcluded);
   Lobby* lobby = LobbyManager();
   const Store* profile = Profile();
-  if (lobby == nullptr || profile == nullptr || lobby->MainHero3DModel() == nullptr) return;
-  if (!Economy().HeroSkinDiffers || !Economy().ApplyHeroSkin) return;
+  Hero3DModel* hero = MainHero(lobby);
+  if (profile == nullptr || hero == nullptr) return;
   const GDI::Entities::MobViewSkinData skin = profile->Characters().GetMobViewSkinData();
-  if (Economy().HeroSkinDiffers(skin) && IsOpened()) Economy().ApplyHeroSkin(skin);
+  if (hero->CurrentViewSkin != skin && IsOpened()) {
+    Platform::Task<void> apply = hero->ApplySkin(skin);
+    (void)apply;
+  }
 }
 
 void ControlCentreWindow::SetupLookAround(Lobby::ECameraState state) {

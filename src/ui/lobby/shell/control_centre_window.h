@@ -1,9 +1,9 @@
 // The lobby's home screen: the desktop window shown when no other lobby window is open, and the view model
 // of its widgets (level, money, loot-box timer, feature locks, active offers) and buttons, which open the
 // other lobby windows. It also runs the fast battle (a persisted weighted pick of a match), the start
-// popups of the first show of a run, and the set-up of the look-around camera. The economy's weapon card,
-// daily-reward and offer popups and offer rows are plain calls; the hero model is reached through Hooks,
-// which the economy's registration installs. Main thread only.
+// popups of the first show of a run, and the set-up of the look-around camera. The economy's pieces it
+// shows (weapon card, lobby hero, daily-reward and offer popups, offer rows) are plain calls into the same
+// library. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -41,20 +41,6 @@ void SetupOfferRow(Platform::GameObject& widget, GDI::EntityType shopBox, std::f
 class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
  public:
   enum class EState : std::int32_t { Base = 0, RatingRoom = 1 };
-
-  // The economy's parts of the home screen; an unset hook is skipped.
-  struct Hooks {
-    // The weapon card of the equipped weapon (not temporary, use count -1).
-    std::function<void(const GDI::WeaponItem&)> SetWeaponCardItem;
-    std::function<void(const GDI::Entities::MobViewSkinData&, const GDI::WeaponItem&)> UpdateHeroModel;
-    // The hero model's shown skin differs from the given one.
-    std::function<bool(const GDI::Entities::MobViewSkinData&)> HeroSkinDiffers;
-    std::function<void(const GDI::Entities::MobViewSkinData&)> ApplyHeroSkin;
-  };
-  static Hooks& Economy() {
-    static Hooks hooks;
-    return hooks;
-  }
 
   // The persisted fast-battle weights.
   struct RandomsStorage {

@@ -16,17 +16,20 @@
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
+#include "view/battle/characters/mob_view.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -36,11 +39,7 @@ using Platform::EventSystem;
 using View::UI::Lobby;
 
 std::string ShippedLobbyScene() {
-  std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
-                     "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return ShippedLobbySceneWithoutHudWindows();
 }
 
 // The object at a path of child names below a transform; null when there is none.
@@ -228,6 +227,38 @@ TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffe
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_FALSE(popup->IsOpen()) << "one running offer, shown once";
   EXPECT_FALSE(_log.Contains("no daily rewards popup"));
+}
+
+// The shipped scene's hero stands at its anchor: the lobby's field holds it, and the home screen dresses
+// it in the skins the profile records.
+TEST_F(PopupPrefabsTest, TheLobbysHeroStandsAtItsAnchorInTheEquippedSkins) {
+  profile->InfoMut().Name = "Named";
+  auto& characters = profile->CharactersMut();
+  characters._equippedBodySkin = 2;
+  characters._equippedHatSkin = 3;
+  const Hero3DModel::Skin equipped = characters.GetMobViewSkinData();
+  std::vector<Hero3DModel::Skin> loads;
+  Hero3DModel::Internal::Views.Load = [&](GDI::EntityType, GDI::WeaponItem, Hero3DModel::Skin skin) {
+    loads.push_back(skin);
+    Platform::GameObject* view = Make("HeroView", nullptr, false);
+    return Platform::Task<View::Entities::MobView*>::FromResult(
+        view->AddComponent<View::Entities::MobView>());
+  };
+  Hero3DModel::Internal::Views.Dress = [](Platform::GameObject&, Hero3DModel::Skin) {
+    return Platform::Task<void>::CompletedTask();
+  };
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  auto* hero = dynamic_cast<Hero3DModel*>(lobby->MainHero3DModel());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->gameObject()->name, "Hero");
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0], equipped);
+  EXPECT_EQ(hero->CurrentViewSkin, equipped);
+  ASSERT_NE(hero->ShownModel(), nullptr);
+  EXPECT_EQ(hero->ShownModel()->transform().parent(), &hero->gameObject()->transform());
+  Hero3DModel::Internal::ResetForTests();
 }
 
 TEST_F(PopupPrefabsTest, TheFirstNamingPopupFiltersTypingAndConfirmsThroughItsButton) {
