@@ -201,6 +201,7 @@ TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffe
       Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks + 3600 * Lumora::DateTime::TicksPerSecond,
                        Lumora::DateTimeKind::Utc));
   profile->LootMut().SetSpecialOfferBox(0, offer);
+  profile->LootMut().DailyRewardIndex = 3;
   Lobby::SetLaunchGameApplied(true);
   Lobby* lobby = Load();
   ASSERT_NE(lobby, nullptr);
@@ -215,6 +216,13 @@ TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffe
   for (int i = 0; i < 60 && !daily->IsActive(); ++i) Frame();
   ASSERT_TRUE(daily->IsActive()) << "the claim time has come";
   Frame();
+  // The track's marks: the days before the index obtained, the index's day current.
+  for (int day = 1; day <= DailyRewardsPopup::Days; ++day) {
+    SCOPED_TRACE(day);
+    const std::string row = "Day" + std::to_string(day);
+    EXPECT_EQ(Child(*daily, row + "/Obtained").activeSelf(), day <= 3);
+    EXPECT_EQ(Child(*daily, row + "/Current").activeSelf(), day == 4);
+  }
   EXPECT_FALSE(popup->IsOpen()) << "offers wait behind the daily reward";
   EventSystem::Tap(Child(*daily, "Close"));
   EXPECT_FALSE(daily->IsActive());
