@@ -1,8 +1,9 @@
 // The weapon card's RebindAll through the content's card template (every label and switch the prefab
 // binds), against a hand loop that computes the same values through the card's own getters and writes
 // them into the same widgets, timed in turn in one loop. "ratio" (rebind time / hand-loop time) has the
-// goal 3x; allocations per steady rebind are counted (expected 0; a text longer than the small-string
-// buffer costs its copy, and without the game view's tables the name is its 25-character key).
+// goal 3x; allocations per steady rebind are counted (expected 0: the card rebinds its name only when the
+// weapon or the language changed, so the 25-character key it shows without the game view's tables is
+// not copied on every rebind).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

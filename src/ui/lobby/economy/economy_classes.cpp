@@ -1,7 +1,6 @@
 // Catalogue entries of the lobby economy; see economy_classes.h.
 #include "ui/lobby/economy/economy_classes.h"
 
-#include "boot/gameroot/game_view.h"
 #include "gamedata/weapon_info.h"
 #include "platform/type_catalogue.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
@@ -25,19 +24,8 @@
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
-#include "ui/lobby/shell/control_centre_window.h"
-#include "ui/lobby/shell/lobby.h"
 
 namespace Korvane::View::UI {
-
-namespace {
-
-Hero3DModel* MainHero() {
-  auto* lobby = dynamic_cast<Lobby*>(GameView::Lobby());
-  return lobby != nullptr ? dynamic_cast<Hero3DModel*>(lobby->MainHero3DModel()) : nullptr;
-}
-
-}  // namespace
 
 void RegisterLobbyEconomyClasses() {
   ViewModels::RegisterWeaponViewModelEnums();
@@ -84,24 +72,6 @@ void RegisterLobbyEconomyClasses() {
   RegisterSkinsWindowEnums();
   catalogue.Add<SkinScrollButton>();
   catalogue.Add<SkinsWindow>();
-  // The home screen's hero wears what the profile records.
-  ControlCentreWindow::Hooks& home = ControlCentreWindow::Economy();
-  home.UpdateHeroModel = [](const GDI::Entities::MobViewSkinData& skin, const GDI::WeaponItem& weapon) {
-    if (Hero3DModel* hero = MainHero()) {
-      Platform::Task<void> update = hero->UpdateModel(skin, weapon);  // its failure reaches the task report
-      (void)update;
-    }
-  };
-  home.HeroSkinDiffers = [](const GDI::Entities::MobViewSkinData& skin) {
-    const Hero3DModel* hero = MainHero();
-    return hero != nullptr && hero->CurrentViewSkin != skin;
-  };
-  home.ApplyHeroSkin = [](const GDI::Entities::MobViewSkinData& skin) {
-    if (Hero3DModel* hero = MainHero()) {
-      Platform::Task<void> apply = hero->ApplySkin(skin);
-      (void)apply;
-    }
-  };
 }
 
 }  // namespace Korvane::View::UI

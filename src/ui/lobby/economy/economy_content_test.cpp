@@ -5,6 +5,8 @@
 #include "core/content_loader.h"
 #include "gamedata/weapon_info.h"
 #include "platform/clip_animation.h"
+#include "platform/ui_event_system.h"
+#include "platform/ui_widgets.h"
 #include "ui/framework/binders/binder_classes.h"
 #include "ui/framework/binding/binding_classes.h"
 #include "ui/framework/binding/collection_binder.h"
@@ -165,10 +167,11 @@ TEST_F(EconomyContentTest, TheClassicArsenalEquipmentAndSkinsWindowsHoldTheirLis
 }
 
 TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
-  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
-                          "ArsenalPreviewWindow", "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard",
-                          "SpecialOfferPopup", "ArsenalWindow", "EquipmentWindow", "SkinsWindow",
-                          "LootWindow", "LootBoxRewardsWindow", "LootInfoWindow", "DailyRewardsPopup"}) {
+  for (const char* key :
+       {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow", "ArsenalPreviewWindow",
+        "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard", "SpecialOfferPopup", "ArsenalWindow",
+        "EquipmentWindow", "SkinsWindow", "LootWindow", "LootBoxRewardsWindow", "LootInfoWindow",
+        "DailyRewardsPopup", "RewardsPopup"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);
@@ -180,6 +183,55 @@ TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
     EXPECT_EQ(CountLog("Init Fail"), 0u);
     Platform::DestroyImmediate(copy);
   }
+}
+
+// The battle's rewards popup: one row per gained item, each showing the sub-view of its kind, closed by
+// its own button.
+TEST_F(EconomyContentTest, TheBattleRewardsPopupListsEachItemInTheViewOfItsKind) {
+  using GDI::Loot::LootItem;
+  using GDI::Loot::RewardType;
+  const Platform::GameObject* prefab = Load("RewardsPopup");
+  ASSERT_NE(prefab, nullptr);
+  Platform::GameObject* copy = Platform::Instantiate(*prefab, nullptr);
+  auto* popup = copy->GetComponent<UI::RewardsPopup>();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->_scroll.Get(), nullptr);
+  ASSERT_NE(popup->_rewardPrefab.Get(), nullptr);
+  EXPECT_FALSE(popup->IsOpened());
+  constexpr GDI::EntityType MatchTimerBox{0xB100};
+  Profile::Loot::LootReward reward{};
+  reward.Add(LootItem(GDI::EResource::MoneySoft, 50));
+  reward.Add(LootItem(RewardType::Lootbox, MatchTimerBox, 2));
+  reward.Add(LootItem(GDI::EResource::MoneyHard, 5));
+  popup->Open(reward);
+  ASSERT_TRUE(popup->IsOpened());
+  std::vector<Platform::GameObject*> rows;
+  for (Platform::Transform* row : popup->_scroll->content()->transform()->Children())
+    if (row->gameObject()->activeSelf()) rows.push_back(row->gameObject());
+  ASSERT_EQ(rows.size(), 3u);
+  auto child = [](Platform::GameObject* row, const std::string& name) -> Platform::GameObject& {
+    for (Platform::Transform* t : row->transform().Children())
+      if (t->gameObject()->name == name) return *t->gameObject();
+    throw std::runtime_error("no " + name);
+  };
+  auto text = [&](Platform::GameObject* row, const std::string& view, const std::string& label) {
+    return child(&child(row, view), label).GetComponent<Platform::TextLabel>()->text();
+  };
+  EXPECT_TRUE(child(rows[0], "Amount").activeSelf());
+  EXPECT_FALSE(child(rows[0], "LootboxView").activeSelf());
+  EXPECT_EQ(text(rows[0], "Amount", "Value"), "50");
+  EXPECT_FALSE(child(rows[1], "Amount").activeSelf());
+  EXPECT_TRUE(child(rows[1], "LootboxView").activeSelf());
+  EXPECT_EQ(text(rows[1], "LootboxView", "Count"), "x2");
+  EXPECT_EQ(text(rows[2], "Amount", "Value"), "5");
+  EXPECT_EQ(CountLog("Init Fail"), 0u);
+  Platform::Transform* close = nullptr;
+  for (Platform::Transform* t : copy->transform().Children())
+    if (t->gameObject()->name == "CloseButton") close = t;
+  ASSERT_NE(close, nullptr);
+  Platform::EventSystem::Tap(*close->gameObject());
+  EXPECT_FALSE(popup->IsOpened());
+  Platform::DestroyImmediate(copy);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_classes.h"
+#include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::Testing {
@@ -63,11 +64,6 @@ using OfferCard = View::UI::ViewModels::ShopItemViewModel;
 constexpr GDI::EntityType Soft2000{46880};     // 20 hard for 2000 soft
 constexpr GDI::EntityType StarterPack{46944};  // a special offer for 99 hard
 constexpr double FrameSeconds = 0.1;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Hard and soft money.
 using Money = std::pair<std::uint32_t, std::uint32_t>;
@@ -95,7 +91,6 @@ class EconomyScenario : public GameViewTest {
     Lumora::Utils::Logger::Debug::Internal::ResetForTests();
     Lobby::Internal::ResetForTests();
     View::UI::ControlCentreWindow::Internal::ResetForTests();
-    View::UI::ControlCentreWindow::Economy() = {};
     View::UI::PurchaseRequest::Internal::ResetForTests();
     View::UI::LootReading::Internal::Journal = &effects;
     Platform::Folders::SetStreamingAssetsPath((fs::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
@@ -146,10 +141,8 @@ class EconomyScenario : public GameViewTest {
           {static_cast<GDI::Loot::EShopLootView>(kind), const_cast<Platform::GameObject*>(card)});
     view->_itemViews = catalogue;
 
-    lobbyScene = &_scenes->LoadSceneFromJson(
-        "1.MainMenu",
-        ReadText(fs::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/lobby/scenes/1.MainMenu.json"),
-        Platform::LoadSceneMode::Additive);
+    lobbyScene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbySceneWithoutHudWindows(),
+                                             Platform::LoadSceneMode::Additive);
     std::vector<Lobby*> found;
     Platform::FindObjectsOfType(*_scenes, found);
     ASSERT_EQ(found.size(), 1u);

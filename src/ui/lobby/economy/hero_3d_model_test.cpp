@@ -145,19 +145,29 @@ TEST_F(HeroModel, ThePlacedViewKeepsOnlyWhatTheLobbyNeedsOnTheHeroLayer) {
 }
 
 TEST_F(HeroModel, TheHomeScreenDressesTheLobbysHeroInTheProfilesSkins) {
-  auto& home = View::UI::ControlCentreWindow::Economy();
-  ASSERT_TRUE(home.UpdateHeroModel && home.HeroSkinDiffers && home.ApplyHeroSkin);
-  home.UpdateHeroModel(Plain, GDI::WeaponItem(Rifle, false));
+  auto* home = Make("Home", lobbyRoot, false)->AddComponent<View::UI::ControlCentreWindow>();
+  lobby->_controlCentre = home;
+  auto& characters = profile->CharactersMut();
+  characters._equippedBodySkin = Plain.BodySkin;
+  characters._equippedHeadSkin = Plain.HeadSkin;
+  characters._equippedGlovesSkin = Plain.GlovesSkin;
+  lobby->OpenWindow(home);
+  Frames(2);
   EXPECT_TRUE(loads.empty()) << "no hero in this lobby";
   lobby->_mainHero3DModel = hero;
-  home.UpdateHeroModel(Plain, GDI::WeaponItem(Rifle, false));
-  ASSERT_EQ(loads.size(), 1u);
+  lobby->OpenWindow(desktop);
+  Frames(2);
+  lobby->OpenWindow(home);
+  Frames(2);
+  ASSERT_EQ(loads.size(), 1u) << "shown, the home screen puts the hero there";
+  EXPECT_EQ(loads[0].skin, Plain);
   Arrive(0, MakeView("Hero"));
-  EXPECT_FALSE(home.HeroSkinDiffers(Plain));
-  EXPECT_TRUE(home.HeroSkinDiffers(Hat));
-  home.ApplyHeroSkin(Hat);
-  Frames(1);
+  EXPECT_EQ(hero->CurrentViewSkin, Plain);
+  // A skin the profile records from now on reaches the hero on the home screen's next frame.
+  characters._equippedHatSkin = Hat.HatSkin;
+  Frames(2);
   EXPECT_EQ(hero->AppliedSkin(), Hat);
+  EXPECT_EQ(loads.size(), 1u) << "re-skinned, not rebuilt";
 }
 
 // [SECTION] Platforms and carousel

@@ -13,6 +13,7 @@
 #include "profile/store/profile_storage_disk.h"
 #include "ui/lobby/economy/loot_test_support_test.h"
 #include "ui/lobby/economy/loot_window.h"
+#include "ui/lobby/shell/lobby_scene_test_support_test.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -39,11 +40,8 @@ class LootOffline : public LootTest {
     LootTest::TearDown();
   }
   View::UI::Lobby* LoadLobby() {
-    std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
-                       "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    scene = &_scenes->LoadSceneFromJson("1.MainMenu", text.str(), Platform::LoadSceneMode::Additive);
+    scene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbySceneWithoutHudWindows(),
+                                        Platform::LoadSceneMode::Additive);
     Frames(3);
     std::vector<View::UI::Lobby*> found;
     Platform::FindObjectsOfType(*_scenes, found);

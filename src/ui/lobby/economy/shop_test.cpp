@@ -11,6 +11,7 @@
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/economy/special_offer_popup.h"
+#include "ui/lobby/shell/control_centre_window.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::Testing {
@@ -234,6 +235,33 @@ TEST_F(Shop, AHeldBoxWithoutShopInfoOrACardKindWithoutTemplateIsSkippedAndLogged
 }
 
 // [SECTION] Special offers
+
+// An offer row of a lobby list (home screen, global map): its card takes the box's shop info and its
+// buy runs the list's action; a row without a card, or a box that is no shop offer, is logged and left.
+TEST_F(Shop, AnOfferRowSetsUpItsCardOrLogsWhatIsMissing) {
+  Platform::GameObject* row = Make("OfferRow", lobbyRoot);
+  auto* card = row->AddComponent<OfferCard>();
+  int clicks = 0;
+  int timeOvers = 0;
+  View::UI::SetupOfferRow(
+      *row, StarterPack, [&] { ++clicks; }, [&] { ++timeOvers; });
+  ASSERT_NE(card->Info(), nullptr);
+  EXPECT_EQ(card->Info()->Type(), StarterPack);
+  card->OnClickBuy();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(timeOvers, 0);
+
+  Platform::GameObject* bare = Make("BareRow", lobbyRoot);
+  View::UI::SetupOfferRow(
+      *bare, StarterPack, [&] { ++clicks; }, [] {});
+  EXPECT_EQ(Logged("the row has no shop card"), 1u);
+  auto* other = Make("PlainBoxRow", lobbyRoot)->AddComponent<OfferCard>();
+  View::UI::SetupOfferRow(
+      *other->gameObject(), GDI::EntityType::FromUid(0xB100), [&] { ++clicks; }, [] {});
+  EXPECT_EQ(Logged("the box has no shop info"), 1u);
+  EXPECT_EQ(other->Info(), nullptr);
+  EXPECT_EQ(clicks, 1);
+}
 
 TEST_F(Shop, AHeldOfferCopiesOnlyItsRunningSlotAndDisappearsWithinASecondOfItsEnd) {
   profile->ResourcesMut().SetHardMoneyMut(200);

@@ -134,10 +134,19 @@ bool WeaponViewModel::IsEnoughCards() const {
 
 // [SECTION] Identity and look
 
-std::string WeaponViewModel::Name() const {
+namespace {
+GDI::LocalizationInfo* NameTables() {
   IItemViews* views = GameView::ItemViews();
-  GDI::LocalizationInfo* tables = views != nullptr ? views->Localization() : nullptr;
-  const void* locale = tables != nullptr ? &tables->CurrentLocale() : nullptr;
+  return views != nullptr ? views->Localization() : nullptr;
+}
+const void* NameLocale(GDI::LocalizationInfo* tables) {
+  return tables != nullptr ? &tables->CurrentLocale() : nullptr;
+}
+}  // namespace
+
+std::string WeaponViewModel::Name() const {
+  GDI::LocalizationInfo* tables = NameTables();
+  const void* locale = NameLocale(tables);
   // Looked up again only when the weapon or the language changed: a rebind then allocates nothing.
   if (!_nameCached || _nameType != _item.Type() || _nameLocale != locale) {
     const std::string key = _item.Type().LocalizeNameKey();
@@ -646,7 +655,19 @@ void WeaponViewModel::UpdateSelected(GDI::WeaponItem selected) {
 
 void WeaponViewModel::MakeBindReadyAndRebindAll() {
   SetReadyForBind(true);
-  if (_itemTypeInfo != nullptr) RebindAll();
+  if (_itemTypeInfo == nullptr) return;
+  // The name changes only with the weapon or the language: rebound unchanged, a name past the
+  // short-string buffer would be copied twice on every rebind. A binder attached since the last pass
+  // (a new label) gets it.
+  static const std::vector<std::string> nameExcluded{"Name"};
+  const void* locale = NameLocale(NameTables());
+  const bool nameSteady = _nameBound && _boundNameType == _item.Type() && _boundNameLocale == locale &&
+                          _boundBinderCount == AttachedBinderCount();
+  RebindAll(nameSteady ? &nameExcluded : nullptr);
+  _nameBound = true;
+  _boundNameType = _item.Type();
+  _boundNameLocale = locale;
+  _boundBinderCount = AttachedBinderCount();
 }
 
 // [SECTION] Catalogue

@@ -229,6 +229,11 @@ class WeaponViewModel : public Lumora::Binding::APropertyBindableBehaviour,
   mutable GDI::EntityType _nameType;
   mutable const void* _nameLocale = nullptr;
   mutable bool _nameCached = false;
+  // What the name labels were last rebound with (the whole-card rebind skips an unchanged name).
+  bool _nameBound = false;
+  GDI::EntityType _boundNameType;
+  const void* _boundNameLocale = nullptr;
+  std::size_t _boundBinderCount = 0;
 };
 
 // Puts the card's enumerations into the enumeration catalogue (idempotent).

@@ -8,6 +8,10 @@
 
 #include "gamedata/mob_info.h"
 #include "platform/reachability.h"
+#include "platform/scene.h"
+#include "platform/ui_widgets.h"
+#include "testing/alloc_counter.h"
+#include "ui/framework/binders/text_binders.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 
@@ -74,6 +78,35 @@ TEST_F(WeaponCard, StatesFollowOwnershipLocksAndMaxima) {
     EXPECT_EQ(card->CurrentAction(), c.action);
     EXPECT_EQ(card->UpgradeBodyLockedBy(), c.lockedBy);
   }
+}
+
+// The shipped card's steady rebind: every label and switch rebound, nothing allocated (a name longer
+// than the short-string buffer included: without the game view's tables it is its 25-character key).
+TEST_F(WeaponCard, ASteadyRebindOfTheShippedCardAllocatesNothing) {
+  UseShippedAssets();
+  const std::shared_ptr<Platform::EngineObject> asset = Platform::SceneAssets::Load("WeaponCard");
+  const auto* prefab = dynamic_cast<const Platform::GameObject*>(asset.get());
+  ASSERT_NE(prefab, nullptr);
+  Platform::GameObject* copy = Platform::Instantiate(*prefab, &lobbyRoot->transform());
+  copy->SetActive(true);
+  W* shipped = copy->GetComponent<W>();
+  ASSERT_NE(shipped, nullptr);
+  Own(Rifle, 2);
+  shipped->SetItem(GDI::WeaponItem(Rifle, false), false, -1);
+  ASSERT_GT(shipped->Name().size(), 15u) << "the case this guards: a name past the short-string buffer";
+  for (int i = 0; i < 10; ++i) shipped->MakeBindReadyAndRebindAll();
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 100; ++i) shipped->MakeBindReadyAndRebindAll();
+  EXPECT_EQ(counter.Stop(), 0u);
+  // The skipped name still follows the weapon.
+  Platform::TextLabel* name = nullptr;
+  for (auto* binder : copy->GetComponentsInChildren<Lumora::Binding::TextProBinder>(true))
+    if (binder->MemberName() == "Name") name = binder->gameObject()->GetComponent<Platform::TextLabel>();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), shipped->Name());
+  shipped->SetItem(GDI::WeaponItem(TempRifle, true), false, 3);
+  EXPECT_EQ(name->text(), shipped->Name());
+  EXPECT_NE(name->text(), GDI::WeaponItem(Rifle, false).Type().LocalizeNameKey());
 }
 
 TEST_F(WeaponCard, AtTheTopBodyLevelTheUpgradePriceIsTheBuyPriceAgain) {

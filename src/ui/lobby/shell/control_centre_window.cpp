@@ -27,6 +27,10 @@
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "ui/lobby/economy/hero_3d_model.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -79,6 +83,9 @@ GDI::WeaponItem EquippedWeapon(const Store& profile) {
     Debug::LogWarning(std::string("[ControlCentreWindow] - no equipped weapon: ") + error.what());
     return GDI::WeaponItem{};
   }
+}
+Hero3DModel* MainHero(const Lobby* lobby) {
+  return lobby != nullptr ? dynamic_cast<Hero3DModel*>(lobby->MainHero3DModel()) : nullptr;
 }
 Platform::Camera* MainCamera(const Platform::GameObject& object) {
   Platform::SceneManager& scenes =
@@ -249,10 +256,8 @@ Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
   return Lumora::Binding::Collection(
       std::move(items),
       [self](Platform::GameObject& widget, const Lumora::Binding::CollectionItem& item, bool, int) {
-        if (!Economy().SetupOfferRow) return;
-        const GDI::EntityType box = GDI::EntityType::FromUid(static_cast<std::uint16_t>(item.Integer()));
-        Economy().SetupOfferRow(
-            widget, box,
+        SetupOfferRow(
+            widget, GDI::EntityType::FromUid(static_cast<std::uint16_t>(item.Integer())),
             [self] {
               if (ControlCentreWindow* window = self.Get())
                 if (Lobby* lobby = window->LobbyManager()) lobby->OpenShop(EShopGroup::SpecialOffers);
@@ -264,6 +269,20 @@ Lumora::Binding::Collection ControlCentreWindow::ActiveSpecialOffers() const {
 }
 
 // [SECTION] Buttons
+
+void SetupOfferRow(Platform::GameObject& widget, GDI::EntityType shopBox, std::function<void()> onClick,
+                   std::function<void()> onTimeOver) {
+  auto* card = widget.GetComponent<ViewModels::ShopItemViewModel>();
+  const auto* info = dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(shopBox.Info());
+  if (card == nullptr || info == nullptr) {
+    Debug::LogError("[ControlCentreWindow] - SetupShopItemViewModel: " +
+                    std::string(card == nullptr ? "the row has no shop card" : "the box has no shop info"));
+    return;
+  }
+  card->Setup(
+      info, [onClick = std::move(onClick)](const GDI::Loot::ShopLootBoxInfo&) { onClick(); },
+      std::move(onTimeOver));
+}
 
 void OpenMatchGroup(Lobby& lobby, const GDI::Matches::MatchGroupInfo* group) {
   if (auto* window = dynamic_cast<MatchGroupWindow*>(lobby.ChooseMatchWindow()))
@@ -495,11 +514,12 @@ void ControlCentreWindow::Show(bool fromHistory) {
   GDI::WeaponItem weapon{};
   if (profile != nullptr) {
     weapon = EquippedWeapon(*profile);
-    if (Economy().UpdateHeroModel)
-      Economy().UpdateHeroModel(profile->Characters().GetMobViewSkinData(), weapon);
+    if (Hero3DModel* hero = MainHero(lobby)) {
+      Platform::Task<void> update = hero->UpdateModel(profile->Characters().GetMobViewSkinData(), weapon);
+      (void)update;  // its failure reaches the task report
+    }
   }
   SimpleOpenUIWindow::Show(fromHistory);
-  if (profile != nullptr && Economy().SetWeaponCardItem) Economy().SetWeaponCardItem(weapon);
   if (ViewModels::WeaponViewModel* card = _weaponViewModel.Get(); card != nullptr && profile != nullptr)
     card->SetItem(weapon, false, -1);
   WindowRebindAll();
@@ -528,10 +548,13 @@ void ControlCentreWindow::FrameStep() {
   RebindAll(&_frameExcluded);
   Lobby* lobby = LobbyManager();
   const Store* profile = Profile();
-  if (lobby == nullptr || profile == nullptr || lobby->MainHero3DModel() == nullptr) return;
-  if (!Economy().HeroSkinDiffers || !Economy().ApplyHeroSkin) return;
+  Hero3DModel* hero = MainHero(lobby);
+  if (profile == nullptr || hero == nullptr) return;
   const GDI::Entities::MobViewSkinData skin = profile->Characters().GetMobViewSkinData();
-  if (Economy().HeroSkinDiffers(skin) && IsOpened()) Economy().ApplyHeroSkin(skin);
+  if (hero->CurrentViewSkin != skin && IsOpened()) {
+    Platform::Task<void> apply = hero->ApplySkin(skin);
+    (void)apply;
+  }
 }
 
 void ControlCentreWindow::SetupLookAround(Lobby::ECameraState state) {
@@ -573,12 +596,19 @@ Platform::Task<void> ControlCentreWindow::ShowStartPopups() {
   GameView::ShowBlackout(0.5f, ticket, GameView::EAlphaChanel::Transparent);
   co_await Platform::Delay(0.5);
   if (self.Get() == nullptr || (profile = Profile()) == nullptr) co_return;
-  if (Profile::Store::ProfileTime::UtcNow() >= profile->Loot().NextGetDailyRewardTime() &&
-      Economy().OpenDailyRewards)
-    Economy().OpenDailyRewards();
-  while (Economy().DailyRewardsActive && Economy().DailyRewardsActive()) {
+  if (Profile::Store::ProfileTime::UtcNow() >= profile->Loot().NextGetDailyRewardTime()) {
+    if (DailyRewardsPopup* daily = _dailyRewardsPopup.Get())
+      daily->Open();
+    else
+      Debug::LogWarning("[ControlCentreWindow] - ShowStartPopups: no daily rewards popup in this lobby");
+  }
+  // Waits while the popup is up, whether opened now or before.
+  for (;;) {
+    ControlCentreWindow* window = self.Get();
+    if (window == nullptr) co_return;
+    const DailyRewardsPopup* daily = window->_dailyRewardsPopup.Get();
+    if (daily == nullptr || !daily->IsActive()) break;
     co_await Platform::NextFrame();
-    if (self.Get() == nullptr) co_return;
   }
   const GDI::GDInfo* info = Common::Engine::Game::Info();
   const GDI::Loot::LootGdInfoSection* loot = info != nullptr ? info->Loot() : nullptr;
@@ -588,12 +618,18 @@ Platform::Task<void> ControlCentreWindow::ShowStartPopups() {
   for (std::int32_t i = 0; i < Profile::Store::LootStore::SpecialOfferBoxesCount && shown < limit; ++i) {
     if ((profile = Profile()) == nullptr) co_return;
     const auto box = profile->Loot().GetSpecialOfferBox(i);
-    if (!IsHomeShownBox(box) || !Economy().OpenSpecialOffer) continue;
+    const auto* offer = dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(box.Type.Info());
+    ControlCentreWindow* window = self.Get();
+    SpecialOfferPopup* popup = window != nullptr ? window->_specialOfferPopup.Get() : nullptr;
+    if (!IsHomeShownBox(box) || offer == nullptr || popup == nullptr) continue;
     ++shown;
-    Economy().OpenSpecialOffer(box.Type);
-    while (Economy().SpecialOfferActive && Economy().SpecialOfferActive()) {
+    popup->Open(*offer);
+    for (;;) {
+      window = self.Get();
+      if (window == nullptr) co_return;
+      popup = window->_specialOfferPopup.Get();
+      if (popup == nullptr || !popup->IsOpen()) break;
       co_await Platform::NextFrame();
-      if (self.Get() == nullptr) co_return;
     }
   }
   if (ControlCentreWindow* window = self.Get()) window->WindowRebindAll();
@@ -609,6 +645,8 @@ void ControlCentreWindow::Describe(Platform::ClassBuilder<ControlCentreWindow>& 
       .Base<Lumora::UI::SimpleOpenUIWindow>()
       .Field("_lookAround", &W::_lookAround)
       .Field("_weaponViewModel", &W::_weaponViewModel)
+      .Field("_dailyRewardsPopup", &W::_dailyRewardsPopup)
+      .Field("_specialOfferPopup", &W::_specialOfferPopup)
       .Property("SingleAgent", &W::SingleAgent, bindable)
       .Property("Rating", &W::Rating, bindable)
       .Property("IsOnDesktop", &W::IsOnDesktopNow, bindable)

@@ -2,8 +2,8 @@
 // of its widgets (level, money, loot-box timer, feature locks, active offers) and buttons, which open the
 // other lobby windows. It also runs the fast battle (a persisted weighted pick of a match), the start
 // popups of the first show of a run, and the set-up of the look-around camera. The economy's pieces it
-// shows (weapon card, hero model, daily-reward and offer popups, offer rows) are reached through Hooks,
-// which the economy screens install. Main thread only.
+// shows (weapon card, lobby hero, daily-reward and offer popups, offer rows) are plain calls into the same
+// library. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,37 +25,22 @@
 namespace Korvane::View::UI {
 
 class LobbyLookAround;
+class DailyRewardsPopup;
+class SpecialOfferPopup;
 namespace ViewModels {
 class WeaponViewModel;
 }
 
 // The lobby's match group window on a group (the plain window field when the scene put another class there).
 void OpenMatchGroup(Lobby& lobby, const GDI::Matches::MatchGroupInfo* group);
+// One offer row of a lobby collection: the widget's shop card gets the box's shop info, its click and its
+// time-over actions; a widget without a card or a box without shop info is logged and left as it is.
+void SetupOfferRow(Platform::GameObject& widget, GDI::EntityType shopBox, std::function<void()> onClick,
+                   std::function<void()> onTimeOver);
 
 class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
  public:
   enum class EState : std::int32_t { Base = 0, RatingRoom = 1 };
-
-  // The economy's parts of the home screen; an unset hook is skipped.
-  struct Hooks {
-    // The weapon card of the equipped weapon (not temporary, use count -1).
-    std::function<void(const GDI::WeaponItem&)> SetWeaponCardItem;
-    std::function<void(const GDI::Entities::MobViewSkinData&, const GDI::WeaponItem&)> UpdateHeroModel;
-    // The hero model's shown skin differs from the given one.
-    std::function<bool(const GDI::Entities::MobViewSkinData&)> HeroSkinDiffers;
-    std::function<void(const GDI::Entities::MobViewSkinData&)> ApplyHeroSkin;
-    std::function<void()> OpenDailyRewards;
-    std::function<bool()> DailyRewardsActive;
-    std::function<void(GDI::EntityType shopBox)> OpenSpecialOffer;
-    std::function<bool()> SpecialOfferActive;
-    // One offer row: the widget, the box, its click and its time-over actions.
-    std::function<void(Platform::GameObject&, GDI::EntityType, std::function<void()>, std::function<void()>)>
-        SetupOfferRow;
-  };
-  static Hooks& Economy() {
-    static Hooks hooks;
-    return hooks;
-  }
 
   // The persisted fast-battle weights.
   struct RandomsStorage {
@@ -67,6 +52,9 @@ class ControlCentreWindow final : public Lumora::UI::SimpleOpenUIWindow {
   Platform::ObjectRef<LobbyLookAround> _lookAround;
   // The equipped weapon's card (economy, same library: a plain call); may be absent.
   Platform::ObjectRef<ViewModels::WeaponViewModel> _weaponViewModel;
+  // The start popups; an empty field is skipped. The lobby fills them from its popup templates.
+  Platform::ObjectRef<DailyRewardsPopup> _dailyRewardsPopup;
+  Platform::ObjectRef<SpecialOfferPopup> _specialOfferPopup;
 
   // [SECTION] Bindable members
   bool SingleAgent() const { return true; }

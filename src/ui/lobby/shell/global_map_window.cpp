@@ -566,9 +566,8 @@ Lumora::Binding::Collection GlobalMapWindow::ActiveSpecialOffers() {
   return Lumora::Binding::Collection(
       std::move(items),
       [self](Platform::GameObject& widget, const Lumora::Binding::CollectionItem& item, bool, int) {
-        const auto& setupRow = ControlCentreWindow::Economy().SetupOfferRow;
-        if (!setupRow || self.Get() == nullptr) return;
-        setupRow(
+        if (self.Get() == nullptr) return;
+        SetupOfferRow(
             widget, GDI::EntityType::FromUid(static_cast<std::uint16_t>(item.Integer())),
             [self] {
               if (GlobalMapWindow* window = self.Get())

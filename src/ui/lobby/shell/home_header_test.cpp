@@ -7,6 +7,7 @@
 #include "core/game_notifications_manager.h"
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/loot_section.h"
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
 #include "messaging/binary_serializer.h"
@@ -20,6 +21,8 @@
 #include "profile/store/profile_storage_disk.h"
 #include "testing/alloc_counter.h"
 #include "ui/framework/binders/object_binders.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_look_around.h"
@@ -296,30 +299,53 @@ TEST_F(HomeTest, NotEnoughMoneyOffersTheShopOnlyForHardAndSoftMoney) {
 }
 
 TEST_F(HomeTest, StartPopupsWaitForTheLaunchReportAndShowAtMostTheLimitOfOffers) {
-  // More played than the onboarding group holds; three offers running.
+  // More played than the onboarding group holds; more running offers than the design data's limit.
   profile->StatsMut().Wins = 40;
-  int dailyOpened = 0;
-  std::vector<GDI::EntityType> offers;
-  bool offerShown = false;
-  auto& hooks = ControlCentreWindow::Economy();
-  hooks.OpenDailyRewards = [&] { ++dailyOpened; };
-  hooks.DailyRewardsActive = [] { return false; };
-  hooks.OpenSpecialOffer = [&](GDI::EntityType box) {
-    offers.push_back(box);
-    offerShown = true;
-  };
-  hooks.SpecialOfferActive = [&] { return offerShown; };
-  (void)offers;
+  auto* daily = Make("DailyRewards", lobby->gameObject(), false)->AddComponent<View::UI::DailyRewardsPopup>();
+  auto* popup = Make("SpecialOffer", lobby->gameObject(), false)->AddComponent<View::UI::SpecialOfferPopup>();
+  home->_dailyRewardsPopup = daily;
+  home->_specialOfferPopup = popup;
+  const auto* loot = Common::Engine::Game::Info()->Loot();
+  const int limit = loot->LimitSpecialOfferPopups;
+  ASSERT_GT(limit, 0);
+  constexpr GDI::EntityType StarterPack{46944};  // a special offer the fresh profile may buy
+  ASSERT_GT(Profile::Store::LootStore::SpecialOfferBoxesCount, limit);
+  for (int slot = 0; slot <= limit; ++slot) {
+    Profile::Store::LootStore::BoxStore box;
+    box.Type = StarterPack;
+    box.SetRewardsCount(1);
+    box.SetTargetTime(Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks + 3600LL * 10'000'000,
+                                       Lumora::DateTimeKind::Utc));
+    profile->LootMut().SetSpecialOfferBox(slot, box);
+  }
   Lobby::SetLaunchGameApplied(false);
   ControlCentreWindow::Internal::ResetForTests();
   home->Show(false);
   Frames(30);
-  EXPECT_EQ(dailyOpened, 0);  // waiting for the launch report
+  EXPECT_FALSE(daily->IsActive()) << "waiting for the launch report";
+  EXPECT_FALSE(ControlCentreWindow::FirstTimeShowWindow());
   Lobby::SetLaunchGameApplied(true);
   Frames(40);
-  EXPECT_EQ(dailyOpened, 1);
-  EXPECT_FALSE(ControlCentreWindow::FirstTimeShowWindow());
-  hooks = {};
+  ASSERT_TRUE(daily->IsActive());
+  Frames(5);
+  EXPECT_FALSE(popup->IsOpen()) << "the offers wait while the daily reward is up";
+  daily->Close();
+  int shown = 0;
+  for (int i = 0; i < 20 * (limit + 2); ++i) {
+    Frame();
+    if (popup->IsOpen()) {
+      ++shown;
+      ASSERT_NE(popup->Offer(), nullptr);
+      EXPECT_EQ(popup->Offer()->Type(), StarterPack);
+      popup->Close();
+    }
+  }
+  EXPECT_EQ(shown, limit);
+  // A later home screen of the run shows none of them again.
+  home->Show(false);
+  Frames(60);
+  EXPECT_FALSE(daily->IsActive());
+  EXPECT_FALSE(popup->IsOpen());
 }
 
 // Every member of the home screen but the offer list, bound as the scene binds them: integers and texts
@@ -404,6 +430,49 @@ TEST_F(HomeTest, PushKeysOfTheScreensOpenThemAndTheRewardKeysAreLeftForTheProfil
   EXPECT_EQ(std::count(api.Calls.begin(), api.Calls.end(), "AddBox(b002)"), 1) << api.Calls.size();
   table->_rewards = rewards;
   Common::Engine::GameCoreEngine::Internal::Ref()->SetNotificationManager(nullptr);
+}
+
+// The lobby menu's two buttons, tapped through the event system, open the settings and the statistics
+// window of its lobby.
+TEST_F(HomeTest, TheMenusButtonsOpenTheSettingsAndTheStatisticsWindow) {
+  auto* statistics = Window("StatisticsWindow");
+  lobby->_statisticsWindow = statistics;
+  auto* menu = Make("LobbyMenuWindow", lobby->gameObject(), false)->AddComponent<View::UI::LobbyMenuWindow>();
+  Platform::GameObject* settingsButton = Button(menu, "OpenGameSettings")->gameObject();
+  Platform::GameObject* profileButton = Button(menu, "OpenProfile")->gameObject();
+  lobby->OpenWindow(menu);
+  Frames(2);
+  ASSERT_EQ(lobby->CurrentWindow(), menu);
+  Platform::EventSystem::Tap(*settingsButton);
+  Frames(2);
+  EXPECT_EQ(lobby->CurrentWindow(), settings);
+  lobby->OpenWindow(menu);
+  Frames(2);
+  Platform::EventSystem::Tap(*profileButton);
+  Frames(2);
+  EXPECT_EQ(lobby->CurrentWindow(), statistics);
+}
+
+// A profile-window icon: current while the profile wears it, selected by its click, which reports the
+// icon to the window that set it up.
+TEST_F(HomeTest, APlayerIconFollowsTheWornIconAndReportsItsClick) {
+  auto* icon = Make("Icon", lobby->gameObject())->AddComponent<View::UI::PlayerIconViewModel>();
+  std::vector<std::int32_t> clicked;
+  icon->Setup([&](View::UI::PlayerIconViewModel& row) { clicked.push_back(row.IconIndex()); }, 4, false);
+  profile->InfoMut().ProfileIconIndex = 2;
+  EXPECT_EQ(icon->IconIndex(), 4);
+  EXPECT_FALSE(icon->IsCurrentIcon());
+  EXPECT_FALSE(icon->IsIconSelected());
+  profile->InfoMut().ProfileIconIndex = 4;
+  EXPECT_TRUE(icon->IsCurrentIcon());
+  icon->ProfileIconClick();
+  EXPECT_TRUE(icon->IsIconSelected());
+  EXPECT_EQ(clicked, std::vector<std::int32_t>{4});
+  // A set-up again replaces the handler and the selection.
+  icon->Setup({}, 5, false);
+  icon->ProfileIconClick();
+  EXPECT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(icon->IconIndex(), 5);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@
 #include "ui/framework/binding/binder.h"
 #include "ui/framework/widgets/transform_link.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
+#include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -231,6 +233,11 @@ void Lobby::InstantiatePopups() {
     TakePopup(_rateUsPopupView, *copy);
     TakePopup(_notEnoughMoneyPopup, *copy);
     TakePopup(_noConnectionPopup, *copy);
+    // The home screen's start popups.
+    if (ControlCentreWindow* centre = _controlCentre.Get()) {
+      TakePopup(centre->_dailyRewardsPopup, *copy);
+      TakePopup(centre->_specialOfferPopup, *copy);
+    }
   }
 }
 

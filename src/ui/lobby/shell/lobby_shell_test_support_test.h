@@ -126,7 +126,6 @@ class LobbyShellTest : public GameViewTest {
     Lumora::Utils::Logger::Debug::Internal::ResetForTests();
     View::UI::Lobby::Internal::ResetForTests();
     View::UI::ControlCentreWindow::Internal::ResetForTests();
-    View::UI::ControlCentreWindow::Economy() = {};
   }
 
   std::unique_ptr<Profile::Store::PlayerProfile> profile;

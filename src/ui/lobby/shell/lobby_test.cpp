@@ -27,6 +27,7 @@
 #include "profile/store/profile_storage_disk.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby_look_around.h"
+#include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 
@@ -37,11 +38,7 @@ using View::UI::ControlCentreWindow;
 using View::UI::Lobby;
 
 std::string LobbySceneJson() {
-  std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
-                     "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return ShippedLobbySceneWithoutHudWindows();
 }
 
 int Count(const std::vector<std::string>& calls, const std::string& prefix) {
@@ -65,7 +62,6 @@ class LobbyTest : public LobbyShellTest {
   }
   void TearDown() override {
     Unload();
-    ControlCentreWindow::Economy() = {};
     LobbyShellTest::TearDown();
   }
 

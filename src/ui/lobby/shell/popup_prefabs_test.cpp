@@ -14,14 +14,22 @@
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "profile/store/player_profile.h"
+#include "profile/store/profile_common.h"
+#include "ui/lobby/economy/hero_3d_model.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
+#include "view/battle/characters/mob_view.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -31,11 +39,7 @@ using Platform::EventSystem;
 using View::UI::Lobby;
 
 std::string ShippedLobbyScene() {
-  std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
-                     "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return ShippedLobbySceneWithoutHudWindows();
 }
 
 // The object at a path of child names below a transform; null when there is none.
@@ -182,6 +186,87 @@ TEST_F(PopupPrefabsTest, AWindowTemplateNoEmptyFieldTakesIsStillCopiedAndSaidSo)
   Platform::FindObjectsOfType(*_scenes, found);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NE(found.front()->StatisticsWindow(), nullptr);
+}
+
+// The first home screen of a run over the shipped scene: the daily reward comes first, then each running
+// offer in its own popup, the next one only once the player has closed the one before.
+TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffers) {
+  profile->InfoMut().Name = "Named";
+  profile->StatsMut().Wins = 40;  // past the onboarding matches
+  constexpr GDI::EntityType StarterPack{46944};
+  Profile::Store::LootStore::BoxStore offer;
+  offer.Type = StarterPack;
+  offer.SetRewardsCount(1);
+  offer.SetTargetTime(
+      Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks + 3600 * Lumora::DateTime::TicksPerSecond,
+                       Lumora::DateTimeKind::Utc));
+  profile->LootMut().SetSpecialOfferBox(0, offer);
+  profile->LootMut().DailyRewardIndex = 3;
+  Lobby::SetLaunchGameApplied(true);
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  ASSERT_NE(home, nullptr);
+  DailyRewardsPopup* daily = home->_dailyRewardsPopup.Get();
+  SpecialOfferPopup* popup = home->_specialOfferPopup.Get();
+  ASSERT_NE(daily, nullptr) << "the home screen takes the lobby's copy of the template";
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(daily->gameObject()->transform().parent(), &lobby->gameObject()->transform());
+  EXPECT_EQ(daily->gameObject()->name, "DailyRewardsPopup");
+  for (int i = 0; i < 60 && !daily->IsActive(); ++i) Frame();
+  ASSERT_TRUE(daily->IsActive()) << "the claim time has come";
+  Frame();
+  // The track's marks: the days before the index obtained, the index's day current.
+  for (int day = 1; day <= DailyRewardsPopup::Days; ++day) {
+    SCOPED_TRACE(day);
+    const std::string row = "Day" + std::to_string(day);
+    EXPECT_EQ(Child(*daily, row + "/Obtained").activeSelf(), day <= 3);
+    EXPECT_EQ(Child(*daily, row + "/Current").activeSelf(), day == 4);
+  }
+  EXPECT_FALSE(popup->IsOpen()) << "offers wait behind the daily reward";
+  EventSystem::Tap(Child(*daily, "Close"));
+  EXPECT_FALSE(daily->IsActive());
+  Frame();
+  Frame();
+  ASSERT_TRUE(popup->IsOpen());
+  ASSERT_NE(popup->Offer(), nullptr);
+  EXPECT_EQ(popup->Offer()->Type(), StarterPack);
+  popup->Close();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_FALSE(popup->IsOpen()) << "one running offer, shown once";
+  EXPECT_FALSE(_log.Contains("no daily rewards popup"));
+}
+
+// The shipped scene's hero stands at its anchor: the lobby's field holds it, and the home screen dresses
+// it in the skins the profile records.
+TEST_F(PopupPrefabsTest, TheLobbysHeroStandsAtItsAnchorInTheEquippedSkins) {
+  profile->InfoMut().Name = "Named";
+  auto& characters = profile->CharactersMut();
+  characters._equippedBodySkin = 2;
+  characters._equippedHatSkin = 3;
+  const Hero3DModel::Skin equipped = characters.GetMobViewSkinData();
+  std::vector<Hero3DModel::Skin> loads;
+  Hero3DModel::Internal::Views.Load = [&](GDI::EntityType, GDI::WeaponItem, Hero3DModel::Skin skin) {
+    loads.push_back(skin);
+    Platform::GameObject* view = Make("HeroView", nullptr, false);
+    return Platform::Task<View::Entities::MobView*>::FromResult(
+        view->AddComponent<View::Entities::MobView>());
+  };
+  Hero3DModel::Internal::Views.Dress = [](Platform::GameObject&, Hero3DModel::Skin) {
+    return Platform::Task<void>::CompletedTask();
+  };
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  auto* hero = dynamic_cast<Hero3DModel*>(lobby->MainHero3DModel());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->gameObject()->name, "Hero");
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0], equipped);
+  EXPECT_EQ(hero->CurrentViewSkin, equipped);
+  ASSERT_NE(hero->ShownModel(), nullptr);
+  EXPECT_EQ(hero->ShownModel()->transform().parent(), &hero->gameObject()->transform());
+  Hero3DModel::Internal::ResetForTests();
 }
 
 TEST_F(PopupPrefabsTest, TheFirstNamingPopupFiltersTypingAndConfirmsThroughItsButton) {

@@ -13,6 +13,7 @@
 #include "platform/ui_widgets.h"
 #include "profile/store/profile_common.h"
 #include "testing/alloc_counter.h"
+#include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
 #include "ui/lobby/shell/ui_notifications.h"
@@ -302,13 +303,7 @@ class BadgeLobbyTest : public LobbyShellTest {
     if (scene != nullptr) _scenes->UnloadScene(*scene);
     LobbyShellTest::TearDown();
   }
-  static std::string LobbySceneText() {
-    std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
-                       "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  static std::string LobbySceneText() { return ShippedLobbySceneWithoutHudWindows(); }
   // A badge widget: the binder and a label showing its count, made inactive and set up before it wakes.
   UINotificationBinder* Badge(UINotificationType type, MarkAsOutdatedType mark, glm::vec3 position) {
     Platform::GameObject* object = Make("Badge", nullptr, false);

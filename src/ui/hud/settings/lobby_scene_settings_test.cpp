@@ -1,0 +1,89 @@
+// The shipped lobby scene with the HUD's classes registered beside the lobby's: its settings window is
+// the HUD's settings window, copied from its template, and the header's settings button opens it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/content_loader.h"
+#include "platform/folders.h"
+#include "platform/object_search.h"
+#include "platform/ui_event_system.h"
+#include "profile/store/player_profile.h"
+#include "ui/hud/hud_test_support_test.h"
+#include "ui/hud/settings/game_settings_window.h"
+#include "ui/lobby/shell/lobby.h"
+#include "ui/lobby/shell/lobby_classes.h"
+#include "ui/lobby/shell/lobby_root.h"
+
+namespace Korvane::View::UI {
+namespace {
+
+class LobbySceneSettingsTest : public Testing::HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    RegisterLobbyShellClasses();
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Common::Core::BuiltInContentLoader::InstallAssetLoader();
+    profile.InfoMut().Name = "Named";  // no rename popup over the home screen
+    LobbyRoot::Internal::Cache = &profile;
+  }
+  void TearDown() override {
+    if (scene != nullptr) _scenes->UnloadScene(*scene);
+    Frame();
+    LobbyRoot::Internal::ResetForTests();
+    HudTest::TearDown();
+  }
+  static std::string ShippedLobbyScene() {
+    std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
+                       "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  // The object at a path of child names below a transform; null when there is none.
+  static Platform::GameObject* Find(Platform::Transform& from, std::initializer_list<const char*> path) {
+    Platform::Transform* at = &from;
+    for (const char* name : path) {
+      Platform::Transform* next = nullptr;
+      for (Platform::Transform* child : at->Children())
+        if (child->gameObject()->name == name) next = child;
+      if (next == nullptr) return nullptr;
+      at = next;
+    }
+    return at->gameObject();
+  }
+
+  Profile::Store::PlayerProfile profile = Profile::Store::PlayerProfile::CreateEmpty();
+  Platform::Scene* scene = nullptr;
+};
+
+TEST_F(LobbySceneSettingsTest, TheLobbysSettingsWindowIsTheHudsAndTheHeaderOpensIt) {
+  scene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbyScene(), Platform::LoadSceneMode::Additive);
+  Frames(3);
+  std::vector<Lobby*> found;
+  Platform::FindObjectsOfType(*_scenes, found);
+  ASSERT_EQ(found.size(), 1u);
+  Lobby* lobby = found.front();
+  auto* settings = dynamic_cast<GameSettingsWindow*>(lobby->Settings());
+  ASSERT_NE(settings, nullptr) << "the field takes the copy of the HUD's template";
+  EXPECT_EQ(settings->gameObject()->name, "GameSettingsWindow");
+  EXPECT_EQ(settings->gameObject()->transform().parent(), &lobby->gameObject()->transform());
+  EXPECT_EQ(CountLog("no empty window field takes"), 0u);
+  EXPECT_EQ(CountLog("window template is missing"), 0u);
+
+  Platform::GameObject* button =
+      Find(lobby->gameObject()->transform(), {"ControlCentreWindow", "Header", "SettingsButton"});
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->activeInHierarchy()) << "the home screen is up";
+  Platform::EventSystem::Tap(*button);
+  Frames(2);
+  EXPECT_EQ(lobby->CurrentWindow(), settings);
+  EXPECT_TRUE(settings->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace Korvane::View::UI

@@ -1,0 +1,24 @@
+// The shipped lobby scene as this library's tests load it. Tests only.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace Korvane::Testing {
+
+// The text of "1.MainMenu" without its settings window template: that window's class belongs to the HUD
+// library above this one, so its catalogue entry is missing here and the scene would not load. The HUD's
+// tests load the scene whole.
+inline std::string ShippedLobbySceneWithoutHudWindows() {
+  std::ifstream file(std::string(KORVANE_CONTENT_DIR) +
+                     "/streaming_assets/Bundles/lobby/scenes/1.MainMenu.json");
+  std::stringstream read;
+  read << file.rdbuf();
+  std::string text = read.str();
+  const std::string settings = R"({"asset": "GameSettingsWindow"},)";
+  if (const std::size_t at = text.find(settings); at != std::string::npos) text.erase(at, settings.size());
+  return text;
+}
+
+}  // namespace Korvane::Testing
