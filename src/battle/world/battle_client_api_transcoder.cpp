@@ -260,13 +260,16 @@ void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, fl
   const NetMobData* const records = mobs.data();
   const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(mobs.size(), MaxMobs));
   Lumora::AsyncApi::WithFieldCursor(this->Serializer, [records, count, time](auto& s) {
+    // Copied out of the captures, which live in memory the records' stores could alias.
+    const NetMobData* const list = records;
+    const std::uint8_t n = count;
     s.Align4();
     s.SetSingle("ModePlayTime", time);
-    s.SetByte("length", count);
+    s.SetByte("length", n);
     s.StartArray("mobs");
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       s.StartArrayEntry();
-      records[i].Save(s);
+      list[i].Save(s);
     }
     s.EndArray();
   });
@@ -459,6 +462,7 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
       std::size_t kept = 0;
       NetMobData* const records = _mobs.data();
       Lumora::AsyncApi::WithFieldCursor(s, [&time, &kept, records](auto& c) {
+        NetMobData* const list = records;  // out of the captures (see SyncMobs)
         c.Align4();
         time = c.GetSingle("ModePlayTime");
         const std::uint8_t count = c.GetByte("length");
@@ -469,7 +473,7 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
         for (int i = 0; i < count; ++i) {
           c.StartArrayEntry();
           // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
-          if (NetMobData::LoadInto(c, 0, records[n])) ++n;
+          if (NetMobData::LoadInto(c, 0, list[n])) ++n;
         }
         c.EndArray();
         kept = n;

@@ -140,10 +140,11 @@ struct GameScore {
 
   // Each row is at most 12 bytes on the binary wire (3 alignment bytes, then 9).
   static constexpr std::int32_t MaxBinaryRowBytes = 12;
+  // Lumora::FormatException for a "score_size" above 16 (the sync body's reader throws it too).
+  [[noreturn]] static void ThrowScoreSize(std::uint8_t size);
 
  private:
   [[noreturn]] static void ThrowTooManyRows(std::uint8_t playersCount);
-  [[noreturn]] static void ThrowScoreSize(std::uint8_t size);
 };
 
 template <class S>
