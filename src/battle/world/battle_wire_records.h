@@ -89,6 +89,11 @@ inline float HalfToFloat(std::uint16_t half) {
   return sign != 0 ? -special : special;
 }
 
+// PackHalves one coordinate at a time.
+inline std::uint64_t PackHalvesOneByOne(const glm::vec3& v) {
+  return std::uint64_t{FloatToHalfAwayFromZero(v.x)} | std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
+         std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
+}
 // A position's three coordinates as FloatToHalfAwayFromZero each, x in the low 16 bits (the wire's
 // order), the top 16 bits zero. All lanes at once when each is zero or a normal half (the usual case);
 // otherwise the scalar form.
@@ -110,8 +115,7 @@ inline std::uint64_t PackHalves(const glm::vec3& v) {
   const __m128i zero = _mm_cmpeq_epi32(magnitude, _mm_setzero_si128());
   // Lane 3 (zero) always passes.
   if (_mm_movemask_epi8(_mm_or_si128(normal, zero)) != 0xFFFF) [[unlikely]] {
-    return std::uint64_t{FloatToHalfAwayFromZero(v.x)} | std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
-           std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
+    return PackHalvesOneByOne(v);
   }
   const __m128i rounded = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(0x1000)), 13),
                                         _mm_set1_epi32(0x1C000));
@@ -121,8 +125,7 @@ inline std::uint64_t PackHalves(const glm::vec3& v) {
       _mm_srai_epi32(_mm_slli_epi32(_mm_or_si128(_mm_and_si128(normal, rounded), sign), 16), 16);
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(half, half))) & 0xFFFF'FFFF'FFFFull;
 #else
-  return std::uint64_t{FloatToHalfAwayFromZero(v.x)} | std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
-         std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
+  return PackHalvesOneByOne(v);
 #endif
 }
 // The three halves in the low 48 bits of word (x first) as FiniteHalfToFloat each; false, with out left
