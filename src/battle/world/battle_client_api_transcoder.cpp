@@ -109,6 +109,8 @@ void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel c
                                           std::int32_t apiData) {
   const auto type = static_cast<std::uint8_t>(id);
   (void)this->SendMessage(type, channel, apiData);
+  // Without a metrics agent the counters below record nothing: the sync path skips their look-ups.
+  if (id != M::Log && !Tracegrid::IsConfigured()) return;
   const auto size = static_cast<std::int32_t>(
       MessageHeader::SizeHeader + Lumora::AsyncApi::MessageHeader::FromBuffer(this->Buffer(), 0).BodySize);
   if (id == M::Log) {
