@@ -130,6 +130,19 @@ class BasicBinaryCursor {
     return true;
   }
 
+  // The next count bytes as one block, checked once, for a record whose size is known from its first
+  // fields: the caller writes or reads them in place (and writes every byte of it).
+  std::uint8_t* Block(std::int32_t count, std::string_view name) {
+    Need(count, name);
+    std::uint8_t* at = _p;
+    _p += count;
+    return at;
+  }
+  // Bytes an alignment to alignTo (2, 4 or 8) would skip once `ahead` more bytes are passed.
+  std::int32_t PaddingTo(std::int32_t alignTo, std::int32_t ahead = 0) const {
+    return static_cast<std::int32_t>(static_cast<std::size_t>(_root - _p - ahead) & (alignTo - 1));
+  }
+
   static constexpr ENetworkEncoding Encoding() { return ENetworkEncoding::Binary; }
   static constexpr bool Has(std::string_view) { return true; }
   void StartArray(std::string_view) {}

@@ -109,6 +109,8 @@ void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel c
                                           std::int32_t apiData) {
   const auto type = static_cast<std::uint8_t>(id);
   (void)this->SendMessage(type, channel, apiData);
+  // Without a metrics agent the counters below record nothing: the sync path skips their look-ups.
+  if (id != M::Log && !Tracegrid::IsConfigured()) return;
   const auto size = static_cast<std::int32_t>(
       MessageHeader::SizeHeader + Lumora::AsyncApi::MessageHeader::FromBuffer(this->Buffer(), 0).BodySize);
   if (id == M::Log) {
@@ -260,13 +262,16 @@ void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, fl
   const NetMobData* const records = mobs.data();
   const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(mobs.size(), MaxMobs));
   Lumora::AsyncApi::WithFieldCursor(this->Serializer, [records, count, time](auto& s) {
+    // Copied out of the captures, which live in memory the records' stores could alias.
+    const NetMobData* const list = records;
+    const std::uint8_t n = count;
     s.Align4();
     s.SetSingle("ModePlayTime", time);
-    s.SetByte("length", count);
+    s.SetByte("length", n);
     s.StartArray("mobs");
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       s.StartArrayEntry();
-      records[i].Save(s);
+      list[i].Save(s);
     }
     s.EndArray();
   });
@@ -459,6 +464,7 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
       std::size_t kept = 0;
       NetMobData* const records = _mobs.data();
       Lumora::AsyncApi::WithFieldCursor(s, [&time, &kept, records](auto& c) {
+        NetMobData* const list = records;  // out of the captures (see SyncMobs)
         c.Align4();
         time = c.GetSingle("ModePlayTime");
         const std::uint8_t count = c.GetByte("length");
@@ -469,7 +475,7 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
         for (int i = 0; i < count; ++i) {
           c.StartArrayEntry();
           // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
-          if (NetMobData::LoadInto(c, 0, records[n])) ++n;
+          if (NetMobData::LoadInto(c, 0, list[n])) ++n;
         }
         c.EndArray();
         kept = n;

@@ -132,6 +132,32 @@ TEST(HalfPrecision, IntegerFormsMatchTheLibraryFormsEverywhere) {
     inputs.push_back(fromBits(static_cast<std::uint32_t>(b)));
   for (const float f : inputs)
     ASSERT_EQ(FloatToHalfAwayFromZero(f), ReferenceFloatToHalf(f)) << std::hex << bitsOf(f);
+
+  // The three-lane forms of the sync path against the scalar ones: each input in every lane, beside
+  // neighbours from other ranges (a lane that leaves the vector form must not change the others).
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const glm::vec3 v{inputs[i], inputs[(i + 7919) % inputs.size()], inputs[(i + 104729) % inputs.size()]};
+    const std::uint64_t packed = PackHalves(v);
+    const std::uint64_t expected = std::uint64_t{FloatToHalfAwayFromZero(v.x)} |
+                                   std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
+                                   std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
+    ASSERT_EQ(packed, expected) << std::hex << bitsOf(v.x) << " " << bitsOf(v.y) << " " << bitsOf(v.z);
+  }
+  for (std::uint32_t h = 0; h < 0x10000; ++h) {
+    const auto x = static_cast<std::uint16_t>(h), y = static_cast<std::uint16_t>(h * 40503u),
+               z = static_cast<std::uint16_t>(~h);
+    glm::vec3 out{1, 2, 3};
+    const bool finite = UnpackFiniteHalves(
+        std::uint64_t{x} | std::uint64_t{y} << 16 | std::uint64_t{z} << 32 | 0x7C00ull << 48, out);
+    ASSERT_EQ(finite, HalfIsFinite(x) && HalfIsFinite(y) && HalfIsFinite(z)) << std::hex << h;
+    if (finite) {
+      ASSERT_EQ(bitsOf(out.x), bitsOf(FiniteHalfToFloat(x))) << std::hex << h;
+      ASSERT_EQ(bitsOf(out.y), bitsOf(FiniteHalfToFloat(y))) << std::hex << h;
+      ASSERT_EQ(bitsOf(out.z), bitsOf(FiniteHalfToFloat(z))) << std::hex << h;
+    } else {
+      ASSERT_EQ(out, glm::vec3(1, 2, 3));
+    }
+  }
 }
 
 // [SECTION] Client to host
@@ -520,7 +546,12 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
     r.Time = 0.5f + static_cast<float>(i);
     return r;
   };
-  for (int i = 0; i < 16; ++i) full.Score.Table._scores[i] = row(i);
+  for (int i = 0; i < 16; ++i) {
+    full.Score.Table._scores[i] = row(i);
+    full.PlayerStates[i] = static_cast<GameModes::GameMode::EState>(1 + i % 4);
+  }
+  full.Score._teamScores[0] = 0x0102;
+  full.Score._teamScores[1] = 0x0304;
   NetTargetData movable;
   movable.Flags[0] = true;
   movable.Position = {1, 2, 3};
@@ -546,6 +577,11 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
     EXPECT_EQ(write(MovingMob(), offset, true), write(MovingMob(), offset, false));
     EXPECT_EQ(write(StandingMob(), offset, true), write(StandingMob(), offset, false));
     EXPECT_EQ(write(full, offset, true), write(full, offset, false));
+    for (const std::uint8_t players : {0, 1, 5}) {
+      NetGameModeData few = full;
+      few._playersCount = players;
+      EXPECT_EQ(write(few, offset, true), write(few, offset, false)) << int{players};
+    }
     EXPECT_EQ(write(movable, offset, true), write(movable, offset, false));
     EXPECT_EQ(write(NetTargetData(), offset, true), write(NetTargetData(), offset, false));
     EXPECT_EQ(write(shot, offset, true), write(shot, offset, false));
@@ -557,7 +593,11 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
     NetGameModeData loaded;
     Lumora::AsyncApi::WithFieldCursor(s, [&loaded](auto& c) { NetGameModeData::LoadInto(c, 3, loaded); });
     EXPECT_EQ(s.RemainingBytes(), 0);
+    EXPECT_EQ(loaded.PlayTime, 3);
+    EXPECT_EQ(loaded.Score.TeamScores()[0], 0x0102);
+    EXPECT_EQ(loaded.Score.TeamScores()[1], 0x0304);
     for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(loaded.PlayerStates[i], full.PlayerStates[i]) << i;
       const auto& r = loaded.Score.Table[i];
       const auto expected = row(i);
       EXPECT_EQ(std::tie(r.Score, r.Kills, r.HeadShots, r.Death, r.Time),
@@ -584,8 +624,8 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
   }
 }
 
-// The decoder reads each sync body through reserved runs where the record fits; a body cut anywhere
-// before its last field is still a FormatException and no call, never a read past what arrived.
+// The decoder checks each sync record's bytes once, as a block; a body cut anywhere before its last
+// field is still a FormatException and no call, never a read past what arrived.
 TEST_F(HostToClientTest, EveryTruncatedSyncBodyIsAFormatErrorNotAnOverread) {
   NetGameModeData mode;
   mode._playersCount = 16;

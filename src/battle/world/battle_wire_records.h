@@ -13,6 +13,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -83,6 +87,71 @@ inline float HalfToFloat(std::uint16_t half) {
   const float special =
       mantissa == 0 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
   return sign != 0 ? -special : special;
+}
+
+// PackHalves one coordinate at a time.
+inline std::uint64_t PackHalvesOneByOne(const glm::vec3& v) {
+  return std::uint64_t{FloatToHalfAwayFromZero(v.x)} | std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
+         std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
+}
+// A position's three coordinates as FloatToHalfAwayFromZero each, x in the low 16 bits (the wire's
+// order), the top 16 bits zero. All lanes at once when each is zero or a normal half (the usual case);
+// otherwise the scalar form.
+inline std::uint64_t PackHalves(const glm::vec3& v) {
+#if defined(__SSE2__)
+  // x and y as one 8-byte load, z as a 4-byte one: never a read past the vector.
+  std::int64_t xy;
+  std::int32_t z;
+  std::memcpy(&xy, &v.x, 8);
+  std::memcpy(&z, &v.z, 4);
+  const __m128i bits = _mm_unpacklo_epi64(_mm_cvtsi64_si128(xy), _mm_cvtsi32_si128(z));
+  const __m128i magnitude = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
+  // Normal: magnitude − 2^-14 below 65504 − 2^-14 as unsigned numbers, compared signed after flipping
+  // the top bit (SSE2 has no unsigned compare).
+  const __m128i offset = _mm_xor_si128(_mm_sub_epi32(magnitude, _mm_set1_epi32(0x38800000)),
+                                       _mm_set1_epi32(static_cast<std::int32_t>(0x80000000u)));
+  const __m128i normal = _mm_cmplt_epi32(
+      offset, _mm_set1_epi32(static_cast<std::int32_t>((0x477FE000u - 0x38800000u) ^ 0x80000000u)));
+  const __m128i zero = _mm_cmpeq_epi32(magnitude, _mm_setzero_si128());
+  // Lane 3 (zero) always passes.
+  if (_mm_movemask_epi8(_mm_or_si128(normal, zero)) != 0xFFFF) [[unlikely]] {
+    return PackHalvesOneByOne(v);
+  }
+  const __m128i rounded = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(0x1000)), 13),
+                                        _mm_set1_epi32(0x1C000));
+  const __m128i sign = _mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000));
+  // Sign-extended from 16 bits, so the saturating pack keeps each lane's low 16 bits as they are.
+  const __m128i half =
+      _mm_srai_epi32(_mm_slli_epi32(_mm_or_si128(_mm_and_si128(normal, rounded), sign), 16), 16);
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(half, half))) & 0xFFFF'FFFF'FFFFull;
+#else
+  return PackHalvesOneByOne(v);
+#endif
+}
+// The three halves in the low 48 bits of word (x first) as FiniteHalfToFloat each; false, with out left
+// as it was, when any of them is infinite or NaN. The top 16 bits are ignored.
+inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
+#if defined(__SSE2__)
+  const __m128i lanes =
+      _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+  const __m128i exponent = _mm_and_si128(lanes, _mm_set1_epi32(0x7C00));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7C00))) & 0xFFF) != 0) return false;
+  const __m128 magnitude =
+      _mm_mul_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x7FFF)), 13)),
+                 _mm_set1_ps(0x1p112f));
+  const __m128 value = _mm_or_ps(
+      magnitude, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x8000)), 16)));
+  alignas(16) float xyz[4];
+  _mm_store_ps(xyz, value);
+  out = {xyz[0], xyz[1], xyz[2]};
+  return true;
+#else
+  const auto x = static_cast<std::uint16_t>(word), y = static_cast<std::uint16_t>(word >> 16),
+             z = static_cast<std::uint16_t>(word >> 32);
+  if (!HalfIsFinite(x) || !HalfIsFinite(y) || !HalfIsFinite(z)) return false;
+  out = {FiniteHalfToFloat(x), FiniteHalfToFloat(y), FiniteHalfToFloat(z)};
+  return true;
+#endif
 }
 
 // The fixed 62-byte text form of names on the wire: one length byte, then the bytes.
@@ -157,8 +226,7 @@ struct NetMobData {
   }
 
   // Save and Load are templates over the serializer: ISerializer, or the binary field cursor of the sync
-  // path. At most 24 bytes on the binary wire (two alignment bytes included).
-  static constexpr std::int32_t MaxBinaryBytes = 24;
+  // path, which moves the record as one block (17 to 24 bytes, alignment included).
   template <class S>
   void Save(S& s) const;
   // A standing record takes its position from the shoot point on the current map; PositionKnown is false
@@ -175,21 +243,9 @@ struct NetMobData {
   // A standing pawn's position from the current map's shoot point; false when the map has none.
   static bool PlaceStanding(NetMobData& record);
   [[noreturn]] static void ThrowPositionNotFinite();
-
-  // The bytes of adjacent fields from `first` on as one little-endian word (the wire's order), and back.
-  template <class Word>
-  static Word WireWord(const void* first) {
-    Word word;
-    std::memcpy(&word, first, sizeof(Word));
-    return word;
-  }
-  template <class Word>
-  static void SetFromWireWord(void* first, Word word) {
-    std::memcpy(first, &word, sizeof(Word));
-  }
 };
 
-// The runs the binary cursor moves as words.
+// The runs the binary cursor moves as words, and the position read and written as one vector.
 static_assert(std::is_standard_layout_v<NetMobData> && std::is_trivially_copyable_v<NetMobData>);
 static_assert(offsetof(NetMobData, HP) == offsetof(NetMobData, State) + 2 &&
               offsetof(NetMobData, DroneTargets) == offsetof(NetMobData, State) + 4 &&
@@ -200,6 +256,9 @@ static_assert(offsetof(NetMobData, Ammo) == offsetof(NetMobData, _rotationX) + 1
 static_assert(offsetof(NetMobData, ShootPointIndex) == offsetof(NetMobData, _flags) + 1 &&
               sizeof(Lumora::Utils::ByteFlags) == 1);
 static_assert(std::endian::native == std::endian::little);
+
+// The score rows' kills and head shots, moved as one pair.
+static_assert(offsetof(GameModes::ScoreRecord, HeadShots) == offsetof(GameModes::ScoreRecord, Kills) + 1);
 
 struct NetMobData::LoadResult {
   NetMobData Record;
@@ -294,8 +353,6 @@ struct NetGameModeData {
   static void LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& into);
 
  private:
-  // The play time, count and per-player states: at most 24 bytes on the binary wire.
-  static constexpr std::int32_t MaxBinaryHeadBytes = 24;
   [[noreturn]] static void ThrowPlayerCount(std::uint8_t count);
 };
 
@@ -328,15 +385,31 @@ struct NetPlayerData {
 // instantiates them for the binary field cursor, inline.
 
 template <class S>
-void NetMobData::Save(S& serializer) const {
-  Lumora::AsyncApi::WithReservedRun<MaxBinaryBytes>(serializer, [this](auto& s) {
-    constexpr bool words = Lumora::AsyncApi::IsBinaryCursor<std::remove_cvref_t<decltype(s)>>;
-    if constexpr (words) {
-      s.SetUInt16("flags, shootPointIndex", WireWord<std::uint16_t>(&_flags));
-    } else {
-      s.SetByte("flags", _flags.Value);
-      s.SetByte("shootPointIndex", ShootPointIndex);
+void NetMobData::Save(S& s) const {
+  const std::uint8_t id = Id.IsValid() ? Id.Player() : 0;
+  if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
+    // The whole record as one block: the flags and shoot point, the padding to 2, the position when
+    // moving, then the state to the input tick (15 bytes), each run as a word (the same bytes).
+    const bool moving = ServerMoving();
+    const std::int32_t pad = s.PaddingTo(2, 2);
+    std::uint8_t* const out = s.Block(2 + pad + (moving ? 6 : 0) + 15, "mob");
+    std::memcpy(out, &_flags, 2);
+    out[2] = 0;  // the padding byte, or the next field's first byte (written below)
+    std::uint8_t* at = out + 2 + pad;
+    if (moving) {
+      // Eight bytes stored, six kept: the state word below overwrites the last two.
+      const std::uint64_t halves = PackHalves(Position);
+      std::memcpy(at, &halves, 8);
+      at += 6;
     }
+    std::memcpy(at, &State, 8);           // state, health, droneTargets, rot_y
+    std::memcpy(at + 8, &_rotationX, 4);  // rot_x, ammo, activePerk, activeDefenceConsumable
+    const auto pair = static_cast<std::uint16_t>(_moveCooldownTimer | (id << 8));
+    std::memcpy(at + 12, &pair, 2);
+    at[14] = InputTick;
+  } else {
+    s.SetByte("flags", _flags.Value);
+    s.SetByte("shootPointIndex", ShootPointIndex);
     if (ServerMoving()) {
       s.Align2();
       s.SetUInt16("pos_x", FloatToHalfAwayFromZero(Position.x));
@@ -344,25 +417,18 @@ void NetMobData::Save(S& serializer) const {
       s.SetUInt16("pos_z", FloatToHalfAwayFromZero(Position.z));
     }
     s.Align2();
-    const std::uint8_t id = Id.IsValid() ? Id.Player() : 0;
-    if constexpr (words) {
-      s.SetUInt64("state, health, droneTargets, rot_y", WireWord<std::uint64_t>(&State));
-      s.SetUInt32("rot_x, ammo, activePerk, activeDefenceConsumable", WireWord<std::uint32_t>(&_rotationX));
-      s.SetUInt16("moveCooldownTimer, id", static_cast<std::uint16_t>(_moveCooldownTimer | (id << 8)));
-    } else {
-      s.SetUInt16("state", State);
-      s.SetUInt16("health", HP);
-      s.SetUInt16("droneTargets", DroneTargets);
-      s.SetInt16("rot_y", _rotationY);
-      s.SetByte("rot_x", _rotationX);
-      s.SetByte("ammo", Ammo);
-      s.SetByte("activePerk", static_cast<std::uint8_t>(ActivePerk));
-      s.SetByte("activeDefenceConsumable", static_cast<std::uint8_t>(ActiveDefenceConsumable));
-      s.SetByte("moveCooldownTimer", _moveCooldownTimer);
-      s.SetByte("id", id);
-    }
+    s.SetUInt16("state", State);
+    s.SetUInt16("health", HP);
+    s.SetUInt16("droneTargets", DroneTargets);
+    s.SetInt16("rot_y", _rotationY);
+    s.SetByte("rot_x", _rotationX);
+    s.SetByte("ammo", Ammo);
+    s.SetByte("activePerk", static_cast<std::uint8_t>(ActivePerk));
+    s.SetByte("activeDefenceConsumable", static_cast<std::uint8_t>(ActiveDefenceConsumable));
+    s.SetByte("moveCooldownTimer", _moveCooldownTimer);
+    s.SetByte("id", id);
     s.SetByte("inputTick", InputTick);
-  });
+  }
 }
 
 template <class S>
@@ -373,17 +439,32 @@ NetMobData::LoadResult NetMobData::Load(S& s, std::uint16_t session) {
 }
 
 template <class S>
-bool NetMobData::LoadInto(S& serializer, std::uint16_t session, NetMobData& r) {
+bool NetMobData::LoadInto(S& s, std::uint16_t session, NetMobData& r) {
   // Every field is read below but a standing pawn's position: no whole-record reset (the compiler would
   // build a temporary and copy it over the fields just written).
-  Lumora::AsyncApi::WithReservedRun<MaxBinaryBytes>(serializer, [&r, session](auto& s) {
-    constexpr bool words = Lumora::AsyncApi::IsBinaryCursor<std::remove_cvref_t<decltype(s)>>;
-    if constexpr (words) {
-      SetFromWireWord(&r._flags, s.GetUInt16("flags, shootPointIndex"));
-    } else {
-      r._flags.Value = s.GetByte("flags");
-      r.ShootPointIndex = s.GetByte("shootPointIndex");
+  std::uint8_t id = 0;
+  if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
+    // The flags tell the record's size; the rest is then checked once and read in place.
+    std::memcpy(&r._flags, s.Block(2, "mob flags"), 2);  // flags, shootPointIndex
+    const bool moving = r.ServerMoving();
+    const std::int32_t pad = s.PaddingTo(2);
+    const std::uint8_t* at = s.Block(pad + (moving ? 6 : 0) + 15, "mob") + pad;
+    if (moving) {
+      // Eight bytes read, six used: the block holds at least 15 more after the position.
+      std::uint64_t halves;
+      std::memcpy(&halves, at, 8);
+      if (!UnpackFiniteHalves(halves, r.Position)) [[unlikely]]
+        ThrowPositionNotFinite();
+      at += 6;
     }
+    std::memcpy(&r.State, at, 8);           // state, health, droneTargets, rot_y
+    std::memcpy(&r._rotationX, at + 8, 4);  // rot_x, ammo, activePerk, activeDefenceConsumable
+    r._moveCooldownTimer = at[12];
+    id = at[13];
+    r.InputTick = at[14];
+  } else {
+    r._flags.Value = s.GetByte("flags");
+    r.ShootPointIndex = s.GetByte("shootPointIndex");
     if (r.ServerMoving()) {
       s.Align2();
       const std::uint16_t x = s.GetUInt16("pos_x");
@@ -394,28 +475,19 @@ bool NetMobData::LoadInto(S& serializer, std::uint16_t session, NetMobData& r) {
       r.Position = {FiniteHalfToFloat(x), FiniteHalfToFloat(y), FiniteHalfToFloat(z)};
     }
     s.Align2();
-    std::uint8_t id = 0;
-    if constexpr (words) {
-      SetFromWireWord(&r.State, s.GetUInt64("state, health, droneTargets, rot_y"));
-      SetFromWireWord(&r._rotationX, s.GetUInt32("rot_x, ammo, activePerk, activeDefenceConsumable"));
-      const std::uint16_t pair = s.GetUInt16("moveCooldownTimer, id");
-      r._moveCooldownTimer = static_cast<std::uint8_t>(pair);
-      id = static_cast<std::uint8_t>(pair >> 8);
-    } else {
-      r.State = s.GetUInt16("state");
-      r.HP = s.GetUInt16("health");
-      r.DroneTargets = s.GetUInt16("droneTargets");
-      r._rotationY = s.GetInt16("rot_y");
-      r._rotationX = s.GetByte("rot_x");
-      r.Ammo = s.GetByte("ammo");
-      r.ActivePerk = static_cast<GDI::Perks::BuffKind>(s.GetByte("activePerk"));
-      r.ActiveDefenceConsumable = static_cast<GDI::Perks::BuffKind>(s.GetByte("activeDefenceConsumable"));
-      r._moveCooldownTimer = s.GetByte("moveCooldownTimer");
-      id = s.GetByte("id");
-    }
-    r.Id = ClientIdFromSlot(id, session);
+    r.State = s.GetUInt16("state");
+    r.HP = s.GetUInt16("health");
+    r.DroneTargets = s.GetUInt16("droneTargets");
+    r._rotationY = s.GetInt16("rot_y");
+    r._rotationX = s.GetByte("rot_x");
+    r.Ammo = s.GetByte("ammo");
+    r.ActivePerk = static_cast<GDI::Perks::BuffKind>(s.GetByte("activePerk"));
+    r.ActiveDefenceConsumable = static_cast<GDI::Perks::BuffKind>(s.GetByte("activeDefenceConsumable"));
+    r._moveCooldownTimer = s.GetByte("moveCooldownTimer");
+    id = s.GetByte("id");
     r.InputTick = s.GetByte("inputTick");
-  });
+  }
+  r.Id = ClientIdFromSlot(id, session);
   if (r.ServerMoving()) return true;
   r.Position = glm::vec3(0);
   return PlaceStanding(r);
@@ -490,13 +562,51 @@ NetTargetData NetTargetData::Load(S& s) {
 template <class S>
 void NetGameModeData::Save(S& serializer) const {
   const std::uint8_t count = std::min<std::uint8_t>(_playersCount, 16);
-  Lumora::AsyncApi::WithReservedRun<MaxBinaryHeadBytes>(serializer, [this, count](auto& s) {
+  if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
+    // The whole body as one block, laid out as the field-by-field form below and the score's own Save:
+    // padding to 4, play time, count, the states; padding to 2, the team scores, the row count; padding
+    // to 4 and twelve-byte rows (the last without its three padding bytes).
+    auto& s = serializer;
+    const std::int32_t lead = s.PaddingTo(4);
+    const std::int32_t teams = lead + 5 + count;
+    const std::int32_t teamsPad = s.PaddingTo(2, teams);
+    const std::int32_t rows = teams + teamsPad + 5;
+    const std::int32_t rowsPad = count > 0 ? s.PaddingTo(4, rows) : 0;
+    std::uint8_t* const out = s.Block(
+        rows + rowsPad + (count > 0 ? count * GameModes::GameScore::MaxBinaryRowBytes - 3 : 0), "game mode");
+    // Zeros over each padding run first (the fields after it overwrite the rest): the block is at least
+    // four bytes longer than each run's start.
+    std::memset(out, 0, 4);
+    std::memcpy(out + lead, &PlayTime, 4);
+    out[lead + 4] = count;
+    std::memcpy(out + lead + 5, &PlayerStates[0], count);
+    out[teams] = 0;
+    const std::uint16_t team[2] = {Score._teamScores[0], Score._teamScores[1]};
+    std::memcpy(out + teams + teamsPad, team, 4);
+    out[rows - 1] = count;
+    if (count == 0) return;
+    std::memset(out + rows, 0, 4);
+    std::uint8_t* row = out + rows + rowsPad;
+    for (int i = 0; i < count; ++i, row += GameModes::GameScore::MaxBinaryRowBytes) {
+      const auto& r = Score.Table._scores[i];
+      std::memcpy(row, &r.Time, 4);
+      std::memcpy(row + 4, &r.Score, 2);
+      std::memcpy(row + 6, &r.Kills, 2);  // kills, head shots
+      // The death count and the next row's padding as one word; the last row ends on the count.
+      const std::uint32_t death = r.Death;
+      if (i + 1 < count)
+        std::memcpy(row + 8, &death, 4);
+      else
+        row[8] = r.Death;
+    }
+  } else {
+    auto& s = serializer;
     s.Align4();
     s.SetSingle("syncPlayTime", PlayTime);
     s.SetByte("playerCount", count);
     for (int i = 0; i < count; ++i) s.SetByte(StateKeys[i], static_cast<std::uint8_t>(PlayerStates[i]));
-  });
-  Score.Save(serializer, count);
+    Score.Save(serializer, count);
+  }
 }
 
 template <class S>
@@ -508,17 +618,53 @@ NetGameModeData NetGameModeData::Load(S& s, std::int32_t scoreSession) {
 
 template <class S>
 void NetGameModeData::LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& r) {
-  s.Align4();
-  r.PlayTime = s.GetSingle("syncPlayTime");
-  const std::uint8_t count = s.GetByte("playerCount");
-  if (count > 16) [[unlikely]]
-    ThrowPlayerCount(count);
-  r.PlayerStates = {};
-  for (int i = 0; i < count; ++i)
-    r.PlayerStates[i] = static_cast<GameModes::GameMode::EState>(s.GetByte(StateKeys[i]));
-  r.Score._teamScoresDirty = false;
-  r.Score.Reset(scoreSession);
-  r.Score.Load(s);
+  if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
+    // Three blocks, each checked once: the head up to the count, then the states up to the row count,
+    // then the rows (the same layout as Save).
+    const std::int32_t lead = s.PaddingTo(4);
+    const std::uint8_t* head = s.Block(lead + 5, "game mode") + lead;
+    std::memcpy(&r.PlayTime, head, 4);
+    const std::uint8_t count = head[4];
+    if (count > 16) [[unlikely]]
+      ThrowPlayerCount(count);
+    const std::int32_t teamsPad = s.PaddingTo(2, count);
+    const std::uint8_t* states = s.Block(count + teamsPad + 5, "game mode states");
+    r.PlayerStates = {};
+    std::memcpy(&r.PlayerStates[0], states, count);
+    r.Score._teamScoresDirty = false;
+    r.Score.Reset(scoreSession);  // every row and id; the rows sent are read over it
+    std::uint16_t team[2];
+    std::memcpy(team, states + count + teamsPad, 4);
+    const std::uint8_t n = states[count + teamsPad + 4];
+    if (n > GameModes::ScoreTable::Capacity) [[unlikely]]
+      GameModes::GameScore::ThrowScoreSize(n);
+    if (n > 0) {
+      const std::int32_t rowsPad = s.PaddingTo(4);
+      const std::uint8_t* row =
+          s.Block(rowsPad + n * GameModes::GameScore::MaxBinaryRowBytes - 3, "game mode scores") + rowsPad;
+      for (int i = 0; i < n; ++i, row += GameModes::GameScore::MaxBinaryRowBytes) {
+        auto& record = r.Score.Table._scores[i];
+        std::memcpy(&record.Time, row, 4);
+        std::memcpy(&record.Score, row + 4, 2);
+        std::memcpy(&record.Kills, row + 6, 2);  // kills, head shots
+        record.Death = row[8];
+      }
+    }
+    r.Score._teamScores[0] = team[0];
+    r.Score._teamScores[1] = team[1];
+  } else {
+    s.Align4();
+    r.PlayTime = s.GetSingle("syncPlayTime");
+    const std::uint8_t count = s.GetByte("playerCount");
+    if (count > 16) [[unlikely]]
+      ThrowPlayerCount(count);
+    r.PlayerStates = {};
+    for (int i = 0; i < count; ++i)
+      r.PlayerStates[i] = static_cast<GameModes::GameMode::EState>(s.GetByte(StateKeys[i]));
+    r.Score._teamScoresDirty = false;
+    r.Score.Reset(scoreSession);
+    r.Score.Load(s);
+  }
   r._playersCount = 0;  // a sender's field: the count travels as the states' length
 }
 

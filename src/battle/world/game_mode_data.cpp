@@ -145,9 +145,12 @@ void GameScore::Reset(std::int32_t sessionId) {
   // In place (a decoder resets a score every frame); the first id checks the session before any change.
   const PlayerId first(sessionId, 0);
   Table._sessionId = sessionId;
+  // Through a plain pointer: the indexed form checks the index on every store.
+  ScoreRecord* const rows = &Table._scores[0];
   for (int i = 0; i < ScoreTable::Capacity; ++i) {
-    Table._scores[i] = ScoreRecord();
-    Table._scores[i].Id = PlayerId(static_cast<std::uint16_t>(first.Raw() + i));
+    ScoreRecord row;
+    row.Id = PlayerId(static_cast<std::uint16_t>(first.Raw() + i));
+    rows[i] = row;
   }
 }
 

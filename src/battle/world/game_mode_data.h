@@ -132,7 +132,8 @@ struct GameScore {
   // Save refuses a players count above 16 (Lumora::ArgumentOutOfRangeException, nothing written). Load
   // throws Lumora::FormatException for a "score_size" above 16 and leaves the score unchanged (the
   // message is dropped whole).
-  // Templates over the serializer (ISerializer, or the binary field cursor of the battle sync path).
+  // Templates over the serializer (ISerializer or a binary field cursor); the battle sync body moves its
+  // rows itself, as one block (NetGameModeData).
   template <class S>
   void Save(S& s, std::uint8_t playersCount) const;
   template <class S>
@@ -140,10 +141,11 @@ struct GameScore {
 
   // Each row is at most 12 bytes on the binary wire (3 alignment bytes, then 9).
   static constexpr std::int32_t MaxBinaryRowBytes = 12;
+  // Lumora::FormatException for a "score_size" above 16 (the sync body's reader throws it too).
+  [[noreturn]] static void ThrowScoreSize(std::uint8_t size);
 
  private:
   [[noreturn]] static void ThrowTooManyRows(std::uint8_t playersCount);
-  [[noreturn]] static void ThrowScoreSize(std::uint8_t size);
 };
 
 template <class S>
@@ -159,30 +161,6 @@ void GameScore::Save(S& s, std::uint8_t playersCount) const {
   s.EndArray();
   s.SetByte("score_size", count);
   s.StartArray("scores");
-  if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
-    if (count > 0) {
-      // A row after the first starts 4-aligned nine bytes on, so each row but the last is a twelve-byte
-      // block: the time, score, kills and head shots as one word, the deaths and the next row's three
-      // zeros as another.
-      s.Align4();
-      const bool written = s.TryReserved(count * MaxBinaryRowBytes - 3, [this, count](auto& run) {
-        for (int i = 0; i < count; ++i) {
-          const auto& r = Table._scores[i];
-          run.SetUInt64("time, score, kills, headShots",
-                        std::uint64_t{std::bit_cast<std::uint32_t>(r.Time)} | std::uint64_t{r.Score} << 32 |
-                            std::uint64_t{r.Kills} << 48 | std::uint64_t{r.HeadShots} << 56);
-          if (i + 1 < count)
-            run.SetUInt32("death", r.Death);
-          else
-            run.SetByte("death", r.Death);
-        }
-      });
-      if (written) {
-        s.EndArray();
-        return;
-      }
-    }
-  }
   for (int i = 0; i < count; ++i) {
     const auto& r = Table._scores[i];
     Lumora::AsyncApi::WithReservedRun<MaxBinaryRowBytes>(s, [&r](auto& row) {
@@ -226,29 +204,7 @@ void GameScore::Load(S& s) {
     }
     from.EndArray();
   };
-  bool read = n == 0;
-  if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
-    // Every row is there, so nothing can fail half-way: read in place, without the copy, each row's
-    // time, score, kills and head shots as one word (rows as written by Save, twelve bytes apart).
-    if (n > 0) {
-      s.Align4();
-      read = s.TryReserved(n * MaxBinaryRowBytes - 3, [this, n](auto& run) {
-        const bool ids = static_cast<std::uint32_t>(Table._sessionId) < PlayerId::SessionsCapacity;
-        for (int i = 0; i < n; ++i) {
-          auto& r = Table._scores[i];
-          run.Align4();
-          const std::uint64_t word = run.GetUInt64("time, score, kills, headShots");
-          r.Time = std::bit_cast<float>(static_cast<std::uint32_t>(word));
-          r.Score = static_cast<std::uint16_t>(word >> 32);
-          r.Kills = static_cast<std::uint8_t>(word >> 48);
-          r.HeadShots = static_cast<std::uint8_t>(word >> 56);
-          r.Death = run.GetByte("death");
-          if (ids) r.Id = PlayerId(Table._sessionId, i);
-        }
-      });
-    }
-  }
-  if (!read) {
+  if (n > 0) {
     ScoreTable table = Table;
     rows(s, table);
     Table = table;
