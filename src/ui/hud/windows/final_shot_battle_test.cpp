@@ -11,17 +11,13 @@
 #include "battle/world/projectile_data.h"
 #include "core/battle_results.h"
 #include "platform/clock.h"
-#include "ui/framework/binders/binder_classes.h"
-#include "ui/framework/binding/binding_classes.h"
-#include "ui/framework/widgets/widget_classes.h"
-#include "ui/hud/hud_classes.h"
+#include "ui/hud/offline_hud_test_support_test.h"
 #include "ui/hud/windows/final_shot_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/final_shot_stage.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
-#include "view/battle/world/offline_battle_test_support_test.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -30,19 +26,11 @@ using Battle::EntitiesWorld;
 using Battle::PlayerData;
 using EWinState = Common::Core::BattleResults::EWinState;
 
-class FinalShotInBattle : public View::Testing::OfflineBattleTest {
+class FinalShotInBattle : public Testing::OfflineHudTest {
  protected:
-  void SetUp() override {
-    OfflineBattleTest::SetUp();
-    Lumora::Binding::RegisterBindingClasses();
-    Lumora::Binding::RegisterBinderClasses();
-    Lumora::UI::RegisterWidgetClasses();
-    RegisterHudClasses();
-  }
   void TearDown() override {
-    Spectator::PlayerControllerUI::Factory = nullptr;
     Platform::Clock::Default().SetTimeScale(1.0f);
-    OfflineBattleTest::TearDown();
+    OfflineHudTest::TearDown();
   }
   static Platform::EntityManager& Store() { return *EntitiesWorld::GetEntityManager(0); }
   // The match is over: the host's session messages stop reaching the client world, so the stage's
