@@ -146,9 +146,28 @@ void HandFrame(MarksScene& s) {
   }
 }
 
+// The marks whose sprite shows.
+int ShownMarks(const MarksScene& s) {
+  int shown = 0;
+  for (const auto& [id, mark] : s.marks->_marksPool) {
+    const Platform::Transform* t = mark.Get();
+    const auto* sprite = t != nullptr && t->childCount() > 0
+                             ? t->GetChild(0)->gameObject()->GetComponent<Platform::Image>()
+                             : nullptr;
+    shown += sprite != nullptr && sprite->IsEnabledSelf() ? 1 : 0;
+  }
+  return shown;
+}
+
 void BM_DroneMarksLateFrameAgainstHandLoop(benchmark::State& state) {
   MarksScene s;
+  // Behaviours take late updates only once started, which the first update does.
+  s.hud.Update();
   for (int i = 0; i < 10; ++i) s.hud.LateUpdate();  // the pool fills
+  if (ShownMarks(s) != Others) {
+    state.SkipWithError("the drone marks do not show every other character");
+    return;
+  }
   double marksSeconds = 0.0, handSeconds = 0.0;
   std::size_t allocations = 0;
   for (auto _ : state) {
@@ -158,7 +177,7 @@ void BM_DroneMarksLateFrameAgainstHandLoop(benchmark::State& state) {
     handSeconds += Korvane::Bench::ThreadSeconds([&] { HandFrame(s); });
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["marks"] = benchmark::Counter(static_cast<double>(s.marks->_currentMarks.size()));
+  state.counters["marks"] = benchmark::Counter(static_cast<double>(ShownMarks(s)));
   state.counters["ratio"] = benchmark::Counter(handSeconds > 0 ? marksSeconds / handSeconds : 0.0);
   state.counters["allocations_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / n);
   state.counters["marks_us"] = benchmark::Counter(marksSeconds / n * 1e6);

@@ -76,15 +76,16 @@ void APropertyBindableBehaviour::MakeBindReadyAndRebindAll() {
 }
 
 void APropertyBindableBehaviour::RebindAll(const std::vector<std::string>* excludeNames) {
-  DoRebindProperty("*", excludeNames);
+  const std::string_view all = "*";
+  DoRebindProperties({&all, 1}, excludeNames);
 }
 
 void APropertyBindableBehaviour::RebindProperty(std::string_view name) {
-  DoRebindProperty(name, nullptr);
+  DoRebindProperties({&name, 1}, nullptr);
 }
 
 void APropertyBindableBehaviour::RebindProperty(std::span<const std::string_view> names) {
-  for (std::string_view name : names) DoRebindProperty(name, nullptr);
+  DoRebindProperties(names, nullptr);
 }
 
 void APropertyBindableBehaviour::SortBindersToTop(std::string_view name) {
@@ -97,12 +98,14 @@ void APropertyBindableBehaviour::SortBindersToTop(std::string_view name) {
   }
 }
 
-void APropertyBindableBehaviour::DoRebindProperty(std::string_view name,
-                                                  const std::vector<std::string>* excludeNames) {
-  if (_attachedBinders.empty()) return;
+// One snapshot serves every name of the call (and the passes nested in it), so a view model that rebinds
+// many names a frame copies its binder list once rather than once per name.
+void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_view> names,
+                                                    const std::vector<std::string>* excludeNames) {
+  if (_attachedBinders.empty() || names.empty()) return;
   if (_passDepth >= MaxPassNesting) {
     Log(LogType::Error,
-        "[APropertyBindableBehaviour] - Rebind " + std::string(name) + " on " + this->name() +
+        "[APropertyBindableBehaviour] - Rebind " + std::string(names.front()) + " on " + this->name() +
             " dropped: passes nest too deep",
         this);
     return;
@@ -126,20 +129,25 @@ void APropertyBindableBehaviour::DoRebindProperty(std::string_view name,
       }
     }
     const std::size_t count = _attachedBindersTemp.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      ABinder* entry = _attachedBindersTemp[i].Binder;
-      if (entry == nullptr || entry->IsDestroyRequested()) continue;
-      ABinder& binder = *entry;
-      if (excludeNames != nullptr &&
-          std::find(excludeNames->begin(), excludeNames->end(), binder.MemberName()) != excludeNames->end())
-        continue;
-      if (!binder.IsActiveAndEnabled()) continue;
-      try {
-        ABinder::Internal::RebindOn(binder, name);
-      } catch (const std::exception& e) {
-        LogException(e);
-      } catch (...) {
-        LogException(std::current_exception());
+    for (const std::string_view name : names) {
+      for (std::size_t i = 0; i < count; ++i) {
+        ABinder* entry = _attachedBindersTemp[i].Binder;
+        if (entry == nullptr || entry->IsDestroyRequested()) continue;
+        ABinder& binder = *entry;
+        // The name decides first: it is what RebindOnPropertyChanged tests, and far cheaper than walking
+        // the binder's parents for its active state.
+        if (name != "*" && binder.MemberName() != name) continue;
+        if (excludeNames != nullptr &&
+            std::find(excludeNames->begin(), excludeNames->end(), binder.MemberName()) != excludeNames->end())
+          continue;
+        if (!binder.IsActiveAndEnabled()) continue;
+        try {
+          ABinder::Internal::RebindOn(binder, name);
+        } catch (const std::exception& e) {
+          LogException(e);
+        } catch (...) {
+          LogException(std::current_exception());
+        }
       }
     }
   } catch (const std::exception& e) {

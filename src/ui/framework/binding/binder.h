@@ -155,7 +155,8 @@ class APropertyBindableBehaviour : public Platform::MonoBehaviour, public IBinde
     int Id = 0;  // the binder's instance id: the entry counts only while that id is alive
   };
   static bool IsLive(const Entry& entry);
-  void DoRebindProperty(std::string_view name, const std::vector<std::string>* excludeNames);
+  void DoRebindProperties(std::span<const std::string_view> names,
+                          const std::vector<std::string>* excludeNames);
 
   bool _readyForBind = true;
   std::vector<Entry> _attachedBindersTemp;

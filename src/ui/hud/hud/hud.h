@@ -103,6 +103,11 @@ class Hud : public Lumora::UI::UIWindow {
   PlayerUI* GetPlayerUI() const;
   Spectator::PlayerController* Controller() const;
   Battle::GameModes::GameModeData GameModeData() const;
+  // Object-valued properties: the scene fields bound as objects (read through the getters below).
+  Platform::Component* GetFarHudDragPanelRedirector() const { return _farHudDragPanelRedirector.Get(); }
+  Platform::RectTransform* GetAim() const { return _aim.Get(); }
+  Platform::Component* GetBattleMapView() const { return _battleMapView.Get(); }
+  Platform::Component* GetInput() const { return _inputController.Get(); }
   bool InAim() const { return IsAimActive(); }
   bool IsAimActive() const { return _isAimActive; }
   void SetIsAimActive(bool value) { _isAimActive = value; }

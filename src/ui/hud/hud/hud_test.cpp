@@ -132,6 +132,36 @@ TEST_F(HudViewModel, WithoutAPawnTheFallbacksHold) {
   EXPECT_TRUE(aim->gameObject()->activeSelf()) << "the per-frame update did nothing";
 }
 
+TEST_F(HudViewModel, ObjectValuedPropertiesAreBindableThroughTheCatalogue) {
+  auto* input = Make("Input", hud->gameObject())->AddComponent<Platform::RectTransform>();
+  auto* redirector = Make("Redirector", hud->gameObject())->AddComponent<Platform::RectTransform>();
+  auto* map = Make("Map", hud->gameObject())->AddComponent<Platform::RectTransform>();
+  hud->_inputController = input;
+  hud->_farHudDragPanelRedirector = redirector;
+  hud->_battleMapView = map;
+  const Platform::ClassInfo* info = Platform::ComponentCatalogue().ClassOf(*hud);
+  ASSERT_NE(info, nullptr);
+  const auto read = [&](const char* name) -> std::any {
+    const Platform::PropertyInfo* p = info->FindProperty(name);
+    if (p == nullptr || !p->HasMarker("Bindable")) {
+      ADD_FAILURE() << name << " is no bindable property";
+      return {};
+    }
+    return p->Get(*hud);
+  };
+  const std::pair<const char*, const Platform::Component*> objects[] = {
+      {"Input", input}, {"FarHudDragPanelRedirector", redirector}, {"BattleMapView", map}};
+  for (const auto& [name, expected] : objects) {
+    const std::any v = read(name);
+    ASSERT_EQ(v.type(), typeid(Platform::Component*)) << name;
+    EXPECT_EQ(std::any_cast<Platform::Component*>(v), expected) << name;
+  }
+  EXPECT_EQ(std::any_cast<Platform::RectTransform*>(read("Aim")), aim);
+  EXPECT_EQ(std::any_cast<PlayerUI*>(read("PlayerUI")), ui);
+  EXPECT_EQ(std::any_cast<Battle::GameModes::GameModeData>(read("GameModeData")).State(),
+            Battle::GameModes::GameMode::EState::GameLoop);
+}
+
 TEST(HudPlainText, NamesAreShownAsTypedAndCannotCloseThePlainRun) {
   EXPECT_EQ(Hud::PlainText(""), "");
   EXPECT_EQ(Hud::PlainText("Ann"), "<noparse>Ann</noparse>");

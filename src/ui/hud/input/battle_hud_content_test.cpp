@@ -8,17 +8,13 @@
 #include "platform/log_output.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
-#include "ui/framework/binders/binder_classes.h"
-#include "ui/framework/binding/binding_classes.h"
-#include "ui/framework/widgets/widget_classes.h"
 #include "ui/hud/hud/hud.h"
-#include "ui/hud/hud_classes.h"
 #include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/input/touch_surfaces.h"
+#include "ui/hud/offline_hud_test_support_test.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
-#include "view/battle/world/offline_battle_test_support_test.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -26,19 +22,8 @@ namespace {
 using Battle::EntitiesWorld;
 using Battle::Entities::InputData;
 
-class BattleHudContent : public View::Testing::OfflineBattleTest {
+class BattleHudContent : public Testing::OfflineHudTest {
  protected:
-  void SetUp() override {
-    OfflineBattleTest::SetUp();
-    Lumora::Binding::RegisterBindingClasses();
-    Lumora::Binding::RegisterBinderClasses();
-    Lumora::UI::RegisterWidgetClasses();
-    RegisterHudClasses();
-  }
-  void TearDown() override {
-    Spectator::PlayerControllerUI::Factory = nullptr;
-    OfflineBattleTest::TearDown();
-  }
   static Platform::Button* FindButton(const std::string& name) {
     for (const Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes())
       for (const Platform::GameObject* root : scene->GetRootGameObjects())

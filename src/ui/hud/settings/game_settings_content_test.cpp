@@ -1,6 +1,7 @@
 // The shipped settings window: it loads from the lobby bundle through the real content loader, its child
 // screens are the crosshair chooser and the HUD layout editor, every control of the editor binds, and a
-// press on a control selects it through the editor's drag widget; applying stores the layout at once.
+// press on a control selects it through the editor's drag widget, a drag moves it in the editor's layout,
+// and applying stores the layout at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,20 +79,25 @@ TEST_F(SettingsContentTest, TheShippedWindowOpensItsLayoutEditorWhosePressSelect
   EXPECT_EQ(fire->gameObject()->name, "FireButton");
   EXPECT_FALSE(table->AnySelected());
   const Platform::Rect r = fire->WorldRect();
+  const glm::vec2 start = fire->anchoredPosition;
+  const glm::vec2 centre = r.min + r.size / 2.0f;
   Platform::PointerInput finger(Platform::SceneManager::Main());
   finger.pointerId = 0;
-  finger.Down(r.min + r.size / 2.0f);
+  finger.Down(centre);
   EXPECT_TRUE(table->AnySelected());
   EXPECT_EQ(table->_selectedObj.Get(), fire->gameObject());
-  finger.Up(r.min + r.size / 2.0f);
 
-  // Moved as the editor's binders carry a drag: apply stores the layout in the setting at once.
-  fire->anchoredPosition = {-400.0f, 300.0f};
+  // A real drag moves the control where the editor's binders read it; apply stores the layout at once.
+  finger.Move(centre + glm::vec2(-60.0f, -20.0f));
+  finger.Move(centre + glm::vec2(-100.0f, -50.0f));
+  finger.Up(centre + glm::vec2(-100.0f, -50.0f));
+  EXPECT_EQ(fire->anchoredPosition, start + glm::vec2(-100.0f, -50.0f));
   Frames(2);
   for (Platform::Transform* t : object->GetComponentsInChildren<Platform::Transform>(true))
     if (t->gameObject()->name == "ApplyButton") Platform::EventSystem::Tap(*t->gameObject());
   const std::string stored = Common::Engine::Game::Settings()->HudPositions.Get();
-  EXPECT_NE(stored.find("\"FireButton\":{\"x\":-400"), std::string::npos) << stored;
+  const std::string expected = "\"FireButton\":{\"x\":" + std::to_string(static_cast<int>(start.x - 100.0f));
+  EXPECT_NE(stored.find(expected), std::string::npos) << stored;
 
   window->CloseEditHUDWindow();
   EXPECT_FALSE(editor->activeSelf());

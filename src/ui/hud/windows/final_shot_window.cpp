@@ -51,7 +51,7 @@ void FinalShotWindow::SetStage(IFinalShotStage* stage) {
 }
 
 IFinalShotStage* FinalShotWindow::Stage() {
-  return g_stage;
+  return g_stage != nullptr ? g_stage : IFinalShotStage::Current();
 }
 
 Spectator::FinalShotChoreography FinalShotWindow::Choreography() const {

@@ -1,8 +1,8 @@
 // The final shot: after a won (or training) match in first place, a staged slow-motion replay of one
 // bullet from the local player to the opponent it damaged last, inside the client battle world. The
 // engine's time scale is process-wide: the value saved on show is put back on hide, disable and destroy.
-// A tap closes the window. The battle world is reached through IFinalShotStage, so the replay is tested
-// against a scripted stage. Main thread only.
+// A tap closes the window. The battle world is reached through IFinalShotStage, which the client battle
+// world view installs (tests script one). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "ui/framework/widgets/ui_manager.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/final_shot_camera.h"
+#include "view/battle/player/final_shot_stage.h"
 
 namespace Platform {
 class CanvasGroup;
@@ -22,43 +23,8 @@ class CanvasGroup;
 
 namespace Korvane::View::UI {
 
-// What the replay does in the client battle world.
-class IFinalShotStage : public Spectator::IFinalShotCameraRig {
- public:
-  using ShootPointId = Battle::Movement::ShootPointId;
-  using PlayerId = Battle::Entities::PlayerId;
-
-  // [SECTION] Point selection
-  virtual std::optional<glm::vec3> ShootPosition(ShootPointId point) = 0;
-  // True when a sphere of the radius cast from origin along direction up to distance hits nothing of mask.
-  virtual bool IsSphereCastFree(glm::vec3 origin, glm::vec3 direction, float distance, float radius,
-                                std::int32_t mask) = 0;
-  // The number of shoot point groups of a team in the local game's mode.
-  virtual std::size_t TeamGroupCount(std::int32_t teamId) = 0;
-  // A random free point of that group; the undefined id when it has none.
-  virtual ShootPointId RandomFreePoint(std::int32_t teamId, std::size_t group) = 0;
-
-  // [SECTION] The stage
-  // Destroys every mob of the local session, disposes every character view and destroys weapon views.
-  virtual void ClearStage() = 0;
-  virtual void SpawnMob(PlayerId player, ShootPointId point) = 0;
-  // Turns the shooter's body and head towards the victim and leaves the victim 1 hit point; false while
-  // either mob is missing.
-  virtual bool AimAndWound(PlayerId shooter, PlayerId victim) = 0;
-  // Both Default views exist; once they do, activates them.
-  virtual bool ActivateViews(PlayerId shooter, PlayerId victim) = 0;
-  // The muzzle of the shooter's firearm view and the victim's head; throws when the shooter holds no
-  // firearm view.
-  virtual Spectator::ShotFrame MakeShotFrame(PlayerId shooter, PlayerId victim) = 0;
-  // Switches the battle camera to its free state with the near clip plane, then places it.
-  virtual void OpenCamera(glm::vec3 position, glm::vec3 lookAt, float nearClip) = 0;
-  // Fires the bullet marked as the final shot and plays the weapon's shot sound.
-  virtual void Fire(PlayerId shooter, PlayerId victim, const Spectator::ShotFrame& frame) = 0;
-  // The staged death: 0 hit points and a fake death event with a head hit.
-  virtual void Kill(PlayerId shooter, PlayerId victim, const Spectator::ShotFrame& frame) = 0;
-  // The victim's view for the body follow; null when it is gone.
-  virtual Spectator::IFollowedBody* VictimBody(PlayerId victim) = 0;
-};
+// What the replay does in the client battle world (the world view installs its stage).
+using IFinalShotStage = Spectator::IFinalShotStage;
 
 class FinalShotWindow : public Lumora::UI::SimpleOpenUIWindow,
                         public IFinalShotWindow,
@@ -93,7 +59,8 @@ class FinalShotWindow : public Lumora::UI::SimpleOpenUIWindow,
   Lumora::Audio::AudioItem FinalShootMusic;
   Lumora::Audio::AudioItem SlowmoSound;
 
-  // The stage the replay plays on; null (the default) skips every replay as having no points.
+  // The stage the replay plays on: one set here (tests), else the running client battle's; with neither
+  // every replay is skipped as having no points.
   static void SetStage(IFinalShotStage* stage);
   static IFinalShotStage* Stage();
 

@@ -357,25 +357,28 @@ std::int32_t LastStandStatsWindow::WinnersCount() const {
   return _lastStand != nullptr ? _lastStand->WinnersCount : 0;
 }
 
+std::int32_t LastStandStatsWindow::LivesOf(const ScoreRecord& record) const {
+  const auto player = BattleUI::Context().FindPlayer(record.Id);
+  return LifesCount() - (player ? player->TotalDeaths : 0);
+}
+
 std::vector<LastStandStatsWindow::LastStandScoreRecord> LastStandStatsWindow::GetSortedScore(
     bool sortedByLives) const {
-  IBattleUIContext& context = BattleUI::Context();
-  const auto records = context.SortedScores(sortedByLives ? GDI::ScoresSortingOrder::Deaths_Scores_Time
-                                                          : GDI::ScoresSortingOrder::Score_Deaths_Time,
-                                            -1);
+  const auto records =
+      BattleUI::Context().SortedScores(sortedByLives ? GDI::ScoresSortingOrder::Deaths_Scores_Time
+                                                     : GDI::ScoresSortingOrder::Score_Deaths_Time,
+                                       -1);
   std::vector<LastStandScoreRecord> out;
   out.reserve(records.size());
-  for (const ScoreRecord& r : records) {
-    const auto player = context.FindPlayer(r.Id);
-    out.push_back({r, LifesCount() - (player ? player->TotalDeaths : 0)});
-  }
+  for (const ScoreRecord& r : records) out.push_back({r, LivesOf(r)});
   return out;
 }
 
-std::vector<StatsWindow::ScoreRecord> LastStandStatsWindow::Records() const {
-  std::vector<ScoreRecord> out;
-  for (const auto& r : GetSortedScore(GameModeData().State() == EState::GameLoop)) out.push_back(r.Score);
-  return out;
+void LastStandStatsWindow::RecordsInto(std::vector<ScoreRecord>& out) const {
+  const bool byLives = GameModeData().State() == EState::GameLoop;
+  BattleUI::Context().SortedScoresInto(
+      byLives ? GDI::ScoresSortingOrder::Deaths_Scores_Time : GDI::ScoresSortingOrder::Score_Deaths_Time, -1,
+      out);
 }
 
 void LastStandStatsWindow::SetRecord(Row& row, const LastStandScoreRecord& record) {
@@ -386,15 +389,15 @@ void LastStandStatsWindow::SetRecord(Row& row, const LastStandScoreRecord& recor
 }
 
 void LastStandStatsWindow::SetLiveRecord(Row& row, const ScoreRecord& record) {
-  const auto player = BattleUI::Context().FindPlayer(record.Id);
-  SetRecord(row, {record, LifesCount() - (player ? player->TotalDeaths : 0)});
+  SetRecord(row, {record, LivesOf(record)});
 }
 
 std::string LastStandStatsWindow::PlayersCounter() const {
   IBattleUIContext& context = BattleUI::Context();
   if (!context.IsLocalSessionStarted()) return {};
+  context.SortedScoresInto(GDI::ScoresSortingOrder::Score_Deaths_Time, -1, _counterScores);
   std::int32_t alive = 0;
-  for (const auto& r : GetSortedScore(false)) alive += r.Lives > 0;
+  for (const ScoreRecord& r : _counterScores) alive += LivesOf(r) > 0;
   const std::int32_t seats = GDI::EPlayerCountExtensions::GetPlayerCount(GameModeData().Settings().Players());
   return Lumora::StringFormat("{0}/{1}", alive, seats);
 }
@@ -405,7 +408,8 @@ void LastStandStatsWindow::Show(bool fromHistory) {
   _lastStand = _matchInfo != nullptr
                    ? dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(_matchInfo->Ext())
                    : nullptr;
-  RefillTable(_recordsContainer.Get(), _recordTemplate.Get(), Records(),
+  RecordsInto(_sortedScores);
+  RefillTable(_recordsContainer.Get(), _recordTemplate.Get(), _sortedScores,
               [this](Row& row, const ScoreRecord& r) { SetLiveRecord(row, r); });
   RebindAll();
   StatsWindow::Show(fromHistory);
@@ -413,9 +417,11 @@ void LastStandStatsWindow::Show(bool fromHistory) {
 
 void LastStandStatsWindow::CustomUpdate() {
   RebindFinishOrClock();
-  if (BattleUI::Context().IsLocalSessionStarted())
-    RefreshTable(_recordsContainer.Get(), Records(),
+  if (BattleUI::Context().IsLocalSessionStarted()) {
+    RecordsInto(_sortedScores);
+    RefreshTable(_recordsContainer.Get(), _sortedScores,
                  [this](Row& row, const ScoreRecord& r) { SetLiveRecord(row, r); });
+  }
   RebindProperty("PlayersCounter");
 }
 

@@ -143,9 +143,12 @@ class LastStandStatsWindow : public StatsWindow {
  private:
   std::int32_t LifesCount() const;
   std::int32_t WinnersCount() const;
-  std::vector<ScoreRecord> Records() const;
+  std::int32_t LivesOf(const ScoreRecord& record) const;
+  // The table's records in the order of the match state (by lives during play), into the list given.
+  void RecordsInto(std::vector<ScoreRecord>& out) const;
   void SetLiveRecord(Row& row, const ScoreRecord& record);  // with the lives the player has left
   const GDI::Matches::MatchInfoExtLastStand* _lastStand = nullptr;
+  mutable std::vector<ScoreRecord> _counterScores;  // reused by PlayersCounter
 };
 
 }  // namespace Korvane::View::UI

@@ -221,5 +221,34 @@ TEST_F(StatsWindowsTest, ASteadyDeathMatchRefreshOfSixteenRowsAllocatesNothing) 
   EXPECT_EQ(Names(container).back(), "Sniper-Foxtrot-0006") << "the finisher last";
 }
 
+TEST_F(StatsWindowsTest, ASteadyLastStandRefreshOfSixteenRowsAllocatesNothing) {
+  Match(49158);  // three lives
+  auto* window = Open<LastStandStatsWindow>();
+  auto [container, row] = Table(window->gameObject(), "Records");
+  window->_recordsContainer = container;
+  window->_recordTemplate = row;
+  for (std::uint8_t i = 0; i < 16; ++i) {
+    const std::string name = "Last-Stand-Player-" + std::to_string(100 + i);  // past the short buffer
+    Player(i, name.c_str(), 0, static_cast<std::uint16_t>(10 * i), i % 4, 1.0f + i, false, i % 4);
+  }
+  battle.SetState(GameMode::EState::GameLoop);
+  battle.game._matchSetting._players = GDI::EPlayerCount::_8x8;
+  root->SetActive(true);
+  ui->Open(*window);
+  battle.started = true;
+  Frames(3);
+  ASSERT_EQ(Rows(container).size(), 16u);
+  const std::vector<std::string> order = Names(container);
+
+  ::Testing::AllocationCounter counter;
+  for (int i = 0; i < 1000; ++i) Frame();
+  EXPECT_EQ(counter.Stop(), 0u);
+  EXPECT_EQ(Names(container), order);
+  const auto rows = Rows(container);
+  EXPECT_EQ(rows.back()->GetInt("Lives"), 0) << "the players out of lives come last during play";
+  EXPECT_EQ(rows.front()->GetInt("Lives"), 3);
+  EXPECT_EQ(window->PlayersCounter(), "12/16");
+}
+
 }  // namespace
 }  // namespace Korvane::View::UI

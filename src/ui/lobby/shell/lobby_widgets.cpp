@@ -359,6 +359,9 @@ void DragAndDropRect::OnInitializePotentialDrag(Platform::PointerEventData&) {
 void DragAndDropRect::OnDrag(Platform::PointerEventData& e) {
   Platform::Transform& t = gameObject()->transform();
   t.localPosition += glm::vec3(e.delta.x, e.delta.y, 0.0f);
+  // The rectangle's anchored position is a field of its own here: it moves with the local position, so
+  // binders that read it (the HUD layout editor's) see the drag.
+  if (auto* rect = gameObject()->GetComponent<Platform::RectTransform>()) rect->anchoredPosition += e.delta;
 }
 
 void DragAndDropRect::OnDrop(Platform::PointerEventData&) {

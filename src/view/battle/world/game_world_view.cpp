@@ -29,6 +29,7 @@
 #include "profile/server/profile_game.h"
 #include "ui/framework/widgets/ui_manager.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/final_shot_stage.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/item_views.h"
 
@@ -515,6 +516,8 @@ void GameWorldView::AwakeCore() {
     _worldUIObject = ui;
   }
   IGameWorldViewEvents::SetCurrent(this);
+  _finalShotStage = std::make_unique<Spectator::FinalShotStage>(*this);
+  Spectator::IFinalShotStage::SetCurrent(_finalShotStage.get());
   InstallBattleCatalog();
   _pauseListener =
       Platform::Application::AddPauseListener([this](bool paused) { OnApplicationPause(paused); });
@@ -641,6 +644,7 @@ void GameWorldView::OnDestroy() {
     BattleViewCatalog::Current = nullptr;
   _installedCatalog = nullptr;
   if (IGameWorldViewEvents::Current() == this) IGameWorldViewEvents::SetCurrent(nullptr);
+  _finalShotStage.reset();  // leaves the current stage
   GameWorld::OnDestroy();
 }
 

@@ -29,6 +29,7 @@ class ClientUpdateSystem;
 }
 namespace Korvane::View::Spectator {
 class PlayerController;
+class FinalShotStage;
 }
 namespace Korvane::View::Entities {
 class ItemViews;
@@ -212,6 +213,8 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
   Platform::Task<void> _finalSetup;
   Platform::Task<void> _applyResults;
+  // The final shot replay's stage, installed while this view lives.
+  std::unique_ptr<Spectator::FinalShotStage> _finalShotStage;
 };
 
 }  // namespace Korvane::View

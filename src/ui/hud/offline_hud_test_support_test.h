@@ -1,0 +1,29 @@
+// Fixture of the HUD over an offline client battle: the offline battle with the binding, widget and HUD
+// classes registered, so the battle spawns the shipped HUD as the controllers' window manager. Tests only.
+#pragma once
+
+#include "ui/framework/binders/binder_classes.h"
+#include "ui/framework/binding/binding_classes.h"
+#include "ui/framework/widgets/widget_classes.h"
+#include "ui/hud/hud_classes.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/world/offline_battle_test_support_test.h"
+
+namespace Korvane::View::UI::Testing {
+
+class OfflineHudTest : public View::Testing::OfflineBattleTest {
+ protected:
+  void SetUp() override {
+    OfflineBattleTest::SetUp();
+    Lumora::Binding::RegisterBindingClasses();
+    Lumora::Binding::RegisterBinderClasses();
+    Lumora::UI::RegisterWidgetClasses();
+    RegisterHudClasses();
+  }
+  void TearDown() override {
+    Spectator::PlayerControllerUI::Factory = nullptr;
+    OfflineBattleTest::TearDown();
+  }
+};
+
+}  // namespace Korvane::View::UI::Testing
