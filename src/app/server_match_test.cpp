@@ -220,8 +220,9 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     if (HasFatalFailure()) return;
     ASSERT_FALSE(seen->Seat.IsNull()) << "welcomed into a seat";
     EXPECT_GT(seen->PlayersAtWelcome, 1u) << "bots hold the other seats";
+    // The host writes its log at the end of each frame, so its line may follow the welcome packet.
     EXPECT_TRUE(
-        host.LogContains("[BattleApiReceiver] - StartPlay: send Welcome to player " + seen->Seat.ToString()));
+        host.WaitForLog("[BattleApiReceiver] - StartPlay: send Welcome to player " + seen->Seat.ToString()));
 
     PlayUntilTheResults();
     if (HasFatalFailure()) return;
@@ -232,7 +233,7 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     EXPECT_GT(seen->MobsSeen, 0u) << "the soldiers' state reached the client";
     EXPECT_GT(seen->Shots, 0u) << "the bots fought";
     EXPECT_TRUE(
-        host.LogContains(Lumora::StringFormat("[MatchResultManager] - GetBattleResults: Done for {0}", uid)));
+        host.WaitForLog(Lumora::StringFormat("[MatchResultManager] - GetBattleResults: Done for {0}", uid)));
 
     host.Signal(SIGTERM);
     EXPECT_EQ(host.WaitForExit(), 0) << host.Log();

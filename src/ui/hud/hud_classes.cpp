@@ -32,6 +32,7 @@
 #include "ui/hud/windows/world_ui.h"
 // Last: its namespace hides Korvane::Battle from the headers after it.
 #include "ui/hud/map/radar.h"
+#include "ui/lobby/economy/economy_classes.h"
 
 namespace Korvane::View::UI {
 
@@ -86,7 +87,9 @@ void RegisterHudClasses() {
   catalogue.Add<BloodSplatAnimator>();
   catalogue.Add<BloodSplatters>();
   catalogue.Add<UIFX>();
-  // End of battle: summary, rewards, death and score windows.
+  // End of battle: summary, rewards, death and score windows; the rewards popup and its rows are the
+  // lobby economy's.
+  RegisterLobbyEconomyClasses();
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<FinalShotWindow>();
   catalogue.Add<MatchRewardsWindow>();

@@ -16,6 +16,7 @@
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
+#include "ui/lobby/economy/reward_popups.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -102,6 +103,16 @@ TEST_P(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
   EXPECT_EQ(rewards->Kills("{0}"), "3");
   EXPECT_TRUE(Tap(*close));
   EXPECT_EQ(std::count(battle.calls.begin(), battle.calls.end(), "hard quit"), 1) << "back to the lobby";
+}
+
+TEST_P(EndBattleFlowTest, TheRewardsWindowShowsABoxsLootInTheHudsOwnRewardsPopup) {
+  const auto windows = object->GetComponentsInChildren<MatchRewardsWindow>(true);
+  ASSERT_EQ(windows.size(), 1u);
+  MatchRewardsWindow* rewards = windows.front();
+  auto* popup = dynamic_cast<RewardsPopup*>(rewards->_rewardsPopup.Get());
+  ASSERT_NE(popup, nullptr) << "the rewards popup of the prefab";
+  EXPECT_TRUE(popup->transform()->IsChildOf(object->transform()));
+  EXPECT_FALSE(popup->gameObject()->activeSelf()) << "closed until a box's loot is shown";
 }
 
 TEST_P(EndBattleFlowTest, AWorthyWinnerReachesTheFinalShotBetweenTheSummaryAndTheStats) {
