@@ -583,7 +583,7 @@ class ShippedScenarios : public RunnerComponentTest {
       _manager->SetProgress(StateManager::MenuLoadingStageKind::Finish, 1.0f);
     };
     for (const char* name : {"ContinueAsGuest", "RightButton", "MoveRight", "MoveLeft", "AimButton",
-                             "FireButton", "ReloadButton"})
+                             "FireButton", "CoverButton", "ReloadButton"})
       Button(canvas, name, {});
     Button(canvas, "LeftButton", battle);  // the login ends in the onboarding battle
     Button(canvas, "PlayButton", battle);
