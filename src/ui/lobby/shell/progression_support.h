@@ -23,7 +23,7 @@ class FeatureTogglesGdInfoSection;
 namespace Korvane::View::UI {
 
 class Lobby;
-class UIInfo;
+struct UIInfo;
 
 namespace Progression {
 
