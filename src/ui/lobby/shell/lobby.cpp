@@ -212,7 +212,8 @@ template <class T>
 void TakePopup(Platform::ObjectRef<T>& field, Platform::GameObject& copy) {
   if (field) return;
   for (const auto& component : copy.Components()) {
-    if (typeid(*component) == typeid(T)) {
+    const auto& object = *component;  // dereferenced outside typeid, which would evaluate it anyway
+    if (typeid(object) == typeid(T)) {
       field = static_cast<T*>(component.get());
       return;
     }
