@@ -1,6 +1,7 @@
 // Component catalogue entries of the lobby shell; see lobby_classes.h.
 #include "ui/lobby/shell/lobby_classes.h"
 
+#include "boot/audio/audio_manager.h"
 #include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
@@ -32,6 +33,7 @@
 namespace Korvane::View::UI {
 
 void RegisterLobbyShellClasses() {
+  Lumora::Audio::RegisterAudioClasses();  // the lobby's ambient and music items
   Platform::ClassCatalogue& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<ChoosePopupView>();
   catalogue.Add<NotEnoughMoneyPopup>();

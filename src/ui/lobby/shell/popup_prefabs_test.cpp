@@ -269,6 +269,22 @@ TEST_F(PopupPrefabsTest, TheLobbysHeroStandsAtItsAnchorInTheEquippedSkins) {
   Hero3DModel::Internal::ResetForTests();
 }
 
+TEST_F(PopupPrefabsTest, TheShippedLobbyPlaysItsAmbientAndMusicFromTheSoundLibrary) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  for (const Lumora::Audio::AudioItem* item : {&lobby->_lobbyAmbient, &lobby->_globalMapAmbient,
+                                               &lobby->_rewardWindowAmbient, &lobby->_lobbyMusic}) {
+    ASSERT_TRUE(item->HasValue()) << "every lobby sound names a clip of its library";
+    EXPECT_NE((*item->_library)[item->_clip], nullptr);
+  }
+  lobby->_lobbyMusic._library->Init(Make("Listener")->AddComponent<Platform::AudioSource>());
+  for (int i = 0; i < 12; ++i) Frame();  // past the start's first tenth of a second
+  EXPECT_TRUE(lobby->_lobbyAmbient.IsPlaying());
+  EXPECT_TRUE(lobby->_lobbyMusic.IsPlaying());
+  EXPECT_FALSE(_log.Contains("_library prop dont set"));
+}
+
 TEST_F(PopupPrefabsTest, TheFirstNamingPopupFiltersTypingAndConfirmsThroughItsButton) {
   Lobby* lobby = Load();
   ASSERT_NE(lobby, nullptr);
