@@ -30,6 +30,7 @@
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
 #include "integrations/analytics/analytics_fixture_test.h"
+#include "integrations/metrics/syslog_client.h"
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/log_output.h"
@@ -146,6 +147,9 @@ TEST_F(NewUserTest, AFreshPlayerNamedInTheLobbyStartsTheOnboardingMatchOnTheInPr
   ASSERT_NE(uid, 0u);
   ASSERT_TRUE(FramesUntil([] { return Lobby::LaunchGameApplied(); })) << "no launch report answered";
   EXPECT_EQ(profile->Stats().LaunchGameCount(), 1);
+  // The root's log forwarder holds the lobby's digest form: no session was named offline.
+  ASSERT_NE(Integrations::SyslogClient::Ref(), nullptr);
+  EXPECT_EQ(Integrations::SyslogClient::Ref()->SessionUid(), "e3b0c44298fc1c14_AdvertisingId");
 
   // The nameless player is asked for a name and gives one.
   View::UI::RenamePopupView* rename = lobby->RenamePopup();
