@@ -23,6 +23,7 @@
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/client_boot.h"
 #include "boot/startup/free_port_test.h"
+#include "boot/startup/startup_test_support_test.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
 #include "core/common_game.h"
@@ -63,46 +64,9 @@ using Common::Core::Environment;
 using Network::NetworkManager;
 using Testing::FreeUdpPort;
 
-void ResetProcess() {
-  Platform::Preferences::ResetForTests();
-  Lumora::Utils::Logger::Debug::Internal::ResetForTests();
-  Platform::Clock::ResetDefault();
-  Platform::TaskScheduler::Main().Reset();
-  Platform::Application::ResetForTests();
-  Platform::SceneManager::ResetMainForTests();
-  Platform::World::DisposeAllWorlds();
-  ECS::ECSBootstrapper::RestorePlayerLoop();
-  Platform::StandardInput::ResetForTests();
-  Platform::WebRequestManager::ResetDefaultForTests();
-  Network::NetworkManagerSettings::Internal::ResetForTests();
-  Network::Game::Internal::ResetForTests();
-  Common::Core::GameCore::Internal::ResetForTests();
-  Common::Engine::GameCoreEngine::Internal::ResetForTests();
-  Common::Core::GameStorageSettings::ResetForTests();
-  Common::Core::BattleStorageRam::ResetForTests();
-  Battle::EntitiesWorld::Internal::Reset();
-  Battle::GameWorld::AdditionalApiInit = nullptr;
-  Integrations::SyslogClient::Internal::ResetForTests();
-  Environment::ResetForTests();
-  NetworkManager::BattlePort = 9004;
-  NetworkManager::ExternalBattlePort = 9004;
-  NetworkManager::BattleSessionsLimit = 10;
-  NetworkManager::BattleMinutesLimit = 15;
-  Platform::FrameLoop::Main().SetTargetFrameRate(-1);
-}
-
-// One frame of 50 ms. A request in flight: wait briefly for its socket, so the frames do not race past
-// the answer.
-void StepFrame() {
-  if (Platform::WebRequestManager::Default().RunningCount() > 0)
-    Platform::WebRequestManager::Default().WaitAndPoll(20);
-  Platform::FrameLoop::Main().StepFrame(0.05);
-}
-
-bool StepFramesUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames && !done(); ++i) StepFrame();
-  return done();
-}
+using Testing::ResetProcess;
+using Testing::StepFrame;
+using Testing::StepFramesUntil;
 
 class BattleHostStartTest : public ::testing::Test {
  protected:
@@ -428,13 +392,7 @@ class ClientStartTest : public ::testing::Test {
     Platform::Folders::ResetForTests();
     std::filesystem::remove_all(_dir);
   }
-  static void Reset() {
-    ResetProcess();
-    Network::InitDataManager::Internal::ResetForTests();
-    Profile::Game::Internal::ResetForTests();
-    Game::Internal::ResetForTests();
-    Integrations::Analytics::Internal::ResetForTests();
-  }
+  static void Reset() { Testing::ResetClientProcess(); }
   void Frame() { StepFrame(); }
   bool FramesUntil(const std::function<bool()>& done) { return StepFramesUntil(done, 3000); }
   std::size_t Count(const std::string& part) const {

@@ -106,11 +106,15 @@ TEST_F(SyslogClientTest, SeverityTableAndBadTypesNeverEscape) {
   EXPECT_EQ(_receiver.Receive().size(), SyslogConnection::MaxMessageBytes);
 }
 
-TEST_F(SyslogClientTest, PrefixIsRebuiltOnlyOnChange) {
-  _client->SetSessionUid("s1");
+TEST_F(SyslogClientTest, SessionAndProfileAreKeptButNeverForwarded) {
+  _client->SetSessionUid("s1-session");
   _client->SetProfileIdInt(5);
+  EXPECT_EQ(_client->SessionUid(), "s1-session");
+  EXPECT_EQ(_client->ProfileIdInt(), 5u);
   EXPECT_EQ(_client->Prefix(), "[Local]");
   EXPECT_EQ(_client->PrefixMT(), "[Local] [MT]");
+  _client->LogFormat(::Platform::LogType::Log, nullptr, "line", {});
+  EXPECT_EQ(Text(_receiver.Receive()), "[Local] [MT]line");
   SyslogClient::Internal::ResetForTests();
   SyslogClient idle;  // without a connection every forward returns at once
   EXPECT_NO_THROW(idle.LogFormat(::Platform::LogType::Error, nullptr, "x", {}));

@@ -34,6 +34,9 @@ class SyslogClient : public ::Platform::MonoBehaviour {
 
   void SetSessionUid(std::string_view suid);
   void SetProfileIdInt(std::uint64_t pid);
+  // The values last given to the two setters (neither is part of the prefix).
+  const std::string& SessionUid() const { return _sessionUid; }
+  std::uint64_t ProfileIdInt() const { return _profileIdInt; }
   void BuildPrefix();
   const std::string& Prefix() const { return _prefix; }
   const std::string& PrefixMT() const { return _prefixMT; }

@@ -1,6 +1,7 @@
 // Tests of the lobby window manager on the manual clock: the shipped lobby scene loads and shows its home
 // screen, the reports and validation of a lobby's first frames, what a second lobby of the run does,
-// gained loot, push keys, the launch blackout and the home screen's fast battle and timers.
+// gained loot, push keys, the launch blackout, the home screen's fast battle and timers, and what the log
+// forwarder is given.
 #include "ui/lobby/shell/lobby.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
 #include "gamedata/match_info.h"
+#include "integrations/metrics/syslog_client.h"
 #include "messaging/binary_serializer.h"
+#include "messaging/http/http_test_support_test.h"
+#include "messaging/network/network_manager.h"
 #include "platform/debug_panel.h"
 #include "platform/memory.h"
 #include "platform/object_search.h"
@@ -62,6 +66,9 @@ class LobbyTest : public LobbyShellTest {
   }
   void TearDown() override {
     Unload();
+    Integrations::SyslogClient::Internal::ResetForTests();
+    Network::Stack::HttpPeer::Internal::ResetSessionForTests();
+    Network::NetworkManager::UserAuthorizedId.reset();
     LobbyShellTest::TearDown();
   }
 
@@ -213,6 +220,47 @@ TEST_F(LobbyTest, TheLaunchBlackoutWaitsForTheLaunchReportThenGivesWay) {
   Frame();
   EXPECT_TRUE(Lobby::LaunchGameApplied());
   View::UI::LobbyRoot::Internal::Api = &api;
+}
+
+TEST_F(LobbyTest, TheLogForwarderHoldsADigestOfTheSessionAndTheLoginTypeSetOnChangeOnly) {
+  using Network::Stack::HttpPeer;
+  // The session arrives as the profile server names it in a reply.
+  Network::Stack::Testing::FakeNetworkManager network;
+  Network::Stack::Testing::RecordingLayer above;
+  HttpPeer peer([] { return std::string("https://lobby.test/profile/x"); }, 0, &network);
+  peer.SetReceiver(&above);
+  const auto nameSession = [&](std::string_view body) {
+    Network::Stack::MessageHeader header;
+    header.BodySize = static_cast<std::uint16_t>(body.size());
+    peer.Receive(header, Network::Stack::Testing::Bytes(body), 0);
+  };
+  HttpPeer::Internal::ResetSessionForTests();
+  nameSession(R"({"session":"S-secret-1"})");
+  Network::NetworkManager::UserAuthorizedId =
+      Profile::Store::ConnectionId(Profile::Store::ETypeConnection::Facebook, "fb-login-key");
+  Platform::GameObject* holder = Make("LogForwarder");
+  auto* forwarder = holder->AddComponent<Integrations::SyslogClient>();
+  ASSERT_EQ(Integrations::SyslogClient::Ref(), forwarder);
+
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  Frames(12);
+  ASSERT_TRUE(lobby->StartFinished());
+  // The first 16 hex digits of SHA-256("S-secret-1"), then the login type alone.
+  EXPECT_EQ(forwarder->SessionUid(), "3d0171c5a564ecde_Facebook");
+  EXPECT_EQ(forwarder->Prefix(), "[Local]") << "neither value is forwarded";
+
+  // Unchanged: the lobby does not set it again, whatever the forwarder holds meanwhile.
+  forwarder->SetSessionUid("held");
+  Frames(3);
+  EXPECT_EQ(forwarder->SessionUid(), "held");
+  // A new session, then no login: set again each time.
+  nameSession(R"({"session":"S-secret-2"})");
+  Frame();
+  EXPECT_EQ(forwarder->SessionUid(), "ed93262f3e2b4cdc_Facebook");
+  Network::NetworkManager::UserAuthorizedId.reset();
+  Frame();
+  EXPECT_EQ(forwarder->SessionUid(), "ed93262f3e2b4cdc_none");
 }
 
 TEST_F(LobbyTest, ATimerThatStaysPastAfterAnOkBacksOffInsteadOfAskingEveryHalfSecond) {
