@@ -94,6 +94,12 @@ TEST_F(SyslogClientTest, LinesCarryTheThreadsPrefixAndTheirSeverity) {
   EXPECT_EQ(Text(exception), "[Local] [MT]\nboom");
 }
 
+TEST_F(SyslogClientTest, TheReferenceGoesWithItsComponent) {
+  ASSERT_EQ(SyslogClient::Ref(), _client);
+  ::Platform::DestroyImmediate(_client->gameObject());
+  EXPECT_EQ(SyslogClient::Ref(), nullptr);
+}
+
 TEST_F(SyslogClientTest, SeverityTableAndBadTypesNeverEscape) {
   using T = ::Platform::LogType;
   const std::pair<T, int> table[] = {

@@ -75,6 +75,10 @@ void SyslogClient::Awake() {
   BuildPrefix();
 }
 
+void SyslogClient::OnDestroy() {
+  if (g_ref == this) g_ref = nullptr;
+}
+
 void SyslogClient::ServerInit() {
   // Kept for the life of the process, like the boot scene's component.
   static SyslogClient instance;

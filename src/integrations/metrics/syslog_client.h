@@ -59,6 +59,8 @@ class SyslogClient : public ::Platform::MonoBehaviour {
 
  protected:
   void Awake() override;
+  // Ref goes with its component, so no caller reaches a destroyed forwarder.
+  void OnDestroy() override;
 
  private:
   const std::string& LinePrefix() const;
