@@ -2,7 +2,8 @@
 // synced every frame at the 15 fps of a hosting server through the host-to-client transcoder into a
 // NullSender. Per-session frame cost at 1,000 sessions against 100 (goal within 1.2), per-session sync
 // against writing the same two bodies with the serializer alone (goal within 1.5x), and allocations of steady
-// frames (expected 0).
+// frames (expected 0). The serializer side writes the two bodies as the transcoder does, through the
+// serializer's field cursor; the same through its per-field interface is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -132,7 +133,7 @@ void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame)
   mode._playersCount = 16;
   Lumora::AsyncApi::BinarySerializer s;
   std::vector<std::uint8_t> buffer(65536);
-  double sync = 0, direct = 0;
+  double sync = 0, direct = 0, perField = 0;
   for (auto _ : state) {
     sync += ThreadSeconds([&] { server.Frame(); }) / 100;
     direct += ThreadSeconds([&] {
@@ -152,8 +153,25 @@ void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame)
                 }
               }) /
               100;
+    // For reference: the same bodies through the serializer's own calls, one virtual call per field.
+    perField += ThreadSeconds([&] {
+                  Lumora::AsyncApi::ISerializer& v = s;
+                  for (int i = 0; i < 100; ++i) {
+                    v.StartMessage(buffer.data() + 8, 65528);
+                    v.Align4();
+                    v.SetSingle("ModePlayTime", 1.0f);
+                    v.SetByte("length", 16);
+                    for (const auto& m : mobs) m.Save(v);
+                    benchmark::DoNotOptimize(v.WriteEnd(buffer.data() + 8, true));
+                    v.StartMessage(buffer.data() + 8, 65528);
+                    mode.Save(v);
+                    benchmark::DoNotOptimize(v.WriteEnd(buffer.data() + 8, true));
+                  }
+                }) /
+                100;
   }
   state.counters["ratio"] = sync / direct;
+  state.counters["ratio_per_field_serializer"] = sync / perField;
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["sync_ns_per_session"] = sync / iterations * 1e9;
   state.counters["serializer_ns_per_session"] = direct / iterations * 1e9;

@@ -108,7 +108,8 @@ template <class S>
 void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel channel,
                                           std::int32_t apiData) {
   const auto type = static_cast<std::uint8_t>(id);
-  (void)this->SendMessage(type, channel, apiData);
+  // Nobody awaits a host-to-client message's outcome.
+  this->PostMessage(type, channel, apiData);
   // Without a metrics agent the counters below record nothing: the sync path skips their look-ups.
   if (id != M::Log && !Tracegrid::IsConfigured()) return;
   const auto size = static_cast<std::int32_t>(

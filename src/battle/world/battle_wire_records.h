@@ -240,6 +240,9 @@ struct NetMobData {
   static bool LoadInto(S& s, std::uint16_t session, NetMobData& into);
 
  private:
+  // The rotation and move cooldown fields at once for values in their usual ranges; false, with nothing
+  // set, for the rest (the setters above then handle them).
+  bool TryQuantiseMotion(float pitch, float yaw, float cooldown);
   // A standing pawn's position from the current map's shoot point; false when the map has none.
   static bool PlaceStanding(NetMobData& record);
   [[noreturn]] static void ThrowPositionNotFinite();
