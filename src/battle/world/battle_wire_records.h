@@ -176,6 +176,8 @@ struct NetMobData {
   static constexpr float MoveCooldownTimerPrecision = 30.0f / 255.0f;
   static constexpr float AnglePrecision = 365.0f / 255.0f;
   static constexpr float AnglePrecision16 = 365.0f / 65535.0f;
+  // The largest binary form: flags and shoot point, one padding byte, the position, the other 15 bytes.
+  static constexpr std::int32_t MaxBinaryBytes = 2 + 1 + 6 + 15;
 
   PlayerId Id;
   std::uint8_t InputTick = 0;
