@@ -60,6 +60,11 @@ class ShotCountingSender final : public Lumora::AsyncApi::ISender {
     if (header.MessageType == static_cast<std::uint8_t>(Api::EBattleClientApiMessage::SyncShots)) ++shots;
     return Lumora::AsyncApi::NullSender::Instance().Send(channel, header, buffer, bytesToSend);
   }
+  void Post(Lumora::AsyncApi::EChannel channel, Lumora::AsyncApi::MessageHeader header,
+            std::span<std::uint8_t> buffer, std::int32_t bytesToSend) override {
+    if (header.MessageType == static_cast<std::uint8_t>(Api::EBattleClientApiMessage::SyncShots)) ++shots;
+    Lumora::AsyncApi::NullSender::Instance().Post(channel, header, buffer, bytesToSend);
+  }
   void SetReceiver(Lumora::AsyncApi::IReceiver*) override {}
   std::size_t shots = 0;
 };

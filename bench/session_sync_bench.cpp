@@ -2,7 +2,8 @@
 // synced every frame at the 15 fps of a hosting server through the host-to-client transcoder into a
 // NullSender. Per-session frame cost at 1,000 sessions against 100 (goal within 1.2), per-session sync
 // against writing the same two bodies with the serializer alone (goal within 1.5x), and allocations of steady
-// frames (expected 0).
+// frames (expected 0). The serializer side writes the two bodies as the transcoder does, through the
+// serializer's field cursor; the same through its per-field interface is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -124,6 +125,35 @@ void BM_SessionSyncScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionSyncScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A session's two bodies, 100 times: through the serializer's field cursor, as the transcoder writes them,
+// or (PerField, for reference) through the serializer's own calls, one virtual call per field.
+template <bool PerField>
+void WriteBodies(Lumora::AsyncApi::BinarySerializer& s, std::uint8_t* body,
+                 const std::vector<Api::NetMobData>& mobs, const Api::NetGameModeData& mode) {
+  const auto mobsBody = [&mobs](auto& c) {
+    c.Align4();
+    c.SetSingle("ModePlayTime", 1.0f);
+    c.SetByte("length", 16);
+    for (const auto& m : mobs) m.Save(c);
+  };
+  const auto modeBody = [&mode](auto& c) { mode.Save(c); };
+  Lumora::AsyncApi::ISerializer& perField = s;
+  for (int i = 0; i < 100; ++i) {
+    s.StartMessage(body, 65528);
+    if constexpr (PerField)
+      mobsBody(perField);
+    else
+      Lumora::AsyncApi::WithFieldCursor(s, mobsBody);
+    benchmark::DoNotOptimize(s.WriteEnd(body, true));
+    s.StartMessage(body, 65528);
+    if constexpr (PerField)
+      modeBody(perField);
+    else
+      Lumora::AsyncApi::WithFieldCursor(s, modeBody);
+    benchmark::DoNotOptimize(s.WriteEnd(body, true));
+  }
+}
+
 void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame) {
   Server server(100, achievementsEveryFrame);
   std::vector<Api::NetMobData> mobs(16);
@@ -132,28 +162,14 @@ void SyncAgainstSerializer(benchmark::State& state, bool achievementsEveryFrame)
   mode._playersCount = 16;
   Lumora::AsyncApi::BinarySerializer s;
   std::vector<std::uint8_t> buffer(65536);
-  double sync = 0, direct = 0;
+  double sync = 0, direct = 0, perField = 0;
   for (auto _ : state) {
     sync += ThreadSeconds([&] { server.Frame(); }) / 100;
-    direct += ThreadSeconds([&] {
-                for (int i = 0; i < 100; ++i) {
-                  // Through the serializer's field cursor, as the transcoder writes them.
-                  s.StartMessage(buffer.data() + 8, 65528);
-                  Lumora::AsyncApi::WithFieldCursor(s, [&mobs](auto& c) {
-                    c.Align4();
-                    c.SetSingle("ModePlayTime", 1.0f);
-                    c.SetByte("length", 16);
-                    for (const auto& m : mobs) m.Save(c);
-                  });
-                  benchmark::DoNotOptimize(s.WriteEnd(buffer.data() + 8, true));
-                  s.StartMessage(buffer.data() + 8, 65528);
-                  Lumora::AsyncApi::WithFieldCursor(s, [&mode](auto& c) { mode.Save(c); });
-                  benchmark::DoNotOptimize(s.WriteEnd(buffer.data() + 8, true));
-                }
-              }) /
-              100;
+    direct += ThreadSeconds([&] { WriteBodies<false>(s, buffer.data() + 8, mobs, mode); }) / 100;
+    perField += ThreadSeconds([&] { WriteBodies<true>(s, buffer.data() + 8, mobs, mode); }) / 100;
   }
   state.counters["ratio"] = sync / direct;
+  state.counters["ratio_per_field_serializer"] = sync / perField;
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["sync_ns_per_session"] = sync / iterations * 1e9;
   state.counters["serializer_ns_per_session"] = direct / iterations * 1e9;

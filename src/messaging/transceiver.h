@@ -42,6 +42,12 @@ class ISender {
   virtual ~ISender() = default;
   virtual ApiTask Send(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
                        std::int32_t bytesToSend) = 0;
+  // Send for a message whose outcome nobody awaits (the per-frame sync): no task handed back, so a layer
+  // that completes at once can skip the shared task's count (two atomic operations a message).
+  virtual void Post(EChannel channel, MessageHeader header, std::span<std::uint8_t> buffer,
+                    std::int32_t bytesToSend) {
+    (void)Send(channel, header, buffer, bytesToSend);
+  }
   // Whom to deliver upward to; borrowed, the chain's owner keeps it alive.
   virtual void SetReceiver(IReceiver* receiver) = 0;
 };
@@ -111,6 +117,11 @@ class NullSender final : public ISender {
     if (!IsSendableCount(bytesToSend, buffer.size()))
       return RefusedSend("[NullSender]", header, bytesToSend, buffer.size());
     return CompletedApiTask();
+  }
+  void Post(EChannel, MessageHeader header, std::span<std::uint8_t> buffer,
+            std::int32_t bytesToSend) override {
+    if (!IsSendableCount(bytesToSend, buffer.size()))
+      (void)RefusedSend("[NullSender]", header, bytesToSend, buffer.size());
   }
   void SetReceiver(IReceiver*) override {}
 

@@ -48,10 +48,13 @@ class ATranscoder : public IReceiver {
 
   // Writes the header into the first 8 bytes of the buffer and sends header + body.
   ApiTask Send(MessageHeader header, EChannel channel) {
-    if (Sender == nullptr) Detail::ThrowNoSender();
-    if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
-    header.Write(Buffer());
+    WriteHeader(header);
     return Sender->Send(channel, header, Buffer(), header.SizeWithHeader());
+  }
+  // The same through ISender::Post: for messages whose outcome nobody awaits.
+  void Post(MessageHeader header, EChannel channel) {
+    WriteHeader(header);
+    Sender->Post(channel, header, Buffer(), header.SizeWithHeader());
   }
 
   // A message without a body: ApiData 0, the serializer's encoding, BodySize 0.
@@ -87,6 +90,18 @@ class ATranscoder : public IReceiver {
 
   // Ends the body (padded) and sends it; apiData is the answered request's index for a status reply.
   ApiTask SendMessage(std::uint8_t messageType, EChannel channel, std::int32_t apiData = 0) {
+    return Send(EndMessage(messageType, apiData), channel);
+  }
+  // The same through Post, for messages whose outcome nobody awaits.
+  void PostMessage(std::uint8_t messageType, EChannel channel, std::int32_t apiData = 0) {
+    Post(EndMessage(messageType, apiData), channel);
+  }
+
+  // Dispatch on header.MessageType after Serializer.Read.
+  virtual void ReadMessage(MessageHeader header) = 0;
+
+ private:
+  MessageHeader EndMessage(std::uint8_t messageType, std::int32_t apiData) {
     MessageHeader header;
     header.ApiData = apiData;
     header.SetEncoding(Serializer.Encoding());
@@ -94,13 +109,14 @@ class ATranscoder : public IReceiver {
     const std::int32_t bodySize = Serializer.WriteEnd(_buffer.get() + MessageHeader::SizeHeader, true);
     if (bodySize < 0 || bodySize > MaxBodySize) Detail::ThrowBodyTooLarge(messageType, bodySize);
     header.BodySize = static_cast<std::uint16_t>(bodySize);
-    return Send(header, channel);
+    return header;
+  }
+  void WriteHeader(MessageHeader header) {
+    if (Sender == nullptr) Detail::ThrowNoSender();
+    if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
+    header.Write(Buffer());
   }
 
-  // Dispatch on header.MessageType after Serializer.Read.
-  virtual void ReadMessage(MessageHeader header) = 0;
-
- private:
   std::unique_ptr<std::uint8_t[]> _buffer;  // header at 0, body from 8
 };
 

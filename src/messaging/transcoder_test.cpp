@@ -54,6 +54,11 @@ class SizedBodyTranscoder final : public ATranscoder<TSerializer, Testing::ITest
     }
     return this->SendMessage(1, EChannel::Reliable);
   }
+  void PostBody(std::int32_t bodySize) {
+    this->StartMessage();
+    this->Serializer.MoveBytes(bodySize);
+    this->PostMessage(1, EChannel::Reliable);
+  }
   std::vector<std::int32_t> Values;
 
  protected:
@@ -204,6 +209,24 @@ TEST_F(TranscoderTest, NullSenderCompletesAtOnceWithOk) {
   Platform::LogCapture log;
   EXPECT_THROW(NullSender::Instance().Send(EChannel::Reliable, MessageHeader{}, message, 7).GetResult(),
                ArgumentOutOfRangeException);  // fewer bytes than a header: no message
+  // Posting refuses the same counts, though no task carries the failure back.
+  NullSender::Instance().Post(EChannel::Reliable, MessageHeader{}, message, 8);
+  EXPECT_FALSE(log.Contains("refused: 8 bytes"));
+  NullSender::Instance().Post(EChannel::Reliable, MessageHeader{}, message, 7);
+  EXPECT_TRUE(log.Contains("[NullSender] - Send: msg 0 refused: 7 bytes"));
+}
+
+// A sender that overrides only Send still gets posted messages, through it.
+TEST_F(TranscoderTest, PostedMessagesGoThroughSendUnlessTheSenderPostsThemItself) {
+  RecordingSender sender;
+  SizedBodyTranscoder<BinarySerializer> transcoder(&sender, nullptr);
+  static_cast<void>(transcoder.SendBody(16));
+  transcoder.PostBody(16);
+  ASSERT_EQ(sender.Sent.size(), 2u);
+  EXPECT_EQ(sender.Sent[1].Bytes, sender.Sent[0].Bytes);
+  EXPECT_EQ(sender.Sent[1].Header.BodySize, 16);
+  transcoder.Sender = nullptr;
+  EXPECT_THROW(transcoder.PostBody(16), InvalidOperationException);
 }
 
 TEST_F(TranscoderTest, SendableCountsAreWholeMessagesInsideTheirBuffer) {

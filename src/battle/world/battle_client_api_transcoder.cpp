@@ -108,7 +108,8 @@ template <class S>
 void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel channel,
                                           std::int32_t apiData) {
   const auto type = static_cast<std::uint8_t>(id);
-  (void)this->SendMessage(type, channel, apiData);
+  // Nobody awaits a host-to-client message's outcome.
+  this->PostMessage(type, channel, apiData);
   // Without a metrics agent the counters below record nothing: the sync path skips their look-ups.
   if (id != M::Log && !Tracegrid::IsConfigured()) return;
   const auto size = static_cast<std::int32_t>(
@@ -269,10 +270,15 @@ void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, fl
     s.SetSingle("ModePlayTime", time);
     s.SetByte("length", n);
     s.StartArray("mobs");
-    for (std::size_t i = 0; i < n; ++i) {
-      s.StartArrayEntry();
-      list[i].Save(s);
-    }
+    // The whole list in one reserved run (one bounds check), as the body always has room for it.
+    Lumora::AsyncApi::WithReservedRun<MaxMobs * NetMobData::MaxBinaryBytes>(s, [list, n](auto& run) {
+      const NetMobData* const pawns = list;  // out of the captures again
+      const std::uint8_t pawnCount = n;
+      for (std::size_t i = 0; i < pawnCount; ++i) {
+        run.StartArrayEntry();
+        pawns[i].Save(run);
+      }
+    });
     s.EndArray();
   });
   Finish(M::SyncMobs, EChannel::Unreliable, sender);

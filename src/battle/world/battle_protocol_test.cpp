@@ -57,6 +57,46 @@ TEST(NetMobDataQuantisation, AnglesAndTimerInSinglePrecision) {
   EXPECT_EQ(static_cast<int>(30.0 / (30.0 / 255.0) - 1e-9), 254);
 }
 
+// The host builds pawn records with all three quantisations at once; the result must equal the field
+// setters for every input, inside the usual ranges and outside (NaN, infinities, wrapped yaws, quotients
+// beyond 32 bits).
+TEST(NetMobDataQuantisation, PawnRecordsQuantiseAsTheFieldSetters) {
+  const auto expectSame = [](float pitch, float yaw, float wrappedYaw, float cooldown) {
+    Entities::MobData mob;
+    mob.HeadAngle = pitch;
+    mob.BodyAngle = yaw;
+    Movement::MoveData move;
+    move.MoveCooldownTimer = cooldown;
+    const NetMobData built(mob, move);
+    NetMobData expected;
+    expected.SetRotation({pitch, wrappedYaw});
+    expected.SetMoveCooldownTimer(cooldown);
+    EXPECT_EQ(built._rotationX, expected._rotationX) << pitch;
+    EXPECT_EQ(built._rotationY, expected._rotationY) << yaw;
+    EXPECT_EQ(built._moveCooldownTimer, expected._moveCooldownTimer) << cooldown;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct YawCase {
+    float yaw, wrapped;
+  };
+  for (const YawCase c : {YawCase{180, 180}, YawCase{-180, -180}, YawCase{540, 180}, YawCase{-190, 170},
+                          YawCase{190, -170}, YawCase{nan, 0}, YawCase{inf, 0}, YawCase{-inf, 0}})
+    expectSame(10, c.yaw, c.wrapped, 1);
+  // Every 65,537th bit pattern: normal, subnormal and huge values of both signs, infinities and NaNs.
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65537) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    const float yaw = std::fabs(v) <= 180.0f ? v : 45.0f;
+    expectSame(v, yaw, yaw, v);
+    expectSame(v * 1e-30f, -yaw, -yaw, -v);
+  }
+  // The quotient at -2^31 and just below it, where the fast path hands over.
+  for (const float q : {-2147483648.0f, -2147483904.0f}) {
+    expectSame(q * NetMobData::AnglePrecision, 0, 0, q * NetMobData::MoveCooldownTimerPrecision);
+    expectSame(std::nextafter(q * NetMobData::AnglePrecision, 0.0f), 0, 0,
+               std::nextafter(q * NetMobData::MoveCooldownTimerPrecision, -inf));
+  }
+}
+
 TEST(HalfPrecision, TiesAwayFromZeroSaturatesAndReadsBackExactly) {
   struct Case {
     float in;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/buff_records.h"
@@ -89,12 +90,40 @@ std::uint8_t NetMobData::SerializeMoveCooldownTimer(float seconds) {
                                    0xFF);
 }
 
+bool NetMobData::TryQuantiseMotion(float pitch, float yaw, float cooldown) {
+#if defined(__SSE2__)
+  // The three quotients in one division: each lane is rounded as its scalar division is. For a yaw
+  // inside ±180 (no wrap, no clamp) and the other two at or above -2^31, a 32-bit truncation equals the
+  // wide one; NaN, infinities below and wrapped yaws fail the test and take the scalar forms.
+  const __m128 in = _mm_set_ps(0.0f, cooldown, yaw, pitch);
+  const __m128 q =
+      _mm_div_ps(in, _mm_set_ps(1.0f, MoveCooldownTimerPrecision, AnglePrecision16, AnglePrecision));
+  const float inf = std::numeric_limits<float>::infinity();
+  const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(q, _mm_set1_ps(-2147483648.0f)),
+                                          _mm_cmpge_ps(in, _mm_set_ps(-inf, -inf, -180.0f, -inf))),
+                               _mm_cmple_ps(in, _mm_set_ps(inf, inf, 180.0f, inf)));
+  if (_mm_movemask_ps(ok) != 0xF) [[unlikely]]
+    return false;
+  const __m128i t = _mm_cvttps_epi32(_mm_min_ps(q, _mm_set_ps(0.0f, 255.0f, 32767.0f, 255.0f)));
+  _rotationX = static_cast<std::uint8_t>(_mm_extract_epi16(t, 0));
+  _rotationY = static_cast<std::int16_t>(_mm_extract_epi16(t, 2));
+  _moveCooldownTimer = static_cast<std::uint8_t>(_mm_extract_epi16(t, 4));
+  return true;
+#else
+  (void)pitch, (void)yaw, (void)cooldown;
+  return false;
+#endif
+}
+
 NetMobData::NetMobData(const Entities::MobData& mob, const Movement::MoveData& move) {
   Id = mob.Id();
   ShootPointIndex = move.ShootPointId.RawData();
   InputTick = mob.InputTick();
   Position = mob.Position;
-  SetRotation({mob.HeadAngle, WrapDegrees180(mob.BodyAngle)});
+  if (!TryQuantiseMotion(mob.HeadAngle, mob.BodyAngle, move.MoveCooldownTimer)) {
+    SetRotation({mob.HeadAngle, WrapDegrees180(mob.BodyAngle)});
+    SetMoveCooldownTimer(move.MoveCooldownTimer);
+  }
   State = mob.States.Value();
   HP = mob.HitPoints();
   // Gathered in a local: bit by bit in the record, each write waits on the one before.
@@ -110,7 +139,6 @@ NetMobData::NetMobData(const Entities::MobData& mob, const Movement::MoveData& m
   Ammo = mob.ItemInHand.ValueByteLo();
   ActivePerk = mob.Stats.ActivePerk();
   ActiveDefenceConsumable = mob.Stats.ActiveDefenceConsumable();
-  SetMoveCooldownTimer(move.MoveCooldownTimer);
   DroneTargets = mob.DroneTargets.Value;
 }
 

@@ -176,6 +176,8 @@ struct NetMobData {
   static constexpr float MoveCooldownTimerPrecision = 30.0f / 255.0f;
   static constexpr float AnglePrecision = 365.0f / 255.0f;
   static constexpr float AnglePrecision16 = 365.0f / 65535.0f;
+  // The largest binary form: flags and shoot point, one padding byte, the position, the other 15 bytes.
+  static constexpr std::int32_t MaxBinaryBytes = 2 + 1 + 6 + 15;
 
   PlayerId Id;
   std::uint8_t InputTick = 0;
@@ -240,6 +242,9 @@ struct NetMobData {
   static bool LoadInto(S& s, std::uint16_t session, NetMobData& into);
 
  private:
+  // The rotation and move cooldown fields at once for values in their usual ranges; false, with nothing
+  // set, for the rest (the setters above then handle them).
+  bool TryQuantiseMotion(float pitch, float yaw, float cooldown);
   // A standing pawn's position from the current map's shoot point; false when the map has none.
   static bool PlaceStanding(NetMobData& record);
   [[noreturn]] static void ThrowPositionNotFinite();
