@@ -2,6 +2,7 @@
 // a physics character controller. Fixed-size values copied whole by every reader; main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
@@ -261,6 +262,12 @@ struct MobData {
     b = v ? static_cast<std::uint8_t>(b | (1u << bit)) : static_cast<std::uint8_t>(b & ~(1u << bit));
   }
 };
+
+// A field put inside the per-frame run would cost every game-mode frame a line per pawn on a full host.
+static_assert(offsetof(MobData, _id) + sizeof(PlayerId) -
+                      (offsetof(MobData, HitRecords) + offsetof(HitRecords, HasHits)) <=
+                  24,
+              "the game-mode passes' fields of the pawn record no longer lie together");
 
 // [SECTION] Physics link
 
