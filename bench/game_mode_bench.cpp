@@ -2,10 +2,14 @@
 // sessions of 16 bots with pawns in GameLoop, the cost per session at 1,000 over that at 100 (goal at most
 // 1.2: no pass walks every session for each session), and the allocations of steady frames (goal 0).
 // The ratio is taken on the thread's CPU time, as the median of single frames, both sizes in turn over
-// several rounds; once with the group's data left in the caches between frames (the group alone, as here)
-// and once with the caches emptied before each frame (as on a host, where the other groups run between
-// two game-mode frames): at 100 sessions the group's records fit the core's own cache, at 1,000 they do not.
+// many rounds on one core; once with the group's data left in the caches between frames (the group alone,
+// as here) and once with the caches emptied before each frame (as on a host, where the other groups run
+// between two game-mode frames): at 100 sessions the group's records fit the core's own cache, at 1,000
+// they do not. On a shared machine single rounds scatter widely (other processes, the thread moving to a
+// core with cold caches); the figure to judge is the median of the rounds, with its quartiles beside it.
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <memory>
@@ -91,10 +95,41 @@ struct Host {
   }
 };
 
-double Median(std::vector<double> values) {
+// The value below which the fraction q of the values lie (nearest rank).
+double Quantile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
 }
+double Median(std::vector<double> values) {
+  return Quantile(std::move(values), 0.5);
+}
+
+// Keeps the thread on the core it runs on while alive: a move to another core would start a frame with
+// that core's caches, which hold none of the group's data.
+class PinnedToCore {
+ public:
+  PinnedToCore() {
+    _pinned = sched_getaffinity(0, sizeof(_previous), &_previous) == 0;
+    const int core = sched_getcpu();
+    if (!_pinned || core < 0) {
+      _pinned = false;
+      return;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    _pinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+  }
+  ~PinnedToCore() {
+    if (_pinned) sched_setaffinity(0, sizeof(_previous), &_previous);
+  }
+  PinnedToCore(const PinnedToCore&) = delete;
+  PinnedToCore& operator=(const PinnedToCore&) = delete;
+
+ private:
+  cpu_set_t _previous{};
+  bool _pinned = false;
+};
 
 // Larger than the last-level cache: streaming over it leaves none of the group's data cached.
 void EmptyCaches() {
@@ -108,7 +143,7 @@ void EmptyCaches() {
 double FrameSecondsPerSession(int sessions, bool coldCaches) {
   Host host(sessions);
   std::vector<double> frames;
-  for (int i = 0; i < 31; ++i) {
+  for (int i = 0; i < 101; ++i) {
     if (coldCaches) EmptyCaches();
     frames.push_back(Bench::ThreadSeconds([&] { host.Frame(); }));
   }
@@ -131,10 +166,11 @@ void BM_GameModeGroupFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameModeGroupFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Both sizes measured in turn, several rounds in one run, so the ratio compares like with like; the
-// counters are the median ratio of the rounds and its range.
+// Both sizes measured in turn, many rounds in one run, so the ratio compares like with like; the counters
+// are the median ratio of the rounds, its quartiles and its range.
 void BM_GameModeGroupScaling(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
+  const PinnedToCore pinned;
   std::vector<double> ratios, small, large;
   for (auto _ : state) {
     small.push_back(FrameSecondsPerSession(100, cold));
@@ -142,12 +178,14 @@ void BM_GameModeGroupScaling(benchmark::State& state) {
     ratios.push_back(large.back() / small.back());
   }
   state.counters["per_session_ratio_1000_over_100"] = Median(ratios);
+  state.counters["ratio_q1"] = Quantile(ratios, 0.25);
+  state.counters["ratio_q3"] = Quantile(ratios, 0.75);
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["per_session_us_100"] = Median(small) * 1e6;
   state.counters["per_session_us_1000"] = Median(large) * 1e6;
 }
 // Arg 0: the caches keep the group's data between frames; 1: emptied before each frame.
-BENCHMARK(BM_GameModeGroupScaling)->Iterations(5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameModeGroupScaling)->Iterations(21)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

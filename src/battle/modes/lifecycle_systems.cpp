@@ -199,10 +199,10 @@ void GM_UpdateMobStateSystem::OnUpdateProfiled() {
   Support::ForEachAhead<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(
       GetEntityQuery<MobData, Movement::MoveData, Entities::InputData, Entities::UseClassData>(), _chunks,
       [](Platform::Entity, MobData& mob, Movement::MoveData&, Entities::InputData&, Entities::UseClassData&) {
-        // The state and item in hand share a line, as do the cover timer and id: the step's only reads of
-        // the record while the cover cooldown is over.
-        Support::Prefetch(&mob.States);
+        // The cover timer, state, item in hand and id lie together, on one line or across two: the step's
+        // only reads of the record while the cover cooldown is over.
         Support::Prefetch(&mob.CoverCooldownTimer);
+        Support::Prefetch(&mob._id);
       },
       [&](Platform::Entity, MobData& mob, Movement::MoveData& move, Entities::InputData& input,
           Entities::UseClassData& use) {

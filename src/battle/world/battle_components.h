@@ -146,10 +146,10 @@ struct HitRecords {
   };
 
   Lumora::Utils::StructBuffer::StructArray20<InternalEntry> _storage;
-  bool HasHits = false;
-  std::uint16_t _sessionId = 0;
   float LastHitTime = 0;
   float LastForgetHpTime = 0;
+  std::uint16_t _sessionId = 0;
+  bool HasHits = false;  // last: the pawn record puts its per-frame fields right after it
 
   void Init(std::uint16_t ownerSessionId) { _sessionId = ownerSessionId; }
   // Saturates at 65535. A hitter outside the id space is ignored.

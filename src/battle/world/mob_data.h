@@ -2,6 +2,7 @@
 // a physics character controller. Fixed-size values copied whole by every reader; main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
@@ -161,18 +162,18 @@ struct MobStats {
 // [SECTION] MobData
 
 struct MobData {
-  Entities::HitRecords HitRecords;
   Lumora::Utils::StructBuffer::StructArray20<Entity> KillPlayerRecords;
   std::uint8_t TeamId = 0;
   GDI::Entities::MobViewSkinData Skin;
+  // The pawn's per-frame fields, in one run: the game-mode passes read the hit records' flag (their last
+  // member), the cover timer, the state, the item in hand and the id, 22 bytes on one line or across two;
+  // the host's sync reads the fields from States to the perks at the start of Stats (76 bytes, two or
+  // three lines), the frame-end clean-up the drone targets and combat events. With a thousand sessions
+  // the 16,000 pawns' lines come from memory: each pass costs the lines it touches.
+  Entities::HitRecords HitRecords;
+  float CoverCooldownTimer = 0;  // seconds
   MobStates States;
-  glm::vec3 Position{0};
-  float BodyAngle = 0;  // yaw, degrees
-  float HeadAngle = 0;  // pitch, degrees
   GDI::Item ItemInHand;
-  // The host's per-frame sync reads the fields from States to the perks at the start of Stats: kept
-  // together (76 bytes, two or three cache lines per pawn instead of four or five), since with a thousand
-  // sessions the 16,000 pawns' lines come from memory.
   Lumora::Utils::Int16Flags DroneTargets;
   PlayerId _id;
   std::uint16_t _health = 0;
@@ -181,12 +182,14 @@ struct MobData {
   std::uint8_t _combatEvents = 0;   // per frame, see the flag accessors
   std::uint8_t _combatEvents2 = 0;  // per frame: 0 IsDeathAvoid, 1 IsMarkedByDrone
   std::uint8_t _tick = 0;
+  glm::vec3 Position{0};
+  float BodyAngle = 0;  // yaw, degrees
+  float HeadAngle = 0;  // pitch, degrees
   MobStats Stats;
   float Zoom = 1;
   PlayerId LastHitterRoomId;
   PlayerId LastHittedRoomId;
   float DiedAt = 0;
-  float CoverCooldownTimer = 0;  // seconds
   Entity Drone;
   glm::vec3 _headOffset{0};
   glm::vec3 _fireOffset{0};
@@ -259,6 +262,12 @@ struct MobData {
     b = v ? static_cast<std::uint8_t>(b | (1u << bit)) : static_cast<std::uint8_t>(b & ~(1u << bit));
   }
 };
+
+// A field put inside the per-frame run would cost every game-mode frame a line per pawn on a full host.
+static_assert(offsetof(MobData, _id) + sizeof(PlayerId) -
+                      (offsetof(MobData, HitRecords) + offsetof(HitRecords, HasHits)) <=
+                  24,
+              "the game-mode passes' fields of the pawn record no longer lie together");
 
 // [SECTION] Physics link
 
