@@ -9,7 +9,6 @@
 #include "boot/startup/setup_battle_address_view.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
-#include "gamedata/localization.h"
 #include "integrations/analytics_ids.h"
 #include "platform/clock.h"
 
@@ -81,17 +80,6 @@ Platform::Task<Profile::Store::ConnectionId> HeadlessBootClientView::ShowAuthDia
 
 Platform::Task<std::string> HeadlessBootClientView::ShowSetupBattleAddress() {
   co_return std::string("Offline");
-}
-
-HeadlessItemViews::HeadlessItemViews() = default;
-HeadlessItemViews::~HeadlessItemViews() = default;
-
-void HeadlessItemViews::Describe(Platform::ClassBuilder<HeadlessItemViews>& c) {
-  c.Name("Korvane.Boot.HeadlessItemViews");
-}
-
-void HeadlessItemViews::Init() {
-  if (_tables == nullptr) _tables = GDI::LocalizationInfo::CreateBuiltIn();
 }
 
 }  // namespace Korvane::Boot

@@ -3,16 +3,13 @@
 // the boot screen template that the start-up instantiates under the boot component: BootClientView
 // ("BootClientView"), the player's screen with its login dialog and battle-address entry, or, where no
 // one is there to ask, HeadlessBootClientView ("HeadlessBootClientView"), which logs the states and
-// answers the login dialog as a guest. HeadlessItemViews stands in for the item-view catalogue of the
-// game view with the built-in localization tables. Main thread only.
+// answers the login dialog as a guest. Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "boot/gameroot/game_view_hooks.h"
 #include "platform/component.h"
 #include "platform/device_info.h"
 #include "platform/task.h"
@@ -77,20 +74,6 @@ class HeadlessBootClientView final : public Platform::MonoBehaviour, public IBoo
   EGameLoadState _state = EGameLoadState::Prepare;
   EBundleState _bundleState = EBundleState::Prepare;
   float _progress = 0.0f;
-};
-
-// The item-view catalogue of a client without its icon screens: the built-in localization tables only.
-class HeadlessItemViews final : public Platform::MonoBehaviour, public IItemViews {
- public:
-  HeadlessItemViews();
-  ~HeadlessItemViews() override;
-  static void Describe(Platform::ClassBuilder<HeadlessItemViews>& c);
-
-  void Init() override;
-  GDI::LocalizationInfo* Localization() override { return _tables.get(); }
-
- private:
-  std::unique_ptr<GDI::LocalizationInfo> _tables;
 };
 
 }  // namespace Korvane::Boot

@@ -67,7 +67,6 @@ void RegisterClientClasses() {
     Platform::ComponentCatalogue().Add<View::LoaderView>();
     Platform::ComponentCatalogue().Add<View::UI::ContractViewModel>();
     Platform::ComponentCatalogue().Add<HeadlessBootClientView>();
-    Platform::ComponentCatalogue().Add<HeadlessItemViews>();
     return true;
   }();
   (void)done;

@@ -12,6 +12,7 @@
 #include "boot/content/bundle_manager.h"
 #include "boot/gameroot/client_game.h"
 #include "boot/gameroot/game_view.h"
+#include "boot/gameroot/game_view_hooks.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
 #include "core/battle_connect_data.h"

@@ -90,13 +90,14 @@ void ShootEntityViewCommon::SetScope(EntityView* view) {
 
 // [SECTION] Skin
 
-Platform::Task<void> ShootEntityViewCommon::ApplySkinDataAsync(GDI::Entities::MobViewSkinData skin) {
+Platform::Task<void> ShootEntityViewCommon::ApplySkinDataAsync(GDI::Entities::MobViewSkinData skin,
+                                                               ItemViews* catalog) {
   SetCurrentMobViewSkinData(skin);
-  Platform::Task<void> applied = ApplySkin();
+  Platform::Task<void> applied = ApplySkin(catalog);
   co_await applied;
 }
 
-Platform::Task<void> ShootEntityViewCommon::ApplySkin() {
+Platform::Task<void> ShootEntityViewCommon::ApplySkin(ItemViews* catalog) {
   if (!_isSkinInitialized) {
     _weaponSkin = GDI::EntityType();
     for (auto& ref : _bodyRenderers) {
@@ -107,14 +108,18 @@ Platform::Task<void> ShootEntityViewCommon::ApplySkin() {
   const GDI::EntityType skin = _skinData.WeaponSkinEntityType();
   if (_weaponSkin == skin) co_return;
   _weaponSkin = skin;
-  ItemViews* catalog = BattleViewCatalog::Get();
+  if (catalog == nullptr) catalog = BattleViewCatalog::Get();
   if (catalog == nullptr)
     throw Lumora::InvalidOperationException("[ShootEntityView] - ApplySkin: no view catalog");
   const SkinTextureInfoData data =
       catalog->GetSkinRendererData<SkinTextureInfoData>(skin, ViewVariant::View3);
   Platform::ObjectRef<ShootEntityViewCommon> self(this);
-  Platform::Task<Platform::Texture2D*> load = data.Texture.LoadAssetTyped<Platform::Texture2D>(nullptr);
-  Platform::Texture2D* texture = co_await load;
+  Platform::Texture2D* texture = nullptr;
+  // A skin without a texture record (the factory finish) has nothing to load.
+  if (!data.Texture.IsNone()) {
+    Platform::Task<Platform::Texture2D*> load = data.Texture.LoadAssetTyped<Platform::Texture2D>(nullptr);
+    texture = co_await load;
+  }
   ShootEntityViewCommon* alive = self.Get();
   if (alive == nullptr) co_return;
   const float enable = skin.Element() != 0 ? 1.0f : 0.0f;

@@ -71,6 +71,8 @@ class WeaponSounds final : public Platform::EngineObject {
 
 namespace Korvane::View::Entities {
 
+class ItemViews;
+
 // Everything of a weapon view that does not depend on its projectile view type.
 class ShootEntityViewCommon : public EntityView, public Shooting::IsShootActionReceiver {
  public:
@@ -128,10 +130,10 @@ class ShootEntityViewCommon : public EntityView, public Shooting::IsShootActionR
     _skinData = skin;
     _hasSkin = true;
   }
-  // Sets the record; the texture follows with ApplySkin (the catalog awaits ApplySkinDataAsync).
-  void ApplySkinData(const GDI::Entities::MobViewSkinData& skin) { SetCurrentMobViewSkinData(skin); }
-  Platform::Task<void> ApplySkinDataAsync(GDI::Entities::MobViewSkinData skin);
-  Platform::Task<void> ApplySkin();
+  // Sets the record and applies its weapon skin; the catalog awaits it before the weapon is handed out.
+  // The skin's texture comes from the given catalog, else from the battle's.
+  Platform::Task<void> ApplySkinDataAsync(GDI::Entities::MobViewSkinData skin, ItemViews* catalog = nullptr);
+  Platform::Task<void> ApplySkin(ItemViews* catalog = nullptr);
   GDI::EntityType AppliedSkin() const { return _weaponSkin; }
 
   // [SECTION] In the hand

@@ -41,12 +41,15 @@ TEST_F(GameViewWithItemViews, InitStartsTheCatalogueAndTranslatesWithItsTables) 
   EXPECT_EQ(Game::LocalizerFunc("Lobby/None"), "Lobby/None");
 }
 
-TEST_F(GameViewWithItemViews, ACatalogueWithoutTablesFailsInit) {
+// The shipped catalogue borrows no tables: it reads the built-in ones once and keeps them.
+TEST_F(GameViewWithItemViews, ACatalogueWithoutBorrowedTablesTranslatesWithTheBuiltInOnes) {
   catalog->_uiInfo._localization = nullptr;
-  Platform::Task<void> init = view->Init();
-  for (int i = 0; i < 5 && !init.IsCompleted(); ++i) Frame();
-  ASSERT_TRUE(init.IsFaulted());
-  EXPECT_THROW(init.GetResult(), Lumora::InvalidOperationException);
+  Run(view->Init());
+  GDI::LocalizationInfo* builtIn = catalog->Localization();
+  ASSERT_NE(builtIn, nullptr);
+  EXPECT_EQ(catalog->Localization(), builtIn);
+  EXPECT_EQ(Game::LocalizerFunc("Common/Dict/Ok"), builtIn->GetString("Common/Dict/Ok"));
+  EXPECT_NE(Game::LocalizerFunc("Common/Dict/Ok"), "Common/Dict/Ok");
 }
 
 TEST_F(GameViewWithItemViews, BattleSpawnsMakeViewsFromTheGameViewsCatalogueUnlessOneIsInstalled) {

@@ -9,6 +9,7 @@
 #include "framework/string_format.h"
 #include "gamedata/arsenal_switch.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/localization.h"
 #include "gamedata/weapon_info.h"
 #include "platform/game_object.h"
 #include "view/battle/characters/mob_view.h"
@@ -118,6 +119,12 @@ void ItemViews::Init() {
   Debug::Log(Modules::Battle, StringFormat("[{0}] - {1}: Done {2}", "ItemViews", "Init", _boxesDict.size()));
 }
 
+GDI::LocalizationInfo* ItemViews::Localization() {
+  if (_uiInfo._localization != nullptr) return _uiInfo._localization;
+  if (_builtInTables == nullptr) _builtInTables = GDI::LocalizationInfo::CreateBuiltIn();
+  return _builtInTables.get();
+}
+
 EntityViewBox* ItemViews::FindBox(GDI::EntityType id, bool logMissing) {
   if (_boxesDict.empty()) WakeUp();
   const auto found = _boxesDict.find(id.RawUid());
@@ -175,13 +182,25 @@ Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, GDI::Weapo
     throw Lumora::InvalidOperationException("[ItemViews] - GetMobView: no weapon view for " +
                                             IdText(weapon.Type()));
   }
+  // The weapon wears the character's skin before it is put in the hand; a failed skin load leaves
+  // neither view behind.
+  Platform::ObjectRef<ShootEntityViewCommon> weaponHandle(weaponView);
+  try {
+    Platform::Task<void> dressed = weaponView->ApplySkinDataAsync(skin, this);
+    co_await dressed;
+  } catch (...) {
+    if (ShootEntityViewCommon* held = weaponHandle.Get()) Platform::Destroy(held->gameObject());
+    if (MobView* character = handle.Get()) Platform::Destroy(character->gameObject());
+    throw;
+  }
   MobView* alive = handle.Get();
-  if (alive == nullptr) {
-    Platform::Destroy(weaponView->gameObject());
+  ShootEntityViewCommon* held = weaponHandle.Get();
+  if (alive == nullptr || held == nullptr) {
+    if (held != nullptr) Platform::Destroy(held->gameObject());
+    if (alive != nullptr) Platform::Destroy(alive->gameObject());
     co_return nullptr;
   }
-  weaponView->ApplySkinData(skin);
-  alive->PutItemInHandRoot(weaponView);
+  alive->PutItemInHandRoot(held);
   co_return alive;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -136,8 +137,9 @@ class ItemViews : public Platform::MonoBehaviour, public IItemViews {
 
   // Fills the id table once; every lookup runs it first.
   void Init() override;
-  // The UI catalogue's tables, which the game view starts and every screen translates with.
-  GDI::LocalizationInfo* Localization() override { return _uiInfo._localization; }
+  // The UI catalogue's tables, which the game view starts and every screen translates with: the
+  // borrowed ones when set, else the built-in tables, read once on first use and kept.
+  GDI::LocalizationInfo* Localization() override;
   std::size_t KnownIdCount() const { return _boxesDict.size(); }
 
   // [SECTION] Views (awaitable)
@@ -200,6 +202,7 @@ class ItemViews : public Platform::MonoBehaviour, public IItemViews {
   Platform::Task<ShootEntityView*> AssembleWeapon(GDI::WeaponItem weapon, ShootEntityView* view);
 
   std::unordered_map<std::uint16_t, EntityViewBox*> _boxesDict;
+  std::shared_ptr<GDI::LocalizationInfo> _builtInTables;
 };
 
 // [SECTION] Templates

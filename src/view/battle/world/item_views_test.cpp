@@ -39,15 +39,16 @@ class ItemViewsTest : public Testing::ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    WriteViews(
-        {{"Hero", HeroTemplate},
-         {"Rifle", RifleTemplate},
-         {"RifleV1", R"({"type": "GameObject", "object": {"name": "RifleV1"}})"},
-         {"Broken", R"({"type": "GameObject", "object": {"name": "Broken"}})"},
-         {"Scope3",
-          R"({"type": "GameObject", "object": {"name": "Scope3", "components": [{"type": "Korvane.View.Entities.ScopeView"}]}})"},
-         {"Mag2", R"({"type": "GameObject", "object": {"name": "Mag2"}})"},
-         {"Grenade", GrenadeTemplate}});
+    templates = {
+        {"Hero", HeroTemplate},
+        {"Rifle", RifleTemplate},
+        {"RifleV1", R"({"type": "GameObject", "object": {"name": "RifleV1"}})"},
+        {"Broken", R"({"type": "GameObject", "object": {"name": "Broken"}})"},
+        {"Scope3",
+         R"({"type": "GameObject", "object": {"name": "Scope3", "components": [{"type": "Korvane.View.Entities.ScopeView"}]}})"},
+        {"Mag2", R"({"type": "GameObject", "object": {"name": "Mag2"}})"},
+        {"Grenade", GrenadeTemplate}};
+    WriteViews(templates);
     views._heroesBox._assetIds = {0x6000};
     views._heroesBox._assets = {AssetRef("Hero")};
     views._heroesBox._variants = {{ViewVariant::View1, {AssetRef("Hero")}}};
@@ -78,6 +79,7 @@ class ItemViewsTest : public Testing::ViewTest {
     return WeaponItem(type, data, false);
   }
 
+  std::vector<std::pair<std::string, std::string>> templates;
   ItemViews views;
 };
 
@@ -209,6 +211,59 @@ TEST_F(ItemViewsTest, ACharacterHoldsAGrenadeWhichIsNoFirearm) {
 
   EXPECT_EQ(Run(views.GetWeaponView(Weapon(grenade))), nullptr);
   EXPECT_EQ(CountLog("[ItemViews] - GetWeaponView: Weapon:1:8(4360) is not a firearm"), 1u);
+}
+
+// The character's weapon wears its skin before the character is handed out: the texture of the skin's
+// element with the enable flag set, none for the factory finish (element 0, no record), and a texture
+// that fails to load leaves neither view behind.
+TEST_F(ItemViewsTest, TheHeldWeaponIsSkinnedBeforeTheCharacterIsHandedOut) {
+  templates.push_back({"SkinTex", R"({"type": "Texture2D", "width": 8, "height": 8})"});
+  templates.push_back({"SkinnedRifle", R"({"type": "GameObject", "object": {"name": "SkinnedRifle",
+    "components": [{"type": "Korvane.View.Entities.ShootEntityView",
+                    "fields": {"_id": {"_uid": 4356}, "_bodyRenderers": ["SkinnedRifle/Body"]}}],
+    "children": [{"name": "Body", "components": [{"type": "Platform.MeshRenderer", "fields": {"sharedMaterial": "Gun"}}]}]}})"});
+  WriteViews(templates);
+  views._weaponToolsBox._assets[0] = AssetRef("SkinnedRifle");
+  views._weaponBox._skinsEntityView = {{EntityType(0xD503), AssetRef("SkinTex")},
+                                       {EntityType(0xD504), AssetRef("Hero")}};  // not a texture
+  struct Case {
+    std::uint8_t element;
+    bool textured;
+  };
+  for (const Case c : {Case{3, true}, Case{0, false}}) {
+    GDI::Entities::MobViewSkinData skin;
+    skin.WeaponSkin = c.element;
+    MobView* hero =
+        Run(views.GetMobView(ItemViews::HeroMobViewId, Weapon(Fallback), ViewVariant::Default, skin));
+    ASSERT_NE(hero, nullptr) << int(c.element);
+    ASSERT_NE(hero->ItemView(), nullptr);
+    EXPECT_EQ(hero->ItemView()->AppliedSkin(), EntityType(0xD500 | c.element));
+    const auto renderers =
+        hero->ItemView()->gameObject()->GetComponentsInChildren<Platform::MeshRenderer>(true);
+    ASSERT_EQ(renderers.size(), 1u);
+    Platform::MeshRenderer* renderer = renderers.front();
+    ASSERT_TRUE(renderer->HasMaterialInstance()) << "the weapon's own copy";
+    const auto material = renderer->material();
+    EXPECT_EQ(material->GetTexture(ShootEntityView::SkinTextureProperty) != nullptr, c.textured)
+        << int(c.element);
+    EXPECT_EQ(material->GetInt(ShootEntityView::SkinEnableProperty), c.element != 0 ? 1 : 0)
+        << int(c.element);
+  }
+
+  GDI::Entities::MobViewSkinData badSkin;
+  badSkin.WeaponSkin = 4;
+  auto failed =
+      Pump(views.GetMobView(ItemViews::HeroMobViewId, Weapon(Fallback), ViewVariant::Default, badSkin));
+  EXPECT_THROW(failed.GetResult(), Lumora::AssetBundles::InvalidCastException);
+  Platform::SceneManager::Main().EndOfFrame();
+  std::size_t heroes = 0;
+  std::size_t rifles = 0;
+  for (auto* root : Platform::SceneManager::Main().ActiveScene().GetRootGameObjects()) {
+    heroes += root->GetComponent<MobView>() != nullptr;
+    rifles += root->GetComponentsInChildren<ShootEntityView>(true).size();
+  }
+  EXPECT_EQ(heroes, 2u) << "the two dressed characters only";
+  EXPECT_EQ(rifles, 2u) << "each in its character's hand";
 }
 
 TEST_F(ItemViewsTest, SkinRecordsByCategoryAndVariant) {
