@@ -453,6 +453,7 @@ void CapsuleCollider::Bounds(float inflate, glm::vec3& min, glm::vec3& max) cons
 void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) {
   c.Name("Platform.BoxCollider")
       .Field("isTrigger", static_cast<bool BoxCollider::*>(&Collider::isTrigger))
+      .Field("enabled", static_cast<bool BoxCollider::*>(&Collider::enabled))
       .Field("center", static_cast<std::vector<float> BoxCollider::*>(&ShapeCollider::_center))
       .Field("size", &BoxCollider::_size);
 }
@@ -460,6 +461,7 @@ void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) {
 void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) {
   c.Name("Platform.SphereCollider")
       .Field("isTrigger", static_cast<bool SphereCollider::*>(&Collider::isTrigger))
+      .Field("enabled", static_cast<bool SphereCollider::*>(&Collider::enabled))
       .Field("center", static_cast<std::vector<float> SphereCollider::*>(&ShapeCollider::_center))
       .Field("radius", &SphereCollider::radius);
 }
@@ -467,6 +469,7 @@ void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) {
 void CapsuleCollider::Describe(ClassBuilder<CapsuleCollider>& c) {
   c.Name("Platform.CapsuleCollider")
       .Field("isTrigger", static_cast<bool CapsuleCollider::*>(&Collider::isTrigger))
+      .Field("enabled", static_cast<bool CapsuleCollider::*>(&Collider::enabled))
       .Field("center", static_cast<std::vector<float> CapsuleCollider::*>(&ShapeCollider::_center))
       .Field("radius", &CapsuleCollider::radius)
       .Field("height", &CapsuleCollider::height);

@@ -309,7 +309,9 @@ void MobView::SetItemAnimatorStates(Mob::EState move, Mob::EUseState use) {
 
 void MobView::PresentationUpdate(Platform::Entity entity, MobData& mob) {
   if (!ActiveInHierarchy()) return;
-  const MoveData move = ECS::EntityExtensions::GetComponent<MoveData>(entity);
+  const MoveData* found = FindRecord<MoveData>(entity);
+  if (found == nullptr) throw Lumora::Exception("There is no such component on entity");
+  const MoveData move = *found;
   CheckMobStateChanged(mob, move);
   Platform::Transform* self = transform();
   Platform::Transform* head = _head.Get();
@@ -582,12 +584,10 @@ void MobView::UpdateRecoil() {
 
 void MobView::UpdateReadyShout() {
   if (_entity.IsNull() || _localPlayer.IsNull()) return;
-  MobData own, local;
-  if (!ECS::EntityExtensions::TryGetComponent(_entity, own) ||
-      !ECS::EntityExtensions::TryGetComponent(Battle::EntitiesWorld::GetMobFromPlayer(_localPlayer), local) ||
-      own.TeamId == local.TeamId)
-    return;
-  const bool running = own.States.MobState() == Mob::EState::Run;
+  const MobData* own = FindRecord<MobData>(_entity);
+  const MobData* local = FindRecord<MobData>(Battle::EntitiesWorld::GetMobFromPlayer(_localPlayer));
+  if (own == nullptr || local == nullptr || own->TeamId == local->TeamId) return;
+  const bool running = own->States.MobState() == Mob::EState::Run;
   if (_isMoving && !running) {
     if (AudioItem* shout = RandomEntry(_mobViewSounds.ReadyShout)) PlayShoutSimple(*shout);
   }

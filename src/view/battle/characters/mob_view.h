@@ -22,6 +22,7 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/projectile_data.h"
 #include "battle/world/shoot_point_id.h"
+#include "core/entity_extensions.h"
 #include "framework/event.h"
 #include "gamedata/perk_settings.h"
 #include "gamedata/selected_buff.h"
@@ -98,6 +99,14 @@ struct CharacterPoint {
   bool IsBalkon = false;
   glm::vec3 Forward() const { return Rotation * glm::vec3(0.0f, 0.0f, 1.0f); }
 };
+
+// The entity's record in the current entity manager, read in place (per-frame reads copy no record);
+// null without a manager, for the empty entity or when the entity has none.
+template <Platform::ComponentData T>
+const T* FindRecord(Platform::Entity entity) {
+  const Platform::EntityManager* manager = ECS::EntityExtensions::EntityManager();
+  return manager != nullptr && !entity.IsNull() ? manager->GetComponentPtr<T>(entity) : nullptr;
+}
 
 // A skeleton collider's link to its character view; carries the collider's body part.
 class MobViewLink : public Battle::Shooting::MobPart {

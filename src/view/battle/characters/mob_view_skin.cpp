@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "battle/world/move_data.h"
 #include "core/common_game.h"
@@ -239,9 +240,8 @@ void MobViewSkin::Update() {
   if (view == nullptr) return;
   bool visible = true;
   if (!view->IsHands()) {
-    Battle::Movement::MoveData move;
-    if (!view->Entity().IsNull() && ECS::EntityExtensions::TryGetComponent(view->Entity(), move))
-      visible = move.IsVisible();
+    if (const auto* move = FindRecord<Battle::Movement::MoveData>(view->Entity()))
+      visible = move->IsVisible();
   }
   if (visible != view->IsVisible()) {
     view->SetIsVisible(visible);
@@ -249,9 +249,9 @@ void MobViewSkin::Update() {
       if (Platform::Renderer* renderer = ref.Get()) renderer->SetEnabled(visible);
     }
   }
-  MobData mob;
-  const bool hasMob = !view->Entity().IsNull() && ECS::EntityExtensions::TryGetComponent(view->Entity(), mob);
-  if (visible && hasMob) {
+  const MobData* found = FindRecord<MobData>(view->Entity());
+  if (visible && found != nullptr) {
+    const MobData& mob = *found;
     if (view->IsHands()) {
       if (_chameleonState) {
         RestoreDefaultMaterials();
@@ -267,9 +267,12 @@ void MobViewSkin::Update() {
   const Platform::Entity local =
       MobView::Internal::LocalPlayerSource ? MobView::Internal::LocalPlayerSource() : view->LocalPlayer();
   if (local.IsNull() || local != view->MyPlayer()) return;
+  // The glows read an all-zero record for a mob without one.
+  MobData none;
+  if (found == nullptr) std::memset(static_cast<void*>(&none), 0, sizeof(MobData));
+  const MobData& mob = found != nullptr ? *found : none;
   UpdateMedkitGlow(mob);
   UpdatePassiveGlow(mob);
-  (void)hasMob;
 }
 
 void MobViewSkin::UpdateMedkitGlow(const MobData& mob) {

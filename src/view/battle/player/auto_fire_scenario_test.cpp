@@ -15,7 +15,10 @@
 #include "battle/world/battle_api.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
+#include "platform/animator.h"
+#include "platform/component_collision.h"
 #include "platform/object_search.h"
+#include "platform/rigidbody.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/auto_fire.h"
 #include "view/battle/player/camera_controller.h"
@@ -106,6 +109,13 @@ class AutoFireScenarioTest : public Testing::OfflineBattleTest {
     TurnTowards(controller, client.GetComponentData<MobData>(pawn), client.GetComponentData<MobData>(bot));
   }
   // The shipped controller's auto fire, switched on.
+  // The skeleton's bodies of a character view (those its colliders link to the view).
+  static std::vector<Platform::Rigidbody*> SkeletonBodies(const MobView& shown) {
+    std::vector<Platform::Rigidbody*> bodies;
+    for (Platform::Rigidbody* body : shown.gameObject()->GetComponentsInChildren<Platform::Rigidbody>(true))
+      if (body->gameObject()->GetComponent<Entities::MobViewLink>() != nullptr) bodies.push_back(body);
+    return bodies;
+  }
   static Spectator::AutoFire* SwitchOnAutoFire(Spectator::PlayerController& controller) {
     const auto found = controller.gameObject()->GetComponentsInChildren<Spectator::AutoFire>(true);
     if (found.empty()) return nullptr;
@@ -194,9 +204,9 @@ TEST_F(AutoFireScenarioTest, ABotInTheLineOfFireIsShotByTheLocalPlayerAndTheShot
   EXPECT_GT(marksSeen, 0) << "bullets marked what they hit";
 }
 
-// A bot killed in the battle (by the local player's auto fire or by another bot) drops its weapon, and its
-// view is gone 10 s after its death, the weapon with it.
-TEST_F(AutoFireScenarioTest, AKilledBotDropsItsWeaponAndItsViewIsGoneTenSecondsLater) {
+// A bot killed in the battle (by the local player's auto fire or by another bot) goes limp, drops its
+// weapon, and its view is gone 10 s after its death, the weapon with it.
+TEST_F(AutoFireScenarioTest, AKilledBotGoesLimpDropsItsWeaponAndItsViewIsGoneTenSecondsLater) {
   GameWorldView* view = ReadyBattle();
   ASSERT_NE(view, nullptr) << Journal();
   Spectator::PlayerController* controller = view->MainPlayerController();
@@ -211,6 +221,18 @@ TEST_F(AutoFireScenarioTest, AKilledBotDropsItsWeaponAndItsViewIsGoneTenSecondsL
         return shown;
     return nullptr;
   };
+  // Alive, the skeleton follows the animation and its colliders take part in no query.
+  for (const MobView* shown : MobView::AllMobViews()) {
+    if (shown->Variant() != Entities::ViewVariant::Default) continue;
+    const auto bodies = SkeletonBodies(*shown);
+    EXPECT_EQ(bodies.size(), 3u) << "pelvis, chest and head";
+    for (const Platform::Rigidbody* body : bodies) {
+      EXPECT_TRUE(body->isKinematic) << body->gameObject()->name;
+      const auto* collider = body->gameObject()->GetComponent<Platform::Collider>();
+      ASSERT_NE(collider, nullptr) << body->gameObject()->name;
+      EXPECT_FALSE(collider->enabled) << body->gameObject()->name;
+    }
+  }
   MobView* dying = nullptr;
   for (int frame = 0; frame < 15 * 120 && dying == nullptr; ++frame) {
     if (const MobView* own = MobView::FindMobView(controller->Pawn(), Entities::ViewVariant::Default))
@@ -224,11 +246,38 @@ TEST_F(AutoFireScenarioTest, AKilledBotDropsItsWeaponAndItsViewIsGoneTenSecondsL
   Platform::ObjectRef<Platform::GameObject> weapon =
       dying->HeldWeaponView() != nullptr ? dying->HeldWeaponView()->gameObject() : nullptr;
   ASSERT_TRUE(weapon.IsAlive()) << "it held its weapon as it fell";
+  // The death reached its animator; until the ragdoll takes over, the skeleton waits for a level contact.
+  Platform::Animator* animator = dying->Animator();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ(animator->GetInteger(Platform::AnimatorRecord::StringToHash("MoveState")), 15);
+  EXPECT_EQ(animator->GetInteger(Platform::AnimatorRecord::StringToHash("TorsoState")), 0);
+  EXPECT_FALSE(animator
+                   ->CallsOf(Platform::AnimatorRecord::StringToHash("DeathDirection"),
+                             Platform::AnimatorCallKind::Bool)
+                   .empty());
+  const std::vector<Platform::Rigidbody*> bodies = SkeletonBodies(*dying);
+  ASSERT_EQ(bodies.size(), 3u);
+  if (animator->enabled()) {
+    for (const Platform::Rigidbody* body : bodies) {
+      EXPECT_TRUE(body->isKinematic) << body->gameObject()->name;
+      const auto* collider = body->gameObject()->GetComponent<Platform::Collider>();
+      EXPECT_TRUE(collider->enabled && collider->isTrigger) << body->gameObject()->name;
+    }
+  }
 
   // The weapon leaves the hand once the body goes limp (at most the fall-back wait, 1.2 s).
   for (int frame = 0; frame < 15 * 2; ++frame) Frame();
   ASSERT_TRUE(body.IsAlive());
   EXPECT_EQ(body.Get()->HeldWeaponView(), nullptr);
+  // Limp: the animation stops and every body of the skeleton falls as a solid.
+  EXPECT_FALSE(animator->enabled());
+  for (const Platform::Rigidbody* limb :
+       body.Get()->gameObject()->GetComponentsInChildren<Platform::Rigidbody>(true)) {
+    EXPECT_FALSE(limb->isKinematic) << limb->gameObject()->name;
+    const auto* collider = limb->gameObject()->GetComponent<Platform::Collider>();
+    ASSERT_NE(collider, nullptr) << limb->gameObject()->name;
+    EXPECT_TRUE(collider->enabled && !collider->isTrigger) << limb->gameObject()->name;
+  }
   ASSERT_TRUE(weapon.IsAlive());
   EXPECT_EQ(weapon.Get()->transform().parent(), nullptr) << "dropped into the scene";
 
