@@ -24,6 +24,12 @@ using GameModes::GameMode;
 using Lumora::Utils::Logger::Debug;
 
 namespace {
+
+// The record's use state (bits 4-7 of its state) is Reload.
+bool HostReportsReload(const Api::NetMobData& net) {
+  return ((net.State >> 4) & 0xF) == static_cast<unsigned>(Entities::Mob::EUseState::Reload);
+}
+
 // A client world holds its local session; a few more leave room for a session being replaced.
 constexpr std::size_t SessionScratch = 8;
 }  // namespace
@@ -364,10 +370,14 @@ void ClientUpdateSystem::UpdateMob(const GameModeData& record, const Api::NetMob
   auto* move = store.GetComponentPtr<Movement::MoveData>(pawn);
   auto* input = store.GetComponentPtr<Entities::InputData>(pawn);
   if (mob == nullptr || move == nullptr || input == nullptr) return;
-  if (net.Id == _playerId)
+  if (net.Id == _playerId) {
     UpdateLocalMob(net, *mob, *move, *input, pawn);
-  else
+  } else {
+    // A remote pawn's reload needs the host's flag too: without it the client's use class would cancel
+    // the reload the record just reported, and no one would see a remote pawn reload.
+    input->SetServerReloading(HostReportsReload(net));
     UpdateRemoteMob(net, *mob, *move, pawn);
+  }
   // The combat hooks may have restructured the store: read the pawn's records again.
   mob = store.GetComponentPtr<Entities::MobData>(pawn);
   move = store.GetComponentPtr<Movement::MoveData>(pawn);
@@ -382,8 +392,7 @@ void ClientUpdateSystem::UpdateLocalMob(const Api::NetMobData& net, Entities::Mo
                                         Movement::MoveData& move, Entities::InputData& input, Entity pawn) {
   const auto point = Movement::ShootPointId::FromRawData(net.ShootPointIndex);
   const auto pose = BattleMapAccess::GetShootPointPose(point);
-  input.SetServerReloading(((net.State >> 4) & 0xF) ==
-                           static_cast<unsigned>(Entities::Mob::EUseState::Reload));
+  input.SetServerReloading(HostReportsReload(net));
   if (mob.IsActual(net.InputTick)) {
     mob.UpdateTick(net.InputTick);
     mob.ItemInHand.SetValueByteLo(net.Ammo);

@@ -312,6 +312,25 @@ TEST_F(ClientReplayTest, ARemoteMedkitStartsItsBuffOnceAndRemoteStateIsTakenWhol
       << "not restarted while the record still reports it";
 }
 
+TEST_F(ClientReplayTest, TheHostsReloadFlagReachesLocalAndRemotePawnsAndClearsWithIt) {
+  const Entity local = Pawn(1, 1);
+  const Entity remote = Pawn(2);
+  const auto reloading = [&](Entity pawn) {
+    return Client().GetComponentData<Entities::InputData>(pawn).ServerReloading();
+  };
+  Api::NetMobData mine = Mob(1, 9);
+  Api::NetMobData theirs = Mob(2, 8);
+  mine.State = theirs.State =
+      static_cast<std::uint16_t>(static_cast<unsigned>(Entities::Mob::EUseState::Reload) << 4);
+  Frame(1.0f, {mine, theirs});
+  EXPECT_TRUE(reloading(local));
+  EXPECT_TRUE(reloading(remote)) << "else the client's use class cancels the reload it was just told of";
+  mine.State = theirs.State = 0;
+  Frame(1.1f, {mine, theirs});
+  EXPECT_FALSE(reloading(local));
+  EXPECT_FALSE(reloading(remote));
+}
+
 TEST_F(ClientReplayTest, DuringConcentrationRemotePawnsAndShotsReplayAtTheSlowedPlayTime) {
   const Entity remote = Pawn(2);
   Pawn(1);
