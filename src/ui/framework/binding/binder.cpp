@@ -49,11 +49,19 @@ bool APropertyBindableBehaviour::IsLive(const Entry& entry) {
 }
 
 void APropertyBindableBehaviour::AttachBinder(ABinder& binder) {
-  auto named = _bindersByName.find(binder.MemberName());
-  if (named == _bindersByName.end()) named = _bindersByName.emplace(binder.MemberName(), EntryList{}).first;
-  const Entry entry{&binder, binder.GetInstanceID(), _nextSeq++, &named->second};
+  Entry entry{&binder, binder.GetInstanceID(), _nextSeq++, nullptr};
+  if (!_bindersByName.empty()) {
+    entry.Named = &NamedList(binder.MemberName());
+    entry.Named->push_back(entry);
+  }
   _attachedBinders.push_back(entry);
-  named->second.push_back(entry);
+  if (_bindersByName.empty() && _attachedBinders.size() > IndexFrom) {
+    if (_passDepth > 0) {
+      _reindexAfterPass = true;  // a running pass keeps walking its snapshot
+    } else {
+      Reindex();
+    }
+  }
 }
 
 void APropertyBindableBehaviour::DetachBinder(ABinder& binder) {
@@ -61,17 +69,17 @@ void APropertyBindableBehaviour::DetachBinder(ABinder& binder) {
     return e.Binder == &binder && e.Id == binder.GetInstanceID();
   });
   if (it != _attachedBinders.end()) {
-    EntryList& named = *it->Named;
+    EntryList* named = it->Named;
     const std::uint64_t seq = it->Seq;
     _attachedBinders.erase(it);
-    if (_passDepth > 0) {
+    if (named != nullptr && _passDepth > 0) {
       // A pass may be walking this list: strike rather than erase, and rebuild the lists when it ends.
-      for (Entry& e : named) {
+      for (Entry& e : *named) {
         if (e.Binder == &binder) e.Struck = true;
       }
       _reindexAfterPass = true;
-    } else {
-      std::erase_if(named, [seq](const Entry& e) { return e.Seq == seq; });
+    } else if (named != nullptr) {
+      std::erase_if(*named, [seq](const Entry& e) { return e.Seq == seq; });
     }
   }
   // A binder leaving during a pass (disabled or destroyed by a bind) is struck from the snapshot too,
@@ -81,9 +89,20 @@ void APropertyBindableBehaviour::DetachBinder(ABinder& binder) {
   }
 }
 
+APropertyBindableBehaviour::EntryList& APropertyBindableBehaviour::NamedList(std::string_view name) {
+  auto named = _bindersByName.find(name);
+  if (named == _bindersByName.end()) named = _bindersByName.emplace(name, EntryList{}).first;
+  return named->second;
+}
+
 void APropertyBindableBehaviour::Reindex() {
+  // Few binders are walked in full: a scan of a handful is cheaper than a lookup.
+  if (_bindersByName.empty() && _attachedBinders.size() <= IndexFrom) return;
   for (auto& [name, list] : _bindersByName) list.clear();
-  for (const Entry& entry : _attachedBinders) entry.Named->push_back(entry);
+  for (Entry& entry : _attachedBinders) {
+    if (entry.Named == nullptr) entry.Named = &NamedList(entry.Binder->MemberName());
+    entry.Named->push_back(entry);
+  }
 }
 
 std::vector<ABinder*> APropertyBindableBehaviour::AttachedBinders() const {
@@ -172,8 +191,8 @@ void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_
       _passBoundary = _nextSeq;
     }
     for (const std::string_view name : names) {
-      if (name == "*") {
-        RebindEvery(excludeNames);
+      if (name == "*" || _bindersByName.empty()) {
+        RebindEvery(name, excludeNames);
       } else {
         RebindNamed(name, excludeNames);
       }
@@ -209,8 +228,9 @@ void APropertyBindableBehaviour::RebindNamed(std::string_view name,
   }
 }
 
-void APropertyBindableBehaviour::RebindEvery(const std::vector<std::string>* excludeNames) {
-  // One snapshot serves every rebind-all of the pass.
+void APropertyBindableBehaviour::RebindEvery(std::string_view name,
+                                             const std::vector<std::string>* excludeNames) {
+  // One snapshot serves every full walk of the pass.
   if (_attachedBindersTemp.empty()) {
     for (const Entry& entry : _attachedBinders) {
       if (entry.Seq < _passBoundary) _attachedBindersTemp.push_back(entry);
@@ -221,8 +241,11 @@ void APropertyBindableBehaviour::RebindEvery(const std::vector<std::string>* exc
     ABinder* entry = _attachedBindersTemp[i].Binder;
     if (entry == nullptr || entry->IsDestroyRequested()) continue;
     ABinder& binder = *entry;
+    // The name decides first: it is what RebindOnPropertyChanged tests, and far cheaper than walking
+    // the binder's parents for its active state.
+    if (name != "*" && binder.MemberName() != name) continue;
     if (Excluded(excludeNames, binder.MemberName()) || !binder.IsActiveAndEnabled()) continue;
-    RebindGuarded(binder, "*");
+    RebindGuarded(binder, name);
   }
 }
 
