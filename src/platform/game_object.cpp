@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/hierarchy_epoch.h"
 #include "platform/log_output.h"
 #include "platform/scene.h"
 
@@ -26,6 +27,7 @@ void Transform::SetParent(Transform* parent) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   _parent = parent;
+  Detail::HierarchyChanged();
   if (parent != nullptr) {
     parent->_children.push_back(this);
     Scene* target = parent->gameObject()->scene();
@@ -168,6 +170,7 @@ void GameObject::SetActive(bool value) {
   if (_activeSelf == value) return;
   const bool wasActive = activeInHierarchy();
   _activeSelf = value;
+  Detail::HierarchyChanged();
   if (_scene == nullptr) return;
   const bool isActive = activeInHierarchy();
   if (!wasActive && isActive) _scene->Manager().OnActivated(*this);

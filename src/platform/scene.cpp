@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
+#include "platform/hierarchy_epoch.h"
 #include "platform/log_output.h"
 #include "platform/physics.h"
 #include "platform/ui_canvas.h"
@@ -275,20 +276,32 @@ void SceneManager::CollectLiveComponents() {
   for (const auto& scene : _scenes) collect(*scene);
 }
 
+namespace {
+
+// Each collected component's object was active when collected: while no hook has changed the hierarchy
+// since (collected: the epoch then), only the component's own flag can differ.
+bool IsCollectedActive(const Component& component, std::uint64_t collected) {
+  return collected == Detail::HierarchyEpoch ? component.IsEnabledSelf() : component.IsActiveAndEnabled();
+}
+
+}  // namespace
+
 void SceneManager::Update() {
   HookScope hooks(*this);
   MonoBehaviour::RunDueInvokes(Clock::Default().Time());
   CollectLiveComponents();
+  const std::uint64_t collected = Detail::HierarchyEpoch;
   // Whatever a hook destroys (Destroy, DestroyImmediate, a scene load or unload) stays in memory until
   // the step ends and is marked, so every entry is checked again before its hook.
   for (Component* c : _scratch) {
-    if (!c->IsDestroyRequested() && !c->_started && c->IsActiveAndEnabled()) {
+    if (!c->IsDestroyRequested() && !c->_started && IsCollectedActive(*c, collected)) {
       c->_started = true;
       Call(*c, &Component::Start);
     }
   }
   for (Component* c : _scratch) {
-    if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::Update);
+    if (!c->IsDestroyRequested() && c->_started && IsCollectedActive(*c, collected))
+      Call(*c, &Component::Update);
   }
   _scratch.clear();
 }
@@ -297,8 +310,9 @@ void SceneManager::FixedUpdate() {
   {
     HookScope hooks(*this);
     CollectLiveComponents();
+    const std::uint64_t collected = Detail::HierarchyEpoch;
     for (Component* c : _scratch) {
-      if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled())
+      if (!c->IsDestroyRequested() && c->_started && IsCollectedActive(*c, collected))
         Call(*c, &Component::FixedUpdate);
     }
     _scratch.clear();
@@ -309,8 +323,10 @@ void SceneManager::FixedUpdate() {
 void SceneManager::LateUpdate() {
   HookScope hooks(*this);
   CollectLiveComponents();
+  const std::uint64_t collected = Detail::HierarchyEpoch;
   for (Component* c : _scratch) {
-    if (!c->IsDestroyRequested() && c->_started && c->IsActiveAndEnabled()) Call(*c, &Component::LateUpdate);
+    if (!c->IsDestroyRequested() && c->_started && IsCollectedActive(*c, collected))
+      Call(*c, &Component::LateUpdate);
   }
   _scratch.clear();
 }
@@ -417,6 +433,7 @@ void SceneManager::DestroyObjectTree(GameObject& root) {
     auto& siblings = parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform()), siblings.end());
     root.transform()._parent = nullptr;
+    Detail::HierarchyChanged();
   }
   Scene* scene = root.scene();
   const std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
@@ -443,6 +460,7 @@ void SceneManager::MoveSubtree(GameObject& root, Scene& target) {
   for (auto& object : source->_objects) {
     if (moving.count(object.get()) == 0) continue;
     object->_scene = &target;
+    Detail::HierarchyChanged();
     target._objects.push_back(std::move(object));
   }
   source->_objects.erase(std::remove(source->_objects.begin(), source->_objects.end(), nullptr),

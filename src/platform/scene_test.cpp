@@ -114,6 +114,39 @@ TEST_F(SceneTest, LifecycleRunsInEngineOrder) {
   EXPECT_EQ(_scenes.ActiveScene().ObjectCount(), 0u);
 }
 
+// A hook that switches objects off (directly, or by moving one under an inactive parent) keeps the rest
+// of the same step from reaching their components.
+TEST_F(SceneTest, HookThatSwitchesLaterObjectsOffStopsTheirHooksAtOnce) {
+  GameObject* hidden = Make("hidden");
+  hidden->SetActive(false);
+  GameObject* first = Make("first");
+  GameObject* off = Make("off");
+  GameObject* moved = Make("moved");
+  GameObject* kept = Make("kept");
+  for (GameObject* o : {first, off, moved, kept}) o->AddComponent<Recorder>();
+  Frame();  // Awake, OnEnable and Start are behind every recorder
+  Take();
+
+  struct Switcher : MonoBehaviour {
+    GameObject* off = nullptr;
+    GameObject* moved = nullptr;
+    Transform* under = nullptr;
+    void Update() override {
+      if (off == nullptr) return;
+      off->SetActive(false);
+      moved->transform().SetParent(under);
+      off = nullptr;
+    }
+  };
+  auto* switcher = first->AddComponent<Switcher>();
+  switcher->off = off;
+  switcher->moved = moved;
+  switcher->under = &hidden->transform();
+  Take();
+  _scenes.Update();
+  EXPECT_EQ(Take(), (Lines{"first::Update", "off::OnDisable", "moved::OnDisable", "kept::Update"}));
+}
+
 TEST_F(SceneTest, InactiveParentDefersAwakeOfChildren) {
   GameObject* parent = Make("P");
   parent->SetActive(false);

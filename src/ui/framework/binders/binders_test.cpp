@@ -356,6 +356,18 @@ TEST_F(Widgets, UpperCaseGoesPerCodePoint) {
   EXPECT_EQ(b->gameObject()->GetComponent<Platform::TextLabel>()->text(), "ПРИВЕТ");
 }
 
+TEST_F(Widgets, TextLabelCopiesNoLongTextBeyondItsRead) {
+  model->text = std::string(64, 'x');  // past the short-string buffer
+  auto* b = On<TextProBinder, Platform::TextLabel>("Text");
+  ::Testing::AllocationCounter read;
+  const std::string copy = model->Text();
+  const std::size_t perRead = read.Stop();
+  ::Testing::AllocationCounter counter;
+  b->Rebind();
+  EXPECT_EQ(counter.Stop(), perRead);  // the getter's result only: the label keeps its buffer
+  EXPECT_EQ(b->gameObject()->GetComponent<Platform::TextLabel>()->text(), copy);
+}
+
 class LocalizedText : public Widgets {
  protected:
   void SetUp() override {

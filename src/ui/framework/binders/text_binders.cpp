@@ -158,7 +158,12 @@ void TextProBinder::Bind(bool) {
   Platform::TextLabel* label = _label.Get();
   if (label == nullptr) throw NullReferenceException();
   const std::string text = _getter();
-  label->SetText(_makeUpperCase ? ToUpperInvariant(text) : text);
+  // Not a conditional expression: its one result type would copy the text on every bind.
+  if (_makeUpperCase) {
+    label->SetText(ToUpperInvariant(text));
+  } else {
+    label->SetText(text);
+  }
 }
 
 void TextProInt32Binder::Describe(Platform::ClassBuilder<TextProInt32Binder>& c) {

@@ -49,18 +49,59 @@ bool APropertyBindableBehaviour::IsLive(const Entry& entry) {
 }
 
 void APropertyBindableBehaviour::AttachBinder(ABinder& binder) {
-  _attachedBinders.push_back(Entry{&binder, binder.GetInstanceID()});
+  Entry entry{&binder, binder.GetInstanceID(), _nextSeq++, nullptr};
+  if (!_bindersByName.empty()) {
+    entry.Named = &NamedList(binder.MemberName());
+    entry.Named->push_back(entry);
+  }
+  _attachedBinders.push_back(entry);
+  if (_bindersByName.empty() && _attachedBinders.size() > IndexFrom) {
+    if (_passDepth > 0) {
+      _reindexAfterPass = true;  // a running pass keeps walking its snapshot
+    } else {
+      Reindex();
+    }
+  }
 }
 
 void APropertyBindableBehaviour::DetachBinder(ABinder& binder) {
   auto it = std::find_if(_attachedBinders.begin(), _attachedBinders.end(), [&](const Entry& e) {
     return e.Binder == &binder && e.Id == binder.GetInstanceID();
   });
-  if (it != _attachedBinders.end()) _attachedBinders.erase(it);
+  if (it != _attachedBinders.end()) {
+    EntryList* named = it->Named;
+    const std::uint64_t seq = it->Seq;
+    _attachedBinders.erase(it);
+    if (named != nullptr && _passDepth > 0) {
+      // A pass may be walking this list: strike rather than erase, and rebuild the lists when it ends.
+      for (Entry& e : *named) {
+        if (e.Binder == &binder) e.Struck = true;
+      }
+      _reindexAfterPass = true;
+    } else if (named != nullptr) {
+      std::erase_if(*named, [seq](const Entry& e) { return e.Seq == seq; });
+    }
+  }
   // A binder leaving during a pass (disabled or destroyed by a bind) is struck from the snapshot too,
   // so the walk never reaches a freed binder.
   for (Entry& e : _attachedBindersTemp) {
     if (e.Binder == &binder) e.Binder = nullptr;
+  }
+}
+
+APropertyBindableBehaviour::EntryList& APropertyBindableBehaviour::NamedList(std::string_view name) {
+  auto named = _bindersByName.find(name);
+  if (named == _bindersByName.end()) named = _bindersByName.emplace(name, EntryList{}).first;
+  return named->second;
+}
+
+void APropertyBindableBehaviour::Reindex() {
+  // Few binders are walked in full: a scan of a handful is cheaper than a lookup.
+  if (_bindersByName.empty() && _attachedBinders.size() <= IndexFrom) return;
+  for (auto& [name, list] : _bindersByName) list.clear();
+  for (Entry& entry : _attachedBinders) {
+    if (entry.Named == nullptr) entry.Named = &NamedList(entry.Binder->MemberName());
+    entry.Named->push_back(entry);
   }
 }
 
@@ -96,10 +137,35 @@ void APropertyBindableBehaviour::SortBindersToTop(std::string_view name) {
     _attachedBinders.erase(_attachedBinders.begin() + static_cast<std::ptrdiff_t>(i));
     _attachedBinders.insert(_attachedBinders.begin(), entry);
   }
+  // A running pass keeps the order it started with.
+  if (_passDepth > 0) {
+    _reindexAfterPass = true;
+  } else {
+    Reindex();
+  }
 }
 
-// One snapshot serves every name of the call (and the passes nested in it), so a view model that rebinds
-// many names a frame copies its binder list once rather than once per name.
+namespace {
+
+bool Excluded(const std::vector<std::string>* excludeNames, const std::string& name) {
+  return excludeNames != nullptr &&
+         std::find(excludeNames->begin(), excludeNames->end(), name) != excludeNames->end();
+}
+
+void RebindGuarded(ABinder& binder, std::string_view name) {
+  try {
+    ABinder::Internal::RebindOn(binder, name);
+  } catch (const std::exception& e) {
+    LogException(e);
+  } catch (...) {
+    LogException(std::current_exception());
+  }
+}
+
+}  // namespace
+
+// A pass covers the binders attached when its outermost level began (nested passes share that set);
+// a binder that leaves during it is skipped from then on, one that joins binds itself when enabled.
 void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_view> names,
                                                     const std::vector<std::string>* excludeNames) {
   if (_attachedBinders.empty() || names.empty()) return;
@@ -110,44 +176,25 @@ void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_
         this);
     return;
   }
-  const bool ownsScratch = _attachedBindersTemp.empty();
+  const bool outermost = _passDepth == 0;
   ++_passDepth;
   try {
-    if (ownsScratch) {
+    if (outermost) {
       const bool selfAlive = !IsDestroyRequested();
-      for (std::size_t i = 0; i < _attachedBinders.size(); ++i) {
-        const Entry& entry = _attachedBinders[i];
-        // A destroyed binder, or every binder of a destroyed source, leaves the list. Entries of a live
-        // source always point at existing binders (a binder detaches before it is freed), so the
-        // destroy flag is enough here.
-        if (!selfAlive || entry.Binder->IsDestroyRequested()) {
-          _attachedBinders.erase(_attachedBinders.begin() + static_cast<std::ptrdiff_t>(i));
-          --i;
-          continue;
-        }
-        _attachedBindersTemp.push_back(entry);
-      }
+      // A destroyed binder, or every binder of a destroyed source, leaves the list. Entries of a live
+      // source always point at existing binders (a binder detaches before it is freed), so the destroy
+      // flag is enough here.
+      const std::size_t before = _attachedBinders.size();
+      std::erase_if(_attachedBinders,
+                    [selfAlive](const Entry& e) { return !selfAlive || e.Binder->IsDestroyRequested(); });
+      if (_attachedBinders.size() != before) Reindex();
+      _passBoundary = _nextSeq;
     }
-    const std::size_t count = _attachedBindersTemp.size();
     for (const std::string_view name : names) {
-      for (std::size_t i = 0; i < count; ++i) {
-        ABinder* entry = _attachedBindersTemp[i].Binder;
-        if (entry == nullptr || entry->IsDestroyRequested()) continue;
-        ABinder& binder = *entry;
-        // The name decides first: it is what RebindOnPropertyChanged tests, and far cheaper than walking
-        // the binder's parents for its active state.
-        if (name != "*" && binder.MemberName() != name) continue;
-        if (excludeNames != nullptr &&
-            std::find(excludeNames->begin(), excludeNames->end(), binder.MemberName()) != excludeNames->end())
-          continue;
-        if (!binder.IsActiveAndEnabled()) continue;
-        try {
-          ABinder::Internal::RebindOn(binder, name);
-        } catch (const std::exception& e) {
-          LogException(e);
-        } catch (...) {
-          LogException(std::current_exception());
-        }
+      if (name == "*" || _bindersByName.empty()) {
+        RebindEvery(name, excludeNames);
+      } else {
+        RebindNamed(name, excludeNames);
       }
     }
   } catch (const std::exception& e) {
@@ -156,7 +203,50 @@ void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_
     LogException(std::current_exception());
   }
   --_passDepth;
-  if (ownsScratch) _attachedBindersTemp.clear();
+  if (outermost) {
+    _attachedBindersTemp.clear();
+    if (_reindexAfterPass) {
+      _reindexAfterPass = false;
+      Reindex();
+    }
+  }
+}
+
+void APropertyBindableBehaviour::RebindNamed(std::string_view name,
+                                             const std::vector<std::string>* excludeNames) {
+  const auto found = _bindersByName.find(name);
+  if (found == _bindersByName.end()) return;
+  // By index: a bind may attach binders (appended, past the boundary) or strike entries, never erase.
+  const EntryList& list = found->second;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Entry& entry = list[i];
+    if (entry.Struck || entry.Seq >= _passBoundary) continue;
+    ABinder& binder = *entry.Binder;
+    if (binder.IsDestroyRequested() || binder.MemberName() != name) continue;
+    if (Excluded(excludeNames, binder.MemberName()) || !binder.IsActiveAndEnabled()) continue;
+    RebindGuarded(binder, name);
+  }
+}
+
+void APropertyBindableBehaviour::RebindEvery(std::string_view name,
+                                             const std::vector<std::string>* excludeNames) {
+  // One snapshot serves every full walk of the pass.
+  if (_attachedBindersTemp.empty()) {
+    for (const Entry& entry : _attachedBinders) {
+      if (entry.Seq < _passBoundary) _attachedBindersTemp.push_back(entry);
+    }
+  }
+  const std::size_t count = _attachedBindersTemp.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    ABinder* entry = _attachedBindersTemp[i].Binder;
+    if (entry == nullptr || entry->IsDestroyRequested()) continue;
+    ABinder& binder = *entry;
+    // The name decides first: it is what RebindOnPropertyChanged tests, and far cheaper than walking
+    // the binder's parents for its active state.
+    if (name != "*" && binder.MemberName() != name) continue;
+    if (Excluded(excludeNames, binder.MemberName()) || !binder.IsActiveAndEnabled()) continue;
+    RebindGuarded(binder, name);
+  }
 }
 
 // [SECTION] ABinder

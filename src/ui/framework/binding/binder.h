@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/component.h"
@@ -125,13 +126,15 @@ class APropertyBindableBehaviour : public Platform::MonoBehaviour, public IBinde
   bool ReadyForBind() const final { return _readyForBind; }
   void SetReadyForBind(bool value) { _readyForBind = value; }
   void MakeBindUnready() { _readyForBind = false; }
-  // Appends without a duplicate check.
+  // Appends without a duplicate check. The binder's member name is read here: a binder keeps the name it
+  // attached with until it detaches.
   void AttachBinder(ABinder& binder) final;
   // Removes the first occurrence; nothing when absent.
   void DetachBinder(ABinder& binder) final;
   virtual void MakeBindReadyAndRebindAll();
 
   std::size_t AttachedBinderCount() const { return _attachedBinders.size(); }
+  // Entries of the snapshot a running pass walks in full; 0 between passes.
   std::size_t ScratchCount() const { return _attachedBindersTemp.size(); }
   // The attached binders in pass order (tests, tools).
   std::vector<ABinder*> AttachedBinders() const;
@@ -150,17 +153,42 @@ class APropertyBindableBehaviour : public Platform::MonoBehaviour, public IBinde
   void SortBindersToTop(std::string_view name);
 
  private:
+  struct Entry;
+  using EntryList = std::vector<Entry>;
   struct Entry {
     ABinder* Binder = nullptr;
     int Id = 0;  // the binder's instance id: the entry counts only while that id is alive
+    // Attach order: a pass visits only the entries attached before its outermost level began.
+    std::uint64_t Seq = 0;
+    EntryList* Named = nullptr;  // the by-name list holding this entry's twin; none while unindexed
+    bool Struck = false;         // in a by-name list: left during the running pass, erased when it ends
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   static bool IsLive(const Entry& entry);
   void DoRebindProperties(std::span<const std::string_view> names,
                           const std::vector<std::string>* excludeNames);
+  // Past this many binders a source keeps its by-name lists.
+  static constexpr std::size_t IndexFrom = 8;
+  // The by-name walk, and the walk of the pass's snapshot (every binder, or one name's while few).
+  void RebindNamed(std::string_view name, const std::vector<std::string>* excludeNames);
+  void RebindEvery(std::string_view name, const std::vector<std::string>* excludeNames);
+  EntryList& NamedList(std::string_view name);
+  // Refills the by-name lists from _attachedBinders, keeping its order (makes them past IndexFrom).
+  void Reindex();
 
   bool _readyForBind = true;
-  std::vector<Entry> _attachedBindersTemp;
+  std::vector<Entry> _attachedBindersTemp;  // the pass's snapshot for its full walks
   std::vector<Entry> _attachedBinders;
+  // The attached binders by member name, each list in _attachedBinders' order, so a rebind by name
+  // touches only its own binders; empty until there are more than IndexFrom. Lists stay (empty) once
+  // made: entries point at them.
+  std::unordered_map<std::string, EntryList, NameHash, std::equal_to<>> _bindersByName;
+  std::uint64_t _nextSeq = 0;
+  std::uint64_t _passBoundary = 0;  // entries from this Seq on joined during the running pass
+  bool _reindexAfterPass = false;
   int _passDepth = 0;
 };
 

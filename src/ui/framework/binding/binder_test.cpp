@@ -98,6 +98,86 @@ TEST_F(BinderCore, BindThatEnablesAnotherBinderLetsItBindOnEnableOnly) {
   EXPECT_EQ(late->values.size(), 1u);  // its own enable bind; the running pass does not visit it
 }
 
+// Every walk (every binder, one name's by scan or by list) shares the pass rules: binders switched off by
+// a bind are skipped from then on without losing the ones after them, and one switched on binds itself
+// once.
+TEST_F(BinderCore, BindsThatSwitchOtherBindersKeepThePassWhole) {
+  struct Case {
+    std::string_view pass;
+    int fillers;
+  };
+  for (const Case& c : {Case{"*", 0}, Case{"Count", 0}, Case{"*", 8}, Case{"Count", 8}}) {
+    const std::string_view pass = c.pass;
+    SCOPED_TRACE(std::string(pass) + " with fillers " + std::to_string(c.fillers));
+    ViewModel* vm = MakeViewModel();
+    for (int i = 0; i < c.fillers; ++i) AddBinder<IntProbe>(vm, "Plain");
+    IntProbe* joining = AddBinder<IntProbe>(vm, "Count");
+    joining->gameObject()->SetActive(false);
+    IntProbe* earlier = AddBinder<IntProbe>(vm, "Count");
+    IntProbe* leaving = nullptr;
+    IntProbe* switcher = AddBinder<IntProbe>(vm, "Count", {}, [&](IntProbe& p) {
+      p.OnBind = [&] {
+        if (leaving == nullptr) return;
+        earlier->gameObject()->SetActive(false);
+        leaving->gameObject()->SetActive(false);
+        joining->gameObject()->SetActive(true);
+      };
+    });
+    leaving = AddBinder<IntProbe>(vm, "Count");
+    IntProbe* after = AddBinder<IntProbe>(vm, "Count");
+    for (IntProbe* p : {earlier, switcher, leaving, after, joining}) p->values.clear();
+
+    if (pass == "*") {
+      vm->RebindAll();
+    } else {
+      vm->RebindProperty(pass);
+    }
+    EXPECT_EQ(earlier->values.size(), 1u);  // bound before it was switched off
+    EXPECT_EQ(switcher->values.size(), 1u);
+    EXPECT_EQ(leaving->values.size(), 0u);
+    EXPECT_EQ(after->values.size(), 1u);
+    EXPECT_EQ(joining->values.size(), 1u);  // its own enable bind; the running pass does not visit it
+    EXPECT_EQ(vm->AttachedBinderCount(), 3u + static_cast<std::size_t>(c.fillers));
+
+    // The next pass sees the binders attached now, each once.
+    switcher->OnBind = nullptr;
+    for (IntProbe* p : {earlier, switcher, leaving, after, joining}) p->values.clear();
+    vm->RebindProperty("Count");
+    for (IntProbe* p : {switcher, after, joining}) EXPECT_EQ(p->values.size(), 1u);
+    EXPECT_EQ(earlier->values.size() + leaving->values.size(), 0u);
+  }
+}
+
+// With few binders (scanned) and with many (kept by name; fillers past the scan's limit).
+TEST_F(BinderCore, RebindByNameFollowsTheAttachedOrder) {
+  for (const int fillers : {0, 8}) {
+    SCOPED_TRACE(fillers);
+    ViewModel* vm = MakeViewModel();
+    for (int i = 0; i < fillers; ++i) AddBinder<IntProbe>(vm, "Scaled", "1");
+    std::vector<std::string> order;
+    const auto tagged = [&](const std::string& tag) {
+      return [&order, tag](IntProbe& p) { p.OnBind = [&order, tag] { order.push_back(tag); }; };
+    };
+    AddBinder<IntProbe>(vm, "Count", {}, tagged("a"));
+    AddBinder<IntProbe>(vm, "Plain", {}, tagged("plain"));
+    AddBinder<IntProbe>(vm, "Count", {}, tagged("b"));
+    IntProbe* c = AddBinder<IntProbe>(vm, "Count", {}, tagged("c"));
+    order.clear();
+    vm->RebindProperty("Count");
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+
+    vm->SortBindersToTop("Count");
+    c->gameObject()->SetActive(false);
+    c->gameObject()->SetActive(true);  // detached and attached again: last
+    order.clear();
+    vm->RebindProperty("Count");
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "c"}));
+    order.clear();
+    vm->RebindProperty("Missing");
+    EXPECT_TRUE(order.empty());
+  }
+}
+
 TEST_F(BinderCore, NestedPassesShareTheSnapshotAndEchoesSettle) {
   ViewModel* vm = MakeViewModel();
   IntProbe* other = AddBinder<IntProbe>(vm, "Count");

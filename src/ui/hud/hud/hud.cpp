@@ -139,11 +139,13 @@ bool Hud::IsHasPawn() const {
 }
 
 namespace {
-template <class T>
-void Refill(std::int64_t& stamp, T& cache, Platform::EntityManager* manager, Platform::Entity entity) {
+// The entity is looked up only when the frame's record is missing: every bound getter reads through here.
+template <class T, class EntityOf>
+void Refill(std::int64_t& stamp, T& cache, Platform::EntityManager* manager, EntityOf entityOf) {
   const std::int64_t frame = Clock().FrameCount();
   if (stamp == frame) return;
   stamp = frame;
+  const Platform::Entity entity = entityOf();
   cache = manager != nullptr && !entity.IsNull() && manager->HasComponent<T>(entity)
               ? manager->GetComponentData<T>(entity)
               : T{};
@@ -151,22 +153,24 @@ void Refill(std::int64_t& stamp, T& cache, Platform::EntityManager* manager, Pla
 }  // namespace
 
 Hud::MobData Hud::GetMobData() const {
-  Refill(_actualFrameMobData, _pawnMobDataCache, Store(), IsHasPawn() ? Pawn() : Platform::Entity{});
+  Refill(_actualFrameMobData, _pawnMobDataCache, Store(),
+         [this] { return IsHasPawn() ? Pawn() : Platform::Entity{}; });
   return _pawnMobDataCache;
 }
 Hud::MoveData Hud::GetMoveData() const {
-  Refill(_actualFrameMoveData, _pawnMoveDataCache, Store(), IsHasPawn() ? Pawn() : Platform::Entity{});
+  Refill(_actualFrameMoveData, _pawnMoveDataCache, Store(),
+         [this] { return IsHasPawn() ? Pawn() : Platform::Entity{}; });
   return _pawnMoveDataCache;
 }
 Hud::UseClassData Hud::GetUseClassData() const {
   Refill(_actualFrameUseClassData, _pawnUseClassDataCache, Store(),
-         IsHasPawn() ? Pawn() : Platform::Entity{});
+         [this] { return IsHasPawn() ? Pawn() : Platform::Entity{}; });
   return _pawnUseClassDataCache;
 }
 Hud::ConsumablesData Hud::GetConsumablesData() const {
   const std::int64_t before = _actualFrameConsumablesData;
   Refill(_actualFrameConsumablesData, _playerConsumablesDataCache, Store(),
-         IsHasPawn() ? PlayerEntity() : Platform::Entity{});
+         [this] { return IsHasPawn() ? PlayerEntity() : Platform::Entity{}; });
   if (before != _actualFrameConsumablesData) {
     _coverPiercingCount = _playerConsumablesDataCache.CoverPiercingCount;
     _medikitsCount = _playerConsumablesDataCache.MedikitCount;
@@ -177,7 +181,7 @@ Hud::ConsumablesData Hud::GetConsumablesData() const {
 Hud::ActivePerksData Hud::GetActivePerks() const {
   if (_isPerkPresent[0] || _isPerkPresent[1] || _isPerkPresent[2])
     Refill(_actualFramePerksData, _activePerksCache, Store(),
-           IsHasPawn() ? PlayerEntity() : Platform::Entity{});
+           [this] { return IsHasPawn() ? PlayerEntity() : Platform::Entity{}; });
   return _activePerksCache;
 }
 std::int32_t Hud::GetCoverType() const {
