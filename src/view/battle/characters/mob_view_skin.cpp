@@ -267,12 +267,16 @@ void MobViewSkin::Update() {
   const Platform::Entity local =
       MobView::Internal::LocalPlayerSource ? MobView::Internal::LocalPlayerSource() : view->LocalPlayer();
   if (local.IsNull() || local != view->MyPlayer()) return;
-  // The glows read an all-zero record for a mob without one.
+  if (found != nullptr) {
+    UpdateMedkitGlow(*found);
+    UpdatePassiveGlow(*found);
+    return;
+  }
+  // The glows read an all-zero record for a mob without one; only then is a record built.
   MobData none;
-  if (found == nullptr) std::memset(static_cast<void*>(&none), 0, sizeof(MobData));
-  const MobData& mob = found != nullptr ? *found : none;
-  UpdateMedkitGlow(mob);
-  UpdatePassiveGlow(mob);
+  std::memset(static_cast<void*>(&none), 0, sizeof(MobData));
+  UpdateMedkitGlow(none);
+  UpdatePassiveGlow(none);
 }
 
 void MobViewSkin::UpdateMedkitGlow(const MobData& mob) {
