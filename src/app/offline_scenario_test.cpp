@@ -81,6 +81,7 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturni
       << "onboarding hints fired";
   EXPECT_TRUE(client.LogContains("[TestScenarioRunner]: first session finished")) << client.Log();
   EXPECT_TRUE(SummaryContains(client, "matches played 2")) << client.Log();
+  EXPECT_TRUE(SummaryContains(client, "(you)")) << "the summary marks the player's own slot";
   EXPECT_TRUE(fs::exists(data / "cache.cfg")) << "the profile cache file is saved";
 
   // The returning player's run on that folder: the saved profile, no dialog and no onboarding, a match.

@@ -81,12 +81,15 @@ void RunSummary::OnResults(const BattleResults& results) {
     match.Map = map != nullptr && !map->MapScene().empty() ? map->MapScene() : setting.MapId().ToString();
     match.DurationSeconds = record->PlayTimeSynced();
     const std::uint16_t session = record->_sessionId;
+    // The client's copy of the results names the slot in its own session; match the slot only.
+    const Battle::PlayerId local(results.PlayerId);
+    const int localSlot = local.IsValid() ? local.Player() : -1;
     for (const Platform::Entity player : Battle::EntitiesWorld::EnumeratePlayers(session)) {
       Battle::PlayerData data;
       if (!Battle::EntitiesWorld::TryGetPlayerData(player, data, session) || !data.Id.IsValid()) continue;
       const auto& row = record->Score.Table[data.Id.Player()];
       match.Slots.push_back(
-          {data.Nickname(), row.Score, row.Kills, row.Death, data.Id.Raw() == results.PlayerId});
+          {data.Nickname(), row.Score, row.Kills, row.Death, data.Id.Player() == localSlot});
     }
     std::stable_sort(match.Slots.begin(), match.Slots.end(),
                      [](const Slot& a, const Slot& b) { return a.Score > b.Score; });
