@@ -13,6 +13,8 @@
 #include "gamedata/skins_info.h"
 #include "gamedata/weapon_info.h"
 #include "platform/folders.h"
+#include "platform/renderer.h"
+#include "platform/texture.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/weapons/shoot_entity_view.h"
@@ -89,6 +91,38 @@ TEST_F(ShippedGameView, TheBattleMakesItsViewsFromTheGameViewsCatalogue) {
     ASSERT_NE(hero->ItemView(), nullptr);
     EXPECT_EQ(hero->ItemView()->EntityType(), catalogue->FallbackWeapon());
   }
+}
+
+// The lobby's and the battle's characters hold a weapon painted in the skin they wear: each weapon skin of
+// the design data has its texture in this catalogue (the factory finish none), set with the enable flag.
+TEST_F(ShippedGameView, TheHeldWeaponWearsEveryDesignDataWeaponSkin) {
+  using View::Entities::ShootEntityView;
+  int painted = 0;
+  for (const auto& item : Game::Info()->Skins()->Types()) {
+    const GDI::EntityType id = item->Type();
+    if (id.GetSubCategory<GDI::ESkinCategory>() != GDI::ESkinCategory::Weapon) continue;
+    GDI::Entities::MobViewSkinData skin;
+    skin.WeaponSkin = id.Element();
+    View::Entities::MobView* hero = Await(
+        catalogue->GetMobView(ItemViews::HeroMobViewId, GDI::WeaponItem(catalogue->FallbackWeapon(), false),
+                              View::Entities::ViewVariant::Default, skin));
+    ASSERT_NE(hero, nullptr) << id.ToString();
+    const ShootEntityView* weapon = hero->ItemView();
+    ASSERT_NE(weapon, nullptr) << id.ToString();
+    ASSERT_FALSE(weapon->_bodyRenderers.empty());
+    const auto material = weapon->_bodyRenderers.front().Get()->material();
+    ASSERT_NE(material, nullptr);
+    const auto texture = material->GetTexture(ShootEntityView::SkinTextureProperty);
+    EXPECT_EQ(texture != nullptr, id.Element() != 0) << id.ToString();
+    if (texture != nullptr) {
+      EXPECT_EQ(texture->name, catalogue->GetSkinTextureData(id).Texture._guid);
+    }
+    EXPECT_EQ(material->GetInt(ShootEntityView::SkinEnableProperty), id.Element() != 0 ? 1 : 0)
+        << id.ToString();
+    painted += id.Element() != 0;
+    hero->Dispose();
+  }
+  EXPECT_GE(painted, 1);
 }
 
 TEST_F(ShippedGameView, TheUICatalogueHasTheIconsTheScreensAskFor) {
