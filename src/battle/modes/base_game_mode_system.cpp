@@ -161,6 +161,7 @@ void Base::ResetSession(GameModeData& record) {
 // [SECTION] Loop
 
 void Base::StoreLeavers(Platform::Entity session, GameModeData& record) {
+  if (EntitiesWorld::RealGamers(record.SessionId()) == 0) return;  // only real gamers leave
   std::array<Platform::Entity, PlayerId::PlayersCapacity> players{};
   const int count = PlayersOf(record.SessionId(), players);
   auto& manager = GetEntityManager();
@@ -185,7 +186,7 @@ void Base::StoreLeavers(Platform::Entity session, GameModeData& record) {
 void Base::PrefetchSession(Platform::Entity session) const {
   auto& manager = GetEntityManager();
   const auto* record = manager.GetComponentPtr<GameModeData>(session);
-  if (record == nullptr) return;
+  if (record == nullptr || EntitiesWorld::RealGamers(record->SessionId()) == 0) return;
   for (const auto& slot : EntitiesWorld::SessionSlots(record->SessionId()))
     if (const auto* player = manager.GetComponentPtr<PlayerData>(slot.Player))
       Support::Prefetch(&player->Uid);
