@@ -41,24 +41,29 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
   }
   buffer->PushFront(
       ActorHistory(playTime, position, yaw, actor->Bounds, actor->Pose, mob.Armor(), mob.Health()));
-  UpdateRecent(id.RawIndex());
+  UpdateRecent(id.RawIndex(), playTime, actor->Bounds);
 }
 
-void Museum::UpdateRecent(std::uint16_t index) {
-  const auto& buffer = *_history[index];
+void Museum::UpdateRecent(std::uint16_t index, float time, const Entities::Bounds& bounds) {
   Recent& recent = _recent[index];
-  recent.Valid = false;
-  if (buffer.IsEmpty()) return;
-  const float newest = buffer.Front().Time;
-  Entities::Bounds box = buffer.Front().Bounds;
-  std::int32_t i = 0;
-  for (; i < buffer.Size() && buffer[i].Time >= newest - RecentWindow; ++i) {
-    const Entities::Bounds& b = buffer[i].Bounds;
-    box.Min = glm::min(box.Min, b.Min);
-    box.Max = glm::max(box.Max, b.Max);
+  if (!recent.Valid) {
+    recent.HasOlder = false;
+    recent.Newer = {bounds, time, true};
+  } else if (time - recent.Newer.Start >= RecentWindow) {
+    recent.Older = recent.Newer;
+    recent.HasOlder = true;
+    recent.Newer = {bounds, time, false};
+  } else {
+    recent.Newer.Box.Min = glm::min(recent.Newer.Box.Min, bounds.Min);
+    recent.Newer.Box.Max = glm::max(recent.Newer.Box.Max, bounds.Max);
   }
-  recent.Box = box;
-  recent.From = i == buffer.Size() ? -std::numeric_limits<float>::infinity() : buffer[i - 1].Time;
+  const Span& oldest = recent.HasOlder ? recent.Older : recent.Newer;
+  recent.Box = recent.Newer.Box;
+  if (recent.HasOlder) {
+    recent.Box.Min = glm::min(recent.Box.Min, recent.Older.Box.Min);
+    recent.Box.Max = glm::max(recent.Box.Max, recent.Older.Box.Max);
+  }
+  recent.From = oldest.First ? -std::numeric_limits<float>::infinity() : oldest.Start;
   recent.Valid = true;
 }
 
