@@ -47,24 +47,24 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
 void Museum::UpdateRecent(std::uint16_t index, float time, const Entities::Bounds& bounds) {
   Recent& recent = _recent[index];
   if (!recent.Valid) {
-    recent.HasOlder = false;
-    recent.Newer = {bounds, time, true};
-  } else if (time - recent.Newer.Start >= RecentWindow) {
-    recent.Older = recent.Newer;
-    recent.HasOlder = true;
-    recent.Newer = {bounds, time, false};
+    recent.Box = recent.Newer = bounds;
+    recent.From = -std::numeric_limits<float>::infinity();
+    recent.NewerStart = time;
+    recent.NewerFirst = recent.Valid = true;
+  } else if (time - recent.NewerStart >= RecentWindow) {
+    // The newer span becomes the older one; the oldest span drops out.
+    recent.From = recent.NewerFirst ? -std::numeric_limits<float>::infinity() : recent.NewerStart;
+    recent.Box.Min = glm::min(recent.Newer.Min, bounds.Min);
+    recent.Box.Max = glm::max(recent.Newer.Max, bounds.Max);
+    recent.Newer = bounds;
+    recent.NewerStart = time;
+    recent.NewerFirst = false;
   } else {
-    recent.Newer.Box.Min = glm::min(recent.Newer.Box.Min, bounds.Min);
-    recent.Newer.Box.Max = glm::max(recent.Newer.Box.Max, bounds.Max);
+    recent.Newer.Min = glm::min(recent.Newer.Min, bounds.Min);
+    recent.Newer.Max = glm::max(recent.Newer.Max, bounds.Max);
+    recent.Box.Min = glm::min(recent.Box.Min, bounds.Min);
+    recent.Box.Max = glm::max(recent.Box.Max, bounds.Max);
   }
-  const Span& oldest = recent.HasOlder ? recent.Older : recent.Newer;
-  recent.Box = recent.Newer.Box;
-  if (recent.HasOlder) {
-    recent.Box.Min = glm::min(recent.Box.Min, recent.Older.Box.Min);
-    recent.Box.Max = glm::max(recent.Box.Max, recent.Older.Box.Max);
-  }
-  recent.From = oldest.First ? -std::numeric_limits<float>::infinity() : oldest.Start;
-  recent.Valid = true;
 }
 
 const Entities::Bounds* Museum::RecentBounds(PlayerId id, float time) const {
