@@ -205,8 +205,15 @@ void Base::StorePoses(const GameModeData& record) {
   auto& manager = GetEntityManager();
   try {
     for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(record.SessionId())) {
-      museum->StoreMob(manager.GetComponentData<Entities::MobData>(mob),
-                       manager.GetComponentData<Movement::MoveData>(mob), record.PlayTimeSynced());
+      // Read in place rather than copying the whole pawn record for the few fields a pose keeps.
+      const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(mob);
+      if (data == nullptr || move == nullptr) {
+        // A pawn missing either record fails as the copying read did.
+        museum->StoreMob(manager.GetComponentData<Entities::MobData>(mob),
+                         manager.GetComponentData<Movement::MoveData>(mob), record.PlayTimeSynced());
+        continue;
+      }
+      museum->StoreMob(*data, *move, record.PlayTimeSynced());
     }
   } catch (const std::exception& error) {
     // A pawn without a hit-test actor ends the walk for this frame; the end check still runs.
