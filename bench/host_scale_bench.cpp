@@ -254,10 +254,13 @@ void BM_HostScale(benchmark::State& state) {
 }
 BENCHMARK(BM_HostScale)->Arg(100)->Arg(500)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
-// Both sizes in one run, each figure the median of one-second groups.
+// Both sizes in turn, several rounds in one run: each round's ratio compares the medians of its own
+// one-second groups, and the counters are the median ratio of the rounds with its quartiles (on a shared
+// machine single rounds scatter widely).
 void BM_HostScaleRatios(benchmark::State& state) {
-  std::vector<double> small, large;
+  std::vector<double> ratios, rates;
   for (auto _ : state) {
+    std::vector<double> small, large;
     {
       Host host(100);
       for (int i = 0; i < 10; ++i) small.push_back(host.SecondOfFrames() / 100);
@@ -266,10 +269,15 @@ void BM_HostScaleRatios(benchmark::State& state) {
       Host host(1000);
       for (int i = 0; i < 4; ++i) large.push_back(host.SecondOfFrames() / 1000);
     }
+    ratios.push_back(Median(large) / Median(small));
+    rates.push_back(1.0 / (Median(large) * 1000 / 15) / 5);
   }
-  state.counters["fps_1000_over_target_5"] = 1.0 / (Median(large) * 1000 / 15) / 5;
-  state.counters["per_session_1000_over_100"] = Median(large) / Median(small);
+  state.counters["fps_1000_over_target_5"] = Median(rates);
+  state.counters["per_session_1000_over_100"] = Median(ratios);
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ratio_q1"] = ratios[(ratios.size() - 1) / 4];
+  state.counters["ratio_q3"] = ratios[(ratios.size() - 1) * 3 / 4];
 }
-BENCHMARK(BM_HostScaleRatios)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostScaleRatios)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,10 @@
 // global operator new (testing/alloc_counter.h).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
 #include "platform/ecs_world.h"
 #include "platform/task.h"
 #include "testing/alloc_counter.h"
@@ -99,6 +103,46 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
   EXPECT_TRUE(waiter.IsCompleted());
   world->Dispose();
   TaskScheduler::Main().Reset();
+}
+
+// About twenty rows a chunk, so a few hundred entities span dozens of chunks.
+struct Fat {
+  std::array<std::byte, 760> Bytes{};
+};
+
+// A busy host's projectiles: the population sits near its peak and now and then creeps past it. Chunks
+// come a quarter at a time, so new peaks seldom allocate; destruction never does; walks keep the
+// creation order across a growth.
+TEST(Allocation, APopulationCreepingToNewPeaksSeldomAllocatesAndDestructionNever) {
+  EntityManager manager;
+  std::vector<Entity> live;
+  live.reserve(2000);
+  for (int i = 0; i < 2000; ++i) live.push_back(manager.CreateEntity());  // the records reach their size
+  for (const Entity e : live) manager.DestroyEntity(e);
+  live.clear();
+  for (int i = 0; i < 640; ++i) live.push_back(manager.CreateEntity<Fat>());
+
+  int growths = 0;
+  for (int i = 640; i < 1000; ++i) {
+    const std::size_t before = Testing::TotalAllocations();
+    live.push_back(manager.CreateEntity<Fat>());
+    growths += Testing::TotalAllocations() != before ? 1 : 0;
+  }
+  EXPECT_LE(growths, 3) << "one chunk at a time would allocate about every twenty";
+
+  std::vector<Entity> walked;
+  walked.reserve(live.size());
+  manager.CreateEntityQuery<Fat>().ForEachChunk([&walked](ArchetypeChunk chunk) {
+    for (const Entity e : chunk.GetEntities()) walked.push_back(e);
+  });
+  EXPECT_EQ(walked, live) << "rows are filled chunk by chunk in creation order";
+
+  {
+    Testing::AllocationCounter counter;
+    for (const Entity e : live) manager.DestroyEntity(e);
+    for (std::size_t i = 0; i < live.size(); ++i) live[i] = manager.CreateEntity<Fat>();
+    EXPECT_EQ(counter.Stop(), 0u) << "down to none and back to the peak";
+  }
 }
 
 }  // namespace

@@ -222,13 +222,23 @@ Detail::Archetype* EntityManager::WithoutType(Detail::Archetype* from, Component
 
 Detail::Chunk* EntityManager::ChunkWithRoom(Detail::Archetype& archetype) {
   if (archetype.NotFull.empty()) {
-    auto chunk = std::make_unique<Detail::Chunk>();
-    chunk->Owner = &archetype;
-    chunk->Memory.reset(static_cast<std::byte*>(std::aligned_alloc(64, archetype.ChunkSize)));
-    if (!chunk->Memory) throw std::bad_alloc();
-    chunk->InFreeList = true;
-    archetype.NotFull.push_back(chunk.get());
-    archetype.Chunks.push_back(std::move(chunk));
+    // A quarter more chunks at a time (at least one): a population that now and then creeps to a new
+    // peak (a busy host's projectiles) stops allocating after warm-up instead of at every new peak.
+    // Chunk memory is untouched until rows are written, so the spare chunks cost little resident memory.
+    const std::size_t grow = std::max<std::size_t>(1, archetype.Chunks.size() / 4);
+    const std::size_t first = archetype.Chunks.size();
+    archetype.Chunks.reserve(first + grow);
+    archetype.NotFull.reserve(first + grow);  // never more entries than chunks: FreeRow's push is free
+    for (std::size_t i = 0; i < grow; ++i) {
+      auto chunk = std::make_unique<Detail::Chunk>();
+      chunk->Owner = &archetype;
+      chunk->Memory.reset(static_cast<std::byte*>(std::aligned_alloc(64, archetype.ChunkSize)));
+      if (!chunk->Memory) throw std::bad_alloc();
+      chunk->InFreeList = true;
+      archetype.Chunks.push_back(std::move(chunk));
+    }
+    // Filled in the order of Chunks, as one chunk at a time was: walks keep the creation order.
+    for (std::size_t i = first + grow; i-- > first;) archetype.NotFull.push_back(archetype.Chunks[i].get());
   }
   return archetype.NotFull.back();
 }
@@ -291,6 +301,8 @@ Entity EntityManager::CreateEntity(EntityArchetype archetype) {
   } else {
     index = static_cast<std::int32_t>(_records.size());
     _records.emplace_back();
+    // The free list can then hold every record: DestroyEntity never allocates.
+    if (_freeIndices.capacity() < _records.capacity()) _freeIndices.reserve(_records.capacity());
   }
   Record& record = _records[static_cast<std::size_t>(index)];
   const Entity entity{index, record.Version};

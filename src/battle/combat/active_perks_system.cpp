@@ -156,17 +156,19 @@ void ActivePerksSystem::UpdatePlayer(Platform::EntityManager& manager, Buffs::Ac
     }
   }
   if (hasMob && manager.HasComponent<MobData>(mobEntity)) {
-    MobData mob = manager.GetComponentData<MobData>(mobEntity);
+    const MobData& stored = *manager.GetComponentPtr<MobData>(mobEntity);
     if (perks.IsOnGlobalCooldown) {
       const float length = CommonCooldown();
       perks.GlobalCooldownProgress =
-          length > 0 ? perks.GlobalCooldownProgress + unscaledDeltaTime / length / CooldownMult(mob) : 1.0f;
+          length > 0 ? perks.GlobalCooldownProgress + unscaledDeltaTime / length / CooldownMult(stored)
+                     : 1.0f;
       if (perks.GlobalCooldownProgress >= 1) {
         perks.GlobalCooldownProgress = 1;
         perks.IsOnGlobalCooldown = false;
       }
     }
-    if (perks.IsAllReady()) return;
+    if (perks.IsAllReady()) return;  // most frames: the pawn's record is not copied
+    MobData mob = stored;
     for (ActivePerkData* perk : {&perks.Perk1, &perks.Perk2, &perks.Perk3}) {
       if (perk->Kind != BuffKind::None && perk->Buff.State != BuffState::Ready) {
         ProcessPerk(*perk, perks, player, mob, unscaledDeltaTime);

@@ -70,8 +70,10 @@ bool ConsumableSystem::UpdatePlayer(Platform::Entity playerEntity, ConsumablesDa
     return false;
   }
   if (!manager.HasComponent<Entities::InputData>(mobEntity)) return false;
-  const auto input = manager.GetComponentData<Entities::InputData>(mobEntity);
-  MobData mob = manager.GetComponentData<MobData>(mobEntity);
+  const auto& input = *manager.GetComponentPtr<Entities::InputData>(mobEntity);
+  // In place: with no consumable in use (most frames) the walk reads only the pawn's input, not its
+  // whole record. Nothing below moves the pawn's row (a drone lives in another archetype).
+  MobData& mob = *manager.GetComponentPtr<MobData>(mobEntity);
 
   if (input.UseConsumable1()) {
     if (data.IsCoverPiercingAvailable()) {
@@ -160,7 +162,6 @@ bool ConsumableSystem::UpdatePlayer(Platform::Entity playerEntity, ConsumablesDa
     TemporaryBuffStateMachine::Process(data.CoverPiercingState, timeMult, dt);
   TemporaryBuffStateMachine::Process(data.MedikitState, timeMult, dt);
   TemporaryBuffStateMachine::Process(data.DroneState, timeMult, dt);
-  manager.SetComponentData(mobEntity, mob);
   if (launch) _launching.push_back(mobEntity);
   return launch;
 }

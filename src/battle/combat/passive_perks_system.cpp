@@ -61,9 +61,11 @@ void PassivePerksSystem::OnUpdateProfiled() {
   DropGoneMobs();
   _mobs->ForEachWithEntity<MobData>([&](Platform::Entity mobEntity, MobData& mob) {
     const Platform::Entity playerEntity = EntitiesWorld::GetPlayerFromMob(mobEntity);
-    if (playerEntity.IsNull() || !manager.HasComponent<PlayerData>(playerEntity)) return;
-    PlayerData player = manager.GetComponentData<PlayerData>(playerEntity);
-    if (!player.IsRealGamer() && !player.IsLocal()) return;  // bots get no passive perks
+    const auto* stored = playerEntity.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(playerEntity);
+    if (stored == nullptr) return;
+    // Bots get no passive perks: asked in place, so a bot's whole player record is not copied each frame.
+    if (!stored->IsRealGamer() && !stored->IsLocal()) return;
+    PlayerData player = *stored;
     if (!player.IsPerksInited()) {
       player.SetIsPerksInited(true);
       ApplyAll(Stage::OnPlayerReady, playerEntity, player, mobEntity, mob, dt);

@@ -312,7 +312,7 @@ void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession,
       event.FakeDeath = true;
       manager.SetComponentData(death, event);
     }
-    manager.SetComponentData(bot, data);
+    EntitiesWorld::SeatPlayer(manager, bot, data);
     Debug::Log(
         Lumora::Utils::Logger::Modules::Battle,
         Lumora::StringFormat(

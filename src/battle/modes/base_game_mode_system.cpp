@@ -161,6 +161,7 @@ void Base::ResetSession(GameModeData& record) {
 // [SECTION] Loop
 
 void Base::StoreLeavers(Platform::Entity session, GameModeData& record) {
+  if (EntitiesWorld::RealGamers(record.SessionId()) == 0) return;  // only real gamers leave
   std::array<Platform::Entity, PlayerId::PlayersCapacity> players{};
   const int count = PlayersOf(record.SessionId(), players);
   auto& manager = GetEntityManager();
@@ -185,7 +186,7 @@ void Base::StoreLeavers(Platform::Entity session, GameModeData& record) {
 void Base::PrefetchSession(Platform::Entity session) const {
   auto& manager = GetEntityManager();
   const auto* record = manager.GetComponentPtr<GameModeData>(session);
-  if (record == nullptr) return;
+  if (record == nullptr || EntitiesWorld::RealGamers(record->SessionId()) == 0) return;
   for (const auto& slot : EntitiesWorld::SessionSlots(record->SessionId()))
     if (const auto* player = manager.GetComponentPtr<PlayerData>(slot.Player))
       Support::Prefetch(&player->Uid);
@@ -204,8 +205,15 @@ void Base::StorePoses(const GameModeData& record) {
   auto& manager = GetEntityManager();
   try {
     for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(record.SessionId())) {
-      museum->StoreMob(manager.GetComponentData<Entities::MobData>(mob),
-                       manager.GetComponentData<Movement::MoveData>(mob), record.PlayTimeSynced());
+      // Read in place rather than copying the whole pawn record for the few fields a pose keeps.
+      const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(mob);
+      if (data == nullptr || move == nullptr) {
+        // A pawn missing either record fails as the copying read did.
+        museum->StoreMob(manager.GetComponentData<Entities::MobData>(mob),
+                         manager.GetComponentData<Movement::MoveData>(mob), record.PlayTimeSynced());
+        continue;
+      }
+      museum->StoreMob(*data, *move, record.PlayTimeSynced());
     }
   } catch (const std::exception& error) {
     // A pawn without a hit-test actor ends the walk for this frame; the end check still runs.

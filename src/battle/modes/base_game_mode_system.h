@@ -92,9 +92,9 @@ class BaseGameModeSystem<void, void> : public ECS::LumoraComponentSystem, public
   void RebalanceMobs(GameModeData& record, const MatchInfo& match);
   void StoreLeavers(Platform::Entity session, GameModeData& record);
   void StorePoses(const GameModeData& record);
-  // Asks for the seat records the session's loop reads first (the leaver check), so the walk over all
-  // sessions waits on memory once per frame rather than once per seat on a host whose records outgrow
-  // the caches.
+  // Asks for the seat records the session's loop reads first (the leaver check, only in a session with
+  // real gamers), so the walk over all sessions waits on memory once per frame rather than once per seat
+  // on a host whose records outgrow the caches.
   void PrefetchSession(Platform::Entity session) const;
   bool NeedsRebalance(const GameModeData& record) const;
   static bool DefaultCheckSessionEnd(const GameModeData& record);

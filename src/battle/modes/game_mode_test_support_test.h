@@ -173,7 +173,7 @@ class GameModeTest : public BattleWorldTest {
     return Server().GetComponentData<PlayerData>(EntitiesWorld::GetPlayerFromId(PlayerId(session, slot)));
   }
   void SetPlayer(const PlayerData& data) {
-    Server().SetComponentData(EntitiesWorld::GetPlayerFromId(data.Id), data);
+    EntitiesWorld::SeatPlayer(Server(), EntitiesWorld::GetPlayerFromId(data.Id), data);
   }
 
   // One frame of dt real seconds: the server world, then the root's timeline.

@@ -1,6 +1,8 @@
 // Leaver replacement, session statistics and the frame-end clean-up.
 #include "battle/modes/housekeeping_systems.h"
 
+#include <cassert>
+
 #include "battle/modes/base_game_mode_system.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
@@ -37,13 +39,25 @@ void ReplaceLeaversSystem::OnUpdateProfiled() {
   // LastInputTime is stamped by the battle receiver with the engine's game time: the test reads that clock.
   const float now = static_cast<float>(Platform::Clock::Default().Time());
   _gone.clear();
-  Support::ForEachAhead<PlayerData>(
-      GetEntityQuery<PlayerData>(), _chunks,
-      [](Platform::Entity, PlayerData& player) { Support::Prefetch(&player.Uid); },
-      [&](Platform::Entity e, PlayerData& player) {
-        if (!player.IsRealGamer() || player.IsFinisher() || player.HasBot()) return;
-        if (player.IsLeaver() || IsIdle(now, player.LastInputTime)) _gone.push_back(e);
-      });
+  // Only real gamers are replaced: the seats of sessions without one are not read (a host full of bot
+  // sessions would otherwise read every player record each frame for nothing).
+  for (int s = 0; s < PlayerId::SessionsCapacity; ++s) {
+    const auto sessionId = static_cast<std::uint16_t>(s);
+    if (EntitiesWorld::RealGamers(sessionId) == 0) continue;
+    for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
+      const auto* player = slot.Player.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(slot.Player);
+      if (player == nullptr || !player->IsRealGamer() || player->IsFinisher() || player->HasBot()) continue;
+      if (player->IsLeaver() || IsIdle(now, player->LastInputTime)) _gone.push_back(slot.Player);
+    }
+  }
+#ifndef NDEBUG
+  // A path that seats a real gamer past EntitiesWorld's count would leave it unwatched: caught here.
+  GetEntityQuery<PlayerData>().GetChunks(_chunks);
+  for (const auto& chunk : _chunks)
+    for (const PlayerData& player : chunk.GetComponentArray<PlayerData>())
+      assert((!player.IsRealGamer() || EntitiesWorld::RealGamers(player.Id.SessionId()) > 0) &&
+             "a real gamer seated without EntitiesWorld::SeatPlayer");
+#endif
   for (const Platform::Entity e : _gone) {
     Support::Guarded([&] {
       const GDI::GDInfo* info = Common::Engine::Game::Info();

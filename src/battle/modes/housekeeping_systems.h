@@ -26,7 +26,7 @@ class ReplaceLeaversSystem final : public ECS::LumoraComponentSystem {
 
  private:
   std::vector<Platform::Entity> _gone;            // players to hand to a bot this frame; reused
-  std::vector<Platform::ArchetypeChunk> _chunks;  // the player walk's chunk list; reused
+  std::vector<Platform::ArchetypeChunk> _chunks;  // the test build's check over every player; reused
 };
 
 class SessionStatsSystem final : public ECS::LumoraComponentSystem {

@@ -44,10 +44,12 @@ TEST(HousekeepingRules, IdleIsMoreThanFortySeconds) {
 
 TEST_F(HousekeepingTest, LeaversAndIdlePlayersGetABotOnceBotsAndFinishersNever) {
   Platform::Clock::Default().AdvanceRealTime(100);  // the host world started long after the process
-  Spawn(1, DM);
+  // Session 2 holds one real gamer among bots, session 3 none: the walk skips only sessions without one.
+  for (std::uint16_t s = 1; s <= 3; ++s) Spawn(s, DM);
   for (int i = 0; i < 3; ++i) Frame();
   const float now = static_cast<float>(Platform::Clock::Default().Time());
   struct Case {
+    std::uint16_t session;
     int slot;
     std::uint64_t uid;
     bool leaver, finisher;
@@ -55,11 +57,13 @@ TEST_F(HousekeepingTest, LeaversAndIdlePlayersGetABotOnceBotsAndFinishersNever) 
     bool getsBot;
   };
   const Case cases[] = {
-      {0, 11, false, false, 5, false}, {1, 12, false, false, 41, true}, {2, 13, true, false, 0, true},
-      {3, 0, true, false, 100, false}, {4, 14, true, true, 100, false},
+      {1, 0, 11, false, false, 5, false},  {1, 1, 12, false, false, 41, true},
+      {1, 2, 13, true, false, 0, true},    {1, 3, 0, true, false, 100, false},
+      {1, 4, 14, true, true, 100, false},  {2, 0, 15, false, false, 60, true},
+      {3, 1, 0, false, false, 100, false},
   };
   for (const Case& c : cases) {
-    PlayerData p = Player(1, c.slot);
+    PlayerData p = Player(c.session, c.slot);
     if (p.HasBot()) EntitiesWorld::DestroyBot(Server(), p);
     p.Uid = c.uid;
     p.SetIsLeaver(c.leaver);
@@ -68,11 +72,22 @@ TEST_F(HousekeepingTest, LeaversAndIdlePlayersGetABotOnceBotsAndFinishersNever) 
     SetPlayer(p);
   }
   Frame();
-  for (const Case& c : cases) EXPECT_EQ(Player(1, c.slot).HasBot(), c.getsBot) << c.slot;
-  EXPECT_EQ(CountLog("[ReplaceLeaversSystem] - CheckPlayer: created bot level"), 2u);
+  for (const Case& c : cases)
+    EXPECT_EQ(Player(c.session, c.slot).HasBot(), c.getsBot) << c.session << "/" << c.slot;
+  EXPECT_EQ(CountLog("[ReplaceLeaversSystem] - CheckPlayer: created bot level"), 3u);
   Frame();
-  EXPECT_EQ(CountLog("[ReplaceLeaversSystem] - CheckPlayer: created bot level"), 2u)
+  EXPECT_EQ(CountLog("[ReplaceLeaversSystem] - CheckPlayer: created bot level"), 3u)
       << "a bot stays for the match";
+}
+
+// A path that gives a seat a uid without EntitiesWorld::SeatPlayer would leave that gamer unwatched.
+TEST_F(HousekeepingTest, ARealGamerSeatedPastTheCountStopsTheTestBuild) {
+  Spawn(1, DM);
+  for (int i = 0; i < 3; ++i) Frame();
+  PlayerData p = Player(1, 0);
+  p.Uid = 21;
+  Server().SetComponentData(EntitiesWorld::GetPlayerFromId(p.Id), p);
+  EXPECT_DEBUG_DEATH(Frame(), "a real gamer seated without EntitiesWorld::SeatPlayer");
 }
 
 TEST_F(HousekeepingTest, StatisticsPassOnceASecondWithTheirGaugesInOrder) {

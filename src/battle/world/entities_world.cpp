@@ -22,6 +22,7 @@ namespace E = Entities;
 
 std::array<EntitiesWorld::PlayerEntity, PlayerId::TableSize> EntitiesWorld::_players{};
 std::array<Entity, PlayerId::SessionsCapacity> EntitiesWorld::_sessions{};
+std::array<std::uint8_t, PlayerId::SessionsCapacity> EntitiesWorld::_realGamers{};
 std::array<std::shared_ptr<Platform::World>, 2> EntitiesWorld::_worlds{};
 
 namespace {
@@ -206,6 +207,7 @@ Entity EntitiesWorld::CreatePlayerAt(Platform::EntityManager& manager, PlayerId 
       manager.CreateEntity(Archetype<PlayerData, Buffs::ConsumablesData, Buffs::ActivePerksData>(manager));
   *Slot(id) = {entity, Entity::Null()};
   manager.SetComponentData(entity, data);
+  if (data.Uid != 0) ++_realGamers[id.SessionId()];
   return entity;
 }
 
@@ -219,13 +221,28 @@ Entity EntitiesWorld::CreatePlayer(Platform::EntityManager& manager, PlayerId id
   return CreatePlayerAt(manager, id, data);
 }
 
+void EntitiesWorld::SeatPlayer(Platform::EntityManager& manager, Entity player, const PlayerData& data) {
+  const auto* stored = manager.GetComponentPtr<PlayerData>(player);
+  const bool wasReal = stored != nullptr && stored->Uid != 0;
+  const PlayerId id = stored != nullptr ? stored->Id : PlayerId::Null();
+  manager.SetComponentData(player, data);
+  if (!id.IsValid() || wasReal == (data.Uid != 0)) return;
+  auto& count = _realGamers[id.SessionId()];
+  if (!wasReal) {
+    ++count;
+  } else if (count > 0) {
+    --count;
+  }
+}
+
 void EntitiesWorld::DestroyPlayer(Platform::EntityManager& manager, Entity player) {
   if (player.IsNull()) return;
   const PlayerId id = GetIdFromPlayer(player, manager);
   if (auto* slot = Slot(id)) slot->Player = Entity::Null();
-  if (const auto* data = manager.GetComponentPtr<PlayerData>(player);
-      data != nullptr && !data->BotEntity.IsNull())
-    manager.DestroyEntity(data->BotEntity);
+  if (const auto* data = manager.GetComponentPtr<PlayerData>(player); data != nullptr) {
+    if (data->Uid != 0 && id.IsValid() && _realGamers[id.SessionId()] > 0) --_realGamers[id.SessionId()];
+    if (!data->BotEntity.IsNull()) manager.DestroyEntity(data->BotEntity);
+  }
   manager.DestroyEntity(player);
   DestroyMob(manager, id);
 }
@@ -401,6 +418,7 @@ Platform::EntityArchetype EntitiesWorld::TargetArchetype(Platform::EntityManager
 void EntitiesWorld::Internal::Reset() {
   _players.fill({});
   _sessions.fill(Entity::Null());
+  _realGamers.fill(0);
   for (auto& world : _worlds) world.reset();
 }
 

@@ -160,6 +160,14 @@ class EntitiesWorld {
   // Client side: the id given by the host's sync.
   static Entity CreatePlayer(Platform::EntityManager& manager, PlayerId id, const PlayerData& data);
   static void DestroyPlayer(Platform::EntityManager& manager, Entity player);
+  // Writes a player's record where it may change hands between a bot's seat and a real gamer (a join, a
+  // test seating one): keeps the session's count of real gamers that the per-frame leaver walks rely on.
+  static void SeatPlayer(Platform::EntityManager& manager, Entity player, const PlayerData& data);
+  // Players of the session with a uid, counted by creation, destruction and SeatPlayer. 0 lets the
+  // per-frame walks that look only for real gamers (leavers, idlers) skip the session's records.
+  static std::uint8_t RealGamers(std::uint16_t sessionId) {
+    return sessionId < PlayerId::SessionsCapacity ? _realGamers[sessionId] : 0;
+  }
   static Entity CreateMob(Platform::EntityManager& manager, PlayerId owner);
   static void DestroyMob(Platform::EntityManager& manager, PlayerId id);
   static void DestroyMob(Platform::EntityManager& manager, Entity mob);
@@ -208,6 +216,7 @@ class EntitiesWorld {
 
   static std::array<PlayerEntity, PlayerId::TableSize> _players;
   static std::array<Entity, PlayerId::SessionsCapacity> _sessions;
+  static std::array<std::uint8_t, PlayerId::SessionsCapacity> _realGamers;  // at most 16 each
   static std::array<std::shared_ptr<Platform::World>, 2> _worlds;
   static inline Lumora::Event<std::uint16_t> _sessionCreated;
   static inline Lumora::Event<std::uint16_t> _sessionDestroyed;

@@ -146,6 +146,50 @@ TEST_F(BattleWorldTest, SessionTeardownRemovesPlayersBotsAndPawnsThenRaisesTheEv
   EXPECT_TRUE(EntitiesWorld::GetMobFromId(data.Id).IsNull());
 }
 
+// The leaver walks skip a session whose count is 0, so every way a uid comes or goes must move it.
+TEST_F(BattleWorldTest, RealGamersAreCountedThroughCreationSeatingAndDestruction) {
+  MakeSession(2);
+  MakeSession(3);
+  const Entity human = MakePlayer(2, 77);
+  const Entity bot = MakePlayer(2, 0);
+  MakePlayer(3, 0);
+  EXPECT_EQ(EntitiesWorld::RealGamers(2), 1);
+  EXPECT_EQ(EntitiesWorld::RealGamers(3), 0) << "a bot seat is not counted";
+
+  const auto seat = [&](Entity player, std::uint64_t uid) {
+    PlayerData data = Server().GetComponentData<PlayerData>(player);
+    data.Uid = uid;
+    data.Level = static_cast<std::uint8_t>(data.Level + 1);  // other fields change freely
+    EntitiesWorld::SeatPlayer(Server(), player, data);
+  };
+  const struct {
+    const char* step;
+    Entity player;
+    std::uint64_t uid;
+    int expected;
+  } steps[] = {
+      {"a joiner takes the bot's seat", bot, 5005, 2}, {"a real gamer's record rewritten", bot, 5005, 2},
+      {"a uid replaced by another", human, 78, 2},     {"a seat handed back to a bot", human, 0, 1},
+      {"a bot's record rewritten", human, 0, 1},
+  };
+  for (const auto& s : steps) {
+    seat(s.player, s.uid);
+    EXPECT_EQ(EntitiesWorld::RealGamers(2), s.expected) << s.step;
+  }
+  EXPECT_EQ(Server().GetComponentData<PlayerData>(bot).Uid, 5005u) << "the record is written";
+
+  EntitiesWorld::DestroyPlayer(Server(), bot);
+  EXPECT_EQ(EntitiesWorld::RealGamers(2), 0);
+  EntitiesWorld::DestroyPlayer(Server(), human);
+  EXPECT_EQ(EntitiesWorld::RealGamers(2), 0) << "a bot's destruction takes nothing off";
+
+  MakePlayer(2, 9);
+  MakePlayer(2, 10);
+  EntitiesWorld::DestroySession(2);
+  EXPECT_EQ(EntitiesWorld::RealGamers(2), 0) << "teardown";
+  EXPECT_EQ(EntitiesWorld::RealGamers(PlayerId::SessionsCapacity), 0) << "outside the id space";
+}
+
 TEST_F(BattleWorldTest, BotDataStartsDeadWithItsLevelClamped) {
   const auto bot = AI::BotData::CreateNew(3, PlayerId(1, 2), 0);
   EXPECT_EQ(bot.Level, 1);

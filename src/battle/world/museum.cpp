@@ -41,25 +41,30 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
   }
   buffer->PushFront(
       ActorHistory(playTime, position, yaw, actor->Bounds, actor->Pose, mob.Armor(), mob.Health()));
-  UpdateRecent(id.RawIndex());
+  UpdateRecent(id.RawIndex(), playTime, actor->Bounds);
 }
 
-void Museum::UpdateRecent(std::uint16_t index) {
-  const auto& buffer = *_history[index];
+void Museum::UpdateRecent(std::uint16_t index, float time, const Entities::Bounds& bounds) {
   Recent& recent = _recent[index];
-  recent.Valid = false;
-  if (buffer.IsEmpty()) return;
-  const float newest = buffer.Front().Time;
-  Entities::Bounds box = buffer.Front().Bounds;
-  std::int32_t i = 0;
-  for (; i < buffer.Size() && buffer[i].Time >= newest - RecentWindow; ++i) {
-    const Entities::Bounds& b = buffer[i].Bounds;
-    box.Min = glm::min(box.Min, b.Min);
-    box.Max = glm::max(box.Max, b.Max);
+  if (!recent.Valid) {
+    recent.Box = recent.Newer = bounds;
+    recent.From = -std::numeric_limits<float>::infinity();
+    recent.NewerStart = time;
+    recent.NewerFirst = recent.Valid = true;
+  } else if (time - recent.NewerStart >= RecentWindow) {
+    // The newer span becomes the older one; the oldest span drops out.
+    recent.From = recent.NewerFirst ? -std::numeric_limits<float>::infinity() : recent.NewerStart;
+    recent.Box.Min = glm::min(recent.Newer.Min, bounds.Min);
+    recent.Box.Max = glm::max(recent.Newer.Max, bounds.Max);
+    recent.Newer = bounds;
+    recent.NewerStart = time;
+    recent.NewerFirst = false;
+  } else {
+    recent.Newer.Min = glm::min(recent.Newer.Min, bounds.Min);
+    recent.Newer.Max = glm::max(recent.Newer.Max, bounds.Max);
+    recent.Box.Min = glm::min(recent.Box.Min, bounds.Min);
+    recent.Box.Max = glm::max(recent.Box.Max, bounds.Max);
   }
-  recent.Box = box;
-  recent.From = i == buffer.Size() ? -std::numeric_limits<float>::infinity() : buffer[i - 1].Time;
-  recent.Valid = true;
 }
 
 const Entities::Bounds* Museum::RecentBounds(PlayerId id, float time) const {

@@ -59,12 +59,19 @@ class Museum {
   IHitTestActorWorld& _actors;
   // Seconds of records the recent box spans: the bounded rewind with a margin for the frame.
   static constexpr float RecentWindow = 1.25f;
-  struct Recent {
-    Entities::Bounds Box;
-    float From = 0;  // the oldest time the box answers for; -infinity when it holds every record
+  // The box is the union of two spans of records, each begun once the one before it covered RecentWindow:
+  // a store widens it and the newer span by its own record alone (rescanning the window read about twenty
+  // records a pawn a frame, on a big host from memory). It answers for 1.25 to 2.5 s back; a looser box
+  // only sends more steps to the exact record test. One cache line a slot.
+  struct alignas(64) Recent {
+    Entities::Bounds Box;     // both spans
+    Entities::Bounds Newer;   // the newer span alone
+    float From = 0;           // the oldest time the box answers for; -infinity when it holds every record
+    float NewerStart = 0;     // the time of the newer span's first record
+    bool NewerFirst = false;  // the newer span begins with the first record since the slot was cleared
     bool Valid = false;
   };
-  void UpdateRecent(std::uint16_t index);
+  void UpdateRecent(std::uint16_t index, float time, const Entities::Bounds& bounds);
 
   std::vector<std::unique_ptr<Lumora::Utils::CircularBuffer<ActorHistory>>> _history;  // by raw index
   std::vector<Recent> _recent;                                                         // by raw index

@@ -34,9 +34,11 @@ class AllActors : public IHitTestActorWorld {
     if (id == Missing) return std::nullopt;
     ActorPose pose;
     pose.Pose = Movement::ShootPoint::EType::Knee;
+    pose.Bounds = {Corner, Corner + glm::vec3(1, 2, 1)};
     return pose;
   }
   PlayerId Missing;
+  glm::vec3 Corner{0};  // where the next stored pose's box starts
 };
 
 class MuseumTest : public BattleWorldTest {
@@ -122,6 +124,41 @@ TEST_F(MuseumTest, TheRecentBoxAnswersOnlyForTheRecentWindow) {
   EXPECT_NE(museum.RecentBounds(fresh, -100.0f), nullptr);
   museum.ClearSession(2);
   EXPECT_EQ(museum.RecentBounds(fresh, 5.0f), nullptr);
+}
+
+// The box is a cull: a step it rejects is never tested against the record. So for every time it answers
+// for, the record a rewind to that time finds lies inside it; and it answers for the recent window.
+TEST_F(MuseumTest, TheRecentBoxHoldsEveryRecordItAnswersForAtAnyFrameRate) {
+  const struct {
+    const char* name;
+    float step;
+  } rates[] = {{"15 fps", 1.0f / 15}, {"5 fps", 0.2f}, {"60 fps", 1.0f / 60}, {"2 fps", 0.5f}};
+  std::uint8_t slot = 0;
+  for (const auto& rate : rates) {
+    const PlayerId id(3, slot++);
+    float now = 0;
+    for (int i = 0; i < 200; ++i, now += rate.step) {
+      // A walk that turns back now and then, so old records lie outside the newest ones' box.
+      actors.Corner = {static_cast<float>((i * 7) % 23), 0, static_cast<float>((i * 3) % 5)};
+      museum.StoreMob(Mob(id, 0), move, now);
+      for (float back = 0; back <= 3.0f; back += 0.05f) {
+        const float t = now - back;
+        const Bounds* box = museum.RecentBounds(id, t);
+        if (back <= 1.25f) {
+          ASSERT_NE(box, nullptr) << rate.name << " record " << i << " back " << back;
+        }
+        if (box == nullptr) continue;
+        ActorHistory record;
+        ASSERT_TRUE(museum.TryGetHistory(id, t, record));
+        const bool inside = glm::all(glm::lessThanEqual(box->Min, record.Bounds.Min)) &&
+                            glm::all(glm::lessThanEqual(record.Bounds.Max, box->Max));
+        ASSERT_TRUE(inside) << rate.name << " record " << i << " back " << back;
+      }
+      if (now > 3.0f) {
+        EXPECT_EQ(museum.RecentBounds(id, now - 2.5f - rate.step - 0.01f), nullptr) << rate.name;
+      }
+    }
+  }
 }
 
 }  // namespace
