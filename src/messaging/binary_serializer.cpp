@@ -47,7 +47,13 @@ std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
     const auto offset = static_cast<std::int32_t>(_data.RawPtr() - bodyStart);
     const std::int32_t pad = (8 - offset % 8) % 8;
     Need(pad, "WriteEnd");
-    std::memset(_data.RawPtr(), 0, static_cast<std::size_t>(pad));
+    // At most 7 zeros: one word where the capacity has room for it (the bytes past the padding are not
+    // part of the body), else byte by byte; either way no library call.
+    if (RemainingBytes() >= 8) {
+      std::memset(_data.RawPtr(), 0, 8);
+    } else {
+      for (std::int32_t i = 0; i < pad; ++i) _data.RawPtr()[i] = 0;
+    }
     _data.MoveBytes(pad);
   }
   return _data.GetWritenBytesCount(bodyStart);
