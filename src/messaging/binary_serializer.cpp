@@ -47,12 +47,17 @@ std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
     const auto offset = static_cast<std::int32_t>(_data.RawPtr() - bodyStart);
     const std::int32_t pad = (8 - offset % 8) % 8;
     Need(pad, "WriteEnd");
-    // At most 7 zeros: one word where the capacity has room for it (the bytes past the padding are not
-    // part of the body), else byte by byte; either way no library call.
-    if (RemainingBytes() >= 8) {
-      std::memset(_data.RawPtr(), 0, 8);
-    } else {
-      for (std::int32_t i = 0; i < pad; ++i) _data.RawPtr()[i] = 0;
+    // At most 7 zeros and nothing past them, without a library call: two overlapping words for 4 to 7,
+    // the first, middle and last byte for 1 to 3.
+    std::uint8_t* const at = _data.RawPtr();
+    if (pad >= 4) {
+      const std::uint32_t zero = 0;
+      std::memcpy(at, &zero, 4);
+      std::memcpy(at + pad - 4, &zero, 4);
+    } else if (pad > 0) {
+      at[0] = 0;
+      at[pad >> 1] = 0;
+      at[pad - 1] = 0;
     }
     _data.MoveBytes(pad);
   }
