@@ -196,12 +196,19 @@ TEST(HalfPrecision, IntegerFormsMatchTheLibraryFormsEverywhere) {
     const bool finite = UnpackFiniteHalves(
         std::uint64_t{x} | std::uint64_t{y} << 16 | std::uint64_t{z} << 32 | 0x7C00ull << 48, out);
     ASSERT_EQ(finite, HalfIsFinite(x) && HalfIsFinite(y) && HalfIsFinite(z)) << std::hex << h;
+    float stored[4] = {1, 2, 3, 4};
+    ASSERT_EQ(StoreFiniteHalves(std::uint64_t{x} | std::uint64_t{y} << 16 | std::uint64_t{z} << 32,
+                                reinterpret_cast<std::uint8_t*>(stored)),
+              finite)
+        << std::hex << h;
     if (finite) {
+      ASSERT_EQ(glm::vec3(stored[0], stored[1], stored[2]), out) << std::hex << h;
       ASSERT_EQ(bitsOf(out.x), bitsOf(FiniteHalfToFloat(x))) << std::hex << h;
       ASSERT_EQ(bitsOf(out.y), bitsOf(FiniteHalfToFloat(y))) << std::hex << h;
       ASSERT_EQ(bitsOf(out.z), bitsOf(FiniteHalfToFloat(z))) << std::hex << h;
     } else {
       ASSERT_EQ(out, glm::vec3(1, 2, 3));
+      ASSERT_EQ(glm::vec3(stored[0], stored[1], stored[2]), glm::vec3(1, 2, 3));
     }
   }
 }

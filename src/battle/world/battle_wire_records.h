@@ -175,6 +175,29 @@ inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
 #endif
 }
 
+// UnpackFiniteHalves stored as 16 bytes at out: the three floats, then four bytes the caller overwrites
+// (a record's next field); false, with nothing stored, when any of the three is infinite or NaN.
+inline bool StoreFiniteHalves(std::uint64_t word, std::uint8_t* out) {
+#if defined(__SSE2__)
+  const __m128i lanes =
+      _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+  const __m128i exponent = _mm_and_si128(lanes, _mm_set1_epi32(0x7C00));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7C00))) & 0xFFF) != 0) return false;
+  const __m128 magnitude =
+      _mm_mul_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x7FFF)), 13)),
+                 _mm_set1_ps(0x1p112f));
+  const __m128 value = _mm_or_ps(
+      magnitude, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x8000)), 16)));
+  _mm_storeu_ps(reinterpret_cast<float*>(out), value);
+  return true;
+#else
+  glm::vec3 v;
+  if (!UnpackFiniteHalves(word, v)) return false;
+  std::memcpy(out, &v, 12);
+  return true;
+#endif
+}
+
 // The fixed 62-byte text form of names on the wire: one length byte, then the bytes.
 void WriteFixedText(ISerializer& s, std::string_view name, const InlineText62& text);
 InlineText62 ReadFixedText(ISerializer& s, std::string_view name);
@@ -303,7 +326,10 @@ static_assert(offsetof(NetMobData, ShootPointIndex) == offsetof(NetMobData, _fla
               sizeof(Lumora::Utils::ByteFlags) == 1);
 static_assert(std::endian::native == std::endian::little);
 
-// The tail's 16-byte moves: the state up to the shoot point, then two padding bytes, inside the record.
+// The tail's 16-byte moves: the state up to the shoot point, then two padding bytes, inside the record;
+// the position's, over the state and health.
+static_assert(offsetof(NetMobData, State) == offsetof(NetMobData, Position) + 12 &&
+              sizeof(glm::vec3) == 12);
 static_assert(offsetof(NetMobData, _flags) == offsetof(NetMobData, State) + 12 &&
               sizeof(NetMobData) >= offsetof(NetMobData, State) + 16);
 
@@ -507,7 +533,8 @@ bool NetMobData::LoadInto(S& s, std::uint16_t session, NetMobData& r) {
       // Eight bytes read, six used: the block holds at least 15 more after the position.
       std::uint64_t halves;
       std::memcpy(&halves, at, 8);
-      if (!UnpackFiniteHalves(halves, r.Position)) [[unlikely]]
+      // The position and four spare bytes over the state and health, read below.
+      if (!StoreFiniteHalves(halves, reinterpret_cast<std::uint8_t*>(&r.Position))) [[unlikely]]
         ThrowPositionNotFinite();
       at += 6;
     }
@@ -584,7 +611,8 @@ inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint
   if (moving) {
     std::uint64_t halves;
     std::memcpy(&halves, at + 3, 8);
-    if (!UnpackFiniteHalves(halves, r.Position)) [[unlikely]]
+    // The position and four spare bytes over the state and health, which the tail sets below.
+    if (!StoreFiniteHalves(halves, reinterpret_cast<std::uint8_t*>(&r.Position))) [[unlikely]]
       ThrowPositionNotFinite();
     end = at + OddMovingBytes;
   } else {
