@@ -19,27 +19,12 @@ constexpr std::int32_t GuidSize = 16;
 
 }  // namespace
 
-void BinarySerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) {
-  if (bodySize < 0 || (bodyStart == nullptr && bodySize != 0)) {
-    throw FormatException("[BinarySerializer] - Read: invalid body of " + std::to_string(bodySize) +
-                          " bytes");
-  }
-  // Reading never writes: the cursor is mutable only because the same cursor type serves both ways.
-  _root = const_cast<std::uint8_t*>(bodyStart);
-  _end = _root + bodySize;
-  _data = Utils::StorePtr(_root);
-  _writing = false;
-}
-
-void BinarySerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
-  if (bodyCapacity < 0 || (bodyStart == nullptr && bodyCapacity != 0)) {
+void BinarySerializer::ThrowInvalidBody(bool writing, std::int32_t size) {
+  if (writing) {
     throw InvalidOperationException("[BinarySerializer] - StartMessage: invalid body capacity " +
-                                    std::to_string(bodyCapacity));
+                                    std::to_string(size));
   }
-  _root = bodyStart;
-  _end = _root + bodyCapacity;
-  _data = Utils::StorePtr(_root);
-  _writing = true;
+  throw FormatException("[BinarySerializer] - Read: invalid body of " + std::to_string(size) + " bytes");
 }
 
 std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
