@@ -117,8 +117,8 @@ class ATranscoder : public IReceiver {
     if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
     // The header's wire layout as one little-endian word, in place: the buffer always holds it.
     const std::uint64_t word = static_cast<std::uint32_t>(header.ApiData) |
-                               std::uint64_t{header.SystemData} << 32 | std::uint64_t{header.MessageType} << 40 |
-                               std::uint64_t{header.BodySize} << 48;
+                               std::uint64_t{header.SystemData} << 32 |
+                               std::uint64_t{header.MessageType} << 40 | std::uint64_t{header.BodySize} << 48;
     std::memcpy(_buffer.get(), &word, sizeof word);
   }
 

@@ -647,8 +647,8 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
         if (i < players) expected = row(i);
         const auto& r = loaded.Score.Table[i];
         EXPECT_EQ(std::tie(r.Score, r.Kills, r.HeadShots, r.Death, r._spare, r.Time),
-                  std::tie(expected.Score, expected.Kills, expected.HeadShots, expected.Death, expected._spare,
-                           expected.Time))
+                  std::tie(expected.Score, expected.Kills, expected.HeadShots, expected.Death,
+                           expected._spare, expected.Time))
             << int{players} << " players, row " << i;
         EXPECT_EQ(r.Id, PlayerId(5, i));
       }
@@ -717,8 +717,15 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
     m._flags[7] = i % 3 == 0;
     return m;
   };
-  const std::vector<std::string> patterns = {"",  "M", "S", "L", "MMMMMMMMMMMMMMMM", "SSSSSSSSSSSSSSSS",
-                                             "MSMSMSMSMSMSMSMS", "SMMSSSMLMMLSSMMM", "LLMSLLLLSMMMLMSL"};
+  const std::vector<std::string> patterns = {"",
+                                             "M",
+                                             "S",
+                                             "L",
+                                             "MMMMMMMMMMMMMMMM",
+                                             "SSSSSSSSSSSSSSSS",
+                                             "MSMSMSMSMSMSMSMS",
+                                             "SMMSSSMLMMLSSMMM",
+                                             "LLMSLLLLSMMMLMSL"};
   const auto read = [](const std::vector<std::uint8_t>& body, int offset, std::size_t count, bool cursor,
                        std::array<NetMobData, 16>& into) {
     BinarySerializer s;
@@ -749,12 +756,14 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
         std::vector<std::uint8_t> body(expected.size() + spare, 0xCC);
         s.StartMessage(body.data(), static_cast<std::int32_t>(body.size()));
         for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
-        Lumora::AsyncApi::WithFieldCursor(s, [&](auto& c) { NetMobData::SaveList(c, list.data(), list.size()); });
+        Lumora::AsyncApi::WithFieldCursor(
+            s, [&](auto& c) { NetMobData::SaveList(c, list.data(), list.size()); });
         body.resize(static_cast<std::size_t>(s.WriteEnd(body.data(), false)));
         EXPECT_EQ(body, expected) << spare << " spare bytes";
       }
       for (std::size_t size = 0; size <= expected.size(); ++size) {
-        const std::vector<std::uint8_t> cut(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::vector<std::uint8_t> cut(expected.begin(),
+                                            expected.begin() + static_cast<std::ptrdiff_t>(size));
         std::array<NetMobData, 16> fromCursor{}, fromInterface{};
         std::optional<std::pair<std::size_t, std::int32_t>> a, b;
         try {
@@ -770,12 +779,12 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
         EXPECT_EQ(size, expected.size()) << "only the whole list reads";
         for (std::size_t i = 0; i < a->first; ++i) {
           const NetMobData &x = fromCursor[i], &y = fromInterface[i];
-          EXPECT_EQ(std::tie(x.Id, x.ShootPointIndex, x._flags.Value, x.Position, x.State, x.HP, x.DroneTargets,
-                             x._rotationX, x._rotationY, x.Ammo, x.ActivePerk, x.ActiveDefenceConsumable,
-                             x._moveCooldownTimer, x.InputTick),
-                    std::tie(y.Id, y.ShootPointIndex, y._flags.Value, y.Position, y.State, y.HP, y.DroneTargets,
-                             y._rotationX, y._rotationY, y.Ammo, y.ActivePerk, y.ActiveDefenceConsumable,
-                             y._moveCooldownTimer, y.InputTick))
+          EXPECT_EQ(std::tie(x.Id, x.ShootPointIndex, x._flags.Value, x.Position, x.State, x.HP,
+                             x.DroneTargets, x._rotationX, x._rotationY, x.Ammo, x.ActivePerk,
+                             x.ActiveDefenceConsumable, x._moveCooldownTimer, x.InputTick),
+                    std::tie(y.Id, y.ShootPointIndex, y._flags.Value, y.Position, y.State, y.HP,
+                             y.DroneTargets, y._rotationX, y._rotationY, y.Ammo, y.ActivePerk,
+                             y.ActiveDefenceConsumable, y._moveCooldownTimer, y.InputTick))
               << i;
         }
       }

@@ -328,8 +328,7 @@ static_assert(std::endian::native == std::endian::little);
 
 // The tail's 16-byte moves: the state up to the shoot point, then two padding bytes, inside the record;
 // the position's, over the state and health.
-static_assert(offsetof(NetMobData, State) == offsetof(NetMobData, Position) + 12 &&
-              sizeof(glm::vec3) == 12);
+static_assert(offsetof(NetMobData, State) == offsetof(NetMobData, Position) + 12 && sizeof(glm::vec3) == 12);
 static_assert(offsetof(NetMobData, _flags) == offsetof(NetMobData, State) + 12 &&
               sizeof(NetMobData) >= offsetof(NetMobData, State) + 16);
 
