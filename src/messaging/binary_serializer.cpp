@@ -19,27 +19,12 @@ constexpr std::int32_t GuidSize = 16;
 
 }  // namespace
 
-void BinarySerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) {
-  if (bodySize < 0 || (bodyStart == nullptr && bodySize != 0)) {
-    throw FormatException("[BinarySerializer] - Read: invalid body of " + std::to_string(bodySize) +
-                          " bytes");
-  }
-  // Reading never writes: the cursor is mutable only because the same cursor type serves both ways.
-  _root = const_cast<std::uint8_t*>(bodyStart);
-  _end = _root + bodySize;
-  _data = Utils::StorePtr(_root);
-  _writing = false;
-}
-
-void BinarySerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
-  if (bodyCapacity < 0 || (bodyStart == nullptr && bodyCapacity != 0)) {
+void BinarySerializer::ThrowInvalidBody(bool writing, std::int32_t size) {
+  if (writing) {
     throw InvalidOperationException("[BinarySerializer] - StartMessage: invalid body capacity " +
-                                    std::to_string(bodyCapacity));
+                                    std::to_string(size));
   }
-  _root = bodyStart;
-  _end = _root + bodyCapacity;
-  _data = Utils::StorePtr(_root);
-  _writing = true;
+  throw FormatException("[BinarySerializer] - Read: invalid body of " + std::to_string(size) + " bytes");
 }
 
 std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
@@ -47,7 +32,18 @@ std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
     const auto offset = static_cast<std::int32_t>(_data.RawPtr() - bodyStart);
     const std::int32_t pad = (8 - offset % 8) % 8;
     Need(pad, "WriteEnd");
-    std::memset(_data.RawPtr(), 0, static_cast<std::size_t>(pad));
+    // At most 7 zeros and nothing past them, without a library call: two overlapping words for 4 to 7,
+    // the first, middle and last byte for 1 to 3.
+    std::uint8_t* const at = _data.RawPtr();
+    if (pad >= 4) {
+      const std::uint32_t zero = 0;
+      std::memcpy(at, &zero, 4);
+      std::memcpy(at + pad - 4, &zero, 4);
+    } else if (pad > 0) {
+      at[0] = 0;
+      at[pad >> 1] = 0;
+      at[pad - 1] = 0;
+    }
     _data.MoveBytes(pad);
   }
   return _data.GetWritenBytesCount(bodyStart);

@@ -93,6 +93,7 @@ class BinarySerializer final : public ISerializer {
       ThrowShort(bytes, name);
   }
   [[noreturn]] void ThrowShort(std::int32_t bytes, std::string_view name) const;
+  [[noreturn]] static void ThrowInvalidBody(bool writing, std::int32_t size);
   void AlignTo(std::int32_t alignTo);
 
   Utils::StorePtr _data;
@@ -246,6 +247,26 @@ template <class T>
 inline constexpr bool IsBinaryCursor = false;
 template <bool Checked>
 inline constexpr bool IsBinaryCursor<BasicBinaryCursor<Checked>> = true;
+
+// Inline: every battle message starts one of these, a few times a frame per session.
+inline void BinarySerializer::Read(const std::uint8_t* bodyStart, std::int32_t bodySize) {
+  if (bodySize < 0 || (bodyStart == nullptr && bodySize != 0)) [[unlikely]]
+    ThrowInvalidBody(false, bodySize);
+  // Reading never writes: the cursor is mutable only because the same cursor type serves both ways.
+  _root = const_cast<std::uint8_t*>(bodyStart);
+  _end = _root + bodySize;
+  _data = Utils::StorePtr(_root);
+  _writing = false;
+}
+
+inline void BinarySerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t bodyCapacity) {
+  if (bodyCapacity < 0 || (bodyStart == nullptr && bodyCapacity != 0)) [[unlikely]]
+    ThrowInvalidBody(true, bodyCapacity);
+  _root = bodyStart;
+  _end = _root + bodyCapacity;
+  _data = Utils::StorePtr(_root);
+  _writing = true;
+}
 
 inline BinaryFieldCursor BinarySerializer::Cursor() const {
   return BinaryFieldCursor(_data.RawPtr(), _end, _root, _writing);

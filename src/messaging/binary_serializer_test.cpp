@@ -70,6 +70,22 @@ TEST(BinarySerializer, BodyIsScalarsInCallOrderWithZeroPadding) {
   EXPECT_EQ(s.WriteEnd(b.Start(), false), 2);
 }
 
+// Every padding length: zeros up to the next multiple of 8 from the body start, and not one byte past.
+TEST(BinarySerializer, EndPaddingIsZerosUpToTheNextEightAndNothingPast) {
+  for (int length = 0; length < 17; ++length) {
+    Buffer b;
+    BinarySerializer s;
+    s.StartMessage(b.Start(), 64);
+    for (int i = 0; i < length; ++i) s.SetByte("x", 0x11);
+    const int padded = (length + 7) / 8 * 8;
+    ASSERT_EQ(s.WriteEnd(b.Start(), true), padded) << length;
+    for (int i = 0; i < 32; ++i) {
+      const std::uint8_t expected = i < length ? 0x11 : (i < padded ? 0x00 : 0xCC);
+      EXPECT_EQ(b.Data[static_cast<std::size_t>(i)], expected) << length << " bytes, at " << i;
+    }
+  }
+}
+
 TEST(BinarySerializer, GuidIsItsStandardByteForm) {
   Buffer b;
   BinarySerializer s;

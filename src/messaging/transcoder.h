@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -114,7 +115,11 @@ class ATranscoder : public IReceiver {
   void WriteHeader(MessageHeader header) {
     if (Sender == nullptr) Detail::ThrowNoSender();
     if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
-    header.Write(Buffer());
+    // The header's wire layout as one little-endian word, in place: the buffer always holds it.
+    const std::uint64_t word = static_cast<std::uint32_t>(header.ApiData) |
+                               std::uint64_t{header.SystemData} << 32 |
+                               std::uint64_t{header.MessageType} << 40 | std::uint64_t{header.BodySize} << 48;
+    std::memcpy(_buffer.get(), &word, sizeof word);
   }
 
   std::unique_ptr<std::uint8_t[]> _buffer;  // header at 0, body from 8

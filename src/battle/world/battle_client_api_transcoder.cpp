@@ -270,15 +270,7 @@ void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, fl
     s.SetSingle("ModePlayTime", time);
     s.SetByte("length", n);
     s.StartArray("mobs");
-    // The whole list in one reserved run (one bounds check), as the body always has room for it.
-    Lumora::AsyncApi::WithReservedRun<MaxMobs * NetMobData::MaxBinaryBytes>(s, [list, n](auto& run) {
-      const NetMobData* const pawns = list;  // out of the captures again
-      const std::uint8_t pawnCount = n;
-      for (std::size_t i = 0; i < pawnCount; ++i) {
-        run.StartArrayEntry();
-        pawns[i].Save(run);
-      }
-    });
+    NetMobData::SaveList(s, list, n);
     s.EndArray();
   });
   Finish(M::SyncMobs, EChannel::Unreliable, sender);
@@ -384,7 +376,6 @@ void BattleClientApiTranscoder<S>::Log(const InlineText62& name, std::uint8_t le
 template <class S>
 void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
   const auto id = static_cast<M>(header.MessageType);
-  if (ToString(id) == nullptr) Lumora::AsyncApi::Detail::ThrowUnknownMessageId(header.MessageType);
   auto& s = this->Serializer;
   auto* r = this->Receiver;
   switch (id) {
@@ -475,16 +466,10 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
         time = c.GetSingle("ModePlayTime");
         const std::uint8_t count = c.GetByte("length");
         RequireCount(count, MaxMobs, "SyncMobs length");
-        // Counted in a local: the records' byte stores could alias the captured count.
-        std::size_t n = 0;
         c.StartArray("mobs");
-        for (int i = 0; i < count; ++i) {
-          c.StartArrayEntry();
-          // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
-          if (NetMobData::LoadInto(c, 0, list[n])) ++n;
-        }
+        // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
+        kept = NetMobData::LoadList(c, 0, count, list);
         c.EndArray();
-        kept = n;
       });
       r->SyncMobs(std::span(_mobs.data(), kept), time, 0);
       return;
@@ -565,6 +550,8 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
       ReadLog();
       return;
   }
+  // Every known message returned above, before reading anything else.
+  Lumora::AsyncApi::Detail::ThrowUnknownMessageId(header.MessageType);
 }
 
 template <class S>

@@ -3,9 +3,12 @@
 // the wire, metrics, and allocation-free sending and receiving after warm-up.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "battle/world/battle_api_transcoder.h"
@@ -182,6 +185,9 @@ TEST(HalfPrecision, IntegerFormsMatchTheLibraryFormsEverywhere) {
                                    std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
                                    std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
     ASSERT_EQ(packed, expected) << std::hex << bitsOf(v.x) << " " << bitsOf(v.y) << " " << bitsOf(v.z);
+    std::uint64_t stored = ~0ull;
+    StoreHalves(reinterpret_cast<std::uint8_t*>(&stored), v);
+    ASSERT_EQ(stored, expected) << std::hex << bitsOf(v.x) << " " << bitsOf(v.y) << " " << bitsOf(v.z);
   }
   for (std::uint32_t h = 0; h < 0x10000; ++h) {
     const auto x = static_cast<std::uint16_t>(h), y = static_cast<std::uint16_t>(h * 40503u),
@@ -190,12 +196,19 @@ TEST(HalfPrecision, IntegerFormsMatchTheLibraryFormsEverywhere) {
     const bool finite = UnpackFiniteHalves(
         std::uint64_t{x} | std::uint64_t{y} << 16 | std::uint64_t{z} << 32 | 0x7C00ull << 48, out);
     ASSERT_EQ(finite, HalfIsFinite(x) && HalfIsFinite(y) && HalfIsFinite(z)) << std::hex << h;
+    float stored[4] = {1, 2, 3, 4};
+    ASSERT_EQ(StoreFiniteHalves(std::uint64_t{x} | std::uint64_t{y} << 16 | std::uint64_t{z} << 32,
+                                reinterpret_cast<std::uint8_t*>(stored)),
+              finite)
+        << std::hex << h;
     if (finite) {
+      ASSERT_EQ(glm::vec3(stored[0], stored[1], stored[2]), out) << std::hex << h;
       ASSERT_EQ(bitsOf(out.x), bitsOf(FiniteHalfToFloat(x))) << std::hex << h;
       ASSERT_EQ(bitsOf(out.y), bitsOf(FiniteHalfToFloat(y))) << std::hex << h;
       ASSERT_EQ(bitsOf(out.z), bitsOf(FiniteHalfToFloat(z))) << std::hex << h;
     } else {
       ASSERT_EQ(out, glm::vec3(1, 2, 3));
+      ASSERT_EQ(glm::vec3(stored[0], stored[1], stored[2]), glm::vec3(1, 2, 3));
     }
   }
 }
@@ -620,7 +633,26 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
     for (const std::uint8_t players : {0, 1, 5}) {
       NetGameModeData few = full;
       few._playersCount = players;
-      EXPECT_EQ(write(few, offset, true), write(few, offset, false)) << int{players};
+      const auto sent = write(few, offset, true);
+      EXPECT_EQ(sent, write(few, offset, false)) << int{players};
+      // Read back over a record holding other rows: the rows sent, then cleared rows, all in the
+      // reader's session space.
+      BinarySerializer s;
+      s.Read(sent.data(), static_cast<std::int32_t>(sent.size()));
+      for (int i = 0; i < offset; ++i) s.GetByte("lead");
+      NetGameModeData loaded = full;
+      Lumora::AsyncApi::WithFieldCursor(s, [&loaded](auto& c) { NetGameModeData::LoadInto(c, 5, loaded); });
+      for (int i = 0; i < 16; ++i) {
+        GameModes::ScoreRecord expected;
+        if (i < players) expected = row(i);
+        const auto& r = loaded.Score.Table[i];
+        EXPECT_EQ(std::tie(r.Score, r.Kills, r.HeadShots, r.Death, r._spare, r.Time),
+                  std::tie(expected.Score, expected.Kills, expected.HeadShots, expected.Death,
+                           expected._spare, expected.Time))
+            << int{players} << " players, row " << i;
+        EXPECT_EQ(r.Id, PlayerId(5, i));
+      }
+      EXPECT_EQ(loaded.Score.Table._sessionId, 5);
     }
     EXPECT_EQ(write(movable, offset, true), write(movable, offset, false));
     EXPECT_EQ(write(NetTargetData(), offset, true), write(NetTargetData(), offset, false));
@@ -661,6 +693,102 @@ TEST_F(HostToClientTest, RecordsGiveTheSameBytesThroughTheCursorAndTheInterface)
                        sent.DroneTargets, sent._rotationX, sent._rotationY, sent.Ammo, sent.ActivePerk,
                        sent.ActiveDefenceConsumable, sent._moveCooldownTimer, sent.InputTick));
     EXPECT_EQ(mob.Position, glm::vec3(1000.5f, 100.0f, -1000.5f));  // half precision, ties away from zero
+  }
+}
+
+// A pawn list written and read in one run through the cursor gives the bytes and records of the
+// record-by-record interface: every mix of moving, standing and unplaceable pawns, at each body offset,
+// with room to spare or exactly enough, and cut at every length (the same records or the same error).
+TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLength) {
+  const auto pawn = [](char kind, int i) {
+    NetMobData m = kind == 'M' ? MovingMob() : StandingMob();
+    if (kind == 'L') m.ShootPointIndex = 0x21;  // no such point on this map: left out on reading
+    // Each field distinct per pawn, so that a shifted or swapped byte shows.
+    m.Id = PlayerId(3, i);
+    m.Position = {1.5f * static_cast<float>(i) - 7.0f, 0.25f + static_cast<float>(i), -64.0f * i};
+    m.State = static_cast<std::uint16_t>(0x0400 + i);
+    m.HP = static_cast<std::uint16_t>(0x1100 + i);
+    m.DroneTargets = static_cast<std::uint16_t>(0x2200 + i);
+    m._rotationY = static_cast<std::int16_t>(-300 * i);
+    m._rotationX = static_cast<std::uint8_t>(0x30 + i);
+    m.Ammo = static_cast<std::uint8_t>(0x40 + i);
+    m._moveCooldownTimer = static_cast<std::uint8_t>(0x50 + i);
+    m.InputTick = static_cast<std::uint8_t>(0x60 + i);
+    m._flags[7] = i % 3 == 0;
+    return m;
+  };
+  const std::vector<std::string> patterns = {"",
+                                             "M",
+                                             "S",
+                                             "L",
+                                             "MMMMMMMMMMMMMMMM",
+                                             "SSSSSSSSSSSSSSSS",
+                                             "MSMSMSMSMSMSMSMS",
+                                             "SMMSSSMLMMLSSMMM",
+                                             "LLMSLLLLSMMMLMSL"};
+  const auto read = [](const std::vector<std::uint8_t>& body, int offset, std::size_t count, bool cursor,
+                       std::array<NetMobData, 16>& into) {
+    BinarySerializer s;
+    s.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    for (int i = 0; i < offset; ++i) s.GetByte("lead");
+    std::size_t kept = 0;
+    if (cursor) {
+      Lumora::AsyncApi::WithFieldCursor(
+          s, [&](auto& c) { kept = NetMobData::LoadList(c, 0, count, into.data()); });
+    } else {
+      kept = NetMobData::LoadList(static_cast<Lumora::AsyncApi::ISerializer&>(s), 0, count, into.data());
+    }
+    return std::pair(kept, s.RemainingBytes());
+  };
+  for (const std::string& pattern : patterns) {
+    std::vector<NetMobData> list;
+    for (std::size_t i = 0; i < pattern.size(); ++i) list.push_back(pawn(pattern[i], static_cast<int>(i)));
+    for (int offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE(pattern + " at " + std::to_string(offset));
+      // The reference: record by record through the interface.
+      std::vector<std::uint8_t> expected(600, 0xCC);
+      BinarySerializer s;
+      s.StartMessage(expected.data(), 600);
+      for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
+      NetMobData::SaveList(static_cast<Lumora::AsyncApi::ISerializer&>(s), list.data(), list.size());
+      expected.resize(static_cast<std::size_t>(s.WriteEnd(expected.data(), false)));
+      for (const std::size_t spare : {std::size_t{200}, std::size_t{1}, std::size_t{0}}) {
+        std::vector<std::uint8_t> body(expected.size() + spare, 0xCC);
+        s.StartMessage(body.data(), static_cast<std::int32_t>(body.size()));
+        for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
+        Lumora::AsyncApi::WithFieldCursor(
+            s, [&](auto& c) { NetMobData::SaveList(c, list.data(), list.size()); });
+        body.resize(static_cast<std::size_t>(s.WriteEnd(body.data(), false)));
+        EXPECT_EQ(body, expected) << spare << " spare bytes";
+      }
+      for (std::size_t size = 0; size <= expected.size(); ++size) {
+        const std::vector<std::uint8_t> cut(expected.begin(),
+                                            expected.begin() + static_cast<std::ptrdiff_t>(size));
+        std::array<NetMobData, 16> fromCursor{}, fromInterface{};
+        std::optional<std::pair<std::size_t, std::int32_t>> a, b;
+        try {
+          a = read(cut, offset, list.size(), true, fromCursor);
+        } catch (const Lumora::FormatException&) {
+        }
+        try {
+          b = read(cut, offset, list.size(), false, fromInterface);
+        } catch (const Lumora::FormatException&) {
+        }
+        ASSERT_EQ(a, b) << "cut to " << size;
+        if (!a) continue;
+        EXPECT_EQ(size, expected.size()) << "only the whole list reads";
+        for (std::size_t i = 0; i < a->first; ++i) {
+          const NetMobData &x = fromCursor[i], &y = fromInterface[i];
+          EXPECT_EQ(std::tie(x.Id, x.ShootPointIndex, x._flags.Value, x.Position, x.State, x.HP,
+                             x.DroneTargets, x._rotationX, x._rotationY, x.Ammo, x.ActivePerk,
+                             x.ActiveDefenceConsumable, x._moveCooldownTimer, x.InputTick),
+                    std::tie(y.Id, y.ShootPointIndex, y._flags.Value, y.Position, y.State, y.HP,
+                             y.DroneTargets, y._rotationX, y._rotationY, y.Ammo, y.ActivePerk,
+                             y.ActiveDefenceConsumable, y._moveCooldownTimer, y.InputTick))
+              << i;
+        }
+      }
+    }
   }
 }
 

@@ -94,11 +94,10 @@ inline std::uint64_t PackHalvesOneByOne(const glm::vec3& v) {
   return std::uint64_t{FloatToHalfAwayFromZero(v.x)} | std::uint64_t{FloatToHalfAwayFromZero(v.y)} << 16 |
          std::uint64_t{FloatToHalfAwayFromZero(v.z)} << 32;
 }
-// A position's three coordinates as FloatToHalfAwayFromZero each, x in the low 16 bits (the wire's
-// order), the top 16 bits zero. All lanes at once when each is zero or a normal half (the usual case);
-// otherwise the scalar form.
-inline std::uint64_t PackHalves(const glm::vec3& v) {
 #if defined(__SSE2__)
+// The three halves of v in the low three 16-bit lanes (x first), the other lanes zero, when each
+// coordinate is zero or a normal half (the usual case); false, with out unset, otherwise.
+inline bool TryPackHalvesLanes(const glm::vec3& v, __m128i& out) {
   // x and y as one 8-byte load, z as a 4-byte one: never a read past the vector.
   std::int64_t xy;
   std::int32_t z;
@@ -114,19 +113,41 @@ inline std::uint64_t PackHalves(const glm::vec3& v) {
       offset, _mm_set1_epi32(static_cast<std::int32_t>((0x477FE000u - 0x38800000u) ^ 0x80000000u)));
   const __m128i zero = _mm_cmpeq_epi32(magnitude, _mm_setzero_si128());
   // Lane 3 (zero) always passes.
-  if (_mm_movemask_epi8(_mm_or_si128(normal, zero)) != 0xFFFF) [[unlikely]] {
-    return PackHalvesOneByOne(v);
-  }
+  if (_mm_movemask_epi8(_mm_or_si128(normal, zero)) != 0xFFFF) [[unlikely]]
+    return false;
   const __m128i rounded = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(0x1000)), 13),
                                         _mm_set1_epi32(0x1C000));
-  const __m128i sign = _mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000));
-  // Sign-extended from 16 bits, so the saturating pack keeps each lane's low 16 bits as they are.
-  const __m128i half =
-      _mm_srai_epi32(_mm_slli_epi32(_mm_or_si128(_mm_and_si128(normal, rounded), sign), 16), 16);
-  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(half, half))) & 0xFFFF'FFFF'FFFFull;
-#else
-  return PackHalvesOneByOne(v);
+  // The magnitude's half is below 0x7C00, so subtracting 0x8000 for a negative sign gives a value the
+  // saturating pack keeps, whose low 16 bits are the half with its sign bit set.
+  const __m128i sign = _mm_and_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(0x8000));
+  const __m128i half = _mm_sub_epi32(_mm_and_si128(normal, rounded), sign);
+  out = _mm_packs_epi32(half, _mm_setzero_si128());
+  return true;
+}
 #endif
+
+// A position's three coordinates as FloatToHalfAwayFromZero each, x in the low 16 bits (the wire's
+// order), the top 16 bits zero. All lanes at once when each is zero or a normal half (the usual case);
+// otherwise the scalar form.
+inline std::uint64_t PackHalves(const glm::vec3& v) {
+#if defined(__SSE2__)
+  __m128i lanes;
+  if (TryPackHalvesLanes(v, lanes)) [[likely]]
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes));
+#endif
+  return PackHalvesOneByOne(v);
+}
+// PackHalves stored as 8 bytes at out (the last two zero), straight from the vector lanes when it can.
+inline void StoreHalves(std::uint8_t* out, const glm::vec3& v) {
+#if defined(__SSE2__)
+  __m128i lanes;
+  if (TryPackHalvesLanes(v, lanes)) [[likely]] {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), lanes);
+    return;
+  }
+#endif
+  const std::uint64_t halves = PackHalvesOneByOne(v);
+  std::memcpy(out, &halves, 8);
 }
 // The three halves in the low 48 bits of word (x first) as FiniteHalfToFloat each; false, with out left
 // as it was, when any of them is infinite or NaN. The top 16 bits are ignored.
@@ -150,6 +171,29 @@ inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
              z = static_cast<std::uint16_t>(word >> 32);
   if (!HalfIsFinite(x) || !HalfIsFinite(y) || !HalfIsFinite(z)) return false;
   out = {FiniteHalfToFloat(x), FiniteHalfToFloat(y), FiniteHalfToFloat(z)};
+  return true;
+#endif
+}
+
+// UnpackFiniteHalves stored as 16 bytes at out: the three floats, then four bytes the caller overwrites
+// (a record's next field); false, with nothing stored, when any of the three is infinite or NaN.
+inline bool StoreFiniteHalves(std::uint64_t word, std::uint8_t* out) {
+#if defined(__SSE2__)
+  const __m128i lanes =
+      _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+  const __m128i exponent = _mm_and_si128(lanes, _mm_set1_epi32(0x7C00));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7C00))) & 0xFFF) != 0) return false;
+  const __m128 magnitude =
+      _mm_mul_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x7FFF)), 13)),
+                 _mm_set1_ps(0x1p112f));
+  const __m128 value = _mm_or_ps(
+      magnitude, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x8000)), 16)));
+  _mm_storeu_ps(reinterpret_cast<float*>(out), value);
+  return true;
+#else
+  glm::vec3 v;
+  if (!UnpackFiniteHalves(word, v)) return false;
+  std::memcpy(out, &v, 12);
   return true;
 #endif
 }
@@ -241,12 +285,32 @@ struct NetMobData {
   template <class S>
   static bool LoadInto(S& s, std::uint16_t session, NetMobData& into);
 
+  // A sync body's pawn list: the same bytes as Save (or LoadInto) per record. On the binary field cursor
+  // every pawn after the first starts at an odd offset (a pawn at an odd offset takes one padding byte and
+  // is 24 or 18 bytes long), so each is written or read at a known layout without the per-field position
+  // arithmetic. LoadList keeps the records whose position is known, in order, and returns their count.
+  template <class S>
+  static void SaveList(S& s, const NetMobData* list, std::size_t count);
+  template <class S>
+  static std::size_t LoadList(S& s, std::uint16_t session, std::size_t count, NetMobData* into);
+
  private:
   // The rotation and move cooldown fields at once for values in their usual ranges; false, with nothing
   // set, for the rest (the setters above then handle them).
   bool TryQuantiseMotion(float pitch, float yaw, float cooldown);
   // A standing pawn's position from the current map's shoot point; false when the map has none.
   static bool PlaceStanding(NetMobData& record);
+  // Pawns at an odd body offset: the longest record (a moving one) and a standing one.
+  static constexpr std::int32_t OddMovingBytes = 3 + 6 + 15;
+  static constexpr std::int32_t OddStandingBytes = 3 + 15;
+#if defined(__SSE2__)
+  // Writes list[0, count) from out, an odd body offset, and returns the end; also writes one zero byte
+  // after it (the caller has room for it).
+  static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);
+  // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at; returns its end.
+  static const std::uint8_t* ReadOdd(const std::uint8_t* at, std::uint16_t session, NetMobData& r,
+                                     bool& placed);
+#endif
   [[noreturn]] static void ThrowPositionNotFinite();
 };
 
@@ -262,8 +326,19 @@ static_assert(offsetof(NetMobData, ShootPointIndex) == offsetof(NetMobData, _fla
               sizeof(Lumora::Utils::ByteFlags) == 1);
 static_assert(std::endian::native == std::endian::little);
 
-// The score rows' kills and head shots, moved as one pair.
+// The tail's 16-byte moves: the state up to the shoot point, then two padding bytes, inside the record;
+// the position's, over the state and health.
+static_assert(offsetof(NetMobData, State) == offsetof(NetMobData, Position) + 12 && sizeof(glm::vec3) == 12);
+static_assert(offsetof(NetMobData, _flags) == offsetof(NetMobData, State) + 12 &&
+              sizeof(NetMobData) >= offsetof(NetMobData, State) + 16);
+
+// The score rows' kills and head shots, moved as one pair; a row built as two words (score, id, kills,
+// head shots, death, spare; then time).
 static_assert(offsetof(GameModes::ScoreRecord, HeadShots) == offsetof(GameModes::ScoreRecord, Kills) + 1);
+static_assert(offsetof(GameModes::ScoreRecord, Score) == 0 && offsetof(GameModes::ScoreRecord, Id) == 2 &&
+              offsetof(GameModes::ScoreRecord, Kills) == 4 && offsetof(GameModes::ScoreRecord, Death) == 6 &&
+              offsetof(GameModes::ScoreRecord, _spare) == 7 && offsetof(GameModes::ScoreRecord, Time) == 8 &&
+              sizeof(GameModes::ScoreRecord) == 12 && sizeof(PlayerId) == 2);
 
 struct NetMobData::LoadResult {
   NetMobData Record;
@@ -403,8 +478,7 @@ void NetMobData::Save(S& s) const {
     std::uint8_t* at = out + 2 + pad;
     if (moving) {
       // Eight bytes stored, six kept: the state word below overwrites the last two.
-      const std::uint64_t halves = PackHalves(Position);
-      std::memcpy(at, &halves, 8);
+      StoreHalves(at, Position);
       at += 6;
     }
     std::memcpy(at, &State, 8);           // state, health, droneTargets, rot_y
@@ -458,7 +532,8 @@ bool NetMobData::LoadInto(S& s, std::uint16_t session, NetMobData& r) {
       // Eight bytes read, six used: the block holds at least 15 more after the position.
       std::uint64_t halves;
       std::memcpy(&halves, at, 8);
-      if (!UnpackFiniteHalves(halves, r.Position)) [[unlikely]]
+      // The position and four spare bytes over the state and health, read below.
+      if (!StoreFiniteHalves(halves, reinterpret_cast<std::uint8_t*>(&r.Position))) [[unlikely]]
         ThrowPositionNotFinite();
       at += 6;
     }
@@ -496,6 +571,122 @@ bool NetMobData::LoadInto(S& s, std::uint16_t session, NetMobData& r) {
   if (r.ServerMoving()) return true;
   r.Position = glm::vec3(0);
   return PlaceStanding(r);
+}
+
+#if defined(__SSE2__)
+inline std::uint8_t* NetMobData::WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count) {
+  std::uint8_t* at = out;
+  for (std::size_t i = 0; i < count; ++i) {
+    const NetMobData& m = list[i];
+    // The state to the defence consumable, then the flags and shoot point (the head), then padding: the
+    // tail once its last three bytes are the cooldown, the id and the input tick (and a zero).
+    __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m.State));
+    const auto head = static_cast<std::uint32_t>(_mm_extract_epi16(tail, 6));  // flags, shoot point, 0, 0
+    const std::uint32_t id = m.Id.IsValid() ? (m.Id.Raw() & 15u) : 0u;
+    tail = _mm_insert_epi16(tail, static_cast<int>(m._moveCooldownTimer | id << 8), 6);
+    tail = _mm_insert_epi16(tail, m.InputTick, 7);
+    // Stores in order, each later one over the spare end of the one before: the head and its padding
+    // byte, the position, the tail.
+    std::memcpy(at, &head, 4);
+    if (m.ServerMoving()) {
+      StoreHalves(at + 3, m.Position);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 9), tail);
+      at += OddMovingBytes;
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 3), tail);
+      at += OddStandingBytes;
+    }
+  }
+  return at;
+}
+
+inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint16_t session, NetMobData& r,
+                                               bool& placed) {
+  std::uint16_t head;
+  std::memcpy(&head, at, 2);  // flags, shoot point
+  const bool moving = (head & 0x40u) != 0;
+  // The 15-byte tail read as the 16 bytes that end with it (never past the record), moved down a byte.
+  const std::uint8_t* end;
+  if (moving) {
+    std::uint64_t halves;
+    std::memcpy(&halves, at + 3, 8);
+    // The position and four spare bytes over the state and health, which the tail sets below.
+    if (!StoreFiniteHalves(halves, reinterpret_cast<std::uint8_t*>(&r.Position))) [[unlikely]]
+      ThrowPositionNotFinite();
+    end = at + OddMovingBytes;
+  } else {
+    end = at + OddStandingBytes;
+  }
+  const __m128i tail = _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), 1);
+  // State to the defence consumable in place; the bytes over the flags and padding are set next.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.State), tail);
+  r._flags.Value = static_cast<std::uint8_t>(head);
+  r.ShootPointIndex = static_cast<std::uint8_t>(head >> 8);
+  r._moveCooldownTimer = end[-3];
+  r.InputTick = end[-1];
+  r.Id = ClientIdFromSlot(end[-2], session);
+  if (moving) {
+    placed = true;
+  } else {
+    r.Position = glm::vec3(0);
+    placed = PlaceStanding(r);
+  }
+  return end;
+}
+#endif
+
+template <class S>
+void NetMobData::SaveList(S& s, const NetMobData* list, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
+    // At an even offset the first pawn takes no padding and leaves the next at an odd one.
+    if (count > 0 && s.PaddingTo(2, 2) == 0) list[i++].Save(s);
+    const std::size_t rest = count - i;
+    // Room for the longest records and the one spare byte written after them.
+    if (static_cast<std::size_t>(s.RemainingBytes()) > rest * OddMovingBytes) [[likely]] {
+      std::uint8_t* const start = s.Position();
+      std::uint8_t* const end = WriteOddRun(start, list + i, rest);
+      s.Block(static_cast<std::int32_t>(end - start), "mobs");
+      return;
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    s.StartArrayEntry();
+    list[i].Save(s);
+  }
+}
+
+template <class S>
+std::size_t NetMobData::LoadList(S& s, std::uint16_t session, std::size_t count, NetMobData* into) {
+  // Counted in a local: the records' stores could alias a count kept in memory.
+  std::size_t kept = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
+    if (count > 0 && s.PaddingTo(2, 2) == 0) {
+      kept += LoadInto(s, session, into[kept]) ? 1 : 0;
+      ++i;
+    }
+    // While the longest record still fits, each pawn is read without a bounds check of its own fields;
+    // the last few of a body go through the checked form.
+    const std::uint8_t* at = s.Position();
+    const std::uint8_t* const end = at + s.RemainingBytes();
+    for (; i < count && end - at >= OddMovingBytes; ++i) {
+      bool placed;
+      at = ReadOdd(at, session, into[kept], placed);
+      kept += placed ? 1 : 0;
+    }
+    s.Block(static_cast<std::int32_t>(at - s.Position()), "mobs");
+  }
+#endif
+  for (; i < count; ++i) {
+    s.StartArrayEntry();
+    // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
+    if (LoadInto(s, session, into[kept])) ++kept;
+  }
+  return kept;
 }
 
 template <class S>
@@ -584,7 +775,11 @@ void NetGameModeData::Save(S& serializer) const {
     std::memset(out, 0, 4);
     std::memcpy(out + lead, &PlayTime, 4);
     out[lead + 4] = count;
-    std::memcpy(out + lead + 5, &PlayerStates[0], count);
+    // A full table's states as one fixed move (a count-long copy is a byte loop).
+    if (count == 16)
+      std::memcpy(out + lead + 5, &PlayerStates[0], 16);
+    else
+      std::memcpy(out + lead + 5, &PlayerStates[0], count);
     out[teams] = 0;
     const std::uint16_t team[2] = {Score._teamScores[0], Score._teamScores[1]};
     std::memcpy(out + teams + teamsPad, team, 4);
@@ -592,18 +787,32 @@ void NetGameModeData::Save(S& serializer) const {
     if (count == 0) return;
     std::memset(out + rows, 0, 4);
     std::uint8_t* row = out + rows + rowsPad;
-    for (int i = 0; i < count; ++i, row += GameModes::GameScore::MaxBinaryRowBytes) {
-      const auto& r = Score.Table._scores[i];
-      std::memcpy(row, &r.Time, 4);
-      std::memcpy(row + 4, &r.Score, 2);
-      std::memcpy(row + 6, &r.Kills, 2);  // kills, head shots
-      // The death count and the next row's padding as one word; the last row ends on the count.
-      const std::uint32_t death = r.Death;
-      if (i + 1 < count)
-        std::memcpy(row + 8, &death, 4);
+    const auto* const records = reinterpret_cast<const std::uint8_t*>(&Score.Table._scores[0]);
+    // The record as two words (score, id, kills, head shots, death, spare; time), the row as time,
+    // score, kills and head shots in one word, then the death count: with the next row's padding as one
+    // word, or alone on the last row.
+    const auto writeRow = [records](int i, std::uint8_t* at, bool last) {
+      std::uint64_t record;
+      std::uint32_t time;
+      std::memcpy(&record, records + i * sizeof(GameModes::ScoreRecord), 8);
+      std::memcpy(&time, records + i * sizeof(GameModes::ScoreRecord) + 8, 4);
+      const std::uint64_t word = time | (record & 0xFFFFu) << 32 | (record >> 32 & 0xFFFFu) << 48;
+      std::memcpy(at, &word, 8);
+      const auto death = static_cast<std::uint32_t>(record >> 48 & 0xFFu);
+      if (last)
+        at[8] = static_cast<std::uint8_t>(death);
       else
-        row[8] = r.Death;
+        std::memcpy(at + 8, &death, 4);
+    };
+    constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
+    if (count == 16) {
+      // A full table (the usual case) at fixed offsets, without a loop.
+#pragma GCC unroll 16
+      for (int i = 0; i < 15; ++i) writeRow(i, row + i * RowBytes, false);
+    } else {
+      for (int i = 0; i + 1 < count; ++i) writeRow(i, row + i * RowBytes, false);
     }
+    writeRow(count - 1, row + (count - 1) * RowBytes, true);
   } else {
     auto& s = serializer;
     s.Align4();
@@ -637,23 +846,46 @@ void NetGameModeData::LoadInto(S& s, std::int32_t scoreSession, NetGameModeData&
     r.PlayerStates = {};
     std::memcpy(&r.PlayerStates[0], states, count);
     r.Score._teamScoresDirty = false;
-    r.Score.Reset(scoreSession);  // every row and id; the rows sent are read over it
     std::uint16_t team[2];
     std::memcpy(team, states + count + teamsPad, 4);
     const std::uint8_t n = states[count + teamsPad + 4];
     if (n > GameModes::ScoreTable::Capacity) [[unlikely]]
       GameModes::GameScore::ThrowScoreSize(n);
+    // As Reset then the rows sent read over it, each row written once: the sent ones from the wire, the
+    // rest cleared, every id in the session's space (the first id checks the session).
+    const auto firstId = static_cast<std::uint64_t>(PlayerId(scoreSession, 0).Raw());
+    r.Score.Table._sessionId = scoreSession;
+    std::uint8_t* const rows = reinterpret_cast<std::uint8_t*>(&r.Score.Table._scores[0]);
+    int i = 0;
     if (n > 0) {
       const std::int32_t rowsPad = s.PaddingTo(4);
       const std::uint8_t* row =
           s.Block(rowsPad + n * GameModes::GameScore::MaxBinaryRowBytes - 3, "game mode scores") + rowsPad;
-      for (int i = 0; i < n; ++i, row += GameModes::GameScore::MaxBinaryRowBytes) {
-        auto& record = r.Score.Table._scores[i];
-        std::memcpy(&record.Time, row, 4);
-        std::memcpy(&record.Score, row + 4, 2);
-        std::memcpy(&record.Kills, row + 6, 2);  // kills, head shots
-        record.Death = row[8];
+      const auto readRow = [rows, firstId](int at, const std::uint8_t* from) {
+        // Time, score, kills and head shots as one word (the last row holds 9 bytes: all inside it).
+        std::uint64_t wire;
+        std::memcpy(&wire, from, 8);
+        const std::uint64_t word = (wire >> 32 & 0xFFFFu) | (firstId + static_cast<std::uint64_t>(at)) << 16 |
+                                   (wire >> 48) << 32 | std::uint64_t{from[8]} << 48;
+        const auto time = static_cast<std::uint32_t>(wire);
+        std::memcpy(rows + at * sizeof(GameModes::ScoreRecord), &word, 8);
+        std::memcpy(rows + at * sizeof(GameModes::ScoreRecord) + 8, &time, 4);
+      };
+      constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
+      if (n == GameModes::ScoreTable::Capacity) {
+        // A full table (the usual case) at fixed offsets, without a loop.
+#pragma GCC unroll 16
+        for (int k = 0; k < GameModes::ScoreTable::Capacity; ++k) readRow(k, row + k * RowBytes);
+        i = n;
+      } else {
+        for (; i < n; ++i) readRow(i, row + i * RowBytes);
       }
+    }
+    for (; i < GameModes::ScoreTable::Capacity; ++i) {
+      const std::uint64_t word = (firstId + static_cast<std::uint64_t>(i)) << 16;
+      const std::uint32_t time = 0;
+      std::memcpy(rows + i * sizeof(GameModes::ScoreRecord), &word, 8);
+      std::memcpy(rows + i * sizeof(GameModes::ScoreRecord) + 8, &time, 4);
     }
     r.Score._teamScores[0] = team[0];
     r.Score._teamScores[1] = team[1];
