@@ -140,6 +140,7 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
   GameObject* raw = object.get();
   object->_scene = &target;
   target._objects.push_back(std::move(object));
+  Detail::HierarchyChanged();
   return raw;
 }
 
@@ -185,6 +186,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   component->_gameObject = this;
   Component* raw = component.get();
   _components.push_back(std::move(component));
+  Detail::HierarchyChanged();
   if (_scene != nullptr) _scene->Manager().OnComponentAdded(*raw);
   return raw;
 }
