@@ -160,11 +160,14 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  if (_scene == nullptr || _scene->IsPrefabStore()) return false;
-  for (const Transform* t = _transform; t != nullptr; t = t->parent()) {
-    if (!t->gameObject()->_activeSelf) return false;
+  if (_activeEpoch == Detail::HierarchyEpoch) return _activeCached;
+  bool active = _scene != nullptr && !_scene->IsPrefabStore();
+  for (const Transform* t = _transform; active && t != nullptr; t = t->parent()) {
+    active = t->gameObject()->_activeSelf;
   }
-  return true;
+  _activeCached = active;
+  _activeEpoch = Detail::HierarchyEpoch;
+  return active;
 }
 
 void GameObject::SetActive(bool value) {

@@ -455,6 +455,7 @@ void SceneManager::DestroyObjectTree(GameObject& root) {
     auto& siblings = parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform()), siblings.end());
     root.transform()._parent = nullptr;
+    Detail::HierarchyChanged();
   }
   Scene* scene = root.scene();
   const std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());

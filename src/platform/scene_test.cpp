@@ -271,6 +271,38 @@ TEST_F(SceneTest, KeptWalkListsFollowChangesBetweenAndWithinFrames) {
   EXPECT_EQ(Take(), (Lines{"a:Update", "spawned:Update", "spawned:LateUpdate"})) << "b is gone for good";
 }
 
+// The answer is kept between changes, so each kind of change must reach every object below it.
+TEST_F(SceneTest, ActiveInHierarchyFollowsFlagsParentsAndScenes) {
+  GameObject* top = Make("top");
+  GameObject* middle = Make("middle");
+  GameObject* leaf = Make("leaf");
+  GameObject* other = Make("other");
+  middle->transform().SetParent(&top->transform());
+  leaf->transform().SetParent(&middle->transform());
+  const auto states = [&] {
+    return std::vector<bool>{top->activeInHierarchy(), middle->activeInHierarchy(), leaf->activeInHierarchy(),
+                             other->activeInHierarchy()};
+  };
+  using S = std::vector<bool>;
+  EXPECT_EQ(states(), (S{true, true, true, true}));
+  top->SetActive(false);
+  EXPECT_EQ(states(), (S{false, false, false, true}));
+  middle->transform().SetParent(&other->transform());
+  EXPECT_EQ(states(), (S{false, true, true, true}));
+  other->SetActive(false);
+  EXPECT_EQ(states(), (S{false, false, false, false}));
+  middle->transform().SetParent(nullptr);
+  EXPECT_EQ(states(), (S{false, true, true, false}));
+  DontDestroyOnLoad(*middle);
+  EXPECT_EQ(states(), (S{false, true, true, false}));
+  leaf->SetActive(false);
+  top->SetActive(true);
+  other->SetActive(true);
+  EXPECT_EQ(states(), (S{true, true, false, true}));
+  const GameObject& stored = _scenes.LoadPrefabFromJson("Kept", R"({"object": {"name": "p"}})");
+  EXPECT_FALSE(stored.activeInHierarchy()) << "templates in the prefab store never count as active";
+}
+
 TEST_F(SceneTest, InactiveParentDefersAwakeOfChildren) {
   GameObject* parent = Make("P");
   parent->SetActive(false);
