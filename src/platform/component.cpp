@@ -2,6 +2,8 @@
 #include "platform/component.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -116,6 +118,62 @@ std::unique_ptr<Component> Component::Clone() const {
   created.release();
   return std::unique_ptr<Component>(component);
 }
+
+namespace Detail {
+
+namespace {
+
+#if defined(__GXX_ABI_VERSION) && (defined(__x86_64__) || defined(__i386__))
+#define KORVANE_DISPATCH_TABLE_READABLE 1
+
+// Under the Itanium C++ ABI on x86 a pointer to a virtual member function holds 1 + the byte offset of
+// its entry in the dispatch table, and an object's first word points at its class's table.
+std::size_t EntryIndex(void (Component::*hook)()) {
+  static_assert(sizeof(hook) == 2 * sizeof(std::uintptr_t));
+  std::uintptr_t words[2];
+  std::memcpy(words, &hook, sizeof(words));
+  return (words[0] - 1) / sizeof(void*);
+}
+
+const void* const* DispatchTable(const Component& component) {
+  const void* const* table;
+  std::memcpy(&table, static_cast<const void*>(&component), sizeof(table));
+  return table;
+}
+#endif
+
+}  // namespace
+
+std::uint8_t OverriddenFrameHooks(const Component& component) {
+#if !defined(KORVANE_DISPATCH_TABLE_READABLE)
+  (void)component;
+  return HookFixedUpdate | HookUpdate | HookLateUpdate;  // every class counts as overriding all three
+#else
+  struct Entry {
+    std::size_t index;
+    std::uint8_t bit;
+    const void* base;  // Component's own empty body
+  };
+  // Read off a plain Component once (it takes and frees one registry slot).
+  static const auto entries = [] {
+    const Component probe;
+    const void* const* table = DispatchTable(probe);
+    std::array<Entry, 3> list{Entry{EntryIndex(&Component::FixedUpdate), HookFixedUpdate, nullptr},
+                              Entry{EntryIndex(&Component::Update), HookUpdate, nullptr},
+                              Entry{EntryIndex(&Component::LateUpdate), HookLateUpdate, nullptr}};
+    for (Entry& entry : list) entry.base = table[entry.index];
+    return list;
+  }();
+  const void* const* table = DispatchTable(component);
+  std::uint8_t hooks = 0;
+  for (const Entry& entry : entries) {
+    if (table[entry.index] != entry.base) hooks |= entry.bit;
+  }
+  return hooks;
+#endif
+}
+
+}  // namespace Detail
 
 void Behaviour::SetEnabled(bool value) {
   if (_enabled == value) return;

@@ -186,6 +186,19 @@ struct ReferenceTraits<ObjectRef<T>> {
 
 // [SECTION] Component
 
+class Component;
+namespace Detail {
+
+inline constexpr std::uint8_t HookFixedUpdate = 1;
+inline constexpr std::uint8_t HookUpdate = 2;
+inline constexpr std::uint8_t HookLateUpdate = 4;
+
+// The frame hooks the component's class overrides, as Detail::Hook* bits; every bit where the
+// dispatch table cannot be read.
+std::uint8_t OverriddenFrameHooks(const Component& component);
+
+}  // namespace Detail
+
 // Base of everything on a game object. Lifecycle hooks run from the scene manager's frame steps:
 // Awake once when first active, OnEnable/OnDisable as the component becomes (in)active, Start once before
 // its first Update, FixedUpdate (the physics step), Update and LateUpdate once per frame while active,
@@ -232,11 +245,16 @@ class Component : public EngineObject {
   friend class GameObject;
   friend class SceneManager;
   friend class ComponentLifecycle;
+  friend std::uint8_t Detail::OverriddenFrameHooks(const Component& component);
 
   GameObject* _gameObject = nullptr;
   bool _awoken = false;
   bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
+  // Which of FixedUpdate, Update and LateUpdate its class overrides (Detail::Hook* bits), read from its
+  // dispatch table the first time a frame walk meets it; the walks leave out the others.
+  std::uint8_t _frameHooks = 0;
+  bool _frameHooksKnown = false;
 };
 
 // A component that can be switched on and off.
@@ -259,7 +277,7 @@ class MonoBehaviour : public Behaviour {
   // method of the component's catalogue class (std::invalid_argument otherwise). Due calls run at the
   // start of the scene manager's Update, in due order; a destroyed component's calls are dropped.
   void Invoke(std::string_view methodName, float delaySeconds);
-  void CancelInvoke();                            // every pending call of this component
+  void CancelInvoke();                             // every pending call of this component
   void CancelInvoke(std::string_view methodName);  // the pending calls of that method
   bool IsInvoking(std::string_view methodName) const;
   // Runs the calls due by now (SceneManager::Update; tests may call it).

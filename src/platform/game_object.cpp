@@ -140,6 +140,7 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
   GameObject* raw = object.get();
   object->_scene = &target;
   target._objects.push_back(std::move(object));
+  Detail::HierarchyChanged();
   return raw;
 }
 
@@ -159,11 +160,14 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  if (_scene == nullptr || _scene->IsPrefabStore()) return false;
-  for (const Transform* t = _transform; t != nullptr; t = t->parent()) {
-    if (!t->gameObject()->_activeSelf) return false;
+  if (_activeEpoch == Detail::HierarchyEpoch) return _activeCached;
+  bool active = _scene != nullptr && !_scene->IsPrefabStore();
+  for (const Transform* t = _transform; active && t != nullptr; t = t->parent()) {
+    active = t->gameObject()->_activeSelf;
   }
-  return true;
+  _activeCached = active;
+  _activeEpoch = Detail::HierarchyEpoch;
+  return active;
 }
 
 void GameObject::SetActive(bool value) {
@@ -185,6 +189,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   component->_gameObject = this;
   Component* raw = component.get();
   _components.push_back(std::move(component));
+  Detail::HierarchyChanged();
   if (_scene != nullptr) _scene->Manager().OnComponentAdded(*raw);
   return raw;
 }

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -157,6 +158,10 @@ class GameObject final : public EngineObject {
   Scene* _scene = nullptr;
   int _layer = 0;
   bool _activeSelf = true;
+  // activeInHierarchy as of Detail::HierarchyEpoch == _activeEpoch: binders and walks ask it often, and
+  // the answer stands until an active flag, a parent or a scene changes.
+  mutable bool _activeCached = false;
+  mutable std::uint64_t _activeEpoch = ~std::uint64_t{0};
 };
 
 // Copies a template (a prefab or a live object) with its descendants and components; the copy is named

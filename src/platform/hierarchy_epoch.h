@@ -1,6 +1,7 @@
-// A count of the changes to which objects are active in the hierarchy (an active flag, a parent or a
-// scene changed), so the frame's component walks need not ask every component's parents again while it
-// stands still. Main thread only.
+// A count of the changes to what the frame's component walks meet: an active flag, a parent or a scene
+// changed, an object or component was made, or one was destroyed or asked to be. While it stands still
+// the scene manager keeps its walk lists and each object its last activeInHierarchy answer. Main thread
+// only.
 #pragma once
 
 #include <cstdint>

@@ -74,7 +74,9 @@ SceneManager::SceneManager()
   _dontDestroy = std::make_unique<Scene>(*this, "DontDestroyOnLoad", false);
   _prefabs = std::make_unique<Scene>(*this, "Prefabs", true);
   _active = &CreateScene("Untitled");
-  _scratch.reserve(256);
+  _fixedWalk.reserve(256);
+  _updateWalk.reserve(256);
+  _lateWalk.reserve(256);
   _destroyQueue.reserve(64);
   _destroying.reserve(64);
 }
@@ -146,6 +148,7 @@ void SceneManager::Detach() {
 
 Scene& SceneManager::Adopt(std::unique_ptr<Scene> scene) {
   _scenes.push_back(std::move(scene));
+  Detail::HierarchyChanged();
   return *_scenes.back();
 }
 
@@ -180,6 +183,7 @@ void SceneManager::DropScene(Scene& scene) {
   if (it == _scenes.end()) return;
   _deadScenes.push_back(std::move(*it));
   _scenes.erase(it);
+  Detail::HierarchyChanged();
   if (_active == &scene) _active = _scenes.empty() ? &CreateScene("Untitled") : _scenes.front().get();
 }
 
@@ -265,15 +269,28 @@ void SceneManager::OnBehaviourEnabledChanged(Component& component, bool enabled)
 }
 
 void SceneManager::CollectLiveComponents() {
-  _scratch.clear();
+  if (_walkEpoch == Detail::HierarchyEpoch) return;
+  _fixedWalk.clear();
+  _updateWalk.clear();
+  _lateWalk.clear();
   auto collect = [this](const Scene& scene) {
     for (const auto& object : scene._objects) {
       if (object->IsDestroyRequested() || !object->activeInHierarchy()) continue;
-      for (const auto& c : object->_components) _scratch.push_back(c.get());
+      for (const auto& owned : object->_components) {
+        Component* c = owned.get();
+        if (!c->_frameHooksKnown) {
+          c->_frameHooks = Detail::OverriddenFrameHooks(*c);
+          c->_frameHooksKnown = true;
+        }
+        if ((c->_frameHooks & Detail::HookFixedUpdate) != 0) _fixedWalk.push_back(c);
+        if ((c->_frameHooks & Detail::HookUpdate) != 0 || !c->_started) _updateWalk.push_back(c);
+        if ((c->_frameHooks & Detail::HookLateUpdate) != 0) _lateWalk.push_back(c);
+      }
     }
   };
   collect(*_dontDestroy);
   for (const auto& scene : _scenes) collect(*scene);
+  _walkEpoch = Detail::HierarchyEpoch;
 }
 
 namespace {
@@ -286,36 +303,39 @@ bool IsCollectedActive(const Component& component, std::uint64_t collected) {
 
 }  // namespace
 
+// The walks go by index: a hook that runs a frame step of its own refills the lists under them.
 void SceneManager::Update() {
   HookScope hooks(*this);
   MonoBehaviour::RunDueInvokes(Clock::Default().Time());
   CollectLiveComponents();
-  const std::uint64_t collected = Detail::HierarchyEpoch;
+  const std::uint64_t collected = _walkEpoch;
   // Whatever a hook destroys (Destroy, DestroyImmediate, a scene load or unload) stays in memory until
   // the step ends and is marked, so every entry is checked again before its hook.
-  for (Component* c : _scratch) {
+  for (std::size_t i = 0; i < _updateWalk.size(); ++i) {
+    Component* c = _updateWalk[i];
     if (!c->IsDestroyRequested() && !c->_started && IsCollectedActive(*c, collected)) {
       c->_started = true;
       Call(*c, &Component::Start);
     }
   }
-  for (Component* c : _scratch) {
-    if (!c->IsDestroyRequested() && c->_started && IsCollectedActive(*c, collected))
+  for (std::size_t i = 0; i < _updateWalk.size(); ++i) {
+    Component* c = _updateWalk[i];
+    if ((c->_frameHooks & Detail::HookUpdate) != 0 && !c->IsDestroyRequested() && c->_started &&
+        IsCollectedActive(*c, collected))
       Call(*c, &Component::Update);
   }
-  _scratch.clear();
 }
 
 void SceneManager::FixedUpdate() {
   {
     HookScope hooks(*this);
     CollectLiveComponents();
-    const std::uint64_t collected = Detail::HierarchyEpoch;
-    for (Component* c : _scratch) {
+    const std::uint64_t collected = _walkEpoch;
+    for (std::size_t i = 0; i < _fixedWalk.size(); ++i) {
+      Component* c = _fixedWalk[i];
       if (!c->IsDestroyRequested() && c->_started && IsCollectedActive(*c, collected))
         Call(*c, &Component::FixedUpdate);
     }
-    _scratch.clear();
   }
   Physics::Simulate();
 }
@@ -323,12 +343,12 @@ void SceneManager::FixedUpdate() {
 void SceneManager::LateUpdate() {
   HookScope hooks(*this);
   CollectLiveComponents();
-  const std::uint64_t collected = Detail::HierarchyEpoch;
-  for (Component* c : _scratch) {
+  const std::uint64_t collected = _walkEpoch;
+  for (std::size_t i = 0; i < _lateWalk.size(); ++i) {
+    Component* c = _lateWalk[i];
     if (!c->IsDestroyRequested() && c->_started && IsCollectedActive(*c, collected))
       Call(*c, &Component::LateUpdate);
   }
-  _scratch.clear();
 }
 
 void SceneManager::EndOfFrame() {
@@ -358,6 +378,7 @@ void SceneManager::QueueDestroy(EngineObject& object) {
   }
   object._destroyRequested = true;
   _destroyQueue.push_back(object.GetInstanceID());
+  Detail::HierarchyChanged();
 }
 
 void SceneManager::DestroyNow(EngineObject& object) {
@@ -400,6 +421,7 @@ void SceneManager::DestroyComponent(Component& component) {
   if (it == list.end()) return;
   _deadComponents.push_back(std::move(*it));
   list.erase(it);
+  Detail::HierarchyChanged();
 }
 
 void SceneManager::DestroyObjectTree(GameObject& root) {
@@ -449,6 +471,7 @@ void SceneManager::DestroyObjectTree(GameObject& root) {
     _deadObjects.push_back(std::move(object));
   }
   objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+  Detail::HierarchyChanged();
 }
 
 void SceneManager::MoveSubtree(GameObject& root, Scene& target) {

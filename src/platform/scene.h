@@ -180,7 +180,8 @@ class SceneManager {
   void DestroyComponent(Component& component);
   static std::vector<Component*> SnapshotComponents(const GameObject& object);
   GameObject& BuildFromJson(const void* json, Scene& scene, Transform* parent, const std::string& where);
-  // Fills _scratch with the components of live, active objects of every loaded scene.
+  // Refills the walk lists from the live, active objects of every loaded scene, unless nothing that
+  // decides their content changed since the last fill (Detail::HierarchyEpoch).
   void CollectLiveComponents();
 
   std::vector<std::unique_ptr<Scene>> _scenes;
@@ -188,9 +189,15 @@ class SceneManager {
   std::unique_ptr<Scene> _prefabs;
   Scene* _active = nullptr;
   std::unordered_map<std::string, GameObject*> _prefabCache;
-  std::vector<int> _destroyQueue;    // instance ids, in request order
-  std::vector<int> _destroying;      // scratch of EndOfFrame
-  std::vector<Component*> _scratch;  // components of one frame step, reused
+  std::vector<int> _destroyQueue;  // instance ids, in request order
+  std::vector<int> _destroying;    // scratch of EndOfFrame
+  // The frame walks, in scene order: what overrides FixedUpdate; what overrides Update or had not
+  // started when collected; what overrides LateUpdate. Kept across frames while _walkEpoch is current;
+  // entries may be destroyed or switched off since, so each is checked before its hook.
+  std::vector<Component*> _fixedWalk;
+  std::vector<Component*> _updateWalk;
+  std::vector<Component*> _lateWalk;
+  std::uint64_t _walkEpoch = ~std::uint64_t{0};  // never: the first step collects
   int _suppressWake = 0;
   int _hookDepth = 0;
   // Destroyed while hooks ran; freed by the outermost HookScope.

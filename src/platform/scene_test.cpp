@@ -147,6 +147,162 @@ TEST_F(SceneTest, HookThatSwitchesLaterObjectsOffStopsTheirHooksAtOnce) {
   EXPECT_EQ(Take(), (Lines{"first::Update", "off::OnDisable", "moved::OnDisable", "kept::Update"}));
 }
 
+// Frame walks leave out the hooks a class does not override; whatever a class (or a base between it and
+// the component base) overrides runs, also through a second base or a call down to the empty body.
+namespace walks {
+
+void Note(const Component& c, const char* hook) {
+  Journal().push_back(c.name() + ":" + hook);
+}
+struct Quiet : MonoBehaviour {
+  void Start() override { Note(*this, "Start"); }
+};
+struct LateOnly : MonoBehaviour {
+  void LateUpdate() override { Note(*this, "LateUpdate"); }
+};
+struct FixedOnly : MonoBehaviour {
+  void FixedUpdate() override { Note(*this, "FixedUpdate"); }
+};
+struct InheritsLate : LateOnly {};
+struct AddsUpdate : LateOnly {
+  void Update() override { Note(*this, "Update"); }
+};
+struct ChainsToBase : MonoBehaviour {
+  void Update() override {
+    MonoBehaviour::Update();
+    Note(*this, "Update");
+  }
+};
+struct Listener {
+  virtual ~Listener() = default;
+  virtual void Heard() {}
+  int heard = 0;
+};
+// The component base sits behind another polymorphic base, so it has a table of its own.
+struct SecondBase : Listener, MonoBehaviour {
+  void Update() override { Note(*this, "Update"); }
+};
+struct SecondBaseQuiet : Listener, MonoBehaviour {};
+
+}  // namespace walks
+
+TEST_F(SceneTest, FrameWalksCallExactlyTheOverriddenHooks) {
+  Make("quiet")->AddComponent<walks::Quiet>();
+  Make("late")->AddComponent<walks::LateOnly>();
+  Make("fixed")->AddComponent<walks::FixedOnly>();
+  Make("inherits")->AddComponent<walks::InheritsLate>();
+  Make("adds")->AddComponent<walks::AddsUpdate>();
+  Make("chains")->AddComponent<walks::ChainsToBase>();
+  Make("second")->AddComponent<walks::SecondBase>();
+  Make("secondQuiet")->AddComponent<walks::SecondBaseQuiet>();
+  Take();
+  const auto step = [this] {
+    _scenes.FixedUpdate();
+    Frame();
+  };
+  step();
+  EXPECT_EQ(Take(), (Lines{"quiet:Start", "adds:Update", "chains:Update", "second:Update", "late:LateUpdate",
+                           "inherits:LateUpdate", "adds:LateUpdate"}))
+      << "FixedUpdate waits for Start, which runs after the first fixed step";
+  step();
+  EXPECT_EQ(Take(), (Lines{"fixed:FixedUpdate", "adds:Update", "chains:Update", "second:Update",
+                           "late:LateUpdate", "inherits:LateUpdate", "adds:LateUpdate"}));
+}
+
+// The walk lists are kept across frames: every change to objects and components between or inside
+// frames must reach them, in scene order, with the same enabled, started and destroyed checks.
+TEST_F(SceneTest, KeptWalkListsFollowChangesBetweenAndWithinFrames) {
+  struct Spawner : MonoBehaviour {
+    Behaviour* enableLater = nullptr;
+    bool spawn = false;
+    void Update() override {
+      walks::Note(*this, "Update");
+      if (enableLater != nullptr) enableLater->SetEnabled(true);
+      enableLater = nullptr;
+      if (spawn) GameObject::Create("spawned", gameObject()->scene())->AddComponent<walks::AddsUpdate>();
+      spawn = false;
+    }
+  };
+  GameObject* a = Make("a");
+  auto* spawner = a->AddComponent<Spawner>();
+  GameObject* b = Make("b");
+  auto* late = b->AddComponent<walks::LateOnly>();
+  GameObject* c = Make("c");
+  auto* quiet = c->AddComponent<walks::Quiet>();
+  quiet->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "b:LateUpdate"})) << "a disabled component does not start";
+
+  // Enabled by a hook in the Update pass: too late to start in this frame, started in the next.
+  spawner->enableLater = quiet;
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "b:LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"c:Start", "a:Update", "b:LateUpdate"}));
+
+  // Made inside Update: woken at once, started and walked from the next frame, after the older objects.
+  spawner->spawn = true;
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "b:LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "spawned:Update", "b:LateUpdate", "spawned:LateUpdate"}));
+
+  // Between frames: a component added to a walked object, one switched off, an object made inactive and
+  // one destroyed.
+  b->AddComponent<walks::AddsUpdate>();
+  spawner->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Take(),
+            (Lines{"b:Update", "spawned:Update", "b:LateUpdate", "b:LateUpdate", "spawned:LateUpdate"}));
+  late->SetEnabled(false);
+  spawner->SetEnabled(true);
+  GameObject* spawned = nullptr;
+  for (GameObject* root : _scenes.ActiveScene().GetRootGameObjects())
+    if (root->name == "spawned") spawned = root;
+  ASSERT_NE(spawned, nullptr);
+  spawned->SetActive(false);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "b:Update", "b:LateUpdate"}));
+  spawned->SetActive(true);
+  Destroy(b);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "spawned:Update", "spawned:LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"a:Update", "spawned:Update", "spawned:LateUpdate"})) << "b is gone for good";
+}
+
+// The answer is kept between changes, so each kind of change must reach every object below it.
+TEST_F(SceneTest, ActiveInHierarchyFollowsFlagsParentsAndScenes) {
+  GameObject* top = Make("top");
+  GameObject* middle = Make("middle");
+  GameObject* leaf = Make("leaf");
+  GameObject* other = Make("other");
+  middle->transform().SetParent(&top->transform());
+  leaf->transform().SetParent(&middle->transform());
+  const auto states = [&] {
+    return std::vector<bool>{top->activeInHierarchy(), middle->activeInHierarchy(), leaf->activeInHierarchy(),
+                             other->activeInHierarchy()};
+  };
+  using S = std::vector<bool>;
+  EXPECT_EQ(states(), (S{true, true, true, true}));
+  top->SetActive(false);
+  EXPECT_EQ(states(), (S{false, false, false, true}));
+  middle->transform().SetParent(&other->transform());
+  EXPECT_EQ(states(), (S{false, true, true, true}));
+  other->SetActive(false);
+  EXPECT_EQ(states(), (S{false, false, false, false}));
+  middle->transform().SetParent(nullptr);
+  EXPECT_EQ(states(), (S{false, true, true, false}));
+  DontDestroyOnLoad(*middle);
+  EXPECT_EQ(states(), (S{false, true, true, false}));
+  leaf->SetActive(false);
+  top->SetActive(true);
+  other->SetActive(true);
+  EXPECT_EQ(states(), (S{true, true, false, true}));
+  const GameObject& stored = _scenes.LoadPrefabFromJson("Kept", R"({"object": {"name": "p"}})");
+  EXPECT_FALSE(stored.activeInHierarchy()) << "templates in the prefab store never count as active";
+}
+
 TEST_F(SceneTest, InactiveParentDefersAwakeOfChildren) {
   GameObject* parent = Make("P");
   parent->SetActive(false);

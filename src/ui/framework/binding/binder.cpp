@@ -3,6 +3,8 @@
 #include "ui/framework/binding/binder.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 
 #include "framework/errors.h"
@@ -35,9 +37,64 @@ namespace {
 const std::vector<std::string> NoExclusions;
 }
 
+// The by-name lists, with a memo of recent lookups by the name's address: view models rebind the same
+// constant names every frame, so a repeat costs a pointer mix and a compare of the text instead of a
+// hash of it. The memo points at map nodes, which never move or go; a slot whose address now holds
+// another text fails the compare and is looked up again.
+struct APropertyBindableBehaviour::NameIndex {
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Map = std::unordered_map<std::string, EntryList, NameHash, std::equal_to<>>;
+  struct Recent {
+    const char* data = nullptr;
+    Map::value_type* node = nullptr;
+  };
+  // 128 slots: the HUD rebinds about 60 names a frame.
+  static constexpr unsigned RecentBits = 7;
+  // Names rebound with no binder get an empty list too (so they are memoised), up to this many lists;
+  // past it such names are looked up each time rather than kept.
+  static constexpr std::size_t MaxLists = 512;
+
+  Map lists;
+  std::array<Recent, std::size_t{1} << RecentBits> recent{};
+
+  Recent& SlotOf(std::string_view name) {
+    const auto mixed =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data())) * 0x9E3779B97F4A7C15ull;
+    return recent[static_cast<std::size_t>(mixed >> (64 - RecentBits))];
+  }
+  // The list of that name, made (empty) if missing while there is room; nullptr otherwise.
+  EntryList* Find(std::string_view name) {
+    Recent& slot = SlotOf(name);
+    if (slot.data == name.data() && slot.node != nullptr && slot.node->first == name)
+      return &slot.node->second;
+    auto it = lists.find(name);
+    if (it == lists.end()) {
+      if (lists.size() >= MaxLists) return nullptr;
+      it = lists.emplace(name, EntryList{}).first;
+    }
+    slot = {name.data(), &*it};
+    return &it->second;
+  }
+  EntryList& Get(std::string_view name) {
+    auto it = lists.find(name);
+    if (it == lists.end()) it = lists.emplace(name, EntryList{}).first;
+    return it->second;
+  }
+};
+
 APropertyBindableBehaviour::APropertyBindableBehaviour() {
   _attachedBindersTemp.reserve(10);
 }
+
+APropertyBindableBehaviour::APropertyBindableBehaviour(const APropertyBindableBehaviour& other)
+    : Platform::MonoBehaviour(other), IBindersNotifier(other), _readyForBind(other._readyForBind) {
+  _attachedBindersTemp.reserve(10);
+}
+
+APropertyBindableBehaviour::~APropertyBindableBehaviour() = default;
 
 void APropertyBindableBehaviour::Describe(Platform::ClassBuilder<APropertyBindableBehaviour>& c) {
   c.Name("Lumora.Binding.APropertyBindableBehaviour").Abstract();
@@ -50,12 +107,12 @@ bool APropertyBindableBehaviour::IsLive(const Entry& entry) {
 
 void APropertyBindableBehaviour::AttachBinder(ABinder& binder) {
   Entry entry{&binder, binder.GetInstanceID(), _nextSeq++, nullptr};
-  if (!_bindersByName.empty()) {
+  if (_byName) {
     entry.Named = &NamedList(binder.MemberName());
     entry.Named->push_back(entry);
   }
   _attachedBinders.push_back(entry);
-  if (_bindersByName.empty() && _attachedBinders.size() > IndexFrom) {
+  if (!_byName && _attachedBinders.size() > IndexFrom) {
     if (_passDepth > 0) {
       _reindexAfterPass = true;  // a running pass keeps walking its snapshot
     } else {
@@ -90,15 +147,16 @@ void APropertyBindableBehaviour::DetachBinder(ABinder& binder) {
 }
 
 APropertyBindableBehaviour::EntryList& APropertyBindableBehaviour::NamedList(std::string_view name) {
-  auto named = _bindersByName.find(name);
-  if (named == _bindersByName.end()) named = _bindersByName.emplace(name, EntryList{}).first;
-  return named->second;
+  return _byName->Get(name);
 }
 
 void APropertyBindableBehaviour::Reindex() {
   // Few binders are walked in full: a scan of a handful is cheaper than a lookup.
-  if (_bindersByName.empty() && _attachedBinders.size() <= IndexFrom) return;
-  for (auto& [name, list] : _bindersByName) list.clear();
+  if (!_byName) {
+    if (_attachedBinders.size() <= IndexFrom) return;
+    _byName = std::make_unique<NameIndex>();
+  }
+  for (auto& [name, list] : _byName->lists) list.clear();
   for (Entry& entry : _attachedBinders) {
     if (entry.Named == nullptr) entry.Named = &NamedList(entry.Binder->MemberName());
     entry.Named->push_back(entry);
@@ -191,7 +249,7 @@ void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_
       _passBoundary = _nextSeq;
     }
     for (const std::string_view name : names) {
-      if (name == "*" || _bindersByName.empty()) {
+      if (name == "*" || !_byName) {
         RebindEvery(name, excludeNames);
       } else {
         RebindNamed(name, excludeNames);
@@ -214,10 +272,10 @@ void APropertyBindableBehaviour::DoRebindProperties(std::span<const std::string_
 
 void APropertyBindableBehaviour::RebindNamed(std::string_view name,
                                              const std::vector<std::string>* excludeNames) {
-  const auto found = _bindersByName.find(name);
-  if (found == _bindersByName.end()) return;
+  const EntryList* named = _byName->Find(name);
+  if (named == nullptr) return;
   // By index: a bind may attach binders (appended, past the boundary) or strike entries, never erase.
-  const EntryList& list = found->second;
+  const EntryList& list = *named;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Entry& entry = list[i];
     if (entry.Struck || entry.Seq >= _passBoundary) continue;

@@ -122,6 +122,9 @@ class IBindersNotifier {
 class APropertyBindableBehaviour : public Platform::MonoBehaviour, public IBindersNotifier {
  public:
   APropertyBindableBehaviour();
+  // A copy starts with no binders: they attached to the original.
+  APropertyBindableBehaviour(const APropertyBindableBehaviour& other);
+  ~APropertyBindableBehaviour() override;
 
   bool ReadyForBind() const final { return _readyForBind; }
   void SetReadyForBind(bool value) { _readyForBind = value; }
@@ -163,10 +166,7 @@ class APropertyBindableBehaviour : public Platform::MonoBehaviour, public IBinde
     EntryList* Named = nullptr;  // the by-name list holding this entry's twin; none while unindexed
     bool Struck = false;         // in a by-name list: left during the running pass, erased when it ends
   };
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  struct NameIndex;
   static bool IsLive(const Entry& entry);
   void DoRebindProperties(std::span<const std::string_view> names,
                           const std::vector<std::string>* excludeNames);
@@ -183,9 +183,9 @@ class APropertyBindableBehaviour : public Platform::MonoBehaviour, public IBinde
   std::vector<Entry> _attachedBindersTemp;  // the pass's snapshot for its full walks
   std::vector<Entry> _attachedBinders;
   // The attached binders by member name, each list in _attachedBinders' order, so a rebind by name
-  // touches only its own binders; empty until there are more than IndexFrom. Lists stay (empty) once
-  // made: entries point at them.
-  std::unordered_map<std::string, EntryList, NameHash, std::equal_to<>> _bindersByName;
+  // touches only its own binders; made once there are more than IndexFrom (most view models never get
+  // one, and stay small). Lists stay (empty) once made: entries point at them.
+  std::unique_ptr<NameIndex> _byName;
   std::uint64_t _nextSeq = 0;
   std::uint64_t _passBoundary = 0;  // entries from this Seq on joined during the running pass
   bool _reindexAfterPass = false;

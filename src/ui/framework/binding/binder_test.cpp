@@ -178,6 +178,36 @@ TEST_F(BinderCore, RebindByNameFollowsTheAttachedOrder) {
   }
 }
 
+// Past eight binders names are memoised by address: a buffer that now holds another name, or a name that
+// had no binder when first asked for, must still reach exactly its binders.
+TEST_F(BinderCore, RebindByNameFollowsTheTextNotTheBuffer) {
+  ViewModel* vm = MakeViewModel();
+  for (int i = 0; i < 8; ++i) AddBinder<IntProbe>(vm, "Scaled", "1");
+  IntProbe* count = AddBinder<IntProbe>(vm, "Count");
+  TextProbe* title = AddBinder<TextProbe>(vm, "Title");
+  std::string name = "Count";  // short: the text stays in the same buffer as it changes
+  const char* const buffer = name.data();
+  const auto rebind = [&] { vm->RebindProperty(std::string_view(name)); };
+  const auto sizes = [&] { return std::pair(count->values.size(), title->values.size()); };
+
+  const auto start = sizes();
+  rebind();
+  rebind();
+  EXPECT_EQ(sizes(), std::pair(start.first + 2, start.second));
+  name = "Title";
+  ASSERT_EQ(name.data(), buffer);
+  rebind();
+  EXPECT_EQ(sizes(), std::pair(start.first + 2, start.second + 1));
+
+  name = "Hidden";
+  rebind();  // no binder of that name yet
+  IntProbe* later = AddBinder<IntProbe>(vm, "Hidden");
+  const std::size_t bound = later->values.size();
+  rebind();
+  EXPECT_EQ(later->values.size(), bound + 1);
+  EXPECT_EQ(sizes(), std::pair(start.first + 2, start.second + 1));
+}
+
 TEST_F(BinderCore, NestedPassesShareTheSnapshotAndEchoesSettle) {
   ViewModel* vm = MakeViewModel();
   IntProbe* other = AddBinder<IntProbe>(vm, "Count");
