@@ -174,13 +174,19 @@ void NetworkManagerSettings::ReFillFromInitData(const InitData* initData) {
   if (self._activeServer == EServer::Local || self._usedCustomServer) return;
   // Addresses from outside carry the player's login: https only, anything else keeps the previous value.
   const auto take = [](const std::optional<std::string>& url, std::string& target, std::string_view name) {
+    if (!url || url->empty()) {
+      // Offline starts and older lobbies send none: nothing to apply, not an error.
+      Debug::Log("[NetworkManagerSettings] - ReFillFromInitData: " + std::string(name) +
+                 " not given, the previous address kept");
+      return;
+    }
     std::string reason;
-    if (url && ::Platform::IsSecureUrlAllowed(*url, false, &reason)) {
+    if (::Platform::IsSecureUrlAllowed(*url, false, &reason)) {
       target = *url;
       return;
     }
     Debug::LogError("[NetworkManagerSettings] - ReFillFromInitData: " + std::string(name) +
-                    " refused, the previous address kept: " + (url ? reason : std::string("none given")));
+                    " refused, the previous address kept: " + reason);
   };
   take(initData->profile_url, self._profileServerHost, "profile_url");
   take(initData->matchmaker_url, self._matchMakerServerHost, "matchmaker_url");

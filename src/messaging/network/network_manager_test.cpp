@@ -156,14 +156,22 @@ TEST_F(NetworkTest, InitDataLobbyAddressesMustBeHttps) {
   struct Case {
     std::optional<std::string> Url;
     bool Taken;
+    bool Refused;  // an error line; an address not given is only noted
   };
-  for (const Case& c : {Case{"http://lobby.test/profile/x", false}, Case{"ftp://lobby.test/profile/x", false},
-                        Case{std::nullopt, false}, Case{"https://lobby.test/profile/x", true}}) {
+  for (const Case& c : {Case{"http://lobby.test/profile/x", false, true},
+                        Case{"ftp://lobby.test/profile/x", false, true}, Case{std::nullopt, false, false},
+                        Case{"", false, false}, Case{"https://lobby.test/profile/x", true, false}}) {
     InitData data;
     data.profile_url = c.Url;
     data.matchmaker_url = "https://lobby.test/mm/x";
+    const Platform::LogCapture log;
     NetworkManagerSettings::ReFillFromInitData(&data);
     EXPECT_EQ(NetworkManagerSettings::ProfileServerHost(), c.Taken ? *c.Url : before)
+        << c.Url.value_or("none");
+    const auto entries = log.Entries();
+    EXPECT_EQ(std::any_of(entries.begin(), entries.end(),
+                          [](const auto& e) { return e.Type == Platform::LogType::Error; }),
+              c.Refused)
         << c.Url.value_or("none");
     EXPECT_EQ(NetworkManagerSettings::MatchMakerServerHost(), "https://lobby.test/mm/x");
   }
