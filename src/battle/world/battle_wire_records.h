@@ -149,10 +149,10 @@ inline void StoreHalves(std::uint8_t* out, const glm::vec3& v) {
   const std::uint64_t halves = PackHalvesOneByOne(v);
   std::memcpy(out, &halves, 8);
 }
-// The three halves in the low 48 bits of word (x first) as FiniteHalfToFloat each; false, with out left
-// as it was, when any of them is infinite or NaN. The top 16 bits are ignored.
-inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
 #if defined(__SSE2__)
+// The three halves in the low 48 bits of word widened to floats in lanes 0-2 (lane 3 is 0); false, with
+// value left as it was, when any of them is infinite or NaN.
+inline bool TryUnpackFiniteHalvesLanes(std::uint64_t word, __m128& value) {
   const __m128i lanes =
       _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
   const __m128i exponent = _mm_and_si128(lanes, _mm_set1_epi32(0x7C00));
@@ -160,8 +160,18 @@ inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
   const __m128 magnitude =
       _mm_mul_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x7FFF)), 13)),
                  _mm_set1_ps(0x1p112f));
-  const __m128 value = _mm_or_ps(
-      magnitude, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x8000)), 16)));
+  value = _mm_or_ps(magnitude,
+                    _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x8000)), 16)));
+  return true;
+}
+#endif
+
+// The three halves in the low 48 bits of word (x first) as FiniteHalfToFloat each; false, with out left
+// as it was, when any of them is infinite or NaN. The top 16 bits are ignored.
+inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
+#if defined(__SSE2__)
+  __m128 value;
+  if (!TryUnpackFiniteHalvesLanes(word, value)) return false;
   alignas(16) float xyz[4];
   _mm_store_ps(xyz, value);
   out = {xyz[0], xyz[1], xyz[2]};
@@ -179,15 +189,8 @@ inline bool UnpackFiniteHalves(std::uint64_t word, glm::vec3& out) {
 // (a record's next field); false, with nothing stored, when any of the three is infinite or NaN.
 inline bool StoreFiniteHalves(std::uint64_t word, std::uint8_t* out) {
 #if defined(__SSE2__)
-  const __m128i lanes =
-      _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
-  const __m128i exponent = _mm_and_si128(lanes, _mm_set1_epi32(0x7C00));
-  if ((_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7C00))) & 0xFFF) != 0) return false;
-  const __m128 magnitude =
-      _mm_mul_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x7FFF)), 13)),
-                 _mm_set1_ps(0x1p112f));
-  const __m128 value = _mm_or_ps(
-      magnitude, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set1_epi32(0x8000)), 16)));
+  __m128 value;
+  if (!TryUnpackFiniteHalvesLanes(word, value)) return false;
   _mm_storeu_ps(reinterpret_cast<float*>(out), value);
   return true;
 #else
