@@ -106,11 +106,17 @@ TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesTheP
   const glm::vec3 rest = circle->gameObject()->transform().localPosition;
   const Platform::Rect r = circle->gameObject()->GetComponent<Platform::RectTransform>()->WorldRect();
   auto* manager = EntitiesWorld::GetEntityManager(0);
-  for (int i = 0;
-       i < 1200 && manager->HasComponent<Battle::Movement::MoveData>(controller->Pawn()) &&
-       manager->GetComponentData<Battle::Movement::MoveData>(controller->Pawn()).MoveCooldownTimer > 0.0f;
-       ++i)
-    Frame();  // a pawn on its way takes no direction move
+  // A pawn on its way takes no direction move, and a dead one none at all: bots may kill it while it
+  // walks, so wait for a living pawn (a respawned one too) standing still.
+  const auto standing = [&] {
+    const Platform::Entity pawn = controller->Pawn();
+    return manager->HasComponent<Battle::Movement::MoveData>(pawn) &&
+           manager->HasComponent<Battle::Entities::MobData>(pawn) &&
+           !manager->GetComponentData<Battle::Entities::MobData>(pawn).IsDead() &&
+           manager->GetComponentData<Battle::Movement::MoveData>(pawn).MoveCooldownTimer <= 0.0f;
+  };
+  for (int i = 0; i < 1200 && !standing(); ++i) Frame();
+  ASSERT_TRUE(standing()) << "no living pawn stood still\n" << Journal();
   Platform::LogCapture log;
   Platform::PointerInput finger(Platform::SceneManager::Main());
   finger.pointerId = 1;
