@@ -27,28 +27,6 @@ void BinarySerializer::ThrowInvalidBody(bool writing, std::int32_t size) {
   throw FormatException("[BinarySerializer] - Read: invalid body of " + std::to_string(size) + " bytes");
 }
 
-std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
-  if (align) {
-    const auto offset = static_cast<std::int32_t>(_data.RawPtr() - bodyStart);
-    const std::int32_t pad = (8 - offset % 8) % 8;
-    Need(pad, "WriteEnd");
-    // At most 7 zeros and nothing past them, without a library call: two overlapping words for 4 to 7,
-    // the first, middle and last byte for 1 to 3.
-    std::uint8_t* const at = _data.RawPtr();
-    if (pad >= 4) {
-      const std::uint32_t zero = 0;
-      std::memcpy(at, &zero, 4);
-      std::memcpy(at + pad - 4, &zero, 4);
-    } else if (pad > 0) {
-      at[0] = 0;
-      at[pad >> 1] = 0;
-      at[pad - 1] = 0;
-    }
-    _data.MoveBytes(pad);
-  }
-  return _data.GetWritenBytesCount(bodyStart);
-}
-
 void BinarySerializer::ThrowShort(std::int32_t bytes, std::string_view name) const {
   const std::string where = std::string(name) + ": " + std::to_string(bytes) + " bytes needed at offset " +
                             std::to_string(_data.RawPtr() - _root) + ", " + std::to_string(RemainingBytes()) +

@@ -268,6 +268,28 @@ inline void BinarySerializer::StartMessage(std::uint8_t* bodyStart, std::int32_t
   _writing = true;
 }
 
+// Inline: two per session a frame on the host; the transcoder's message end folds into its caller.
+inline std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool align) {
+  if (align) {
+    std::uint8_t* const at = _data.RawPtr();
+    const auto pad = static_cast<std::int32_t>(static_cast<std::size_t>(bodyStart - at) & 7u);
+    Need(pad, "WriteEnd");
+    // At most 7 zeros and nothing past them, without a library call: two overlapping words for 4 to 7,
+    // the first, middle and last byte for 1 to 3.
+    if (pad >= 4) {
+      const std::uint32_t zero = 0;
+      std::memcpy(at, &zero, 4);
+      std::memcpy(at + pad - 4, &zero, 4);
+    } else if (pad > 0) {
+      at[0] = 0;
+      at[pad >> 1] = 0;
+      at[pad - 1] = 0;
+    }
+    _data = Utils::StorePtr(at + pad);
+  }
+  return _data.GetWritenBytesCount(bodyStart);
+}
+
 inline BinaryFieldCursor BinarySerializer::Cursor() const {
   return BinaryFieldCursor(_data.RawPtr(), _end, _root, _writing);
 }

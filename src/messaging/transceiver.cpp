@@ -67,4 +67,8 @@ NullSender& NullSender::Instance() {
   return instance;
 }
 
+void NullSender::PostRefused(const MessageHeader& header, std::int32_t bytesToSend, std::size_t bufferSize) {
+  (void)RefusedSend("[NullSender]", header, bytesToSend, bufferSize);
+}
+
 }  // namespace Lumora::AsyncApi

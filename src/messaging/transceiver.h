@@ -120,13 +120,17 @@ class NullSender final : public ISender {
   }
   void Post(EChannel, MessageHeader header, std::span<std::uint8_t> buffer,
             std::int32_t bytesToSend) override {
-    if (!IsSendableCount(bytesToSend, buffer.size()))
-      (void)RefusedSend("[NullSender]", header, bytesToSend, buffer.size());
+    if (!IsSendableCount(bytesToSend, buffer.size())) [[unlikely]]
+      PostRefused(header, bytesToSend, buffer.size());
   }
   void SetReceiver(IReceiver*) override {}
 
  private:
   NullSender() = default;
+  // Out of line, so that Post itself needs no stack frame: it runs for every host message of a battle
+  // without peers.
+  [[gnu::noinline]] static void PostRefused(const MessageHeader& header, std::int32_t bytesToSend,
+                                            std::size_t bufferSize);
 };
 
 }  // namespace Lumora::AsyncApi

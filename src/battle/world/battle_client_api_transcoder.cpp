@@ -104,22 +104,34 @@ BattleClientApiTranscoder<S>::BattleClientApiTranscoder(Lumora::AsyncApi::ISende
 
 // [SECTION] Encoding (host)
 
+namespace {
+
+// The sent message's size in the send counters (and the log, for a log message). Out of line, so that
+// the per-frame sends need no stack frame for it.
+[[gnu::noinline]] void CountSent(MessageMetricNames& names, std::span<const std::uint8_t> buffer,
+                                 EBattleClientApiMessage id) {
+  const auto size = static_cast<std::int32_t>(
+      MessageHeader::SizeHeader + Lumora::AsyncApi::MessageHeader::FromBuffer(buffer, 0).BodySize);
+  if (id == M::Log) {
+    Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+               Lumora::StringFormat("[BattleClientApiTranscoder] - Send: {0} size: {1}", ToString(id), size));
+  }
+  Tracegrid::Increment(names.Get(static_cast<std::uint8_t>(id), ToString(id)), size);
+  Tracegrid::Increment(names.Total(), size);
+}
+
+}  // namespace
+
 template <class S>
 void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel channel,
                                           std::int32_t apiData) {
   const auto type = static_cast<std::uint8_t>(id);
   // Nobody awaits a host-to-client message's outcome.
   this->PostMessage(type, channel, apiData);
-  // Without a metrics agent the counters below record nothing: the sync path skips their look-ups.
-  if (id != M::Log && !Tracegrid::IsConfigured()) return;
-  const auto size = static_cast<std::int32_t>(
-      MessageHeader::SizeHeader + Lumora::AsyncApi::MessageHeader::FromBuffer(this->Buffer(), 0).BodySize);
-  if (id == M::Log) {
-    Debug::Log(Lumora::Utils::Logger::Modules::Battle,
-               Lumora::StringFormat("[BattleClientApiTranscoder] - Send: {0} size: {1}", ToString(id), size));
-  }
-  Tracegrid::Increment(_sendNames.Get(type, ToString(id)), size);
-  Tracegrid::Increment(_sendNames.Total(), size);
+  // Without a metrics agent the counters record nothing: the sync path skips their look-ups.
+  if (id != M::Log && !Tracegrid::IsConfigured()) [[likely]]
+    return;
+  CountSent(_sendNames, this->Buffer(), id);
 }
 
 template <class S>

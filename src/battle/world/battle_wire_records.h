@@ -20,6 +20,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "battle/world/battle_wire_wide.h"
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "battle/world/shoot_point_id.h"
@@ -649,8 +650,25 @@ void NetMobData::SaveList(S& s, const NetMobData* list, std::size_t count) {
     // Room for the longest records and the one spare byte written after them.
     if (static_cast<std::size_t>(s.RemainingBytes()) > rest * OddMovingBytes) [[likely]] {
       std::uint8_t* const start = s.Position();
-      std::uint8_t* const end = WriteOddRun(start, list + i, rest);
-      s.Block(static_cast<std::int32_t>(end - start), "mobs");
+      std::uint8_t* at = start;
+      if (WideSyncWriters::Active()) {
+        // Pairs through the wide form; a pair it leaves (an unusual position or id) and the odd last pawn
+        // through the portable one.
+        const NetMobData* next = list + i;
+        std::size_t left = rest;
+        while (left > 0) {
+          const std::size_t wide = WideSyncWriters::WritePawnPairs(at, next, left);
+          next += wide;
+          left -= wide;
+          const std::size_t portable = std::min<std::size_t>(left, 2);
+          at = WriteOddRun(at, next, portable);
+          next += portable;
+          left -= portable;
+        }
+      } else {
+        at = WriteOddRun(start, list + i, rest);
+      }
+      s.Block(static_cast<std::int32_t>(at - start), "mobs");
       return;
     }
   }
@@ -808,7 +826,9 @@ void NetGameModeData::Save(S& serializer) const {
         std::memcpy(at + 8, &death, 4);
     };
     constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
-    if (count == 16) {
+    if (WideSyncWriters::Active()) {
+      WideSyncWriters::WriteScoreRows(row, &Score.Table._scores[0], count - 1);
+    } else if (count == 16) {
       // A full table (the usual case) at fixed offsets, without a loop.
 #pragma GCC unroll 16
       for (int i = 0; i < 15; ++i) writeRow(i, row + i * RowBytes, false);

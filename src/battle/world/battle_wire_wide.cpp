@@ -1,0 +1,166 @@
+// Wide forms of the host's sync-body writers (AVX2, chosen at run time). Each pawn record is two 16-byte
+// halves; a pair of pawns fills both lanes of a 256-bit register, so the checks and the half-precision
+// conversion run once for two pawns and each wire run is two lane shuffles. Main thread.
+#include "battle/world/battle_wire_wide.h"
+
+#include <cstddef>
+
+#include "battle/world/battle_wire_records.h"
+#include "battle/world/game_mode_data.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORVANE_WIDE_SYNC_WRITERS 1
+#include <immintrin.h>
+#endif
+
+namespace Korvane::Battle::Api {
+
+// The record's two halves as the shuffles below read them: the id, input tick, move cooldown and
+// position; then the state to the defence consumable, the flags and the shoot point.
+static_assert(sizeof(NetMobData) == 32 && offsetof(NetMobData, Id) == 0 &&
+              offsetof(NetMobData, InputTick) == 2 && offsetof(NetMobData, _moveCooldownTimer) == 3 &&
+              offsetof(NetMobData, Position) == 4 && offsetof(NetMobData, State) == 16 &&
+              offsetof(NetMobData, ActiveDefenceConsumable) == 27 && offsetof(NetMobData, _flags) == 28 &&
+              offsetof(NetMobData, ShootPointIndex) == 29);
+
+#if defined(KORVANE_WIDE_SYNC_WRITERS)
+
+bool WideSyncWriters::Supported() {
+  __builtin_cpu_init();  // may run before the library's own constructor
+  return __builtin_cpu_supports("avx2");
+}
+
+namespace {
+
+constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
+
+// Both lanes of a pair: the first pawn's 16 bytes at offset in the low lane, the second's in the high one.
+__attribute__((target("avx2"))) inline __m256i LoadPair(const std::uint8_t* first, const std::uint8_t* second,
+                                                        int offset) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + offset))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + offset)), 1);
+}
+
+__attribute__((target("avx2"))) inline void WriteScoreRow(const std::uint8_t* records, std::uint8_t* out,
+                                                          __m128i order, int i) {
+  const __m128i record =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + i * sizeof(GameModes::ScoreRecord)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 12), _mm_shuffle_epi8(record, order));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std::uint8_t*& out,
+                                                                            const NetMobData* list,
+                                                                            std::size_t count) {
+  // Per lane, lo: id (2), input tick, move cooldown, x, y, z; hi: state … defence consumable (12),
+  // flags, shoot point, 2 spare. Few constants, so that all stay in registers.
+  const __m256i magnitudeMask = _mm256_set1_epi32(0x7FFFFFFF);
+  // A normal half: magnitude − 2^-14 below 65504 − 2^-14 as an unsigned number.
+  const __m256i normalOffset = _mm256_set1_epi32(0x38800000);
+  const __m256i normalSpan = _mm256_set1_epi32(0x477FE000 - 0x38800000 - 1);
+  // From magnitude − 2^-14 to the rounded half times 2^13: the rounding carry (2^12) added below the
+  // half's last bit, the exponent rebased from 127 to 15.
+  const __m256i roundingBias = _mm256_set1_epi32(0x38800000 - 0x38000000 + 0x1000);
+  // A table id: raw − 16 at most 65487 (raw 16 … 65503).
+  const __m256i idOffset = _mm256_set1_epi16(PlayerId::MinRaw);
+  const __m256i idSpan = _mm256_set1_epi16(static_cast<short>(PlayerId::MaxRaw - PlayerId::MinRaw));
+  // The head from the halves (in the high words of x, y, z) with the flags and shoot point blended over
+  // word 6: flags, shoot point, the padding zero, the three halves; the rest a standing pawn's tail or a
+  // moving pawn's tail covers.
+  const __m256i headOrder = _mm256_setr_epi8(12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z,  //
+                                             12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z);
+  // The tail from hi with lo's first word blended over dword 3: state … defence consumable, move
+  // cooldown, slot, input tick, and the zero after the record (the next head's first byte).
+  const __m256i tailOrder = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z,  //
+                                             0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z);
+  const __m256i slotMask = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0,  //
+                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0);
+
+  std::uint8_t* at = out;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(&list[i]);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&list[i + 1]);
+    const __m256i lo = LoadPair(a, b, 0);
+    const __m256i hi = LoadPair(a, b, 16);
+
+    // Checks: both ids in the table (word 0), and a moving pawn's coordinates zero or normal halves
+    // (words 2-7; a standing pawn's position is not sent). Word 1 is not checked.
+    const __m256i magnitude = _mm256_and_si256(lo, magnitudeMask);
+    const __m256i normal = _mm256_sub_epi32(magnitude, normalOffset);
+    const __m256i isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(normal, normalSpan), normal);
+    const __m256i isZero = _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256());
+    // The moving flag (bit 6 of byte 12) moved to the sign of dword 3, spread over the lane.
+    const __m256i moving = _mm256_shuffle_epi32(_mm256_srai_epi32(_mm256_slli_epi32(hi, 25), 31), 0xFF);
+    const __m256i badPosition = _mm256_andnot_si256(_mm256_or_si256(isNormal, isZero), moving);
+    const __m256i id = _mm256_sub_epi16(lo, idOffset);
+    const __m256i idOk = _mm256_cmpeq_epi16(_mm256_min_epu16(id, idSpan), id);
+    const auto checks =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_blend_epi16(badPosition, idOk, 1)));
+    if ((checks & 0xFFF3FFF3u) != 0x00030003u) [[unlikely]]
+      break;
+
+    // FloatToHalfAwayFromZero of each coordinate in the high word of its dword: zero stays zero (masked),
+    // the sign is the float's own top bit.
+    const __m256i halves = _mm256_or_si256(
+        _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(normal, roundingBias), 3), isNormal),
+        _mm256_xor_si256(lo, magnitude));
+    const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, hi, 0x40), headOrder);
+    const __m256i tail = _mm256_and_si256(
+        _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(lo, 0x00), 0x88), tailOrder),
+        slotMask);
+
+    // Each store over the spare end of the one before: a's head, a's tail after its head (3 or 9 bytes),
+    // then b's.
+    const std::uint32_t movingA = (a[offsetof(NetMobData, _flags)] >> 6) & 1u;
+    const std::uint32_t movingB = (b[offsetof(NetMobData, _flags)] >> 6) & 1u;
+    std::uint8_t* const tailA = at + 3 + 6 * movingA;
+    std::uint8_t* const headB = tailA + 15;
+    std::uint8_t* const tailB = headB + 3 + 6 * movingB;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(head));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tailA), _mm256_castsi256_si128(tail));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(headB), _mm256_extracti128_si256(head, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tailB), _mm256_extracti128_si256(tail, 1));
+    at = tailB + 15;
+  }
+  out = at;
+  return i;
+}
+
+__attribute__((target("avx2"))) void WideSyncWriters::WriteScoreRows(std::uint8_t* out,
+                                                                     const GameModes::ScoreRecord* records,
+                                                                     int count) {
+  // Record: score (2), id (2), kills, head shots, death, spare, time (4). Row: time, score, kills, head
+  // shots, death, three zeros; then four bytes the next row overwrites.
+  const __m128i row = _mm_setr_epi8(8, 9, 10, 11, 0, 1, 4, 5, 6, Z, Z, Z, Z, Z, Z, Z);
+  const auto* const from = reinterpret_cast<const std::uint8_t*>(records);
+  if (count == GameModes::ScoreTable::Capacity - 1) {
+    // A full table's rows before the last (the usual case) at fixed offsets, without a loop.
+#pragma GCC unroll 16
+    for (int i = 0; i < GameModes::ScoreTable::Capacity - 1; ++i) WriteScoreRow(from, out, row, i);
+  } else {
+    for (int i = 0; i < count; ++i) WriteScoreRow(from, out, row, i);
+  }
+}
+
+#else
+
+bool WideSyncWriters::Supported() {
+  return false;
+}
+std::size_t WideSyncWriters::WritePawnPairs(std::uint8_t*&, const NetMobData*, std::size_t) {
+  return 0;
+}
+void WideSyncWriters::WriteScoreRows(std::uint8_t*, const GameModes::ScoreRecord*, int) {}
+
+#endif
+
+bool WideSyncWriters::_active = WideSyncWriters::Supported();
+
+void WideSyncWriters::SetActive(bool active) {
+  _active = active && Supported();
+}
+
+}  // namespace Korvane::Battle::Api
