@@ -784,58 +784,68 @@ void NetGameModeData::Save(S& serializer) const {
     // padding to 4, play time, count, the states; padding to 2, the team scores, the row count; padding
     // to 4 and twelve-byte rows (the last without its three padding bytes).
     auto& s = serializer;
-    const std::int32_t lead = s.PaddingTo(4);
-    const std::int32_t teams = lead + 5 + count;
-    const std::int32_t teamsPad = s.PaddingTo(2, teams);
-    const std::int32_t rows = teams + teamsPad + 5;
-    const std::int32_t rowsPad = count > 0 ? s.PaddingTo(4, rows) : 0;
-    std::uint8_t* const out = s.Block(
-        rows + rowsPad + (count > 0 ? count * GameModes::GameScore::MaxBinaryRowBytes - 3 : 0), "game mode");
-    // Zeros over each padding run first (the fields after it overwrite the rest): the block is at least
-    // four bytes longer than each run's start.
-    std::memset(out, 0, 4);
-    std::memcpy(out + lead, &PlayTime, 4);
-    out[lead + 4] = count;
-    // A full table's states as one fixed move (a count-long copy is a byte loop).
-    if (count == 16)
-      std::memcpy(out + lead + 5, &PlayerStates[0], 16);
-    else
-      std::memcpy(out + lead + 5, &PlayerStates[0], count);
-    out[teams] = 0;
-    const std::uint16_t team[2] = {Score._teamScores[0], Score._teamScores[1]};
-    std::memcpy(out + teams + teamsPad, team, 4);
-    out[rows - 1] = count;
-    if (count == 0) return;
-    std::memset(out + rows, 0, 4);
-    std::uint8_t* row = out + rows + rowsPad;
-    const auto* const records = reinterpret_cast<const std::uint8_t*>(&Score.Table._scores[0]);
-    // The record as two words (score, id, kills, head shots, death, spare; time), the row as time,
-    // score, kills and head shots in one word, then the death count: with the next row's padding as one
-    // word, or alone on the last row.
-    const auto writeRow = [records](int i, std::uint8_t* at, bool last) {
-      std::uint64_t record;
-      std::uint32_t time;
-      std::memcpy(&record, records + i * sizeof(GameModes::ScoreRecord), 8);
-      std::memcpy(&time, records + i * sizeof(GameModes::ScoreRecord) + 8, 4);
-      const std::uint64_t word = time | (record & 0xFFFFu) << 32 | (record >> 32 & 0xFFFFu) << 48;
-      std::memcpy(at, &word, 8);
-      const auto death = static_cast<std::uint32_t>(record >> 48 & 0xFFu);
-      if (last)
-        at[8] = static_cast<std::uint8_t>(death);
+    const auto write = [this, &s, count](auto full) {
+      // A full table at an offset of 4k (the transcoder's, a body's first record) has fixed paddings, so
+      // that every offset below is a constant.
+      constexpr bool Full = decltype(full)::value;
+      const std::uint8_t n = Full ? 16 : count;
+      const std::int32_t lead = Full ? 0 : s.PaddingTo(4);
+      const std::int32_t teams = lead + 5 + n;
+      const std::int32_t teamsPad = Full ? 1 : s.PaddingTo(2, teams);
+      const std::int32_t rows = teams + teamsPad + 5;
+      const std::int32_t rowsPad = Full ? 1 : (n > 0 ? s.PaddingTo(4, rows) : 0);
+      std::uint8_t* const out = s.Block(
+          rows + rowsPad + (n > 0 ? n * GameModes::GameScore::MaxBinaryRowBytes - 3 : 0), "game mode");
+      // Zeros over each padding run first (the fields after it overwrite the rest): the block is at least
+      // four bytes longer than each run's start.
+      std::memset(out, 0, 4);
+      std::memcpy(out + lead, &PlayTime, 4);
+      out[lead + 4] = n;
+      // A full table's states as one fixed move (a count-long copy is a byte loop).
+      if (n == 16)
+        std::memcpy(out + lead + 5, &PlayerStates[0], 16);
       else
-        std::memcpy(at + 8, &death, 4);
-    };
-    constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
-    if (WideSyncWriters::Active()) {
-      WideSyncWriters::WriteScoreRows(row, &Score.Table._scores[0], count - 1);
-    } else if (count == 16) {
-      // A full table (the usual case) at fixed offsets, without a loop.
+        std::memcpy(out + lead + 5, &PlayerStates[0], n);
+      out[teams] = 0;
+      const std::uint16_t team[2] = {Score._teamScores[0], Score._teamScores[1]};
+      std::memcpy(out + teams + teamsPad, team, 4);
+      out[rows - 1] = n;
+      if (n == 0) return;
+      std::memset(out + rows, 0, 4);
+      std::uint8_t* row = out + rows + rowsPad;
+      const auto* const records = reinterpret_cast<const std::uint8_t*>(&Score.Table._scores[0]);
+      // The record as two words (score, id, kills, head shots, death, spare; time), the row as time,
+      // score, kills and head shots in one word, then the death count: with the next row's padding as one
+      // word, or alone on the last row.
+      const auto writeRow = [records](int i, std::uint8_t* at, bool last) {
+        std::uint64_t record;
+        std::uint32_t time;
+        std::memcpy(&record, records + i * sizeof(GameModes::ScoreRecord), 8);
+        std::memcpy(&time, records + i * sizeof(GameModes::ScoreRecord) + 8, 4);
+        const std::uint64_t word = time | (record & 0xFFFFu) << 32 | (record >> 32 & 0xFFFFu) << 48;
+        std::memcpy(at, &word, 8);
+        const auto death = static_cast<std::uint32_t>(record >> 48 & 0xFFu);
+        if (last)
+          at[8] = static_cast<std::uint8_t>(death);
+        else
+          std::memcpy(at + 8, &death, 4);
+      };
+      constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
+      if (WideSyncWriters::Active()) {
+        WideSyncWriters::WriteScoreRows(row, &Score.Table._scores[0], n - 1);
+      } else if (n == 16) {
+        // A full table (the usual case) at fixed offsets, without a loop.
 #pragma GCC unroll 16
-      for (int i = 0; i < 15; ++i) writeRow(i, row + i * RowBytes, false);
-    } else {
-      for (int i = 0; i + 1 < count; ++i) writeRow(i, row + i * RowBytes, false);
-    }
-    writeRow(count - 1, row + (count - 1) * RowBytes, true);
+        for (int i = 0; i < 15; ++i) writeRow(i, row + i * RowBytes, false);
+      } else {
+        for (int i = 0; i + 1 < n; ++i) writeRow(i, row + i * RowBytes, false);
+      }
+      writeRow(n - 1, row + (n - 1) * RowBytes, true);
+    };
+    if (count == 16 && s.PaddingTo(4) == 0)
+      write(std::true_type{});
+    else
+      write(std::false_type{});
   } else {
     auto& s = serializer;
     s.Align4();
