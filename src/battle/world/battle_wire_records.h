@@ -310,9 +310,12 @@ struct NetMobData {
   // Writes list[0, count) from out, an odd body offset, and returns the end; also writes one zero byte
   // after it (the caller has room for it).
   static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);
-  // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at; returns its end.
-  static const std::uint8_t* ReadOdd(const std::uint8_t* at, std::uint16_t session, NetMobData& r,
-                                     bool& placed);
+  // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at, its first two
+  // bytes already in head, into r (a standing one at the origin); returns its end. firstId is the raw id
+  // of the session's slot 0.
+  template <bool Moving>
+  static const std::uint8_t* ReadOdd(const std::uint8_t* at, std::uint16_t head, std::uint16_t firstId,
+                                     NetMobData& r);
 #endif
   [[noreturn]] static void ThrowPositionNotFinite();
 };
@@ -437,6 +440,10 @@ struct NetGameModeData {
 
  private:
   [[noreturn]] static void ThrowPlayerCount(std::uint8_t count);
+  // A binary body of sixteen players and sixteen rows (the usual frame) at its fixed layout, checked as
+  // one block; false, with nothing read, for any other body (LoadInto then reads it in general).
+  template <class S>
+  static bool TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameModeData& r);
 };
 
 // [SECTION] NetPlayerData
@@ -603,37 +610,42 @@ inline std::uint8_t* NetMobData::WriteOddRun(std::uint8_t* out, const NetMobData
   return at;
 }
 
-inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint16_t session, NetMobData& r,
-                                               bool& placed) {
-  std::uint16_t head;
-  std::memcpy(&head, at, 2);  // flags, shoot point
-  const bool moving = (head & 0x40u) != 0;
-  // The 15-byte tail read as the 16 bytes that end with it (never past the record), moved down a byte.
-  const std::uint8_t* end;
-  if (moving) {
-    std::uint64_t halves;
-    std::memcpy(&halves, at + 3, 8);
-    // The position and four spare bytes over the state and health, which the tail sets below.
-    if (!StoreFiniteHalves(halves, reinterpret_cast<std::uint8_t*>(&r.Position))) [[unlikely]]
+template <bool Moving>
+inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint16_t head,
+                                               std::uint16_t firstId, NetMobData& r) {
+  // The record as two 16-byte stores: the id, the input tick, the cooldown and the position; then the
+  // state to the defence consumable, the flags and the shoot point (and two bytes of padding).
+  static_assert(offsetof(NetMobData, Id) == 0 && offsetof(NetMobData, InputTick) == 2 &&
+                offsetof(NetMobData, _moveCooldownTimer) == 3 && offsetof(NetMobData, Position) == 4);
+  const std::uint8_t* const end = at + (Moving ? OddMovingBytes : OddStandingBytes);
+  __m128i first = _mm_setzero_si128();
+  if constexpr (Moving) {
+    // The shoot point, the padding byte and the three halves, the first 16-bit lane masked out: the
+    // halves land in lanes 1-3, over the record's position.
+    std::uint64_t word;
+    std::memcpy(&word, at + 1, 8);
+    const __m128i lanes =
+        _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+    const __m128i exponent = _mm_and_si128(lanes, _mm_set_epi32(0x7C00, 0x7C00, 0x7C00, 0));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7C00))) != 0) [[unlikely]]
       ThrowPositionNotFinite();
-    end = at + OddMovingBytes;
-  } else {
-    end = at + OddStandingBytes;
+    // FiniteHalfToFloat in each lane (0x77800000 is 2^112).
+    const __m128 magnitude = _mm_mul_ps(
+        _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x7FFF, 0x7FFF, 0x7FFF, 0)), 13)),
+        _mm_castsi128_ps(_mm_set1_epi32(0x77800000)));
+    const __m128i sign = _mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x8000, 0x8000, 0x8000, 0)), 16);
+    first = _mm_or_si128(_mm_castps_si128(magnitude), sign);
   }
+  // The 15-byte tail read as the 16 bytes that end with it (never past the record), moved down a byte:
+  // the state to the defence consumable, then the cooldown, the slot and the input tick.
   const __m128i tail = _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), 1);
-  // State to the defence consumable in place; the bytes over the flags and padding are set next.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.State), tail);
-  r._flags.Value = static_cast<std::uint8_t>(head);
-  r.ShootPointIndex = static_cast<std::uint8_t>(head >> 8);
-  r._moveCooldownTimer = end[-3];
-  r.InputTick = end[-1];
-  r.Id = ClientIdFromSlot(end[-2], session);
-  if (moving) {
-    placed = true;
-  } else {
-    r.Position = glm::vec3(0);
-    placed = PlaceStanding(r);
-  }
+  const std::uint8_t slot = end[-2];
+  if (slot > PlayerId::PlayerMaxIndex) [[unlikely]]
+    ThrowSlotOutOfRange(slot);
+  const std::uint32_t lead = (firstId | slot) | std::uint32_t{end[-1]} << 16 | std::uint32_t{end[-3]} << 24;
+  first = _mm_or_si128(first, _mm_cvtsi32_si128(static_cast<int>(lead)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.State), _mm_insert_epi16(tail, head, 6));
   return end;
 }
 #endif
@@ -676,10 +688,23 @@ std::size_t NetMobData::LoadList(S& s, std::uint16_t session, std::size_t count,
     // the last few of a body go through the checked form.
     const std::uint8_t* at = s.Position();
     const std::uint8_t* const end = at + s.RemainingBytes();
-    for (; i < count && end - at >= OddMovingBytes; ++i) {
-      bool placed;
-      at = ReadOdd(at, session, into[kept], placed);
-      kept += placed ? 1 : 0;
+    if (i < count && end - at >= OddMovingBytes) {
+      const std::uint16_t firstId = PlayerId(session, 0).Raw();
+      const std::uint8_t* const last = end - OddMovingBytes;  // the last start the longest record fits at
+      NetMobData* out = into + kept;
+      for (; i < count && at <= last; ++i) {
+        std::uint16_t head;
+        std::memcpy(&head, at, 2);  // flags, shoot point
+        // A branch rather than a select: the next pawn's start then waits on no load.
+        if ((head & 0x40u) != 0) {
+          at = ReadOdd<true>(at, head, firstId, *out);
+          ++out;
+        } else {
+          at = ReadOdd<false>(at, head, firstId, *out);
+          out += PlaceStanding(*out) ? 1 : 0;
+        }
+      }
+      kept = static_cast<std::size_t>(out - into);
     }
     s.Block(static_cast<std::int32_t>(at - s.Position()), "mobs");
   }
@@ -834,8 +859,63 @@ NetGameModeData NetGameModeData::Load(S& s, std::int32_t scoreSession) {
 }
 
 template <class S>
+bool NetGameModeData::TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameModeData& r) {
+  constexpr int Players = 16;
+  constexpr int Rows = GameModes::ScoreTable::Capacity;
+  constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
+  // The layout of Save for sixteen players and rows: padding to 4, play time, count, the states; padding
+  // to 2, the team scores, the row count; padding to 4, the rows (the last without its three padding bytes).
+  const std::int32_t lead = s.PaddingTo(4);
+  const std::int32_t teams = lead + 5 + Players + s.PaddingTo(2, lead + 5 + Players);
+  const std::int32_t rows = teams + 5 + s.PaddingTo(4, teams + 5);
+  const std::int32_t size = rows + Rows * RowBytes - 3;
+  if (s.RemainingBytes() < size) return false;
+  const std::uint8_t* const at = s.Position();
+  if (at[lead + 4] != Players || at[teams + 4] != Rows) return false;
+  s.Block(size, "game mode");
+  const auto firstId = static_cast<std::uint64_t>(PlayerId(scoreSession, 0).Raw());
+  std::memcpy(&r.PlayTime, at + lead, 4);
+  std::memcpy(&r.PlayerStates[0], at + lead + 5, Players);
+  std::uint16_t team[2];
+  std::memcpy(team, at + teams, 4);
+  r.Score._teamScoresDirty = false;
+  r.Score._teamScores[0] = team[0];
+  r.Score._teamScores[1] = team[1];
+  r.Score.Table._sessionId = scoreSession;
+  r._playersCount = 0;  // a sender's field: the count travels as the states' length
+  // A wire row from its fourth byte is score, kills, head shots, death and padding; the record's first
+  // word is score, id, kills, head shots, death and a zero spare byte, then the time.
+  constexpr std::uint64_t KillsToDeath = 0x00FFFFFF00000000u;
+  const auto readRow = [&r, firstId](int k, std::uint64_t fromScore, std::uint32_t time) {
+    const std::uint64_t word = (fromScore & 0xFFFFu) | (firstId + static_cast<std::uint64_t>(k)) << 16 |
+                               ((fromScore << 16) & KillsToDeath);
+    auto* const record = reinterpret_cast<std::uint8_t*>(&r.Score.Table._scores[k]);
+    std::memcpy(record, &word, 8);
+    std::memcpy(record + 8, &time, 4);
+  };
+  const std::uint8_t* const row = at + rows;
+#pragma GCC unroll 16
+  for (int k = 0; k + 1 < Rows; ++k) {
+    std::uint64_t fromScore;
+    std::uint32_t time;
+    std::memcpy(&fromScore, row + k * RowBytes + 4, 8);
+    std::memcpy(&time, row + k * RowBytes, 4);
+    readRow(k, fromScore, time);
+  }
+  // The last row's nine bytes, read as the eight that end with them.
+  std::uint64_t last;
+  std::uint32_t time;
+  std::memcpy(&last, row + (Rows - 1) * RowBytes + 1, 8);
+  std::memcpy(&time, row + (Rows - 1) * RowBytes, 4);
+  readRow(Rows - 1, last >> 24, time);
+  return true;
+}
+
+template <class S>
 void NetGameModeData::LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& r) {
   if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
+    if (TryLoadFullTable(s, scoreSession, r)) [[likely]]
+      return;
     // Three blocks, each checked once: the head up to the count, then the states up to the row count,
     // then the rows (the same layout as Save).
     const std::int32_t lead = s.PaddingTo(4);
