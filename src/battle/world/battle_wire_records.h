@@ -863,39 +863,57 @@ bool NetGameModeData::TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameM
   constexpr int Players = 16;
   constexpr int Rows = GameModes::ScoreTable::Capacity;
   constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
-  // The layout of Save for sixteen players and rows: padding to 4, play time, count, the states; padding
-  // to 2, the team scores, the row count; padding to 4, the rows (the last without its three padding bytes).
+  // The layout of Save for sixteen players and rows, from the padding to 4: play time, count, the
+  // states (21 bytes); one byte of padding to 2, the team scores, the row count (27); one byte of padding
+  // to 4, the rows (the last without its three padding bytes). Only the lead padding depends on where
+  // the body starts.
+  constexpr std::int32_t Teams = 22;
+  constexpr std::int32_t RowsAt = 28;
+  constexpr std::int32_t Size = RowsAt + Rows * RowBytes - 3;
   const std::int32_t lead = s.PaddingTo(4);
-  const std::int32_t teams = lead + 5 + Players + s.PaddingTo(2, lead + 5 + Players);
-  const std::int32_t rows = teams + 5 + s.PaddingTo(4, teams + 5);
-  const std::int32_t size = rows + Rows * RowBytes - 3;
-  if (s.RemainingBytes() < size) return false;
-  const std::uint8_t* const at = s.Position();
-  if (at[lead + 4] != Players || at[teams + 4] != Rows) return false;
-  s.Block(size, "game mode");
-  const auto firstId = static_cast<std::uint64_t>(PlayerId(scoreSession, 0).Raw());
-  std::memcpy(&r.PlayTime, at + lead, 4);
-  std::memcpy(&r.PlayerStates[0], at + lead + 5, Players);
+  if (s.RemainingBytes() < lead + Size) return false;
+  const std::uint8_t* const at = s.Position() + lead;
+  if (at[4] != Players || at[Teams + 4] != Rows) return false;
+  s.Block(lead + Size, "game mode");
+  const auto firstId = PlayerId(scoreSession, 0).Raw();
+  std::memcpy(&r.PlayTime, at, 4);
+  std::memcpy(&r.PlayerStates[0], at + 5, Players);
   std::uint16_t team[2];
-  std::memcpy(team, at + teams, 4);
+  std::memcpy(team, at + Teams, 4);
   r.Score._teamScoresDirty = false;
   r.Score._teamScores[0] = team[0];
   r.Score._teamScores[1] = team[1];
   r.Score.Table._sessionId = scoreSession;
   r._playersCount = 0;  // a sender's field: the count travels as the states' length
-  // A wire row from its fourth byte is score, kills, head shots, death and padding; the record's first
-  // word is score, id, kills, head shots, death and a zero spare byte, then the time.
+  const std::uint8_t* const row = at + RowsAt;
+  auto* const records = reinterpret_cast<std::uint8_t*>(&r.Score.Table._scores[0]);
+  // A wire row is the time, then score, kills, head shots, death and padding; a record is score, id,
+  // kills, head shots, death, a zero spare byte and the time.
+  int k = 0;
+#if defined(__SSE2__)
+  // Rows as 16-bit lanes, each but the last read and stored as 16 bytes (the four past the record are the
+  // next record's first, stored again with it): dwords to (score and kills, death, time), words to (score,
+  // -, kills, death), then the id and the spare byte set.
+  const __m128i keep = _mm_set_epi16(0, 0, -1, -1, 0x00FF, -1, 0, -1);
+  const __m128i step = _mm_set_epi16(0, 0, 0, 0, 0, 0, 1, 0);
+  __m128i ids = _mm_set_epi16(0, 0, 0, 0, 0, 0, static_cast<short>(firstId), 0);
+#pragma GCC unroll 15
+  for (; k + 1 < Rows; ++k) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k * RowBytes));
+    w = _mm_shufflelo_epi16(_mm_shuffle_epi32(w, _MM_SHUFFLE(0, 0, 2, 1)), _MM_SHUFFLE(2, 1, 0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(records + k * sizeof(GameModes::ScoreRecord)),
+                     _mm_or_si128(_mm_and_si128(w, keep), ids));
+    ids = _mm_add_epi16(ids, step);
+  }
+#endif
   constexpr std::uint64_t KillsToDeath = 0x00FFFFFF00000000u;
-  const auto readRow = [&r, firstId](int k, std::uint64_t fromScore, std::uint32_t time) {
-    const std::uint64_t word = (fromScore & 0xFFFFu) | (firstId + static_cast<std::uint64_t>(k)) << 16 |
+  const auto readRow = [records, firstId](int i, std::uint64_t fromScore, std::uint32_t time) {
+    const std::uint64_t word = (fromScore & 0xFFFFu) | static_cast<std::uint64_t>(firstId + i) << 16 |
                                ((fromScore << 16) & KillsToDeath);
-    auto* const record = reinterpret_cast<std::uint8_t*>(&r.Score.Table._scores[k]);
-    std::memcpy(record, &word, 8);
-    std::memcpy(record + 8, &time, 4);
+    std::memcpy(records + i * sizeof(GameModes::ScoreRecord), &word, 8);
+    std::memcpy(records + i * sizeof(GameModes::ScoreRecord) + 8, &time, 4);
   };
-  const std::uint8_t* const row = at + rows;
-#pragma GCC unroll 16
-  for (int k = 0; k + 1 < Rows; ++k) {
+  for (; k + 1 < Rows; ++k) {
     std::uint64_t fromScore;
     std::uint32_t time;
     std::memcpy(&fromScore, row + k * RowBytes + 4, 8);
