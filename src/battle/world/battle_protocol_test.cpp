@@ -792,6 +792,60 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
   }
 }
 
+// A moving pawn's position in a list read through the cursor (its own vector widening) is the interface's
+// FiniteHalfToFloat of each half, and any infinite or NaN half refuses the list: every half pattern, in
+// each coordinate of each pawn.
+TEST_F(HostToClientTest, PawnListPositionsReadEveryHalfPatternAsTheInterface) {
+  std::vector<NetMobData> list(16, MovingMob());
+  for (int k = 0; k < 16; ++k) list[k].Id = PlayerId(3, k);
+  std::vector<std::uint8_t> sent(600, 0);
+  BinarySerializer s;
+  s.StartMessage(sent.data(), 600);
+  s.SetByte("lead", 1);  // every pawn at an odd offset: 24 bytes each, the halves 3 bytes in
+  NetMobData::SaveList(static_cast<Lumora::AsyncApi::ISerializer&>(s), list.data(), list.size());
+  sent.resize(static_cast<std::size_t>(s.WriteEnd(sent.data(), false)));
+  ASSERT_EQ(sent.size(), 1u + 16 * 24);
+  const auto read = [](const std::vector<std::uint8_t>& body, bool cursor, std::array<NetMobData, 16>& into) {
+    BinarySerializer r;
+    r.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    r.GetByte("lead");
+    std::size_t kept = 0;
+    try {
+      if (cursor) {
+        Lumora::AsyncApi::WithFieldCursor(
+            r, [&](auto& c) { kept = NetMobData::LoadList(c, 0, 16, into.data()); });
+      } else {
+        kept = NetMobData::LoadList(static_cast<Lumora::AsyncApi::ISerializer&>(r), 0, 16, into.data());
+      }
+    } catch (const Lumora::FormatException&) {
+      return std::optional<std::size_t>();
+    }
+    return std::optional<std::size_t>(kept);
+  };
+  std::vector<std::uint8_t> body = sent;
+  for (std::uint32_t h = 0; h <= 0xFFFF; ++h) {
+    const int pawn = static_cast<int>(h % 16), coordinate = static_cast<int>(h / 16 % 3);
+    const std::size_t at =
+        1 + 24 * static_cast<std::size_t>(pawn) + 3 + 2 * static_cast<std::size_t>(coordinate);
+    body[at] = static_cast<std::uint8_t>(h);
+    body[at + 1] = static_cast<std::uint8_t>(h >> 8);
+    std::array<NetMobData, 16> fromCursor{}, fromInterface{};
+    const auto a = read(body, true, fromCursor), b = read(body, false, fromInterface);
+    ASSERT_EQ(a, b) << std::hex << h;
+    ASSERT_EQ(a.has_value(), HalfIsFinite(static_cast<std::uint16_t>(h))) << std::hex << h;
+    if (a) {
+      const glm::vec3 &x = fromCursor[pawn].Position, &y = fromInterface[pawn].Position;
+      ASSERT_EQ(std::make_tuple(std::bit_cast<std::uint32_t>(x.x), std::bit_cast<std::uint32_t>(x.y),
+                                std::bit_cast<std::uint32_t>(x.z)),
+                std::make_tuple(std::bit_cast<std::uint32_t>(y.x), std::bit_cast<std::uint32_t>(y.y),
+                                std::bit_cast<std::uint32_t>(y.z)))
+          << std::hex << h;
+    }
+    body[at] = sent[at];
+    body[at + 1] = sent[at + 1];
+  }
+}
+
 // A game-mode body read through the cursor (a full table at its fixed layout, anything else in general)
 // gives the records or the error of the interface: at each body offset, with the player and row counts
 // rewritten to what a hostile host might send, nonzero padding, and cut at every length.

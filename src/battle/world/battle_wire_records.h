@@ -312,10 +312,10 @@ struct NetMobData {
   static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);
   // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at, its first two
   // bytes already in head, into r (a standing one at the origin); returns its end. firstId is the raw id
-  // of the session's slot 0.
+  // of the session's slot 0, scale 2^112 in every lane (kept in a register across the list).
   template <bool Moving>
   static const std::uint8_t* ReadOdd(const std::uint8_t* at, std::uint16_t head, std::uint16_t firstId,
-                                     NetMobData& r);
+                                     __m128 scale, NetMobData& r);
 #endif
   [[noreturn]] static void ThrowPositionNotFinite();
 };
@@ -612,7 +612,7 @@ inline std::uint8_t* NetMobData::WriteOddRun(std::uint8_t* out, const NetMobData
 
 template <bool Moving>
 inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint16_t head,
-                                               std::uint16_t firstId, NetMobData& r) {
+                                               std::uint16_t firstId, __m128 scale, NetMobData& r) {
   // The record as two 16-byte stores: the id, the input tick, the cooldown and the position; then the
   // state to the defence consumable, the flags and the shoot point (and two bytes of padding).
   static_assert(offsetof(NetMobData, Id) == 0 && offsetof(NetMobData, InputTick) == 2 &&
@@ -626,13 +626,12 @@ inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint
     std::memcpy(&word, at + 1, 8);
     const __m128i lanes =
         _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
-    const __m128i exponent = _mm_and_si128(lanes, _mm_set_epi32(0x7C00, 0x7C00, 0x7C00, 0));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7C00))) != 0) [[unlikely]]
+    // FiniteHalfToFloat in each lane: the magnitude's bits in single precision, scaled by 2^112; a half
+    // of exponent 31 (infinite or NaN) is a magnitude of 0x7C00 << 13 or more.
+    const __m128i bits = _mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x7FFF, 0x7FFF, 0x7FFF, 0)), 13);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(bits, _mm_set1_epi32((0x7C00 << 13) - 1))) != 0) [[unlikely]]
       ThrowPositionNotFinite();
-    // FiniteHalfToFloat in each lane (0x77800000 is 2^112).
-    const __m128 magnitude = _mm_mul_ps(
-        _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x7FFF, 0x7FFF, 0x7FFF, 0)), 13)),
-        _mm_castsi128_ps(_mm_set1_epi32(0x77800000)));
+    const __m128 magnitude = _mm_mul_ps(_mm_castsi128_ps(bits), scale);
     const __m128i sign = _mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x8000, 0x8000, 0x8000, 0)), 16);
     first = _mm_or_si128(_mm_castps_si128(magnitude), sign);
   }
@@ -690,19 +689,26 @@ std::size_t NetMobData::LoadList(S& s, std::uint16_t session, std::size_t count,
     const std::uint8_t* const end = at + s.RemainingBytes();
     if (i < count && end - at >= OddMovingBytes) {
       const std::uint16_t firstId = PlayerId(session, 0).Raw();
-      const std::uint8_t* const last = end - OddMovingBytes;  // the last start the longest record fits at
+      const __m128 scale = _mm_set1_ps(0x1p112f);
       NetMobData* out = into + kept;
-      for (; i < count && at <= last; ++i) {
+      const auto readOne = [&at, &out, firstId, scale] {
         std::uint16_t head;
         std::memcpy(&head, at, 2);  // flags, shoot point
         // A branch rather than a select: the next pawn's start then waits on no load.
         if ((head & 0x40u) != 0) {
-          at = ReadOdd<true>(at, head, firstId, *out);
+          at = ReadOdd<true>(at, head, firstId, scale, *out);
           ++out;
         } else {
-          at = ReadOdd<false>(at, head, firstId, *out);
+          at = ReadOdd<false>(at, head, firstId, scale, *out);
           out += PlaceStanding(*out) ? 1 : 0;
         }
+      };
+      if (count - i <= static_cast<std::size_t>(end - at) / OddMovingBytes) {
+        // The rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
+        for (; i < count; ++i) readOne();
+      } else {
+        const std::uint8_t* const last = end - OddMovingBytes;  // the last start the longest record fits at
+        for (; i < count && at <= last; ++i) readOne();
       }
       kept = static_cast<std::size_t>(out - into);
     }
