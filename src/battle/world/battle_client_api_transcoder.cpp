@@ -386,8 +386,40 @@ void BattleClientApiTranscoder<S>::Log(const InlineText62& name, std::uint8_t le
 // [SECTION] Decoding (client)
 
 template <class S>
+void BattleClientApiTranscoder<S>::ReadSyncMobs() {
+  float time = 0;
+  std::size_t kept = 0;
+  NetMobData* const records = _mobs.data();
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&time, &kept, records](auto& c) {
+    NetMobData* const list = records;  // out of the captures (see SyncMobs)
+    c.Align4();
+    time = c.GetSingle("ModePlayTime");
+    const std::uint8_t count = c.GetByte("length");
+    RequireCount(count, MaxMobs, "SyncMobs length");
+    c.StartArray("mobs");
+    // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
+    kept = NetMobData::LoadList(c, 0, count, list);
+    c.EndArray();
+  });
+  this->Receiver->SyncMobs(std::span(_mobs.data(), kept), time, 0);
+}
+
+template <class S>
+void BattleClientApiTranscoder<S>::ReadSyncGameMode() {
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer,
+                                    [this](auto& c) { NetGameModeData::LoadInto(c, 0, _mode); });
+  this->Receiver->SyncGameMode(_mode, 0);
+}
+
+template <class S>
 void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
   const auto id = static_cast<M>(header.MessageType);
+  // The two messages of every frame ahead of the switch: two compares, which predict better than its
+  // indirect jump alternating between them.
+  if (id == M::SyncMobs) [[likely]]
+    return ReadSyncMobs();
+  if (id == M::SyncGameMode) [[likely]]
+    return ReadSyncGameMode();
   auto& s = this->Serializer;
   auto* r = this->Receiver;
   switch (id) {
@@ -468,29 +500,10 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
                  _players);
       return;
     }
-    case M::SyncMobs: {
-      float time = 0;
-      std::size_t kept = 0;
-      NetMobData* const records = _mobs.data();
-      Lumora::AsyncApi::WithFieldCursor(s, [&time, &kept, records](auto& c) {
-        NetMobData* const list = records;  // out of the captures (see SyncMobs)
-        c.Align4();
-        time = c.GetSingle("ModePlayTime");
-        const std::uint8_t count = c.GetByte("length");
-        RequireCount(count, MaxMobs, "SyncMobs length");
-        c.StartArray("mobs");
-        // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
-        kept = NetMobData::LoadList(c, 0, count, list);
-        c.EndArray();
-      });
-      r->SyncMobs(std::span(_mobs.data(), kept), time, 0);
-      return;
-    }
-    case M::SyncGameMode: {
-      Lumora::AsyncApi::WithFieldCursor(s, [this](auto& c) { NetGameModeData::LoadInto(c, 0, _mode); });
-      r->SyncGameMode(_mode, 0);
-      return;
-    }
+    case M::SyncMobs:
+      return ReadSyncMobs();
+    case M::SyncGameMode:
+      return ReadSyncGameMode();
     case M::SyncTargets: {
       float time = 0;
       bool any = false;

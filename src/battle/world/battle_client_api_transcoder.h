@@ -59,6 +59,8 @@ class BattleClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSe
  private:
   void Finish(EBattleClientApiMessage id, Lumora::AsyncApi::EChannel channel, std::int32_t apiData);
   void ReadLog();
+  void ReadSyncMobs();
+  void ReadSyncGameMode();
 
   MessageMetricNames _sendNames{"SendMsgSize"};
   // Client-side scratch, reserved once.

@@ -792,6 +792,159 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
   }
 }
 
+// A moving pawn's position in a list read through the cursor (its own vector widening) is the interface's
+// FiniteHalfToFloat of each half, and any infinite or NaN half refuses the list: every half pattern, in
+// each coordinate of each pawn.
+TEST_F(HostToClientTest, PawnListPositionsReadEveryHalfPatternAsTheInterface) {
+  std::vector<NetMobData> list(16, MovingMob());
+  for (int k = 0; k < 16; ++k) list[k].Id = PlayerId(3, k);
+  std::vector<std::uint8_t> sent(600, 0);
+  BinarySerializer s;
+  s.StartMessage(sent.data(), 600);
+  s.SetByte("lead", 1);  // every pawn at an odd offset: 24 bytes each, the halves 3 bytes in
+  NetMobData::SaveList(static_cast<Lumora::AsyncApi::ISerializer&>(s), list.data(), list.size());
+  sent.resize(static_cast<std::size_t>(s.WriteEnd(sent.data(), false)));
+  ASSERT_EQ(sent.size(), 1u + 16 * 24);
+  const auto read = [](const std::vector<std::uint8_t>& body, bool cursor, std::array<NetMobData, 16>& into) {
+    BinarySerializer r;
+    r.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    r.GetByte("lead");
+    std::size_t kept = 0;
+    try {
+      if (cursor) {
+        Lumora::AsyncApi::WithFieldCursor(
+            r, [&](auto& c) { kept = NetMobData::LoadList(c, 0, 16, into.data()); });
+      } else {
+        kept = NetMobData::LoadList(static_cast<Lumora::AsyncApi::ISerializer&>(r), 0, 16, into.data());
+      }
+    } catch (const Lumora::FormatException&) {
+      return std::optional<std::size_t>();
+    }
+    return std::optional<std::size_t>(kept);
+  };
+  std::vector<std::uint8_t> body = sent;
+  for (std::uint32_t h = 0; h <= 0xFFFF; ++h) {
+    const int pawn = static_cast<int>(h % 16), coordinate = static_cast<int>(h / 16 % 3);
+    const std::size_t at =
+        1 + 24 * static_cast<std::size_t>(pawn) + 3 + 2 * static_cast<std::size_t>(coordinate);
+    body[at] = static_cast<std::uint8_t>(h);
+    body[at + 1] = static_cast<std::uint8_t>(h >> 8);
+    std::array<NetMobData, 16> fromCursor{}, fromInterface{};
+    const auto a = read(body, true, fromCursor), b = read(body, false, fromInterface);
+    ASSERT_EQ(a, b) << std::hex << h;
+    ASSERT_EQ(a.has_value(), HalfIsFinite(static_cast<std::uint16_t>(h))) << std::hex << h;
+    if (a) {
+      const glm::vec3 &x = fromCursor[pawn].Position, &y = fromInterface[pawn].Position;
+      ASSERT_EQ(std::make_tuple(std::bit_cast<std::uint32_t>(x.x), std::bit_cast<std::uint32_t>(x.y),
+                                std::bit_cast<std::uint32_t>(x.z)),
+                std::make_tuple(std::bit_cast<std::uint32_t>(y.x), std::bit_cast<std::uint32_t>(y.y),
+                                std::bit_cast<std::uint32_t>(y.z)))
+          << std::hex << h;
+    }
+    body[at] = sent[at];
+    body[at + 1] = sent[at + 1];
+  }
+}
+
+// A game-mode body read through the cursor (a full table at its fixed layout, anything else in general)
+// gives the records or the error of the interface: at each body offset, with the player and row counts
+// rewritten to what a hostile host might send, nonzero padding, and cut at every length.
+TEST_F(HostToClientTest, GameModeBodiesMatchTheInterfaceReadAtEveryOffsetCountAndLength) {
+  NetGameModeData full;
+  full.PlayTime = 7.25f;
+  full._playersCount = 16;
+  full.Score.Reset(3);
+  for (int i = 0; i < 16; ++i) {
+    auto& r = full.Score.Table._scores[i];
+    r.Score = static_cast<std::uint16_t>(0xA100 + i);
+    r.Kills = static_cast<std::uint8_t>(0x20 + i);
+    r.HeadShots = static_cast<std::uint8_t>(0x40 + i);
+    r.Death = static_cast<std::uint8_t>(0x60 + i);
+    r.Time = -0.5f - static_cast<float>(i);
+    full.PlayerStates[i] = static_cast<GameModes::GameMode::EState>(i);
+  }
+  full.Score._teamScores[0] = 0x0A0B;
+  full.Score._teamScores[1] = 0x0C0D;
+  // (players, rows) as the counts on the wire; a count above 16 is refused, a smaller one shortens what
+  // the rest of the body means.
+  const std::vector<std::pair<int, int>> counts = {{16, 16}, {16, 15}, {15, 16}, {16, 17},
+                                                   {17, 16}, {16, 0},  {0, 16}};
+  const auto read = [](const std::vector<std::uint8_t>& body, int offset, bool cursor,
+                       NetGameModeData& into) {
+    BinarySerializer s;
+    s.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    for (int i = 0; i < offset; ++i) s.GetByte("lead");
+    if (cursor) {
+      Lumora::AsyncApi::WithFieldCursor(s, [&into](auto& c) { NetGameModeData::LoadInto(c, 5, into); });
+    } else {
+      NetGameModeData::LoadInto(static_cast<Lumora::AsyncApi::ISerializer&>(s), 5, into);
+    }
+    return s.RemainingBytes();
+  };
+  for (int offset = 0; offset < 4; ++offset) {
+    std::vector<std::uint8_t> sent(400, 0);
+    BinarySerializer s;
+    s.StartMessage(sent.data(), 400);
+    for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
+    full.Save(static_cast<Lumora::AsyncApi::ISerializer&>(s));
+    sent.resize(static_cast<std::size_t>(s.WriteEnd(sent.data(), false)));
+    // Where the counts sit in a full body: after the play time, and after the states and team scores.
+    const std::size_t lead = static_cast<std::size_t>(offset) + (4 - offset % 4) % 4;
+    const std::size_t players = lead + 4;
+    const std::size_t teams = players + 17 + (players + 17) % 2;
+    const std::size_t rows = teams + 4;
+    ASSERT_EQ(sent[players], 16);
+    ASSERT_EQ(sent[rows], 16);
+    for (const auto& [p, n] : counts) {
+      for (const bool padded : {false, true}) {
+        SCOPED_TRACE(std::to_string(p) + " players, " + std::to_string(n) + " rows at " +
+                     std::to_string(offset) + (padded ? ", padding set" : ""));
+        std::vector<std::uint8_t> body = sent;
+        body[players] = static_cast<std::uint8_t>(p);
+        body[rows] = static_cast<std::uint8_t>(n);
+        // Padding bytes are skipped, never read as fields: set to ones before the rows and after each.
+        if (padded) {
+          std::size_t k = rows + 1;
+          for (; k % 4 != 0; ++k) body[k] = 0xFF;
+          for (int row = 0; row < 15; ++row)
+            std::fill_n(body.begin() + static_cast<std::ptrdiff_t>(k + 12 * row + 9), 3, 0xFF);
+        }
+        for (std::size_t size = 0; size <= body.size(); ++size) {
+          const std::vector<std::uint8_t> cut(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size));
+          NetGameModeData fromCursor = full, fromInterface = full;
+          std::optional<std::int32_t> a, b;
+          try {
+            a = read(cut, offset, true, fromCursor);
+          } catch (const Lumora::FormatException&) {
+          }
+          try {
+            b = read(cut, offset, false, fromInterface);
+          } catch (const Lumora::FormatException&) {
+          }
+          ASSERT_EQ(a, b) << "cut to " << size;
+          if (!a) continue;
+          // Bit patterns: shifted bytes may make a float NaN.
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(fromCursor.PlayTime),
+                    std::bit_cast<std::uint32_t>(fromInterface.PlayTime));
+          EXPECT_EQ(fromCursor._playersCount, fromInterface._playersCount);
+          EXPECT_EQ(fromCursor.Score.TeamScores()[0], fromInterface.Score.TeamScores()[0]);
+          EXPECT_EQ(fromCursor.Score.TeamScores()[1], fromInterface.Score.TeamScores()[1]);
+          EXPECT_EQ(fromCursor.Score.Table._sessionId, fromInterface.Score.Table._sessionId);
+          for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(fromCursor.PlayerStates[i], fromInterface.PlayerStates[i]) << i;
+            const auto &x = fromCursor.Score.Table[i], &y = fromInterface.Score.Table[i];
+            EXPECT_EQ(std::make_tuple(x.Score, x.Id, x.Kills, x.HeadShots, x.Death, x._spare,
+                                      std::bit_cast<std::uint32_t>(x.Time)),
+                      std::make_tuple(y.Score, y.Id, y.Kills, y.HeadShots, y.Death, y._spare,
+                                      std::bit_cast<std::uint32_t>(y.Time)))
+                << "row " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The decoder checks each sync record's bytes once, as a block; a body cut anywhere before its last
 // field is still a FormatException and no call, never a read past what arrived.
 TEST_F(HostToClientTest, EveryTruncatedSyncBodyIsAFormatErrorNotAnOverread) {

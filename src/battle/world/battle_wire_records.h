@@ -311,9 +311,12 @@ struct NetMobData {
   // Writes list[0, count) from out, an odd body offset, and returns the end; also writes one zero byte
   // after it (the caller has room for it).
   static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);
-  // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at; returns its end.
-  static const std::uint8_t* ReadOdd(const std::uint8_t* at, std::uint16_t session, NetMobData& r,
-                                     bool& placed);
+  // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at, its first two
+  // bytes already in head, into r (a standing one at the origin); returns its end. firstId is the raw id
+  // of the session's slot 0, scale 2^112 in every lane (kept in a register across the list).
+  template <bool Moving>
+  static const std::uint8_t* ReadOdd(const std::uint8_t* at, std::uint16_t head, std::uint16_t firstId,
+                                     __m128 scale, NetMobData& r);
 #endif
   [[noreturn]] static void ThrowPositionNotFinite();
 };
@@ -438,6 +441,10 @@ struct NetGameModeData {
 
  private:
   [[noreturn]] static void ThrowPlayerCount(std::uint8_t count);
+  // A binary body of sixteen players and sixteen rows (the usual frame) at its fixed layout, checked as
+  // one block; false, with nothing read, for any other body (LoadInto then reads it in general).
+  template <class S>
+  static bool TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameModeData& r);
 };
 
 // [SECTION] NetPlayerData
@@ -604,37 +611,41 @@ inline std::uint8_t* NetMobData::WriteOddRun(std::uint8_t* out, const NetMobData
   return at;
 }
 
-inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint16_t session, NetMobData& r,
-                                               bool& placed) {
-  std::uint16_t head;
-  std::memcpy(&head, at, 2);  // flags, shoot point
-  const bool moving = (head & 0x40u) != 0;
-  // The 15-byte tail read as the 16 bytes that end with it (never past the record), moved down a byte.
-  const std::uint8_t* end;
-  if (moving) {
-    std::uint64_t halves;
-    std::memcpy(&halves, at + 3, 8);
-    // The position and four spare bytes over the state and health, which the tail sets below.
-    if (!StoreFiniteHalves(halves, reinterpret_cast<std::uint8_t*>(&r.Position))) [[unlikely]]
+template <bool Moving>
+inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint16_t head,
+                                               std::uint16_t firstId, __m128 scale, NetMobData& r) {
+  // The record as two 16-byte stores: the id, the input tick, the cooldown and the position; then the
+  // state to the defence consumable, the flags and the shoot point (and two bytes of padding).
+  static_assert(offsetof(NetMobData, Id) == 0 && offsetof(NetMobData, InputTick) == 2 &&
+                offsetof(NetMobData, _moveCooldownTimer) == 3 && offsetof(NetMobData, Position) == 4);
+  const std::uint8_t* const end = at + (Moving ? OddMovingBytes : OddStandingBytes);
+  __m128i first = _mm_setzero_si128();
+  if constexpr (Moving) {
+    // The shoot point, the padding byte and the three halves, the first 16-bit lane masked out: the
+    // halves land in lanes 1-3, over the record's position.
+    std::uint64_t word;
+    std::memcpy(&word, at + 1, 8);
+    const __m128i lanes =
+        _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+    // FiniteHalfToFloat in each lane: the magnitude's bits in single precision, scaled by 2^112; a half
+    // of exponent 31 (infinite or NaN) is a magnitude of 0x7C00 << 13 or more.
+    const __m128i bits = _mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x7FFF, 0x7FFF, 0x7FFF, 0)), 13);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(bits, _mm_set1_epi32((0x7C00 << 13) - 1))) != 0) [[unlikely]]
       ThrowPositionNotFinite();
-    end = at + OddMovingBytes;
-  } else {
-    end = at + OddStandingBytes;
+    const __m128 magnitude = _mm_mul_ps(_mm_castsi128_ps(bits), scale);
+    const __m128i sign = _mm_slli_epi32(_mm_and_si128(lanes, _mm_set_epi32(0x8000, 0x8000, 0x8000, 0)), 16);
+    first = _mm_or_si128(_mm_castps_si128(magnitude), sign);
   }
+  // The 15-byte tail read as the 16 bytes that end with it (never past the record), moved down a byte:
+  // the state to the defence consumable, then the cooldown, the slot and the input tick.
   const __m128i tail = _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), 1);
-  // State to the defence consumable in place; the bytes over the flags and padding are set next.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.State), tail);
-  r._flags.Value = static_cast<std::uint8_t>(head);
-  r.ShootPointIndex = static_cast<std::uint8_t>(head >> 8);
-  r._moveCooldownTimer = end[-3];
-  r.InputTick = end[-1];
-  r.Id = ClientIdFromSlot(end[-2], session);
-  if (moving) {
-    placed = true;
-  } else {
-    r.Position = glm::vec3(0);
-    placed = PlaceStanding(r);
-  }
+  const std::uint8_t slot = end[-2];
+  if (slot > PlayerId::PlayerMaxIndex) [[unlikely]]
+    ThrowSlotOutOfRange(slot);
+  const std::uint32_t lead = (firstId | slot) | std::uint32_t{end[-1]} << 16 | std::uint32_t{end[-3]} << 24;
+  first = _mm_or_si128(first, _mm_cvtsi32_si128(static_cast<int>(lead)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.State), _mm_insert_epi16(tail, head, 6));
   return end;
 }
 #endif
@@ -694,10 +705,30 @@ std::size_t NetMobData::LoadList(S& s, std::uint16_t session, std::size_t count,
     // the last few of a body go through the checked form.
     const std::uint8_t* at = s.Position();
     const std::uint8_t* const end = at + s.RemainingBytes();
-    for (; i < count && end - at >= OddMovingBytes; ++i) {
-      bool placed;
-      at = ReadOdd(at, session, into[kept], placed);
-      kept += placed ? 1 : 0;
+    if (i < count && end - at >= OddMovingBytes) {
+      const std::uint16_t firstId = PlayerId(session, 0).Raw();
+      const __m128 scale = _mm_set1_ps(0x1p112f);
+      NetMobData* out = into + kept;
+      const auto readOne = [&at, &out, firstId, scale] {
+        std::uint16_t head;
+        std::memcpy(&head, at, 2);  // flags, shoot point
+        // A branch rather than a select: the next pawn's start then waits on no load.
+        if ((head & 0x40u) != 0) {
+          at = ReadOdd<true>(at, head, firstId, scale, *out);
+          ++out;
+        } else {
+          at = ReadOdd<false>(at, head, firstId, scale, *out);
+          out += PlaceStanding(*out) ? 1 : 0;
+        }
+      };
+      if (count - i <= static_cast<std::size_t>(end - at) / OddMovingBytes) {
+        // The rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
+        for (; i < count; ++i) readOne();
+      } else {
+        const std::uint8_t* const last = end - OddMovingBytes;  // the last start the longest record fits at
+        for (; i < count && at <= last; ++i) readOne();
+      }
+      kept = static_cast<std::size_t>(out - into);
     }
     s.Block(static_cast<std::int32_t>(at - s.Position()), "mobs");
   }
@@ -864,8 +895,81 @@ NetGameModeData NetGameModeData::Load(S& s, std::int32_t scoreSession) {
 }
 
 template <class S>
+bool NetGameModeData::TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameModeData& r) {
+  constexpr int Players = 16;
+  constexpr int Rows = GameModes::ScoreTable::Capacity;
+  constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
+  // The layout of Save for sixteen players and rows, from the padding to 4: play time, count, the
+  // states (21 bytes); one byte of padding to 2, the team scores, the row count (27); one byte of padding
+  // to 4, the rows (the last without its three padding bytes). Only the lead padding depends on where
+  // the body starts.
+  constexpr std::int32_t Teams = 22;
+  constexpr std::int32_t RowsAt = 28;
+  constexpr std::int32_t Size = RowsAt + Rows * RowBytes - 3;
+  const std::int32_t lead = s.PaddingTo(4);
+  if (s.RemainingBytes() < lead + Size) return false;
+  const std::uint8_t* const at = s.Position() + lead;
+  if (at[4] != Players || at[Teams + 4] != Rows) return false;
+  s.Block(lead + Size, "game mode");
+  const auto firstId = PlayerId(scoreSession, 0).Raw();
+  std::memcpy(&r.PlayTime, at, 4);
+  std::memcpy(&r.PlayerStates[0], at + 5, Players);
+  std::uint16_t team[2];
+  std::memcpy(team, at + Teams, 4);
+  r.Score._teamScoresDirty = false;
+  r.Score._teamScores[0] = team[0];
+  r.Score._teamScores[1] = team[1];
+  r.Score.Table._sessionId = scoreSession;
+  r._playersCount = 0;  // a sender's field: the count travels as the states' length
+  const std::uint8_t* const row = at + RowsAt;
+  auto* const records = reinterpret_cast<std::uint8_t*>(&r.Score.Table._scores[0]);
+  // A wire row is the time, then score, kills, head shots, death and padding; a record is score, id,
+  // kills, head shots, death, a zero spare byte and the time.
+  int k = 0;
+#if defined(__SSE2__)
+  // Rows as 16-bit lanes, each but the last read and stored as 16 bytes (the four past the record are the
+  // next record's first, stored again with it): dwords to (score and kills, death, time), words to (score,
+  // -, kills, death), then the id and the spare byte set.
+  const __m128i keep = _mm_set_epi16(0, 0, -1, -1, 0x00FF, -1, 0, -1);
+  const __m128i step = _mm_set_epi16(0, 0, 0, 0, 0, 0, 1, 0);
+  __m128i ids = _mm_set_epi16(0, 0, 0, 0, 0, 0, static_cast<short>(firstId), 0);
+#pragma GCC unroll 15
+  for (; k + 1 < Rows; ++k) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k * RowBytes));
+    w = _mm_shufflelo_epi16(_mm_shuffle_epi32(w, _MM_SHUFFLE(0, 0, 2, 1)), _MM_SHUFFLE(2, 1, 0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(records + k * sizeof(GameModes::ScoreRecord)),
+                     _mm_or_si128(_mm_and_si128(w, keep), ids));
+    ids = _mm_add_epi16(ids, step);
+  }
+#endif
+  constexpr std::uint64_t KillsToDeath = 0x00FFFFFF00000000u;
+  const auto readRow = [records, firstId](int i, std::uint64_t fromScore, std::uint32_t time) {
+    const std::uint64_t word = (fromScore & 0xFFFFu) | static_cast<std::uint64_t>(firstId + i) << 16 |
+                               ((fromScore << 16) & KillsToDeath);
+    std::memcpy(records + i * sizeof(GameModes::ScoreRecord), &word, 8);
+    std::memcpy(records + i * sizeof(GameModes::ScoreRecord) + 8, &time, 4);
+  };
+  for (; k + 1 < Rows; ++k) {
+    std::uint64_t fromScore;
+    std::uint32_t time;
+    std::memcpy(&fromScore, row + k * RowBytes + 4, 8);
+    std::memcpy(&time, row + k * RowBytes, 4);
+    readRow(k, fromScore, time);
+  }
+  // The last row's nine bytes, read as the eight that end with them.
+  std::uint64_t last;
+  std::uint32_t time;
+  std::memcpy(&last, row + (Rows - 1) * RowBytes + 1, 8);
+  std::memcpy(&time, row + (Rows - 1) * RowBytes, 4);
+  readRow(Rows - 1, last >> 24, time);
+  return true;
+}
+
+template <class S>
 void NetGameModeData::LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& r) {
   if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
+    if (TryLoadFullTable(s, scoreSession, r)) [[likely]]
+      return;
     // Three blocks, each checked once: the head up to the count, then the states up to the row count,
     // then the rows (the same layout as Save).
     const std::int32_t lead = s.PaddingTo(4);
