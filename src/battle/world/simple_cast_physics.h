@@ -42,9 +42,8 @@ class Actor {
   Actor(const Actor&) = delete;
   Actor& operator=(const Actor&) = delete;
 
-  Transform& Root() const { return *_root; }
+  Transform& Root() const { return _root; }
   Entity GetEntity() const { return _entity; }
-  Entity Owner;  // kept for callers; nothing here reads it
   const std::string& Name() const { return _name; }
   const Entities::Bounds& Bounds() const { return _bounds; }
   std::uint16_t SessionId() const { return _sessionId; }
@@ -76,15 +75,21 @@ class Actor {
   // The rotation of a yaw in degrees about y; the last one is kept, as pawns mostly keep their heading.
   glm::quat Yaw(float degrees);
 
+  // What the per-frame update reads comes first (one cache line with the vtable), the root next, the
+  // rest last.
   Entities::Bounds _bounds;
 
  private:
-  std::unique_ptr<Transform> _root;
   Entity _entity;
-  std::string _name;
   std::uint16_t _sessionId = 0;
   float _yawDegrees = 0;
   glm::quat _yaw{1, 0, 0, 0};
+  // Held in place: the frame's pose store reaches the root of every pawn, so it sits beside the actor.
+  mutable Transform _root;
+  std::string _name;
+
+ public:
+  Entity Owner;  // kept for callers; nothing here reads it
 };
 
 class HeroActor final : public Actor {
@@ -193,7 +198,19 @@ class Physics final : public Entities::IHitTestActorWorld {
   bool CastTargets(const Segment& segment, const Actor* ignoreActor, std::uint16_t sessionId, Hit& hit,
                    float& best);
 
-  std::vector<std::unique_ptr<HeroActor>> _actors;                                   // by raw index
+  // A session's sixteen heroes in one block, so the per-frame walk over a session's pawns reads
+  // neighbouring memory rather than one heap object per pawn. Blocks are made on a session's first Add.
+  // Live names the held actors at the block's head: an optional's flag sits past its actor, a line away.
+  struct HeroSlots {
+    std::array<HeroActor*, PlayerId::PlayersCapacity> Live{};
+    std::array<std::optional<HeroActor>, PlayerId::PlayersCapacity> Slots;
+  };
+  HeroActor* Slot(std::size_t rawIndex) const {
+    const auto& block = _actors[rawIndex / PlayerId::PlayersCapacity];
+    return block ? block->Live[rawIndex % PlayerId::PlayersCapacity] : nullptr;
+  }
+
+  std::vector<std::unique_ptr<HeroSlots>> _actors;                                   // by session
   std::vector<std::unique_ptr<std::vector<std::unique_ptr<TargetActor>>>> _actors2;  // by session
   std::array<std::int64_t, QueryTimeCapacity> _averageQueryTime{};
   int _queryTimeCount = 0, _queryTimeNext = 0;

@@ -318,9 +318,7 @@ std::string Transform::NextName() {
 Transform::Transform() : _name(NextName()) {}
 
 Transform::Transform(glm::vec3 localPosition, glm::quat localRotation, const std::string* name)
-    : _name(name != nullptr ? *name : NextName()),
-      _localPosition(localPosition),
-      _localRotation(localRotation) {}
+    : _localPosition(localPosition), _localRotation(localRotation), _name(name != nullptr ? *name : NextName()) {}
 
 Transform::Transform(std::string_view json) : Transform() {
   LoadHierarchy(json);
@@ -407,6 +405,9 @@ void Transform::SetRotation(glm::quat value) {
 }
 
 void Transform::SetDirtyHierarchy() {
+  // A dirty node's subtree is dirty already (only validation clears a mark, and it clears the subtree):
+  // moving a pawn again before anything read its poses touches the root alone.
+  if (_isDirty) return;
   _isDirty = true;
   for (auto& child : _childs) child->SetDirtyHierarchy();
 }

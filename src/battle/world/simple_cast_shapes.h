@@ -244,8 +244,7 @@ class Transform {
   void EnsureValid();
   static std::string NextName();
 
-  std::string _name;
-  std::unique_ptr<SimpleCast::Collider> _collider;
+  // The pose and the links first: moving and validating read them, the name only for text.
   Transform* _parent = nullptr;
   glm::vec3 _localPosition{0};
   glm::vec3 _worldPosition{0};
@@ -253,6 +252,8 @@ class Transform {
   glm::quat _worldRotation{1, 0, 0, 0};
   bool _isDirty = true;
   std::vector<std::unique_ptr<Transform>> _childs;
+  std::unique_ptr<SimpleCast::Collider> _collider;
+  std::string _name;
   static inline std::int32_t _nameGenerator = 0;
 };
 
