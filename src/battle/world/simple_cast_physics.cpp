@@ -347,7 +347,8 @@ void TargetActor::UpdatePose(const ActorHistory& state) {
 
 // [SECTION] Physics
 
-Physics::Physics() : _actors(PlayerId::SessionsCapacity), _actors2(PlayerId::SessionsCapacity) {}
+Physics::Physics()
+    : _actors(PlayerId::SessionsCapacity), _live(PlayerId::TableSize), _actors2(PlayerId::SessionsCapacity) {}
 
 HeroActor& Physics::Add(PlayerId id, Entity mobEntity, std::string name) {
   if (!id.IsNull() && !id.IsValid())
@@ -358,10 +359,10 @@ HeroActor& Physics::Add(PlayerId id, Entity mobEntity, std::string name) {
   auto& block = _actors[index / PlayerId::PlayersCapacity];
   if (!block) block = std::make_unique<HeroSlots>();
   const std::size_t at = index % PlayerId::PlayersCapacity;
-  block->Live[at] = nullptr;
+  _live[index] = nullptr;
   block->Slots[at].reset();
   HeroActor& actor = block->Slots[at].emplace(mobEntity, std::move(name), id.SessionId());
-  block->Live[at] = &actor;
+  _live[index] = &actor;
   return actor;
 }
 

@@ -200,17 +200,15 @@ class Physics final : public Entities::IHitTestActorWorld {
 
   // A session's sixteen heroes in one block, so the per-frame walk over a session's pawns reads
   // neighbouring memory rather than one heap object per pawn. Blocks are made on a session's first Add.
-  // Live names the held actors at the block's head: an optional's flag sits past its actor, a line away.
   struct HeroSlots {
-    std::array<HeroActor*, PlayerId::PlayersCapacity> Live{};
     std::array<std::optional<HeroActor>, PlayerId::PlayersCapacity> Slots;
   };
-  HeroActor* Slot(std::size_t rawIndex) const {
-    const auto& block = _actors[rawIndex / PlayerId::PlayersCapacity];
-    return block ? block->Live[rawIndex % PlayerId::PlayersCapacity] : nullptr;
-  }
+  HeroActor* Slot(std::size_t rawIndex) const { return _live[rawIndex]; }
 
-  std::vector<std::unique_ptr<HeroSlots>> _actors;                                   // by session
+  std::vector<std::unique_ptr<HeroSlots>> _actors;  // by session
+  // The held actors by raw index, one flat table: lookups of neighbouring sessions read neighbouring
+  // lines (an optional's flag sits past its actor, and a block's head a block away from the next).
+  std::vector<HeroActor*> _live;
   std::vector<std::unique_ptr<std::vector<std::unique_ptr<TargetActor>>>> _actors2;  // by session
   std::array<std::int64_t, QueryTimeCapacity> _averageQueryTime{};
   int _queryTimeCount = 0, _queryTimeNext = 0;
