@@ -24,6 +24,13 @@ Museum::Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors)
 void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime) {
   const PlayerId id = mob.Id();
   if (!id.IsValid()) return;
+  // Poses are stored slot by slot through a session: while this pawn's actor and records are read, start
+  // loading the next slot's (on a big host they come from memory).
+  if (id.Player() < PlayerId::PlayerMaxIndex) {
+    const PlayerId next(static_cast<std::uint16_t>(id.Raw() + 1));
+    _actors.PrefetchActor(next);
+    __builtin_prefetch(&_slots[next.RawIndex()]);
+  }
   auto& records = _records[id.RawIndex()];
   if (!records) records = std::make_unique<ActorHistory[]>(HistoryCapacity);
   const auto actor = _actors.UpdateActor(id);

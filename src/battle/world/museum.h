@@ -26,6 +26,8 @@ class IHitTestActorWorld {
   virtual ~IHitTestActorWorld() = default;
   // Refreshes the actor of the pawn and returns its bounds and pose; none when the pawn has no actor.
   virtual std::optional<ActorPose> UpdateActor(PlayerId id) = 0;
+  // A hint that UpdateActor will soon be asked for the pawn: start loading its actor. Changes nothing.
+  virtual void PrefetchActor(PlayerId id) { (void)id; }
 };
 
 class Museum {

@@ -33,7 +33,7 @@ using PoseType = Movement::ShootPoint::EType;
 
 // [SECTION] Actors
 
-class Actor {
+class alignas(64) Actor {
  public:
   // Lumora::ArgumentNullException naming "entity" for the null entity. The session names the battle
   // world whose store holds the entity (0: the client world).
@@ -75,15 +75,22 @@ class Actor {
   // The rotation of a yaw in degrees about y; the last one is kept, as pawns mostly keep their heading.
   glm::quat Yaw(float degrees);
 
-  // What the per-frame update reads comes first (one cache line with the vtable), the root next, the
-  // rest last.
+  // What the per-frame update reads fills the first cache line with the vtable, the root's pose the
+  // next, the rest follows.
   Entities::Bounds _bounds;
 
  private:
-  Entity _entity;
-  std::uint16_t _sessionId = 0;
-  float _yawDegrees = 0;
   glm::quat _yaw{1, 0, 0, 0};
+  Entity _entity;
+  float _yawDegrees = 0;
+  std::uint16_t _sessionId = 0;
+
+ protected:
+  // A hero's pose now and the one its next pose update takes (kept here to share the first line).
+  PoseType _pose = PoseType::Stand;
+  PoseType _newPose = PoseType::Stand;
+
+ private:
   // Held in place: the frame's pose store reaches the root of every pawn, so it sits beside the actor.
   mutable Transform _root;
   std::string _name;
@@ -125,12 +132,16 @@ class HeroActor final : public Actor {
   void UpdateBoundingBox() override;
   void UpdatePose() override;
   void UpdatePose(const ActorHistory& state) override;
+  // Starts loading the cache lines an update reads.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&Root());
+    __builtin_prefetch(&_layout);
+  }
 
  private:
   void ApplyLayout(PoseType pose);
 
-  PoseType _pose = PoseType::Stand;
-  PoseType _newPose = PoseType::Stand;
   PoseType _layout = PoseType::Stand;  // the template the hierarchy holds now (history casts change it)
   Transform* _head = nullptr;
   Transform* _chest = nullptr;
@@ -193,6 +204,9 @@ class Physics final : public Entities::IHitTestActorWorld {
 
   // [SECTION] IHitTestActorWorld
   std::optional<ActorPose> UpdateActor(PlayerId id) override;
+  void PrefetchActor(PlayerId id) override {
+    if (const HeroActor* actor = Find(id)) actor->Prefetch();
+  }
 
  private:
   bool CastTargets(const Segment& segment, const Actor* ignoreActor, std::uint16_t sessionId, Hit& hit,
