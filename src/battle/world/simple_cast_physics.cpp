@@ -262,9 +262,9 @@ std::optional<ShootPointPose> HeroActor::GetCurrentShootPoint(const Movement::Mo
 
 void HeroActor::UpdateBoundingBox() {
   Platform::EntityManager* store = Store();
-  if (store == nullptr || !store->Exists(GetEntity())) return;
-  const auto* mob = store->GetComponentPtr<Entities::MobData>(GetEntity());
-  const auto* move = store->GetComponentPtr<Movement::MoveData>(GetEntity());
+  if (store == nullptr) return;
+  // One lookup of the entity for both records; both null when it is gone.
+  const auto [mob, move] = store->GetComponentPtrs<Entities::MobData, Movement::MoveData>(GetEntity());
   if (mob == nullptr || move == nullptr) return;
   if (mob->States.MobState() == Entities::Mob::EState::Dead) {
     _bounds = {};
