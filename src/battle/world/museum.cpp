@@ -17,15 +17,22 @@ namespace Korvane::Battle::Entities {
 Museum::Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors)
     : _map(map),
       _actors(actors),
-      _history(PlayerId::TableSize),
-      _recent(PlayerId::TableSize),
+      _records(PlayerId::TableSize),
+      _slots(PlayerId::TableSize),
       _sessionDestroyed(EntitiesWorld::SessionDestroyed(), [this](std::uint16_t id) { ClearSession(id); }) {}
 
 void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime) {
   const PlayerId id = mob.Id();
   if (!id.IsValid()) return;
-  auto& buffer = _history[id.RawIndex()];
-  if (!buffer) buffer = std::make_unique<Lumora::Utils::CircularBuffer<ActorHistory>>(HistoryCapacity);
+  // Poses are stored slot by slot through a session: while this pawn's actor and records are read, start
+  // loading the next slot's (on a big host they come from memory).
+  if (id.Player() < PlayerId::PlayerMaxIndex) {
+    const PlayerId next(static_cast<std::uint16_t>(id.Raw() + 1));
+    _actors.PrefetchActor(next);
+    __builtin_prefetch(&_slots[next.RawIndex()]);
+  }
+  auto& records = _records[id.RawIndex()];
+  if (!records) records = std::make_unique<ActorHistory[]>(HistoryCapacity);
   const auto actor = _actors.UpdateActor(id);
   if (!actor) {
     throw Lumora::InvalidOperationException(
@@ -39,13 +46,17 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
       yaw = point->YRotation;
     }
   }
-  buffer->PushFront(
-      ActorHistory(playTime, position, yaw, actor->Bounds, actor->Pose, mob.Armor(), mob.Health()));
-  UpdateRecent(id.RawIndex(), playTime, actor->Bounds);
+  // Pushed at the front: the newest record takes the slot before the previous newest, and a full ring
+  // overwrites its oldest.
+  Slot& slot = _slots[id.RawIndex()];
+  slot.Start = static_cast<std::uint16_t>((slot.Start == 0 ? HistoryCapacity : slot.Start) - 1);
+  if (slot.Size < HistoryCapacity) ++slot.Size;
+  records[slot.Start] =
+      ActorHistory(playTime, position, yaw, actor->Bounds, actor->Pose, mob.Armor(), mob.Health());
+  UpdateRecent(slot, playTime, actor->Bounds);
 }
 
-void Museum::UpdateRecent(std::uint16_t index, float time, const Entities::Bounds& bounds) {
-  Recent& recent = _recent[index];
+void Museum::UpdateRecent(Slot& recent, float time, const Entities::Bounds& bounds) {
   if (!recent.Valid) {
     recent.Box = recent.Newer = bounds;
     recent.From = -std::numeric_limits<float>::infinity();
@@ -69,7 +80,7 @@ void Museum::UpdateRecent(std::uint16_t index, float time, const Entities::Bound
 
 const Entities::Bounds* Museum::RecentBounds(PlayerId id, float time) const {
   if (!id.IsValid()) return nullptr;
-  const Recent& recent = _recent[id.RawIndex()];
+  const Slot& recent = _slots[id.RawIndex()];
   return recent.Valid && time >= recent.From ? &recent.Box : nullptr;
 }
 
@@ -81,20 +92,22 @@ ActorHistory Museum::GetHistory(PlayerId id, float time) const {
 }
 
 bool Museum::TryGetHistory(PlayerId id, float time, ActorHistory& record) const {
-  const auto* buffer = id.IsValid() ? _history[id.RawIndex()].get() : nullptr;
-  if (buffer == nullptr || buffer->IsEmpty()) return false;
+  if (!id.IsValid()) return false;
+  const Slot& slot = _slots[id.RawIndex()];
+  const ActorHistory* records = _records[id.RawIndex()].get();
+  if (records == nullptr || slot.Size == 0) return false;
   // Records are newest first and a session's play time only grows, so the first record not newer than
   // the time is found by halving (every bullet step asks this for each pawn of its session).
-  std::int32_t lo = 0, hi = buffer->Size();
+  std::int32_t lo = 0, hi = slot.Size;
   while (lo < hi) {
     const std::int32_t mid = lo + (hi - lo) / 2;
-    if ((*buffer)[mid].Time <= time) {
+    if (At(records, slot, mid).Time <= time) {
       hi = mid;
     } else {
       lo = mid + 1;
     }
   }
-  record = lo < buffer->Size() ? (*buffer)[lo] : buffer->Back();
+  record = At(records, slot, lo < slot.Size ? lo : slot.Size - 1);
   return true;
 }
 
@@ -106,8 +119,10 @@ void Museum::ClearSession(std::uint16_t sessionId) {
   if (sessionId >= PlayerId::SessionsCapacity) return;
   for (int slot = 0; slot < PlayerId::PlayersCapacity; ++slot) {
     const auto index = static_cast<std::size_t>(sessionId * PlayerId::PlayersCapacity + slot);
-    if (_history[index]) _history[index]->Clear();
-    _recent[index].Valid = false;
+    // The records stay allocated; the ring starts over empty.
+    _slots[index].Start = 0;
+    _slots[index].Size = 0;
+    _slots[index].Valid = false;
   }
 }
 

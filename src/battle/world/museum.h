@@ -10,7 +10,6 @@
 #include "battle/world/battle_components.h"
 #include "battle/world/battle_map_access.h"
 #include "battle/world/move_data.h"
-#include "framework/circular_buffer.h"
 #include "framework/event.h"
 
 namespace Korvane::Battle::Entities {
@@ -27,6 +26,8 @@ class IHitTestActorWorld {
   virtual ~IHitTestActorWorld() = default;
   // Refreshes the actor of the pawn and returns its bounds and pose; none when the pawn has no actor.
   virtual std::optional<ActorPose> UpdateActor(PlayerId id) = 0;
+  // A hint that UpdateActor will soon be asked for the pawn: start loading its actor. Changes nothing.
+  virtual void PrefetchActor(PlayerId id) { (void)id; }
 };
 
 class Museum {
@@ -62,19 +63,30 @@ class Museum {
   // The box is the union of two spans of records, each begun once the one before it covered RecentWindow:
   // a store widens it and the newer span by its own record alone (rescanning the window read about twenty
   // records a pawn a frame, on a big host from memory). It answers for 1.25 to 2.5 s back; a looser box
-  // only sends more steps to the exact record test. One cache line a slot.
-  struct alignas(64) Recent {
+  // only sends more steps to the exact record test. The slot's ring position sits in the same cache line,
+  // so a store reads one line of state a pawn besides the record it writes.
+  struct alignas(64) Slot {
     Entities::Bounds Box;     // both spans
     Entities::Bounds Newer;   // the newer span alone
     float From = 0;           // the oldest time the box answers for; -infinity when it holds every record
     float NewerStart = 0;     // the time of the newer span's first record
+    std::uint16_t Start = 0;  // ring index of the newest record; records run newest first, wrapping
+    std::uint16_t Size = 0;   // records held, at most HistoryCapacity
     bool NewerFirst = false;  // the newer span begins with the first record since the slot was cleared
-    bool Valid = false;
+    bool Valid = false;       // the box holds at least one record
   };
-  void UpdateRecent(std::uint16_t index, float time, const Entities::Bounds& bounds);
+  static_assert(sizeof(Slot) == 64, "one cache line a slot");
+  static_assert(HistoryCapacity <= 65535, "ring indices are 16-bit");
+  void UpdateRecent(Slot& slot, float time, const Entities::Bounds& bounds);
+  // The record `index` places after the newest (0: the newest); index < slot.Size.
+  static const ActorHistory& At(const ActorHistory* records, const Slot& slot, std::int32_t index) {
+    const std::int32_t raw = slot.Start + index;
+    return records[raw < HistoryCapacity ? raw : raw - HistoryCapacity];
+  }
 
-  std::vector<std::unique_ptr<Lumora::Utils::CircularBuffer<ActorHistory>>> _history;  // by raw index
-  std::vector<Recent> _recent;                                                         // by raw index
+  // HistoryCapacity records a slot, made on its first store and kept for the map's life.
+  std::vector<std::unique_ptr<ActorHistory[]>> _records;  // by raw index
+  std::vector<Slot> _slots;                               // by raw index
   Lumora::EventSubscription<std::uint16_t> _sessionDestroyed;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/mob_data.h"
@@ -71,6 +72,49 @@ TEST_F(MuseumTest, KeepsTheLast300Records) {
   const PlayerId id(1, 0);
   for (int i = 0; i < 301; ++i) museum.StoreMob(Mob(id, 0), move, static_cast<float>(i));
   EXPECT_EQ(museum.GetHistory(id, -1.0f).Time, 1.0f);
+}
+
+// The ring wraps many times over and is cleared part way round; every rewind must answer as a plain list
+// of the kept records, newest first, would: the newest not newer than the time, else the oldest kept.
+TEST_F(MuseumTest, RewindsAcrossTheRingsWrapMatchAPlainListOfTheKeptRecords) {
+  MakeSession(7);
+  const PlayerId id(7, 3);
+  std::vector<float> kept;  // newest first
+  const auto store = [&](int count, float& time) {
+    for (int i = 0; i < count; ++i, time += 0.5f) {
+      museum.StoreMob(Mob(id, time), move, time);
+      kept.insert(kept.begin(), time);
+      if (kept.size() > static_cast<std::size_t>(Museum::HistoryCapacity)) kept.pop_back();
+    }
+  };
+  const auto check = [&](const char* when) {
+    for (const float time : {-1.0f, kept.back(), kept.back() + 0.25f, kept[kept.size() / 2], kept.front(),
+                             kept.front() + 9.0f}) {
+      float expected = kept.back();
+      for (const float t : kept) {
+        if (t <= time) {
+          expected = t;
+          break;
+        }
+      }
+      const ActorHistory record = museum.GetHistory(id, time);
+      EXPECT_EQ(record.Time, expected) << when << " at " << time;
+      EXPECT_EQ(record.Position.x, expected) << when << " at " << time;
+    }
+  };
+  float time = 0;
+  store(7, time);
+  check("before the first wrap");
+  store(Museum::HistoryCapacity * 2 + 13, time);
+  check("after wrapping twice");
+  EntitiesWorld::DestroySession(7);
+  kept.clear();
+  EXPECT_FALSE([&] {
+    ActorHistory record;
+    return museum.TryGetHistory(id, time, record);
+  }());
+  store(Museum::HistoryCapacity + 5, time);
+  check("after a clear and another wrap");
 }
 
 TEST_F(MuseumTest, APawnInCoverIsRecordedOnItsShootPoint) {

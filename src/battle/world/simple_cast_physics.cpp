@@ -149,7 +149,7 @@ const Transform& HeroActor::PoseTemplate(PoseType pose) {
 // [SECTION] Actor
 
 Actor::Actor(Entity entity, std::string name, std::uint16_t sessionId)
-    : _root(std::make_unique<Transform>()), _entity(entity), _name(std::move(name)), _sessionId(sessionId) {
+    : _entity(entity), _sessionId(sessionId), _name(std::move(name)) {
   if (entity.IsNull()) throw Lumora::ArgumentNullException("entity");
 }
 
@@ -262,9 +262,9 @@ std::optional<ShootPointPose> HeroActor::GetCurrentShootPoint(const Movement::Mo
 
 void HeroActor::UpdateBoundingBox() {
   Platform::EntityManager* store = Store();
-  if (store == nullptr || !store->Exists(GetEntity())) return;
-  const auto* mob = store->GetComponentPtr<Entities::MobData>(GetEntity());
-  const auto* move = store->GetComponentPtr<Movement::MoveData>(GetEntity());
+  if (store == nullptr) return;
+  // One lookup of the entity for both records; both null when it is gone.
+  const auto [mob, move] = store->GetComponentPtrs<Entities::MobData, Movement::MoveData>(GetEntity());
   if (mob == nullptr || move == nullptr) return;
   if (mob->States.MobState() == Entities::Mob::EState::Dead) {
     _bounds = {};
@@ -274,16 +274,22 @@ void HeroActor::UpdateBoundingBox() {
   Transform& root = Root();
   std::optional<ShootPointPose> point;
   if (mob->States.IsInCover()) point = GetCurrentShootPoint(*move);
+  // The root has no parent, so its world pose is the one set: the box needs no walk of the hierarchy,
+  // whose world poses stay stale until a cast or an aim reads them.
+  glm::vec3 position;
+  glm::quat rotation;
   if (point) {
     _newPose = point->Type;
-    root.SetPosition(point->Position);
-    root.SetRotation(point->Rotation);
+    position = point->Position;
+    rotation = point->Rotation;
   } else {
     _newPose = PoseType::Stand;
-    root.SetPosition(mob->Position);
-    root.SetRotation(Yaw(mob->BodyAngle));
+    position = mob->Position;
+    rotation = Yaw(mob->BodyAngle);
   }
-  _bounds = GetAABB(root.Position(), root.Rotation(), _newPose);
+  root.SetPosition(position);
+  root.SetRotation(rotation);
+  _bounds = GetAABB(position, rotation, _newPose);
 }
 
 void HeroActor::ApplyLayout(PoseType pose) {
@@ -341,16 +347,23 @@ void TargetActor::UpdatePose(const ActorHistory& state) {
 
 // [SECTION] Physics
 
-Physics::Physics() : _actors(PlayerId::TableSize), _actors2(PlayerId::SessionsCapacity) {}
+Physics::Physics()
+    : _actors(PlayerId::SessionsCapacity), _live(PlayerId::TableSize), _actors2(PlayerId::SessionsCapacity) {}
 
 HeroActor& Physics::Add(PlayerId id, Entity mobEntity, std::string name) {
   if (!id.IsNull() && !id.IsValid())
     throw Lumora::ArgumentOutOfRangeException("id", "A player id outside the actor slots");
   const std::uint16_t index = id.RawIndex();  // "id is null" for the null id
-  auto actor = std::make_unique<HeroActor>(mobEntity, std::move(name), id.SessionId());
-  HeroActor& ref = *actor;
-  _actors[index] = std::move(actor);
-  return ref;
+  // Checked before the slot's actor is replaced, so a refused Add leaves the old one as it was.
+  if (mobEntity.IsNull()) throw Lumora::ArgumentNullException("entity");
+  auto& block = _actors[index / PlayerId::PlayersCapacity];
+  if (!block) block = std::make_unique<HeroSlots>();
+  const std::size_t at = index % PlayerId::PlayersCapacity;
+  _live[index] = nullptr;
+  block->Slots[at].reset();
+  HeroActor& actor = block->Slots[at].emplace(mobEntity, std::move(name), id.SessionId());
+  _live[index] = &actor;
+  return actor;
 }
 
 TargetActor& Physics::AddTarget(std::uint16_t session, Entity entity, std::string name) {
@@ -374,7 +387,7 @@ void Physics::RemoveTarget(std::uint16_t session, Entity entity) {
 
 HeroActor* Physics::Find(PlayerId id) const {
   if (!id.IsValid()) return nullptr;
-  return _actors[id.RawIndex()].get();
+  return Slot(id.RawIndex());
 }
 
 bool Physics::CastTargets(const Segment& segment, const Actor* ignoreActor, std::uint16_t sessionId, Hit& hit,
@@ -403,7 +416,7 @@ bool Physics::Linecast(const Segment& segment, const Actor* ignoreActor, std::ui
     HitResult scratch;
     const std::size_t first = static_cast<std::size_t>(sessionId) * PlayerId::PlayersCapacity;
     for (std::size_t slot = 0; slot < PlayerId::PlayersCapacity; ++slot) {
-      HeroActor* actor = _actors[first + slot].get();
+      HeroActor* actor = Slot(first + slot);
       if (actor == nullptr || actor == ignoreActor || !actor->IsEntityAlive()) continue;
       if (actor->Linecast(segment, scratch) && scratch.Distance < best) {
         best = scratch.Distance;
@@ -430,7 +443,7 @@ bool Physics::Linecast(const Segment& segment, const Actor* ignoreActor, std::ui
   ActorHistory record;
   const std::size_t first = static_cast<std::size_t>(sessionId) * PlayerId::PlayersCapacity;
   for (std::size_t slot = 0; slot < PlayerId::PlayersCapacity; ++slot) {
-    HeroActor* actor = _actors[first + slot].get();
+    HeroActor* actor = Slot(first + slot);
     if (actor == nullptr || actor == ignoreActor) continue;
     const PlayerId id(static_cast<std::uint16_t>(first + slot + PlayerId::PlayersCapacity));
     // Most steps pass nobody: a miss of the box of the pawn's recent records needs no record at all.

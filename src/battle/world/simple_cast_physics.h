@@ -33,7 +33,7 @@ using PoseType = Movement::ShootPoint::EType;
 
 // [SECTION] Actors
 
-class Actor {
+class alignas(64) Actor {
  public:
   // Lumora::ArgumentNullException naming "entity" for the null entity. The session names the battle
   // world whose store holds the entity (0: the client world).
@@ -42,9 +42,8 @@ class Actor {
   Actor(const Actor&) = delete;
   Actor& operator=(const Actor&) = delete;
 
-  Transform& Root() const { return *_root; }
+  Transform& Root() const { return _root; }
   Entity GetEntity() const { return _entity; }
-  Entity Owner;  // kept for callers; nothing here reads it
   const std::string& Name() const { return _name; }
   const Entities::Bounds& Bounds() const { return _bounds; }
   std::uint16_t SessionId() const { return _sessionId; }
@@ -76,15 +75,28 @@ class Actor {
   // The rotation of a yaw in degrees about y; the last one is kept, as pawns mostly keep their heading.
   glm::quat Yaw(float degrees);
 
+  // What the per-frame update reads fills the first cache line with the vtable, the root's pose the
+  // next, the rest follows.
   Entities::Bounds _bounds;
 
  private:
-  std::unique_ptr<Transform> _root;
-  Entity _entity;
-  std::string _name;
-  std::uint16_t _sessionId = 0;
-  float _yawDegrees = 0;
   glm::quat _yaw{1, 0, 0, 0};
+  Entity _entity;
+  float _yawDegrees = 0;
+  std::uint16_t _sessionId = 0;
+
+ protected:
+  // A hero's pose now and the one its next pose update takes (kept here to share the first line).
+  PoseType _pose = PoseType::Stand;
+  PoseType _newPose = PoseType::Stand;
+
+ private:
+  // Held in place: the frame's pose store reaches the root of every pawn, so it sits beside the actor.
+  mutable Transform _root;
+  std::string _name;
+
+ public:
+  Entity Owner;  // kept for callers; nothing here reads it
 };
 
 class HeroActor final : public Actor {
@@ -120,12 +132,16 @@ class HeroActor final : public Actor {
   void UpdateBoundingBox() override;
   void UpdatePose() override;
   void UpdatePose(const ActorHistory& state) override;
+  // Starts loading the cache lines an update reads.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&Root());
+    __builtin_prefetch(&_layout);
+  }
 
  private:
   void ApplyLayout(PoseType pose);
 
-  PoseType _pose = PoseType::Stand;
-  PoseType _newPose = PoseType::Stand;
   PoseType _layout = PoseType::Stand;  // the template the hierarchy holds now (history casts change it)
   Transform* _head = nullptr;
   Transform* _chest = nullptr;
@@ -188,12 +204,25 @@ class Physics final : public Entities::IHitTestActorWorld {
 
   // [SECTION] IHitTestActorWorld
   std::optional<ActorPose> UpdateActor(PlayerId id) override;
+  void PrefetchActor(PlayerId id) override {
+    if (const HeroActor* actor = Find(id)) actor->Prefetch();
+  }
 
  private:
   bool CastTargets(const Segment& segment, const Actor* ignoreActor, std::uint16_t sessionId, Hit& hit,
                    float& best);
 
-  std::vector<std::unique_ptr<HeroActor>> _actors;                                   // by raw index
+  // A session's sixteen heroes in one block, so the per-frame walk over a session's pawns reads
+  // neighbouring memory rather than one heap object per pawn. Blocks are made on a session's first Add.
+  struct HeroSlots {
+    std::array<std::optional<HeroActor>, PlayerId::PlayersCapacity> Slots;
+  };
+  HeroActor* Slot(std::size_t rawIndex) const { return _live[rawIndex]; }
+
+  std::vector<std::unique_ptr<HeroSlots>> _actors;  // by session
+  // The held actors by raw index, one flat table: lookups of neighbouring sessions read neighbouring
+  // lines (an optional's flag sits past its actor, and a block's head a block away from the next).
+  std::vector<HeroActor*> _live;
   std::vector<std::unique_ptr<std::vector<std::unique_ptr<TargetActor>>>> _actors2;  // by session
   std::array<std::int64_t, QueryTimeCapacity> _averageQueryTime{};
   int _queryTimeCount = 0, _queryTimeNext = 0;

@@ -312,6 +312,15 @@ TEST_F(SimpleCastPhysicsTest, SlotsAreBoundsChecked) {
   EXPECT_THROW(world.Add(PlayerId(std::uint16_t{65535}), e, ""), Lumora::ArgumentOutOfRangeException);
   EXPECT_THROW(world.Add(PlayerId::Null(), e, ""), Lumora::InvalidOperationException);
   EXPECT_THROW(world.Add(PlayerId(1, 1), Entity::Null(), ""), Lumora::ArgumentNullException);
+  // A refused Add keeps the slot's actor; an accepted one replaces it and leaves its neighbours.
+  HeroActor& first = world.Add(PlayerId(1, 1), e, "first");
+  HeroActor& neighbour = world.Add(PlayerId(1, 2), e, "neighbour");
+  EXPECT_THROW(world.Add(PlayerId(1, 1), Entity::Null(), "refused"), Lumora::ArgumentNullException);
+  EXPECT_EQ(world.Find(PlayerId(1, 1)), &first);
+  EXPECT_EQ(first.Name(), "first");
+  EXPECT_EQ(world.Add(PlayerId(1, 1), e, "second").Name(), "second");
+  EXPECT_EQ(world.Find(PlayerId(1, 1))->Name(), "second");
+  EXPECT_EQ(world.Find(PlayerId(1, 2)), &neighbour);
   EXPECT_THROW(world.AddTarget(4093, e, ""), Lumora::ArgumentOutOfRangeException);
   HeroActor& a = world.Add(PlayerId(4092, 15), e, "");
   EXPECT_EQ(world.Find(PlayerId(4092, 15)), &a);

@@ -318,9 +318,7 @@ std::string Transform::NextName() {
 Transform::Transform() : _name(NextName()) {}
 
 Transform::Transform(glm::vec3 localPosition, glm::quat localRotation, const std::string* name)
-    : _name(name != nullptr ? *name : NextName()),
-      _localPosition(localPosition),
-      _localRotation(localRotation) {}
+    : _localPosition(localPosition), _localRotation(localRotation), _name(name != nullptr ? *name : NextName()) {}
 
 Transform::Transform(std::string_view json) : Transform() {
   LoadHierarchy(json);
@@ -373,11 +371,35 @@ void Transform::SetLocalRotation(glm::quat value) {
 
 void Transform::EnsureValid() {
   if (!_isDirty) return;
-  Transform* highest = this;
-  for (Transform* p = _parent; p != nullptr; p = p->_parent) {
-    if (p->_isDirty) highest = p;
+  // Only the chain from the highest dirty ancestor down to this node: an aim at a head needs three nodes,
+  // not the whole body. Nodes off the chain stay dirty below a clean parent, which validation allows.
+  std::array<Transform*, MaxDepth> chain;
+  int count = 0;
+  int highest = 0;
+  for (Transform* node = this; node != nullptr; node = node->_parent) {
+    if (count == MaxDepth) {
+      // Deeper than loading allows (built by hand): the whole subtree of the highest dirty node.
+      Transform* top = this;
+      for (Transform* p = _parent; p != nullptr; p = p->_parent) {
+        if (p->_isDirty) top = p;
+      }
+      top->ValidateHierarchy();
+      return;
+    }
+    if (node->_isDirty) highest = count;
+    chain[static_cast<std::size_t>(count++)] = node;
   }
-  highest->ValidateHierarchy();
+  for (int i = highest; i >= 0; --i) {
+    Transform& node = *chain[static_cast<std::size_t>(i)];
+    if (node._parent != nullptr) {
+      node._worldRotation = glm::normalize(node._parent->_worldRotation * node._localRotation);
+      node._worldPosition = node._parent->_worldPosition + node._parent->_worldRotation * node._localPosition;
+    } else {
+      node._worldRotation = node._localRotation;
+      node._worldPosition = node._localPosition;
+    }
+    node._isDirty = false;
+  }
 }
 
 glm::vec3 Transform::Position() {
@@ -407,6 +429,9 @@ void Transform::SetRotation(glm::quat value) {
 }
 
 void Transform::SetDirtyHierarchy() {
+  // A dirty node's subtree is dirty already (only validation clears a mark, and it clears the subtree):
+  // moving a pawn again before anything read its poses touches the root alone.
+  if (_isDirty) return;
   _isDirty = true;
   for (auto& child : _childs) child->SetDirtyHierarchy();
 }

@@ -244,15 +244,16 @@ class Transform {
   void EnsureValid();
   static std::string NextName();
 
-  std::string _name;
-  std::unique_ptr<SimpleCast::Collider> _collider;
+  // The pose and the links first: moving and validating read them, the name only for text.
   Transform* _parent = nullptr;
   glm::vec3 _localPosition{0};
-  glm::vec3 _worldPosition{0};
   glm::quat _localRotation{1, 0, 0, 0};
-  glm::quat _worldRotation{1, 0, 0, 0};
   bool _isDirty = true;
+  glm::vec3 _worldPosition{0};
+  glm::quat _worldRotation{1, 0, 0, 0};
   std::vector<std::unique_ptr<Transform>> _childs;
+  std::unique_ptr<SimpleCast::Collider> _collider;
+  std::string _name;
   static inline std::int32_t _nameGenerator = 0;
 };
 

@@ -56,6 +56,82 @@ TEST(SimpleCastTransform, WorldPoseComposesParentThenLocal) {
   ExpectNear(grandchild.Position(), before + glm::vec3(10, 0, 0));
 }
 
+// World poses are cached lazily: a node's pose is brought up to date along its own chain when read, and
+// moves below a node already out of date skip its subtree. Whatever the order of moves and reads, every
+// node must read exactly what a tree validated in full after each move reads.
+TEST(SimpleCastTransform, LazyPosesMatchATreeValidatedAfterEveryMove) {
+  const std::string json = Node(
+      "root", "",
+      Node("body", "", Node("head", "", "") + "," + Node("arm", "", Node("hand", "", ""))) + "," +
+          Node("leg", "", ""));
+  Transform lazy{std::string_view(json)}, eager{std::string_view(json)};
+  const auto nodes = [](Transform& root) {
+    std::vector<Transform*> list;
+    for (Transform* node : root.EnumerateDownward(true)) list.push_back(node);
+    return list;
+  };
+  const std::vector<Transform*> a = nodes(lazy), b = nodes(eager);
+  ASSERT_EQ(a.size(), 6u);
+  // Each step: the node moved (pre-order index), how, and the node read afterwards (-1: none).
+  enum class EMove { RootPosition, RootRotation, LocalPosition, LocalRotation, WorldPosition };
+  struct Step {
+    int node;
+    EMove move;
+    float value;
+    int read;
+  };
+  const Step steps[] = {
+      {0, EMove::RootPosition, 1.0f, 2},  {0, EMove::RootRotation, 30.0f, -1},
+      {0, EMove::RootPosition, 2.0f, 5},  {1, EMove::LocalRotation, 15.0f, 2},
+      {3, EMove::LocalPosition, 0.5f, 4}, {0, EMove::RootRotation, 75.0f, 3},
+      {0, EMove::RootRotation, 75.0f, 4}, {4, EMove::WorldPosition, 3.0f, 2},
+      {1, EMove::LocalPosition, -1.0f, -1}, {0, EMove::RootPosition, -4.0f, 4},
+      {2, EMove::LocalRotation, 200.0f, 0}, {0, EMove::RootPosition, 7.0f, 1},
+  };
+  for (const Step& step : steps) {
+    for (Transform* node : {a[static_cast<std::size_t>(step.node)], b[static_cast<std::size_t>(step.node)]}) {
+      const glm::vec3 position(step.value, step.value * 0.5f, -step.value);
+      switch (step.move) {
+        case EMove::RootPosition:
+        case EMove::WorldPosition:
+          node->SetPosition(position);
+          break;
+        case EMove::RootRotation:
+          node->SetRotation(YawDeg(step.value));
+          break;
+        case EMove::LocalPosition:
+          node->SetLocalPosition(position);
+          break;
+        case EMove::LocalRotation:
+          node->SetLocalRotation(YawDeg(step.value) * glm::angleAxis(0.2f, glm::vec3(1, 0, 0)));
+          break;
+      }
+    }
+    eager.ValidateHierarchy();
+    // One node read between moves, so later moves meet a tree partly out of date.
+    if (step.read >= 0) {
+      const auto i = static_cast<std::size_t>(step.read);
+      EXPECT_EQ(a[i]->Position(), b[i]->Position()) << "node " << i << " after moving " << step.node;
+      EXPECT_EQ(a[i]->Rotation(), b[i]->Rotation()) << "node " << i << " after moving " << step.node;
+    }
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->Position(), b[i]->Position()) << "node " << i;
+    EXPECT_EQ(a[i]->Rotation(), b[i]->Rotation()) << "node " << i;
+  }
+}
+
+// A chain built by hand may be deeper than loading allows; reading its deepest node still works.
+TEST(SimpleCastTransform, AHandBuiltChainDeeperThanLoadingAllowsReadsItsPoses) {
+  Transform root(glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
+  Transform* node = &root;
+  for (int i = 0; i < Transform::MaxDepth + 11; ++i)
+    node = &node->CreateChild(glm::vec3(0, 1, 0), glm::quat(1, 0, 0, 0), nullptr);
+  ExpectNear(node->Position(), {0, Transform::MaxDepth + 11, 0});
+  root.SetPosition({2, 0, 0});
+  ExpectNear(node->Position(), {2, Transform::MaxDepth + 11, 0});
+}
+
 TEST(SimpleCastTransform, EnumeratesPreOrderAndUpward) {
   Transform root(glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
   root.SetName("root");
