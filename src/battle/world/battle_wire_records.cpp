@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/buff_records.h"
@@ -126,20 +127,22 @@ NetMobData::NetMobData(const Entities::MobData& mob, const Movement::MoveData& m
   }
   State = mob.States.Value();
   HP = mob.HitPoints();
-  // Gathered in a local: bit by bit in the record, each write waits on the one before.
-  Lumora::Utils::ByteFlags flags = _flags;
-  flags[2] = mob.States.IsAim();
-  flags[3] = mob.States.IsWantsAim();
-  flags[4] = mob.States.IsInCover();
-  flags[5] = mob.States.IsSeekingCover();
-  flags[6] = move.IsMoving();
-  flags[0] = move.IsVisible();
-  flags[7] = mob.IsMarkedByDrone();
-  _flags = flags;
+  // The flags moved over by shifts rather than bit by bit (each such write waits on the one before): the
+  // state word's aim, wish to aim, cover and cover seeking (bits 8 to 11) to 2 to 5, the move's
+  // visibility (0) to 0 and moving (1) to 6, the drone mark (bit 1 of the second combat events) to 7.
+  const unsigned moveFlags = move._flags;
+  _flags.Value = static_cast<std::uint8_t>((State >> 6 & 0x3Cu) | (moveFlags & 1u) | (moveFlags & 2u) << 5 |
+                                           (mob._combatEvents2 & 2u) << 6);
   Ammo = mob.ItemInHand.ValueByteLo();
   ActivePerk = mob.Stats.ActivePerk();
   ActiveDefenceConsumable = mob.Stats.ActiveDefenceConsumable();
   DroneTargets = mob.DroneTargets.Value;
+}
+
+void NetMobData::Gather(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
+                        std::size_t count, NetMobData* out) {
+  // Built in place: a temporary copied in whole would stall on its byte-wise stores.
+  for (std::size_t i = 0; i < count; ++i) std::construct_at(out + i, *mobs[i], *moves[i]);
 }
 
 bool NetMobData::PlaceStanding(NetMobData& r) {
