@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -134,6 +138,42 @@ TEST(NetMobDataGather, BuildsWhatOneConstructionPerPawnBuilds) {
     ExpectSameRecord(gathered[i], NetMobData(mobs[i], moves[i]));
   }
   EXPECT_EQ(gathered[3]._rotationY, NetMobData::SerializeAngle16(180)) << "540 degrees wrapped";
+}
+
+// The four-at-a-time quantisation against the one-pawn form, over bit patterns of every class (normal,
+// subnormal, huge, infinite, NaN) in groups that are all in range, mixed, or all out of range.
+TEST(NetMobDataGather, GroupsOfFourQuantiseAsOnePawnAlone) {
+  constexpr std::size_t Count = 16;
+  std::array<Entities::MobData, Count> mobs;
+  std::array<Movement::MoveData, Count> moves;
+  std::array<const Entities::MobData*, Count> mobPtrs{};
+  std::array<const Movement::MoveData*, Count> movePtrs{};
+  for (std::size_t i = 0; i < Count; ++i) {
+    mobPtrs[i] = &mobs[i];
+    movePtrs[i] = &moves[i];
+  }
+  std::array<NetMobData, Count> gathered;
+  std::uint32_t bits = 0x3F800000u;  // 1.0f
+  for (int round = 0; round < 20000; ++round) {
+    for (std::size_t i = 0; i < Count; ++i) {
+      bits = bits * 1664525u + 1013904223u;
+      const float v = std::bit_cast<float>(bits);
+      // Groups 0 and 1 keep their values small (all in range but for the odd NaN), group 2 mixes, group 3
+      // takes the raw patterns.
+      const bool tame = i < 8 || (i < 12 && i % 2 == 0);
+      const float small = std::isfinite(v) ? std::fmod(v, 200.0f) : v;
+      mobs[i].HeadAngle = tame ? small : v;
+      mobs[i].BodyAngle = tame ? -small : std::bit_cast<float>(bits ^ 0x5A5A5A5Au);
+      moves[i].MoveCooldownTimer = tame ? std::fabs(small) / 4 : std::bit_cast<float>(bits >> 3);
+    }
+    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), Count, gathered.data());
+    for (std::size_t i = 0; i < Count; ++i) {
+      const NetMobData alone(mobs[i], moves[i]);
+      ASSERT_EQ(gathered[i]._rotationX, alone._rotationX) << mobs[i].HeadAngle;
+      ASSERT_EQ(gathered[i]._rotationY, alone._rotationY) << mobs[i].BodyAngle;
+      ASSERT_EQ(gathered[i]._moveCooldownTimer, alone._moveCooldownTimer) << moves[i].MoveCooldownTimer;
+    }
+  }
 }
 
 }  // namespace
