@@ -32,6 +32,8 @@ void Prefetch(const void* begin, const void* end) {
 
 void SessionSyncSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
+  // Once a frame rather than per session: the test divides by the frame rate.
+  _achievementFrame = IsAchievementFrame();
   GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
       [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
   auto* context = BattleHostContext::Current();
@@ -89,7 +91,7 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 }
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
-  if (!IsAchievementFrame()) return;
+  if (!_achievementFrame) return;
   auto& manager = GetEntityManager();
   auto* api = BattleHostContext::Current()->ClientApi();
   std::array<PlayerData*, PlayerId::PlayersCapacity> players;  // filled up to count before use

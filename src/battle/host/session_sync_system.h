@@ -49,6 +49,7 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   bool IsAchievementFrame() const;
 
   Platform::FrameLoop* _loop = nullptr;
+  bool _achievementFrame = false;  // set at the start of each update
   std::array<Api::NetMobData, ListCapacity> _mobs{};
   std::array<Api::NetTargetData, ListCapacity> _targets{};
   // By session id, grown when a higher id is first synced (then kept): a frame in which nothing was
