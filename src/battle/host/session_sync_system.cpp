@@ -58,7 +58,7 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   if (sender + 1 < PlayerId::SessionsCapacity) {
     const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
     for (std::size_t i = 0; i < next.Count; ++i) {
-      Prefetch(&next.Mobs[i]->States, &next.Mobs[i]->Stats._activePerk + 1);
+      Prefetch(&next.Mobs[i]->States, &next.Mobs[i]->Stats._activeDefenceConsumable + 1);
       __builtin_prefetch(next.Moves[i]);
     }
   }

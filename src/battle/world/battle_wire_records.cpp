@@ -186,8 +186,10 @@ void GatherBlock(const Entities::MobData* const* mobs, const Movement::MoveData*
       for (std::size_t k = i; k < i + 4; ++k) one(k);
       continue;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pitch[i]), _mm_cvttps_epi32(_mm_min_ps(qp, _mm_set1_ps(255.0f))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&yaw[i]), _mm_cvttps_epi32(_mm_min_ps(qy, _mm_set1_ps(32767.0f))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pitch[i]),
+                     _mm_cvttps_epi32(_mm_min_ps(qp, _mm_set1_ps(255.0f))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&yaw[i]),
+                     _mm_cvttps_epi32(_mm_min_ps(qy, _mm_set1_ps(32767.0f))));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&cooldown[i]),
                      _mm_cvttps_epi32(_mm_min_ps(qc, _mm_set1_ps(255.0f))));
   }
@@ -209,11 +211,14 @@ void GatherBlock(const Entities::MobData* const* mobs, const Movement::MoveData*
     const std::uint64_t tail0 = state | std::uint64_t{mob.HitPoints()} << 16 |
                                 std::uint64_t{mob.DroneTargets.Value} << 32 |
                                 (static_cast<std::uint64_t>(yaw[i]) & 0xFFFFu) << 48;
-    const std::uint64_t tail1 =
-        (static_cast<std::uint64_t>(pitch[i]) & 0xFFu) | std::uint64_t{mob.ItemInHand.ValueByteLo()} << 8 |
-        std::uint64_t{static_cast<std::uint8_t>(mob.Stats.ActivePerk())} << 16 |
-        std::uint64_t{static_cast<std::uint8_t>(mob.Stats.ActiveDefenceConsumable())} << 24 |
-        std::uint64_t{flags} << 32 | std::uint64_t{move.ShootPointId.RawData()} << 40;
+    std::uint16_t perks;  // the active perk, then the defence consumable: the pawn's stats keep them so
+    std::memcpy(&perks,
+                reinterpret_cast<const std::uint8_t*>(&mob.Stats) + offsetof(Entities::MobStats, _activePerk),
+                2);
+    const std::uint64_t tail1 = (static_cast<std::uint64_t>(pitch[i]) & 0xFFu) |
+                                std::uint64_t{mob.ItemInHand.ValueByteLo()} << 8 |
+                                std::uint64_t{perks} << 16 | std::uint64_t{flags} << 32 |
+                                std::uint64_t{move.ShootPointId.RawData()} << 40;
     auto* bytes = reinterpret_cast<std::uint8_t*>(out + i);
     std::memcpy(bytes, &head, 4);
     std::memcpy(bytes + 4, &mob.Position, 12);

@@ -92,10 +92,11 @@ struct MobStates {
 // [SECTION] MobStats
 
 struct MobStats {
-  // First, so that the host's sync reads them on the line of the pawn record's per-frame fields before.
+  // First, so that the host's sync reads them on the line of the pawn record's per-frame fields before;
+  // the perk and the defence consumable in the order of the pawn's wire record, read as one pair.
   GDI::Perks::BuffKind _activeAttackConsumable{};
-  GDI::Perks::BuffKind _activeDefenceConsumable{};
   GDI::Perks::BuffKind _activePerk{};
+  GDI::Perks::BuffKind _activeDefenceConsumable{};
   EBullet _bulletType = EBullet::Bullet;
   std::uint16_t ShootNumber = 0;
   GDI::EntityType Ammo;
@@ -272,7 +273,10 @@ static_assert(offsetof(MobData, _id) + sizeof(PlayerId) -
 
 // The host's sync reads every pawn every frame: a field put inside its run costs a full host a line per
 // pawn in a part of the positions.
-static_assert(offsetof(MobData, Stats) + offsetof(MobStats, _activePerk) + 1 - offsetof(MobData, States) <= 48,
+static_assert(offsetof(MobStats, _activeDefenceConsumable) == offsetof(MobStats, _activePerk) + 1 &&
+                  offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable) + 1 -
+                          offsetof(MobData, States) <=
+                      48,
               "the host sync's fields of the pawn record no longer lie together");
 
 // [SECTION] Physics link

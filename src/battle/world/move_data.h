@@ -21,7 +21,8 @@ struct MoveData {
   // 24-byte record lies.
   float MoveCooldownTimer = 0;  // seconds
   Movement::ShootPointId ShootPointId;
-  std::uint8_t _flags = 0;  // 0 IsVisible, 1 IsMoving, 2 IsStartMoveFromCover, 3 IsServerMoving, 5-7 TargetType
+  // 0 IsVisible, 1 IsMoving, 2 IsStartMoveFromCover, 3 IsServerMoving, 5-7 TargetType
+  std::uint8_t _flags = 0;
   Movement::ShootPointId PrevShootPointId;
   std::uint8_t SegmentIndex = 0;
   std::uint16_t PathIndex = 0;
