@@ -1,8 +1,6 @@
 // Server session sync. Main thread only.
 #include "battle/host/session_sync_system.h"
 
-#include <memory>
-
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
 #include "battle/world/entities_world.h"
@@ -34,6 +32,8 @@ void Prefetch(const void* begin, const void* end) {
 
 void SessionSyncSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
+  // Once a frame rather than per session: the test divides by the frame rate.
+  _achievementFrame = IsAchievementFrame();
   GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
       [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
   auto* context = BattleHostContext::Current();
@@ -53,11 +53,15 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
       context->ClientApi() == nullptr)
     return;
   const std::uint16_t sender = record.SessionId();
-  // Sessions are mostly walked in id order: the next one's pawns are resolved and fetched now, so their
-  // records arrive while this session is written.
-  _current ^= 1;
-  if (sender + 1 < PlayerId::SessionsCapacity)
-    ResolvePawns(static_cast<std::uint16_t>(sender + 1), _pawns[static_cast<std::size_t>(_current ^ 1)]);
+  // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
+  // looked up, when the store changed shape), so they arrive while this session is written.
+  if (sender + 1 < PlayerId::SessionsCapacity) {
+    const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
+    for (std::size_t i = 0; i < next.Count; ++i) {
+      Prefetch(&next.Mobs[i]->States, &next.Mobs[i]->Stats._activeDefenceConsumable + 1);
+      __builtin_prefetch(next.Moves[i]);
+    }
+  }
   if (record.State() == GameModes::GameMode::EState::GameLoop) {
     try {
       SendAchievements(record, sender);
@@ -87,7 +91,7 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 }
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
-  if (!IsAchievementFrame()) return;
+  if (!_achievementFrame) return;
   auto& manager = GetEntityManager();
   auto* api = BattleHostContext::Current()->ClientApi();
   std::array<PlayerData*, PlayerId::PlayersCapacity> players;  // filled up to count before use
@@ -118,33 +122,31 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
   }
 }
 
+const SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PawnsOf(std::uint16_t sessionId) {
+  if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
+  ResolvedPawns& pawns = _pawns[sessionId];
+  if (pawns.Version != GetEntityManager().StructuralVersion()) ResolvePawns(sessionId, pawns);
+  return pawns;
+}
+
 void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into) {
   auto& manager = GetEntityManager();
-  into.Session = sessionId;
   into.Version = manager.StructuralVersion();
   into.Count = 0;
   for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
-    if (slot.Mob.IsNull() || into.Count == ListCapacity) continue;
+    if (slot.Mob.IsNull()) continue;
     const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slot.Mob);
     if (data == nullptr || move == nullptr) continue;
-    // The synced fields lie from the states to the perks at the start of the stats.
-    Prefetch(&data->States, &data->Stats._activePerk + 1);
-    __builtin_prefetch(move);
     into.Mobs[into.Count] = data;
     into.Moves[into.Count++] = move;
   }
 }
 
 void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sender) {
-  (void)record;
-  // Resolved (and fetched) while the session before was written; again when that was another session or
-  // the store changed shape since.
-  ResolvedPawns& pawns = _pawns[static_cast<std::size_t>(_current)];
-  if (pawns.Session != sender || pawns.Version != GetEntityManager().StructuralVersion())
-    ResolvePawns(sender, pawns);
+  // Usually resolved (and fetched) while the session before was written.
+  const ResolvedPawns& pawns = PawnsOf(sender);
   const std::size_t count = pawns.Count;
-  // Built in place: a temporary copied in whole would stall on its byte-wise stores.
-  for (std::size_t i = 0; i < count; ++i) std::construct_at(&_mobs[i], *pawns.Mobs[i], *pawns.Moves[i]);
+  Api::NetMobData::Gather(pawns.Mobs.data(), pawns.Moves.data(), count, _mobs.data());
   BattleHostContext::Current()->ClientApi()->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
                                                       sender);
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "battle/world/battle_wire_records.h"
 #include "core/lumora_component_system.h"
@@ -30,25 +32,29 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
  private:
   void SendState(Platform::Entity session, GameModes::GameModeData& record);
   void SendAchievements(const GameModes::GameModeData& record, std::uint16_t sender);
-  // One session's pawn records, valid while the store keeps its shape.
+  // One session's pawn records, valid while the store keeps its shape: every change of the pawns or the
+  // session slots is a structural change of the store.
   struct ResolvedPawns {
-    std::uint16_t Session = 0;  // 0: none (the client's id space is never synced)
-    std::uint64_t Version = 0;
+    std::uint64_t Version = ~std::uint64_t{0};  // the store's structural version when resolved; none yet
     std::size_t Count = 0;
-    std::array<const Entities::MobData*, ListCapacity> Mobs{};
-    std::array<const Movement::MoveData*, ListCapacity> Moves{};
+    std::array<const Entities::MobData*, PlayerId::PlayersCapacity> Mobs{};
+    std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> Moves{};
   };
   void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
+  // The session's resolved pawns, looked up again only when the store changed shape since.
+  const ResolvedPawns& PawnsOf(std::uint16_t sessionId);
   void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
   void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;
 
   Platform::FrameLoop* _loop = nullptr;
+  bool _achievementFrame = false;  // set at the start of each update
   std::array<Api::NetMobData, ListCapacity> _mobs{};
   std::array<Api::NetTargetData, ListCapacity> _targets{};
-  std::array<ResolvedPawns, 2> _pawns{};  // this session's and the next one's
-  int _current = 0;
+  // By session id, grown when a higher id is first synced (then kept): a frame in which nothing was
+  // created, destroyed or moved between archetypes looks no pawn up.
+  std::vector<ResolvedPawns> _pawns;
 };
 
 // Installs the host systems' classes in the program's system registry (idempotent).

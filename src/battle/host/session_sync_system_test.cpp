@@ -190,3 +190,51 @@ TEST_F(SessionSyncTest, PawnsLookedUpAheadFollowChangesBetweenFrames) {
 
 }  // namespace
 }  // namespace Korvane::Battle::Testing
+
+namespace Korvane::Battle::Testing {
+namespace {
+
+// Pawns are looked up once and kept across frames while the store keeps its shape: a value written in
+// place must still show the next frame, and a pawn or session added later must be sent from its first
+// frame.
+TEST_F(SessionSyncTest, PawnsKeptAcrossFramesShowNewValuesAndLaterPawnsAndSessions) {
+  RecordingClientApi recording;
+  host.api = &recording;
+  const auto addPawn = [&](std::uint16_t session, int slot) {
+    MakePlayer(session);
+    const Entity mob = EntitiesWorld::CreateMob(Server(), PlayerId(session, slot));
+    Entities::MobData data;
+    data._id = PlayerId(session, slot);
+    Server().SetComponentData(mob, data);
+    return mob;
+  };
+  MakeSession(5);
+  SetState(5, S::GameLoop);
+  const Entity first = addPawn(5, 0);
+  addPawn(5, 1);
+  Frame();
+  ASSERT_EQ(recording.Mobs.size(), 2u);
+  for (const float x : {3.0f, 4.0f}) {
+    Entities::MobData data = Server().GetComponentData<Entities::MobData>(first);
+    data.Position.x = x;
+    Server().SetComponentData(first, data);
+    recording.Mobs.clear();
+    Frame();
+    ASSERT_EQ(recording.Mobs.size(), 2u);
+    EXPECT_EQ(recording.Mobs[0].Position.x, x) << "written in place, no structural change";
+  }
+  addPawn(5, 2);
+  Frame();
+  ASSERT_EQ(recording.Mobs.size(), 3u) << "a pawn that joined later";
+  EXPECT_EQ(recording.Mobs[2].Id, PlayerId(5, 2));
+  MakeSession(40);
+  SetState(40, S::GameLoop);
+  addPawn(40, 0);
+  recording.Calls.clear();
+  Frame();
+  ASSERT_EQ(recording.Mobs.size(), 1u) << "a session with a higher id than any before, written last";
+  EXPECT_EQ(recording.Mobs[0].Id, PlayerId(40, 0));
+}
+
+}  // namespace
+}  // namespace Korvane::Battle::Testing

@@ -3,10 +3,12 @@
 #include "battle/world/battle_wire_records.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/buff_records.h"
@@ -90,14 +92,19 @@ std::uint8_t NetMobData::SerializeMoveCooldownTimer(float seconds) {
                                    0xFF);
 }
 
-bool NetMobData::TryQuantiseMotion(float pitch, float yaw, float cooldown) {
+namespace {
+
+// The rotation's pitch and yaw and the move cooldown quantised at once, for values in their usual ranges:
+// false, with nothing set, for the rest.
+inline bool QuantiseMotion(float pitch, float yaw, float cooldown, std::uint8_t& rotationX,
+                           std::int16_t& rotationY, std::uint8_t& moveCooldown) {
 #if defined(__SSE2__)
   // The three quotients in one division: each lane is rounded as its scalar division is. For a yaw
   // inside ±180 (no wrap, no clamp) and the other two at or above -2^31, a 32-bit truncation equals the
   // wide one; NaN, infinities below and wrapped yaws fail the test and take the scalar forms.
   const __m128 in = _mm_set_ps(0.0f, cooldown, yaw, pitch);
-  const __m128 q =
-      _mm_div_ps(in, _mm_set_ps(1.0f, MoveCooldownTimerPrecision, AnglePrecision16, AnglePrecision));
+  const __m128 q = _mm_div_ps(in, _mm_set_ps(1.0f, NetMobData::MoveCooldownTimerPrecision,
+                                             NetMobData::AnglePrecision16, NetMobData::AnglePrecision));
   const float inf = std::numeric_limits<float>::infinity();
   const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(q, _mm_set1_ps(-2147483648.0f)),
                                           _mm_cmpge_ps(in, _mm_set_ps(-inf, -inf, -180.0f, -inf))),
@@ -105,41 +112,127 @@ bool NetMobData::TryQuantiseMotion(float pitch, float yaw, float cooldown) {
   if (_mm_movemask_ps(ok) != 0xF) [[unlikely]]
     return false;
   const __m128i t = _mm_cvttps_epi32(_mm_min_ps(q, _mm_set_ps(0.0f, 255.0f, 32767.0f, 255.0f)));
-  _rotationX = static_cast<std::uint8_t>(_mm_extract_epi16(t, 0));
-  _rotationY = static_cast<std::int16_t>(_mm_extract_epi16(t, 2));
-  _moveCooldownTimer = static_cast<std::uint8_t>(_mm_extract_epi16(t, 4));
+  rotationX = static_cast<std::uint8_t>(_mm_extract_epi16(t, 0));
+  rotationY = static_cast<std::int16_t>(_mm_extract_epi16(t, 2));
+  moveCooldown = static_cast<std::uint8_t>(_mm_extract_epi16(t, 4));
   return true;
 #else
-  (void)pitch, (void)yaw, (void)cooldown;
+  (void)pitch, (void)yaw, (void)cooldown, (void)rotationX, (void)rotationY, (void)moveCooldown;
   return false;
 #endif
 }
 
+}  // namespace
+
+bool NetMobData::TryQuantiseMotion(float pitch, float yaw, float cooldown) {
+  return QuantiseMotion(pitch, yaw, cooldown, _rotationX, _rotationY, _moveCooldownTimer);
+}
+
 NetMobData::NetMobData(const Entities::MobData& mob, const Movement::MoveData& move) {
-  Id = mob.Id();
-  ShootPointIndex = move.ShootPointId.RawData();
-  InputTick = mob.InputTick();
-  Position = mob.Position;
-  if (!TryQuantiseMotion(mob.HeadAngle, mob.BodyAngle, move.MoveCooldownTimer)) {
-    SetRotation({mob.HeadAngle, WrapDegrees180(mob.BodyAngle)});
-    SetMoveCooldownTimer(move.MoveCooldownTimer);
+  const Entities::MobData* mobs[] = {&mob};
+  const Movement::MoveData* moves[] = {&move};
+  Gather(mobs, moves, 1, this);
+}
+
+// The record's head (id, input tick, move cooldown), position and the two words of its tail (the state to
+// the yaw; the pitch to the shoot point and two zero padding bytes), composed in registers and stored
+// whole: field by field, the transcoder's wide reads of the same bytes right after would wait on a dozen
+// narrow stores per pawn.
+static_assert(offsetof(NetMobData, Id) == 0 && offsetof(NetMobData, InputTick) == 2 &&
+              offsetof(NetMobData, _moveCooldownTimer) == 3 && offsetof(NetMobData, Position) == 4 &&
+              offsetof(NetMobData, State) == 16 && offsetof(NetMobData, _rotationX) == 24 &&
+              sizeof(NetMobData) == 32 && sizeof(GDI::Perks::BuffKind) == 1);
+
+namespace {
+
+// Up to Block pawns: first the motion of every pawn, four at a time (one division per quantity for four
+// pawns, and no record waiting on its own division), then each record composed and stored.
+constexpr std::size_t Block = 16;
+
+void GatherBlock(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
+                 std::size_t count, NetMobData* out) {
+  std::array<std::int32_t, Block> pitch, yaw, cooldown;  // quantised, filled up to count
+  const auto one = [&](std::size_t i) {
+    const Entities::MobData& mob = *mobs[i];
+    const float timer = moves[i]->MoveCooldownTimer;
+    std::uint8_t x, c;
+    std::int16_t y;
+    if (!QuantiseMotion(mob.HeadAngle, mob.BodyAngle, timer, x, y, c)) {
+      x = NetMobData::SerializeAngle(mob.HeadAngle);
+      y = NetMobData::SerializeAngle16(WrapDegrees180(mob.BodyAngle));
+      c = NetMobData::SerializeMoveCooldownTimer(timer);
+    }
+    pitch[i] = x, yaw[i] = y, cooldown[i] = c;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    const auto* const* m = mobs + i;
+    const auto* const* v = moves + i;
+    const __m128 p = _mm_set_ps(m[3]->HeadAngle, m[2]->HeadAngle, m[1]->HeadAngle, m[0]->HeadAngle);
+    const __m128 y = _mm_set_ps(m[3]->BodyAngle, m[2]->BodyAngle, m[1]->BodyAngle, m[0]->BodyAngle);
+    const __m128 c = _mm_set_ps(v[3]->MoveCooldownTimer, v[2]->MoveCooldownTimer, v[1]->MoveCooldownTimer,
+                                v[0]->MoveCooldownTimer);
+    const __m128 qp = _mm_div_ps(p, _mm_set1_ps(NetMobData::AnglePrecision));
+    const __m128 qy = _mm_div_ps(y, _mm_set1_ps(NetMobData::AnglePrecision16));
+    const __m128 qc = _mm_div_ps(c, _mm_set1_ps(NetMobData::MoveCooldownTimerPrecision));
+    // QuantiseMotion's test lane by lane: quotients at or above -2^31 (which NaN fails) and a yaw inside
+    // ±180; a group with any other pawn takes the one-pawn forms.
+    const __m128 low = _mm_set1_ps(-2147483648.0f);
+    const __m128 ok =
+        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(qp, low), _mm_cmpge_ps(qc, low)),
+                   _mm_and_ps(_mm_cmpge_ps(y, _mm_set1_ps(-180.0f)), _mm_cmple_ps(y, _mm_set1_ps(180.0f))));
+    if (_mm_movemask_ps(ok) != 0xF) [[unlikely]] {
+      for (std::size_t k = i; k < i + 4; ++k) one(k);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pitch[i]),
+                     _mm_cvttps_epi32(_mm_min_ps(qp, _mm_set1_ps(255.0f))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&yaw[i]),
+                     _mm_cvttps_epi32(_mm_min_ps(qy, _mm_set1_ps(32767.0f))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&cooldown[i]),
+                     _mm_cvttps_epi32(_mm_min_ps(qc, _mm_set1_ps(255.0f))));
   }
-  State = mob.States.Value();
-  HP = mob.HitPoints();
-  // Gathered in a local: bit by bit in the record, each write waits on the one before.
-  Lumora::Utils::ByteFlags flags = _flags;
-  flags[2] = mob.States.IsAim();
-  flags[3] = mob.States.IsWantsAim();
-  flags[4] = mob.States.IsInCover();
-  flags[5] = mob.States.IsSeekingCover();
-  flags[6] = move.IsMoving();
-  flags[0] = move.IsVisible();
-  flags[7] = mob.IsMarkedByDrone();
-  _flags = flags;
-  Ammo = mob.ItemInHand.ValueByteLo();
-  ActivePerk = mob.Stats.ActivePerk();
-  ActiveDefenceConsumable = mob.Stats.ActiveDefenceConsumable();
-  DroneTargets = mob.DroneTargets.Value;
+#endif
+  for (; i < count; ++i) one(i);
+
+  for (i = 0; i < count; ++i) {
+    const Entities::MobData& mob = *mobs[i];
+    const Movement::MoveData& move = *moves[i];
+    const std::uint32_t state = mob.States.Value();
+    // The flags moved over by shifts: the state word's aim, wish to aim, cover and cover seeking (bits 8
+    // to 11) to 2 to 5, the move's visibility (0) to 0 and moving (1) to 6, the drone mark (bit 1 of the
+    // second combat events) to 7.
+    const std::uint32_t moveFlags = move._flags;
+    const std::uint32_t flags =
+        (state >> 6 & 0x3Cu) | (moveFlags & 1u) | (moveFlags & 2u) << 5 | (mob._combatEvents2 & 2u) << 6;
+    const std::uint32_t head = std::uint32_t{mob.Id().Raw()} | std::uint32_t{mob.InputTick()} << 16 |
+                               (static_cast<std::uint32_t>(cooldown[i]) & 0xFFu) << 24;
+    const std::uint64_t tail0 = state | std::uint64_t{mob.HitPoints()} << 16 |
+                                std::uint64_t{mob.DroneTargets.Value} << 32 |
+                                (static_cast<std::uint64_t>(yaw[i]) & 0xFFFFu) << 48;
+    std::uint16_t perks;  // the active perk, then the defence consumable: the pawn's stats keep them so
+    std::memcpy(&perks,
+                reinterpret_cast<const std::uint8_t*>(&mob.Stats) + offsetof(Entities::MobStats, _activePerk),
+                2);
+    const std::uint64_t tail1 = (static_cast<std::uint64_t>(pitch[i]) & 0xFFu) |
+                                std::uint64_t{mob.ItemInHand.ValueByteLo()} << 8 |
+                                std::uint64_t{perks} << 16 | std::uint64_t{flags} << 32 |
+                                std::uint64_t{move.ShootPointId.RawData()} << 40;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(out + i);
+    std::memcpy(bytes, &head, 4);
+    std::memcpy(bytes + 4, &mob.Position, 12);
+    std::memcpy(bytes + 16, &tail0, 8);
+    std::memcpy(bytes + 24, &tail1, 8);
+  }
+}
+
+}  // namespace
+
+void NetMobData::Gather(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
+                        std::size_t count, NetMobData* out) {
+  for (std::size_t at = 0; at < count; at += Block)
+    GatherBlock(mobs + at, moves + at, std::min(Block, count - at), out + at);
 }
 
 bool NetMobData::PlaceStanding(NetMobData& r) {

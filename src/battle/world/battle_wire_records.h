@@ -247,6 +247,10 @@ struct NetMobData {
 
   NetMobData() = default;
   NetMobData(const Entities::MobData& mob, const Movement::MoveData& move);
+  // The same records for count pawns at once into out[0, count) (the host's per-frame gather): one call
+  // per session instead of one per pawn, so the pawns' loads overlap.
+  static void Gather(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
+                     std::size_t count, NetMobData* out);
 
   glm::vec2 Rotation() const { return {DeserializeAngle(_rotationX), DeserializeAngle16(_rotationY)}; }
   void SetRotation(glm::vec2 r) {

@@ -92,15 +92,17 @@ struct MobStates {
 // [SECTION] MobStats
 
 struct MobStats {
+  // First, so that the host's sync reads them on the line of the pawn record's per-frame fields before;
+  // the perk and the defence consumable in the order of the pawn's wire record, read as one pair.
+  GDI::Perks::BuffKind _activeAttackConsumable{};
+  GDI::Perks::BuffKind _activePerk{};
+  GDI::Perks::BuffKind _activeDefenceConsumable{};
+  EBullet _bulletType = EBullet::Bullet;
   std::uint16_t ShootNumber = 0;
   GDI::EntityType Ammo;
-  EBullet _bulletType = EBullet::Bullet;
   float _weaponShakePeriod = 0;
   float _shakeXAmplitude = 0, _shakeYAmplitude = 0, _shakeXPeriod = 0, _shakeYPeriod = 0;
   Lumora::Utils::ByteMult _killerShotPerkMult;
-  GDI::Perks::BuffKind _activeAttackConsumable{};
-  GDI::Perks::BuffKind _activeDefenceConsumable{};
-  GDI::Perks::BuffKind _activePerk{};
   GDI::Base _stats;
   float _recoilMult = 0;
   glm::vec2 _recoil{0};
@@ -167,8 +169,8 @@ struct MobData {
   GDI::Entities::MobViewSkinData Skin;
   // The pawn's per-frame fields, in one run: the game-mode passes read the hit records' flag (their last
   // member), the cover timer, the state, the item in hand and the id, 22 bytes on one line or across two;
-  // the host's sync reads the fields from States to the perks at the start of Stats (76 bytes, two or
-  // three lines), the frame-end clean-up the drone targets and combat events. With a thousand sessions
+  // the host's sync reads the fields from States to the perks at the start of Stats (47 bytes, one or
+  // two lines), the frame-end clean-up the drone targets and combat events. With a thousand sessions
   // the 16,000 pawns' lines come from memory: each pass costs the lines it touches.
   Entities::HitRecords HitRecords;
   float CoverCooldownTimer = 0;  // seconds
@@ -268,6 +270,14 @@ static_assert(offsetof(MobData, _id) + sizeof(PlayerId) -
                       (offsetof(MobData, HitRecords) + offsetof(HitRecords, HasHits)) <=
                   24,
               "the game-mode passes' fields of the pawn record no longer lie together");
+
+// The host's sync reads every pawn every frame: a field put inside its run costs a full host a line per
+// pawn in a part of the positions.
+static_assert(offsetof(MobStats, _activeDefenceConsumable) == offsetof(MobStats, _activePerk) + 1 &&
+                  offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable) + 1 -
+                          offsetof(MobData, States) <=
+                      48,
+              "the host sync's fields of the pawn record no longer lie together");
 
 // [SECTION] Physics link
 

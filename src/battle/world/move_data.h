@@ -2,6 +2,7 @@
 // it is. The path movement systems fill it from above. Plain value copied whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "battle/world/shoot_point_id.h"
@@ -16,14 +17,16 @@ namespace Korvane::Battle::Movement {
 struct MoveData {
   static constexpr std::uint16_t ErrorPath = 65535;
 
-  float SegmentLerp = 0;
+  // The host's sync reads the first six bytes of every pawn's record every frame: one line, wherever the
+  // 24-byte record lies.
   float MoveCooldownTimer = 0;  // seconds
   Movement::ShootPointId ShootPointId;
+  // 0 IsVisible, 1 IsMoving, 2 IsStartMoveFromCover, 3 IsServerMoving, 5-7 TargetType
+  std::uint8_t _flags = 0;
   Movement::ShootPointId PrevShootPointId;
-  std::uint16_t PathIndex = 0;
   std::uint8_t SegmentIndex = 0;
-  std::uint8_t _flags =
-      0;               // 0 IsVisible, 1 IsMoving, 2 IsStartMoveFromCover, 3 IsServerMoving, 5-7 TargetType
+  std::uint16_t PathIndex = 0;
+  float SegmentLerp = 0;
   float MoveTime = 0;  // seconds since the move started; 0: not started
   float Speed = 0;     // moving targets only
 
@@ -62,5 +65,8 @@ struct MoveData {
         v ? static_cast<std::uint8_t>(_flags | (1u << b)) : static_cast<std::uint8_t>(_flags & ~(1u << b));
   }
 };
+
+static_assert(offsetof(MoveData, _flags) < 8 && offsetof(MoveData, ShootPointId) < 8,
+              "the host sync's fields of the movement record no longer lead it");
 
 }  // namespace Korvane::Battle::Movement
