@@ -13,6 +13,7 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/projectile_data.h"
+#include "core/lumora_system_registry.h"
 #include "core/shipped_design_data_test.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
@@ -23,7 +24,19 @@ namespace {
 
 class ClientUpdateTest : public BattleWorldTest {
  protected:
-  static void SetUpTestSuite() { RegisterBattleClientSystems(); }
+  // The client worlds here run the state application alone: classes that other suites of this process
+  // installed (spawns, buffs, projectiles) would consume the events and states these tests read.
+  static void SetUpTestSuite() {
+    auto& registry = ECS::LumoraSystemRegistry::Default();
+    _savedRegistry = registry;
+    registry = ECS::LumoraSystemRegistry();
+    ECS::DeclareProgramSystems(registry);
+    RegisterBattleClientSystems();
+  }
+  static void TearDownTestSuite() {
+    ECS::LumoraSystemRegistry::Default() = std::move(_savedRegistry);
+    RegisterBattleClientSystems();  // later suites may count on the client class, as before
+  }
   void SetUp() override {
     BattleWorldTest::SetUp();
     Common::Core::Testing::UseShippedDesignData();
@@ -48,6 +61,7 @@ class ClientUpdateTest : public BattleWorldTest {
     system->Welcome(55, session, {}, 3, 2, setting, {}, mySlot, players);
   }
   ClientUpdateSystem* system = nullptr;
+  static inline ECS::LumoraSystemRegistry _savedRegistry;
 };
 
 TEST_F(ClientUpdateTest, WelcomeMakesTheLocalSessionAndMirrorsEveryPlayer) {
