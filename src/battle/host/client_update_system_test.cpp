@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/battle_world_fixture_test.h"
@@ -13,7 +14,6 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/projectile_data.h"
-#include "core/lumora_system_registry.h"
 #include "core/shipped_design_data_test.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
@@ -25,18 +25,12 @@ namespace {
 class ClientUpdateTest : public BattleWorldTest {
  protected:
   // The client worlds here run the state application alone: classes that other suites of this process
-  // installed (spawns, buffs, projectiles) would consume the events and states these tests read.
+  // install (spawns, buffs, projectiles) would consume the events and states these tests read.
   static void SetUpTestSuite() {
-    auto& registry = ECS::LumoraSystemRegistry::Default();
-    _savedRegistry = registry;
-    registry = ECS::LumoraSystemRegistry();
-    ECS::DeclareProgramSystems(registry);
+    _registry.emplace();
     RegisterBattleClientSystems();
   }
-  static void TearDownTestSuite() {
-    ECS::LumoraSystemRegistry::Default() = std::move(_savedRegistry);
-    RegisterBattleClientSystems();  // later suites may count on the client class, as before
-  }
+  static void TearDownTestSuite() { _registry.reset(); }
   void SetUp() override {
     BattleWorldTest::SetUp();
     Common::Core::Testing::UseShippedDesignData();
@@ -61,7 +55,7 @@ class ClientUpdateTest : public BattleWorldTest {
     system->Welcome(55, session, {}, 3, 2, setting, {}, mySlot, players);
   }
   ClientUpdateSystem* system = nullptr;
-  static inline ECS::LumoraSystemRegistry _savedRegistry;
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
 };
 
 TEST_F(ClientUpdateTest, WelcomeMakesTheLocalSessionAndMirrorsEveryPlayer) {
