@@ -65,6 +65,10 @@ void BuiltInContentLoader::InstallAssetLoader() {
   Platform::SceneAssets::SetLoader(&BuiltInContentLoader::LoadSharedAsset);
 }
 
+Platform::SceneManager& BuiltInContentLoader::Scenes() const {
+  return _scenes != nullptr ? *_scenes : Platform::SceneManager::Main();
+}
+
 Platform::Task<void> BuiltInContentLoader::DownloadDependencies(std::string_view, ProgressCallback progress) {
   Report(progress, 1.0f);  // everything is on disk already
   return Platform::Task<void>::CompletedTask();
@@ -75,7 +79,7 @@ Platform::Task<void> BuiltInContentLoader::LoadScene(std::string_view sceneName,
                                                      ProgressCallback progress) {
   try {
     Report(progress, 0.0f);
-    _scenes.LoadSceneFromJson(std::string(sceneName), ReadAll(BundleFilePath(sceneName, "scenes")), mode);
+    Scenes().LoadSceneFromJson(std::string(sceneName), ReadAll(BundleFilePath(sceneName, "scenes")), mode);
     Report(progress, 1.0f);
     return Platform::Task<void>::CompletedTask();
   } catch (...) {
@@ -92,7 +96,7 @@ Platform::Task<const Platform::GameObject*> BuiltInContentLoader::LoadAsset(std:
     if (!asset.is_object() || asset.value("type", "") != "GameObject" || !asset.contains("object"))
       throw Platform::SceneLoadError("Asset " + name + " is no template");
     const Platform::GameObject& prefab =
-        _scenes.LoadPrefabFromJson(name, nlohmann::json{{"object", asset["object"]}}.dump());
+        Scenes().LoadPrefabFromJson(name, nlohmann::json{{"object", asset["object"]}}.dump());
     Report(progress, 1.0f);
     return Platform::Task<const Platform::GameObject*>::FromResult(&prefab);
   } catch (...) {
@@ -102,7 +106,7 @@ Platform::Task<const Platform::GameObject*> BuiltInContentLoader::LoadAsset(std:
 
 IContentLoader& ContentLoader::Current() {
   if (_installed != nullptr) return *_installed;
-  static BuiltInContentLoader builtIn(Platform::SceneManager::Main());
+  static BuiltInContentLoader builtIn;
   if (!Platform::SceneAssets::HasLoader()) BuiltInContentLoader::InstallAssetLoader();
   return builtIn;
 }

@@ -38,7 +38,9 @@ class IContentLoader {
 // from the catalog, or a catalog that cannot be read, fails the load with a SceneLoadError.
 class BuiltInContentLoader final : public IContentLoader {
  public:
-  explicit BuiltInContentLoader(Platform::SceneManager& scenes) : _scenes(scenes) {}
+  // Through the process manager, looked up at each load: it may be replaced while this loader lives.
+  BuiltInContentLoader() = default;
+  explicit BuiltInContentLoader(Platform::SceneManager& scenes) : _scenes(&scenes) {}
   // The file of a key in its bundle folder: "scenes" or "assets"; throws SceneLoadError.
   static std::string BundleFilePath(std::string_view key, std::string_view folder);
   // A shared asset (clip, library, text) of its bundle folder, read once per bundle; null when the bundle
@@ -54,7 +56,9 @@ class BuiltInContentLoader final : public IContentLoader {
   Platform::Task<void> UnloadUnusedAssets() override { return Platform::Task<void>::CompletedTask(); }
 
  private:
-  Platform::SceneManager& _scenes;
+  Platform::SceneManager& Scenes() const;
+
+  Platform::SceneManager* _scenes = nullptr;  // borrowed; null: the process manager
 };
 
 class ContentLoader {

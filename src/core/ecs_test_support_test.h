@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/lumora_component_system.h"
+#include "core/lumora_system_registry.h"
 #include "framework/logger.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
@@ -25,6 +28,24 @@ class NamedTestSystem : public LumoraComponentSystem {
   void OnUpdateProfiled() override {
     if (g_updates) g_updates->push_back(GetWorld().Name() + "/" + Name());
   }
+};
+
+// For a suite whose worlds must hold just the system classes it installs: while this lives the process
+// registry holds the program's declarations alone, and what it held before comes back after. Otherwise
+// classes that earlier suites of the same binary installed join every world the suite makes.
+class IsolatedSystemRegistry {
+ public:
+  IsolatedSystemRegistry() : _saved(std::move(LumoraSystemRegistry::Default())) {
+    LumoraSystemRegistry& registry = LumoraSystemRegistry::Default();
+    registry = LumoraSystemRegistry();
+    DeclareProgramSystems(registry);
+  }
+  ~IsolatedSystemRegistry() { LumoraSystemRegistry::Default() = std::move(_saved); }
+  IsolatedSystemRegistry(const IsolatedSystemRegistry&) = delete;
+  IsolatedSystemRegistry& operator=(const IsolatedSystemRegistry&) = delete;
+
+ private:
+  LumoraSystemRegistry _saved;
 };
 
 class EcsCoreTest : public ::testing::Test {

@@ -57,6 +57,7 @@ TEST(Clock, RefusesBadValues) {
 }
 
 TEST(Clock, DefaultInstanceResets) {
+  Clock::ResetDefault();  // earlier tests in this process may have stepped it
   Clock::Default().StepFrame(3.0);
   EXPECT_EQ(Clock::Default().FrameCount(), 1);
   Clock::ResetDefault();

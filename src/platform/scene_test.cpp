@@ -67,6 +67,9 @@ class SceneTest : public ::testing::Test {
     ComponentCatalogue().Add<Recorder>();
   }
   void SetUp() override { Journal().clear(); }
+  // Copies made without a parent land in the process manager: they go now, while the journal their hooks
+  // write to still lives, not at exit.
+  void TearDown() override { SceneManager::ResetMainForTests(); }
 
   GameObject* Make(const std::string& name) { return GameObject::Create(name, &_scenes.ActiveScene()); }
   void Frame() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/errors.h"
+#include "gamedata/gd_info.h"
 #include "platform/log_output.h"
 
 namespace Korvane {
@@ -86,10 +87,14 @@ TEST(ItemStorage, IndicesOutsideTheSlotsAndItemsWithoutInfoChangeNothing) {
   EXPECT_EQ(
       std::count(messages.begin(), messages.end(), "[ItemStorage] - RemoveItem index 5 is out of range"), 1);
 
-  ItemStorage designed(2);  // stack sizes from the design info, none loaded here
+  // Stack sizes from the design info, none current here: earlier tests of the process may have left one.
+  GDI::GDInfo* const current = GDI::GDInfo::Internal::InfoRef;
+  GDI::GDInfo::Internal::InfoRef = nullptr;
+  ItemStorage designed(2);
   designed.SetItem(0, Item(A, 1));
   Item more(A, 1);
   EXPECT_THROW(designed.AddItem(more), Lumora::ArgumentNullException);
+  GDI::GDInfo::Internal::InfoRef = current;
 }
 
 }  // namespace

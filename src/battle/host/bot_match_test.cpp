@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,12 @@ namespace {
 class BotMatchTest : public BattleWorldTest {
  protected:
   static void SetUpTestSuite() {
+    _registry.emplace();
     RegisterGameModeTestClasses();
     RegisterBattleHostSystems();
   }
+  static void TearDownTestSuite() { _registry.reset(); }
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   void SetUp() override {
     _dir = PrepareGameRootFolders("bot_match_");
     BattleWorldTest::SetUp();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "battle/world/battle_map_access.h"
 #include "battle/world/battle_world_fixture_test.h"
@@ -23,7 +24,13 @@ namespace {
 
 class ClientUpdateTest : public BattleWorldTest {
  protected:
-  static void SetUpTestSuite() { RegisterBattleClientSystems(); }
+  // The client worlds here run the state application alone: classes that other suites of this process
+  // install (spawns, buffs, projectiles) would consume the events and states these tests read.
+  static void SetUpTestSuite() {
+    _registry.emplace();
+    RegisterBattleClientSystems();
+  }
+  static void TearDownTestSuite() { _registry.reset(); }
   void SetUp() override {
     BattleWorldTest::SetUp();
     Common::Core::Testing::UseShippedDesignData();
@@ -48,6 +55,7 @@ class ClientUpdateTest : public BattleWorldTest {
     system->Welcome(55, session, {}, 3, 2, setting, {}, mySlot, players);
   }
   ClientUpdateSystem* system = nullptr;
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
 };
 
 TEST_F(ClientUpdateTest, WelcomeMakesTheLocalSessionAndMirrorsEveryPlayer) {

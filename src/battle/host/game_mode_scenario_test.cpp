@@ -3,6 +3,7 @@
 // part, turning spawn events into pawns, is played by hand), and then steady loop frames allocate nothing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,12 @@ std::string SixGroupScene() {
 class GameModeScenarioTest : public BattleWorldTest {
  protected:
   static void SetUpTestSuite() {
+    _registry.emplace();
     RegisterGameModeTestClasses();
     RegisterBattleHostSystems();
   }
+  static void TearDownTestSuite() { _registry.reset(); }
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   void SetUp() override {
     BattleWorldTest::SetUp();
     EntitiesWorld::DestroyBattleWorld(server);  // the root makes its own

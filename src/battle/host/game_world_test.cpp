@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/client_update_system.h"
@@ -63,10 +64,14 @@ class RecordingProfile final : public IBattleProfileApi {
 
 class GameWorldTest : public BattleWorldTest {
  protected:
+  // No mode or combat classes: these worlds run the root, the channel and the state application only.
   static void SetUpTestSuite() {
+    _registry.emplace();
     RegisterBattleHostSystems();
     RegisterBattleClientSystems();
   }
+  static void TearDownTestSuite() { _registry.reset(); }
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   void SetUp() override {
     BattleWorldTest::SetUp();
     EntitiesWorld::DestroyBattleWorld(server);  // the root makes its own

@@ -10,6 +10,7 @@
 #include "core/state_manager.h"
 #include "framework/logger.h"
 #include "integrations/analytics/analytics.h"
+#include "integrations/analytics/pulsegrid_integration.h"
 #include "messaging/network/network_game.h"
 #include "messaging/network/network_manager.h"
 #include "platform/clock.h"
@@ -65,10 +66,13 @@ void Game::Unsubscribe() {
   if (_battleClientDistributor && Battle::GameWorld::ClientDistributor == _battleClientDistributor.get())
     Battle::GameWorld::ClientDistributor = nullptr;
   _battleClientDistributor.reset();
+  // By identity, not through _ref: a root that is no longer _ref may still be the provider, and the
+  // analytics would read it after it is freed.
+  if (Integrations::PulsegridIntegration::DataProvider() == this)
+    Integrations::Analytics::SetGameDataProvider(nullptr);
   if (_ref == this) {
     if (Common::Engine::StateManager* states = Common::Engine::Game::StateManager())
       states->ProcessReloadRequest = nullptr;
-    Integrations::Analytics::SetGameDataProvider(nullptr);
     if (Battle::GameWorld::OfflineApiSource == Profile::Game::LocalBattleProfileApi())
       Battle::GameWorld::OfflineApiSource = nullptr;
     _ref = nullptr;

@@ -19,6 +19,7 @@
 #include "gamedata/match_info.h"
 #include "gamedata/quests_info.h"
 #include "integrations/analytics/analytics.h"
+#include "integrations/analytics/pulsegrid_integration.h"
 #include "messaging/network/network_game.h"
 #include "messaging/network/network_manager.h"
 #include "messaging/network/network_manager_settings.h"
@@ -44,6 +45,7 @@ class ClientGameTest : public Profile::Testing::ProfileGameTest {
   void SetUp() override {
     ProfileGameTest::SetUp();
     Game::Internal::ResetForTests();
+    Integrations::Analytics::FPS::Internal::ResetForTests();  // a lobby state left behind sends from Collect
     Network::NetworkManager::UserAuthorizedId.reset();
     Network::NetworkManagerSettings::Internal::ResetForTests();
     Battle::GameWorld::ClientDistributor = &battle;
@@ -303,6 +305,17 @@ TEST_F(ClientGameTest, ARestartAfterATierUpIsNotStarted) {
   const std::uint16_t before = States().WorldData().StartData.MatchId;
   States().ProcessReloadRequest();
   EXPECT_EQ(States().WorldData().StartData.MatchId, before);
+}
+
+// A root that is no longer the current one (the test reset forgets it) still stops being the analytics'
+// data provider when it goes; the FPS collector asked the freed root whether to collect.
+TEST_F(ClientGameTest, ADestroyedRootIsNoLongerTheAnalyticsDataProvider) {
+  Game& root = MakeClient();
+  ASSERT_EQ(Integrations::PulsegridIntegration::DataProvider(), &root);
+  Game::Internal::ResetForTests();
+  Platform::DestroyImmediate(root.gameObject());
+  EXPECT_EQ(Integrations::PulsegridIntegration::DataProvider(), nullptr);
+  Integrations::Analytics::FPS::Collect(60);  // asks no provider
 }
 
 TEST_F(ClientGameTest, SteadyFramesOfTheRootAndItsMeterAllocateNothing) {

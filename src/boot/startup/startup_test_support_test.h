@@ -14,6 +14,7 @@
 #include "core/game_core_engine.h"
 #include "core/game_storage_settings.h"
 #include "framework/logger.h"
+#include "integrations/analytics/pulsegrid_integration.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/metrics/syslog_client.h"
 #include "messaging/http/init_data_manager.h"
@@ -67,7 +68,9 @@ inline void ResetClientProcess() {
   Network::InitDataManager::Internal::ResetForTests();
   Profile::Game::Internal::ResetForTests();
   Game::Internal::ResetForTests();
-  Integrations::Analytics::Internal::ResetForTests();
+  // The whole analytics client, its facade too: preload steps go out once per process, ascending, so a
+  // step an earlier start-up raised would never reach this one's collector.
+  Integrations::PulsegridIntegration::Internal::ResetForTests();
 }
 
 // One frame of 50 ms. A request in flight: wait briefly for its socket, so the frames do not race past

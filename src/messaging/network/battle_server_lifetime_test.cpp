@@ -30,6 +30,7 @@
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
 #include "core/battle_storage_redis.h"
+#include "core/ecs_test_support_test.h"
 #include "core/redis_fixture_test.h"
 #include "messaging/network/network_battle_profile_api.h"
 #include "messaging/network/network_test_support_test.h"
@@ -52,9 +53,12 @@ constexpr std::uint16_t MatchSeconds = 10;  // every bot match here is this shor
 class BattleServerTest : public NetworkTest {
  protected:
   static void SetUpTestSuite() {
+    _registry.emplace();
     Battle::Testing::RegisterGameModeTestClasses();  // the map, the combat and the game-mode systems
     Battle::RegisterBattleHostSystems();
   }
+  static void TearDownTestSuite() { _registry.reset(); }
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   void SetUp() override {
     NetworkTest::SetUp();
     Battle::EntitiesWorld::Internal::Reset();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "battle/host/battle_api_receiver.h"
 #include "battle/host/battle_client_distributor.h"
@@ -16,6 +17,7 @@
 #include "battle/world/game_mode_data.h"
 #include "core/battle_data.h"
 #include "core/battle_storage_ram.h"
+#include "core/ecs_test_support_test.h"
 #include "messaging/channel_doubles_test.h"
 #include "messaging/network/network_test_support_test.h"
 #include "messaging/udp/udp_protocol.h"
@@ -48,7 +50,13 @@ class IdlePeer final : public Lumora::Network::Peer {
 
 class BattleStackTest : public NetworkTest {
  protected:
-  static void SetUpTestSuite() { Battle::RegisterBattleHostSystems(); }
+  // The host systems alone: mode and combat classes that other suites install would run in these worlds.
+  static void SetUpTestSuite() {
+    _registry.emplace();
+    Battle::RegisterBattleHostSystems();
+  }
+  static void TearDownTestSuite() { _registry.reset(); }
+  static inline std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   void SetUp() override {
     NetworkTest::SetUp();
     Battle::EntitiesWorld::Internal::Reset();

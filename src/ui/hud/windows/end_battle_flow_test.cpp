@@ -40,6 +40,12 @@ class EndBattleFlowTest : public Testing::HudTest, public ::testing::WithParamIn
     ui->Init(*controller, player->AddComponent<Platform::Camera>());
     Frame();
   }
+  // The copy went to the process manager, which outlives the test: left there, every later test's battle
+  // end would run its windows too.
+  void TearDown() override {
+    Platform::DestroyImmediate(object);
+    HudTest::TearDown();
+  }
   // The first active button of that name under the prefab, as the scenario runner finds it.
   Platform::Button* Find(const std::string& name) {
     std::vector<Platform::Button*> found;

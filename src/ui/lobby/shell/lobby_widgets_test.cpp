@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tween.h"
 #include "platform/ui_event_system.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/lobby_widgets.h"
@@ -59,6 +60,8 @@ class LobbyWidgets : public LobbyShellTest {
   void SetUp() override {
     LobbyShellTest::SetUp();
     Journal().clear();
+    // The tween runner is process-wide: looping tweens of objects earlier tests left alive would count.
+    Platform::Tweens::Main().Clear();
   }
 };
 

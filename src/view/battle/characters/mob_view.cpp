@@ -633,6 +633,12 @@ void MobView::OnDestroy() {
   EntityView::OnDestroy();
 }
 
+// A view bound while never active gets no OnDestroy (it never woke), yet SetEntity listed it: it leaves
+// the list here too, or the next scene's lookups would read it after its scene went.
+MobView::~MobView() {
+  LeaveAliveList();
+}
+
 void MobView::LeaveAliveList() {
   std::erase(AliveList(), this);
 }

@@ -124,6 +124,8 @@ class MobView : public EntityView {
  public:
   enum class ESearchType : std::int32_t { Any = 0, Enabled = 1, Disabled = 2 };
 
+  ~MobView() override;
+
   static constexpr std::size_t AliveCapacity = 40;
   static constexpr float LowRunDistance = 4.0f;          // metres
   static constexpr float LowRunDistanceSquared = 16.0f;  // square metres

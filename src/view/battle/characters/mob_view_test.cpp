@@ -234,6 +234,23 @@ TEST_F(MobViewTest, LookupsFollowTheAliveListAndActiveFlags) {
       << "a view whose entity was cleared at death is never found";
 }
 
+// A pooled view may be bound while switched off and go with its scene without ever waking: it must not
+// stay listed, or the next battle's lookups read a freed view.
+TEST_F(MobViewTest, AViewBoundWhileNeverActiveLeavesTheAliveListWhenDestroyed) {
+  const Platform::Entity mob = MakePawn(false);
+  Platform::GameObject* pooled = Platform::GameObject::Create("Pooled");
+  pooled->SetActive(false);
+  auto* asleep = pooled->AddComponent<MobView>();
+  asleep->SetEntity(mob);
+  ASSERT_EQ(MobView::FindMobView(mob, MobView::ESearchType::Any), asleep);
+  Platform::DestroyImmediate(pooled);
+  EXPECT_EQ(MobView::FindMobView(mob, MobView::ESearchType::Any), nullptr);
+  EXPECT_TRUE(MobView::AllMobViews().empty());
+
+  MobView* next = MakeView(mob);
+  EXPECT_EQ(MobView::FindMobView(mob, MobView::ESearchType::Any), next);
+}
+
 }  // namespace
 }  // namespace Korvane::View::Entities
 

@@ -35,10 +35,12 @@ void RegisterBattleViewClasses() {
     catalogue.Add<Spectator::PlayerController>();
     Spectator::RegisterPlayerControlClasses();  // auto fire and the render-pipeline parts the camera uses
     RegisterCharacterViewClasses();
-    Entities::InstallCharacterWeaponLinks();  // a character view holds its weapon view in hand
     return true;
   }();
   (void)registered;
+  // A character view holds its weapon view in hand. The links are plain hooks that a reset may clear, so
+  // they go in at every call, not once per process.
+  Entities::InstallCharacterWeaponLinks();
 }
 
 }  // namespace Korvane::View

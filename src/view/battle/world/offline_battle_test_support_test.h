@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "battle/host/battle_client_distributor.h"
@@ -12,6 +13,7 @@
 #include "battle/modes/game_mode_test_support_test.h"
 #include "core/battle_storage_ram.h"
 #include "core/content_loader.h"
+#include "core/ecs_test_support_test.h"
 #include "core/state_manager.h"
 #include "messaging/network/network_systems.h"
 #include "platform/frame_loop.h"
@@ -28,6 +30,7 @@ class OfflineBattleTest : public ViewTest {
     ViewTest::SetUp();
     _core.reset();  // the live game root below reads the design data itself
     _dir = Battle::Testing::PrepareGameRootFolders("view_offline_");
+    _registry.emplace();  // the whole battle's classes, for this test only
     Battle::Testing::RegisterGameModeTestClasses();
     Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
     Battle::RegisterBattleHostSystems();
@@ -48,6 +51,7 @@ class OfflineBattleTest : public ViewTest {
     Battle::EntitiesWorld::Internal::Reset();
     Battle::Testing::ReleaseGameRootFolders(_dir);
     ViewTest::TearDown();
+    _registry.reset();
   }
   // What the state manager's battle load does, with the offline host and a match the match maker stored.
   GameWorldView* StartOfflineBattle() {
@@ -82,6 +86,7 @@ class OfflineBattleTest : public ViewTest {
   }
 
   std::filesystem::path _dir;
+  std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   StateManager* state = nullptr;
   Common::Core::BattleStorageRam storage;
   Battle::Testing::HeldProfile profile;
