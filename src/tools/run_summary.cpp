@@ -123,6 +123,14 @@ std::string RunSummary::ModeName(std::uint8_t mode) {
   return "mode " + std::to_string(mode);
 }
 
+int RunSummary::Place(const Match& m) {
+  // The results' place counts within the player's team (a duel's loser is first of one team of one).
+  const auto local = std::find_if(m.Slots.begin(), m.Slots.end(), [](const Slot& s) { return s.Local; });
+  if (local == m.Slots.end()) return m.PlayerPlace + 1;
+  return 1 + static_cast<int>(std::count_if(m.Slots.begin(), m.Slots.end(),
+                                            [&](const Slot& s) { return s.Score > local->Score; }));
+}
+
 std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const {
   std::string text;
   char line[256];
@@ -130,9 +138,9 @@ std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const
     text += "No match was finished in this run.\n";
   } else {
     const Match& m = *_last;
-    std::snprintf(line, sizeof line, "Match %s: %s on %s, %.0f s; you: place %d, score %u, %s\n",
+    std::snprintf(line, sizeof line, "Match %s: %s on %s, %.0f s; you: place %d, battle score %u, %s\n",
                   m.MatchId.c_str(), m.Mode.empty() ? "mode unknown" : m.Mode.c_str(),
-                  m.Map.empty() ? "an unknown map" : m.Map.c_str(), m.DurationSeconds, m.PlayerPlace + 1,
+                  m.Map.empty() ? "an unknown map" : m.Map.c_str(), m.DurationSeconds, Place(m),
                   static_cast<unsigned>(m.PlayerScore), m.Outcome.c_str());
     text += line;
     for (const Slot& slot : m.Slots) {

@@ -61,6 +61,9 @@ class RunSummary {
   std::string Text(const Profile::Store::PlayerProfile* profile) const;
 
   static std::string ModeName(std::uint8_t mode);
+  // The player's place, one-based: among every slot of the match by score when the slots are known
+  // (ties share a place), else the results' own place.
+  static int Place(const Match& match);
 
  private:
   void Unsubscribe();

@@ -3,6 +3,7 @@
 #include "tools/run_summary.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,32 @@ TEST_F(RunSummaryTest, TheTextNamesTheMatchAndTheProfileOrSaysThereIsNone) {
   summary.OnResults(Results(250, 2));
   auto profile = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
   const std::string text = summary.Text(&profile);
-  EXPECT_NE(text.find("place 3, score 250, win"), std::string::npos) << text;
+  EXPECT_NE(text.find("place 3, battle score 250, win"), std::string::npos) << text;
   EXPECT_NE(text.find("Profile 0: level "), std::string::npos) << text;
   EXPECT_NE(text.find("matches played 0"), std::string::npos) << text;
+}
+
+TEST(RunSummaryPlace, CountsEverySlotAheadOfThePlayerOrFallsBackToTheResults) {
+  using Slot = RunSummary::Slot;
+  struct Case {
+    std::vector<Slot> slots;
+    std::uint8_t resultsPlace;
+    int expected;
+  };
+  const Case cases[] = {
+      {{}, 0, 1},                                                           // no slots: the results' place
+      {{}, 2, 3},                                                           //
+      {{{"a", 201, 1, 0, false}, {"you", 0, 0, 1, true}}, 0, 2},            // a lost duel is not first
+      {{{"you", 300, 2, 0, true}, {"b", 100, 0, 2, false}}, 1, 1},          // a won one is
+      {{{"a", 50, 0, 0, false}, {"you", 50, 0, 0, true}, {"c", 10, 0, 0, false}}, 3, 1},  // ties share
+      {{{"a", 9, 0, 0, false}, {"b", 8, 0, 0, false}}, 4, 5},               // no local slot
+  };
+  for (const Case& c : cases) {
+    RunSummary::Match match;
+    match.Slots = c.slots;
+    match.PlayerPlace = c.resultsPlace;
+    EXPECT_EQ(RunSummary::Place(match), c.expected) << c.slots.size() << " slots";
+  }
 }
 
 }  // namespace
