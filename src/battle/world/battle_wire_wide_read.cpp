@@ -10,6 +10,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KORVANE_WIDE_SYNC_READERS 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -19,7 +20,11 @@ namespace Korvane::Battle::Api {
 
 bool WideSyncReaders::Supported() {
   __builtin_cpu_init();  // may run before the library's own constructor
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+  if (!__builtin_cpu_supports("avx2")) return false;
+  // F16C asked of the processor directly: not every compiler names it to the builtin. The AVX state it
+  // needs the system to save is part of the check above.
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_F16C) != 0;
 }
 
 namespace {
@@ -38,11 +43,13 @@ __attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun
   // A moving record's halves from its first 16 bytes into 16-bit lanes 1-3; lane 0 is zero (its float
   // +0, under the id) and so is the top half.
   const __m128i toHalves = _mm_setr_epi8(Z, Z, 3, 4, 5, 6, 7, 8, Z, Z, Z, Z, Z, Z, Z, Z);
-  // Exponent 31 (infinite or NaN); the zero lanes never match it.
-  const __m128i exponent = _mm_set1_epi16(0x7C00);
   // From the 16 bytes that end a record: the slot, a zero byte, the input tick and the cooldown.
   const __m128i toLead = _mm_setr_epi8(14, Z, 15, 13, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m128i id = _mm_cvtsi32_si128(firstId);
+  // Exponent 31 (infinite or NaN); the zero lanes never match it. Opaque to the compiler, so that it
+  // stays in a register rather than being built again per pawn.
+  __m128i exponent = _mm_set1_epi16(0x7C00);
+  asm("" : "+x"(exponent));
   std::size_t i = 0;
   for (; i < count; ++i) {
     if constexpr (Checked) {
