@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "battle/world/battle_api_transcoder.h"
 #include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/battle_wire_wide_read.h"
 #include "battle/world/battle_world_fixture_test.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -329,6 +331,19 @@ class HostToClientTest : public BattleWorldTest {
   HostToClient host{&sender, nullptr};
   RecordingClientApi client;
   HostToClient clientSide{&client};
+};
+
+// The pawn-list readers to compare with the interface: the portable one always, the wide one where this
+// processor has it. Restores the process-wide choice on leaving.
+struct ReaderChoice {
+  ReaderChoice() = default;
+  ReaderChoice(const ReaderChoice&) = delete;
+  ReaderChoice& operator=(const ReaderChoice&) = delete;
+  ~ReaderChoice() { Api::WideSyncReaders::SetActive(true); }
+  static std::vector<bool> Forms() {
+    if (Api::WideSyncReaders::Supported()) return {false, true};
+    return {false};
+  }
 };
 
 NetMobData MovingMob() {
@@ -740,52 +755,57 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
     }
     return std::pair(kept, s.RemainingBytes());
   };
-  for (const std::string& pattern : patterns) {
-    std::vector<NetMobData> list;
-    for (std::size_t i = 0; i < pattern.size(); ++i) list.push_back(pawn(pattern[i], static_cast<int>(i)));
-    for (int offset = 0; offset < 4; ++offset) {
-      SCOPED_TRACE(pattern + " at " + std::to_string(offset));
-      // The reference: record by record through the interface.
-      std::vector<std::uint8_t> expected(600, 0xCC);
-      BinarySerializer s;
-      s.StartMessage(expected.data(), 600);
-      for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
-      NetMobData::SaveList(static_cast<Lumora::AsyncApi::ISerializer&>(s), list.data(), list.size());
-      expected.resize(static_cast<std::size_t>(s.WriteEnd(expected.data(), false)));
-      for (const std::size_t spare : {std::size_t{200}, std::size_t{1}, std::size_t{0}}) {
-        std::vector<std::uint8_t> body(expected.size() + spare, 0xCC);
-        s.StartMessage(body.data(), static_cast<std::int32_t>(body.size()));
+  const ReaderChoice restore;
+  for (const bool wide : ReaderChoice::Forms()) {
+    Api::WideSyncReaders::SetActive(wide);
+    SCOPED_TRACE(wide ? "wide reader" : "portable reader");
+    for (const std::string& pattern : patterns) {
+      std::vector<NetMobData> list;
+      for (std::size_t i = 0; i < pattern.size(); ++i) list.push_back(pawn(pattern[i], static_cast<int>(i)));
+      for (int offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE(pattern + " at " + std::to_string(offset));
+        // The reference: record by record through the interface.
+        std::vector<std::uint8_t> expected(600, 0xCC);
+        BinarySerializer s;
+        s.StartMessage(expected.data(), 600);
         for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
-        Lumora::AsyncApi::WithFieldCursor(
-            s, [&](auto& c) { NetMobData::SaveList(c, list.data(), list.size()); });
-        body.resize(static_cast<std::size_t>(s.WriteEnd(body.data(), false)));
-        EXPECT_EQ(body, expected) << spare << " spare bytes";
-      }
-      for (std::size_t size = 0; size <= expected.size(); ++size) {
-        const std::vector<std::uint8_t> cut(expected.begin(),
-                                            expected.begin() + static_cast<std::ptrdiff_t>(size));
-        std::array<NetMobData, 16> fromCursor{}, fromInterface{};
-        std::optional<std::pair<std::size_t, std::int32_t>> a, b;
-        try {
-          a = read(cut, offset, list.size(), true, fromCursor);
-        } catch (const Lumora::FormatException&) {
+        NetMobData::SaveList(static_cast<Lumora::AsyncApi::ISerializer&>(s), list.data(), list.size());
+        expected.resize(static_cast<std::size_t>(s.WriteEnd(expected.data(), false)));
+        for (const std::size_t spare : {std::size_t{200}, std::size_t{1}, std::size_t{0}}) {
+          std::vector<std::uint8_t> body(expected.size() + spare, 0xCC);
+          s.StartMessage(body.data(), static_cast<std::int32_t>(body.size()));
+          for (int i = 0; i < offset; ++i) s.SetByte("lead", 1);
+          Lumora::AsyncApi::WithFieldCursor(
+              s, [&](auto& c) { NetMobData::SaveList(c, list.data(), list.size()); });
+          body.resize(static_cast<std::size_t>(s.WriteEnd(body.data(), false)));
+          EXPECT_EQ(body, expected) << spare << " spare bytes";
         }
-        try {
-          b = read(cut, offset, list.size(), false, fromInterface);
-        } catch (const Lumora::FormatException&) {
-        }
-        ASSERT_EQ(a, b) << "cut to " << size;
-        if (!a) continue;
-        EXPECT_EQ(size, expected.size()) << "only the whole list reads";
-        for (std::size_t i = 0; i < a->first; ++i) {
-          const NetMobData &x = fromCursor[i], &y = fromInterface[i];
-          EXPECT_EQ(std::tie(x.Id, x.ShootPointIndex, x._flags.Value, x.Position, x.State, x.HP,
-                             x.DroneTargets, x._rotationX, x._rotationY, x.Ammo, x.ActivePerk,
-                             x.ActiveDefenceConsumable, x._moveCooldownTimer, x.InputTick),
-                    std::tie(y.Id, y.ShootPointIndex, y._flags.Value, y.Position, y.State, y.HP,
-                             y.DroneTargets, y._rotationX, y._rotationY, y.Ammo, y.ActivePerk,
-                             y.ActiveDefenceConsumable, y._moveCooldownTimer, y.InputTick))
-              << i;
+        for (std::size_t size = 0; size <= expected.size(); ++size) {
+          const std::vector<std::uint8_t> cut(expected.begin(),
+                                              expected.begin() + static_cast<std::ptrdiff_t>(size));
+          std::array<NetMobData, 16> fromCursor{}, fromInterface{};
+          std::optional<std::pair<std::size_t, std::int32_t>> a, b;
+          try {
+            a = read(cut, offset, list.size(), true, fromCursor);
+          } catch (const Lumora::FormatException&) {
+          }
+          try {
+            b = read(cut, offset, list.size(), false, fromInterface);
+          } catch (const Lumora::FormatException&) {
+          }
+          ASSERT_EQ(a, b) << "cut to " << size;
+          if (!a) continue;
+          EXPECT_EQ(size, expected.size()) << "only the whole list reads";
+          for (std::size_t i = 0; i < a->first; ++i) {
+            const NetMobData &x = fromCursor[i], &y = fromInterface[i];
+            EXPECT_EQ(std::tie(x.Id, x.ShootPointIndex, x._flags.Value, x.Position, x.State, x.HP,
+                               x.DroneTargets, x._rotationX, x._rotationY, x.Ammo, x.ActivePerk,
+                               x.ActiveDefenceConsumable, x._moveCooldownTimer, x.InputTick),
+                      std::tie(y.Id, y.ShootPointIndex, y._flags.Value, y.Position, y.State, y.HP,
+                               y.DroneTargets, y._rotationX, y._rotationY, y.Ammo, y.ActivePerk,
+                               y.ActiveDefenceConsumable, y._moveCooldownTimer, y.InputTick))
+                << i;
+          }
         }
       }
     }
@@ -823,26 +843,31 @@ TEST_F(HostToClientTest, PawnListPositionsReadEveryHalfPatternAsTheInterface) {
     return std::optional<std::size_t>(kept);
   };
   std::vector<std::uint8_t> body = sent;
-  for (std::uint32_t h = 0; h <= 0xFFFF; ++h) {
-    const int pawn = static_cast<int>(h % 16), coordinate = static_cast<int>(h / 16 % 3);
-    const std::size_t at =
-        1 + 24 * static_cast<std::size_t>(pawn) + 3 + 2 * static_cast<std::size_t>(coordinate);
-    body[at] = static_cast<std::uint8_t>(h);
-    body[at + 1] = static_cast<std::uint8_t>(h >> 8);
-    std::array<NetMobData, 16> fromCursor{}, fromInterface{};
-    const auto a = read(body, true, fromCursor), b = read(body, false, fromInterface);
-    ASSERT_EQ(a, b) << std::hex << h;
-    ASSERT_EQ(a.has_value(), HalfIsFinite(static_cast<std::uint16_t>(h))) << std::hex << h;
-    if (a) {
-      const glm::vec3 &x = fromCursor[pawn].Position, &y = fromInterface[pawn].Position;
-      ASSERT_EQ(std::make_tuple(std::bit_cast<std::uint32_t>(x.x), std::bit_cast<std::uint32_t>(x.y),
-                                std::bit_cast<std::uint32_t>(x.z)),
-                std::make_tuple(std::bit_cast<std::uint32_t>(y.x), std::bit_cast<std::uint32_t>(y.y),
-                                std::bit_cast<std::uint32_t>(y.z)))
-          << std::hex << h;
+  const ReaderChoice restore;
+  for (const bool wide : ReaderChoice::Forms()) {
+    Api::WideSyncReaders::SetActive(wide);
+    SCOPED_TRACE(wide ? "wide reader" : "portable reader");
+    for (std::uint32_t h = 0; h <= 0xFFFF; ++h) {
+      const int pawn = static_cast<int>(h % 16), coordinate = static_cast<int>(h / 16 % 3);
+      const std::size_t at =
+          1 + 24 * static_cast<std::size_t>(pawn) + 3 + 2 * static_cast<std::size_t>(coordinate);
+      body[at] = static_cast<std::uint8_t>(h);
+      body[at + 1] = static_cast<std::uint8_t>(h >> 8);
+      std::array<NetMobData, 16> fromCursor{}, fromInterface{};
+      const auto a = read(body, true, fromCursor), b = read(body, false, fromInterface);
+      ASSERT_EQ(a, b) << std::hex << h;
+      ASSERT_EQ(a.has_value(), HalfIsFinite(static_cast<std::uint16_t>(h))) << std::hex << h;
+      if (a) {
+        const glm::vec3 &x = fromCursor[pawn].Position, &y = fromInterface[pawn].Position;
+        ASSERT_EQ(std::make_tuple(std::bit_cast<std::uint32_t>(x.x), std::bit_cast<std::uint32_t>(x.y),
+                                  std::bit_cast<std::uint32_t>(x.z)),
+                  std::make_tuple(std::bit_cast<std::uint32_t>(y.x), std::bit_cast<std::uint32_t>(y.y),
+                                  std::bit_cast<std::uint32_t>(y.z)))
+            << std::hex << h;
+      }
+      body[at] = sent[at];
+      body[at + 1] = sent[at + 1];
     }
-    body[at] = sent[at];
-    body[at + 1] = sent[at + 1];
   }
 }
 

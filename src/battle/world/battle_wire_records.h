@@ -21,6 +21,7 @@
 #include <glm/vec3.hpp>
 
 #include "battle/world/battle_wire_wide.h"
+#include "battle/world/battle_wire_wide_read.h"
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "battle/world/shoot_point_id.h"
@@ -303,6 +304,7 @@ struct NetMobData {
   static std::size_t LoadList(S& s, std::uint16_t session, std::size_t count, NetMobData* into);
 
  private:
+  friend class WideSyncReaders;  // the wide odd-run reader, which keeps these records' layout
   // The rotation and move cooldown fields at once for values in their usual ranges; false, with nothing
   // set, for the rest (the setters above then handle them).
   bool TryQuantiseMotion(float pitch, float yaw, float cooldown);
@@ -725,7 +727,9 @@ std::size_t NetMobData::LoadList(S& s, std::uint16_t session, std::size_t count,
           out += PlaceStanding(*out) ? 1 : 0;
         }
       };
-      if (count - i <= static_cast<std::size_t>(end - at) / OddMovingBytes) {
+      if (WideSyncReaders::Active()) {
+        i += WideSyncReaders::ReadPawnRun(at, end - OddMovingBytes, count - i, firstId, out);
+      } else if (count - i <= static_cast<std::size_t>(end - at) / OddMovingBytes) {
         // The rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
         for (; i < count; ++i) readOne();
       } else {
