@@ -418,7 +418,6 @@ void Agent::SenderLoop() {
 // [SECTION] Tracegrid
 
 namespace {
-std::atomic<Agent*> g_default{nullptr};
 std::mutex g_agentsMutex;
 std::vector<std::unique_ptr<Agent>>& Agents() {
   // Agents live to the end of the process: a recording thread may still hold a replaced default.
@@ -427,12 +426,6 @@ std::vector<std::unique_ptr<Agent>>& Agents() {
 }
 }  // namespace
 
-Agent* Tracegrid::DefaultInstance() {
-  return g_default.load(std::memory_order_acquire);
-}
-void Tracegrid::SetDefaultInstance(Agent* agent) {
-  g_default.store(agent, std::memory_order_release);
-}
 void Tracegrid::Configure(std::string host, std::string environment, std::string serverType,
                           std::string instanceId, std::int32_t version, Agent::Settings settings) {
   auto agent = std::make_unique<Agent>(std::move(host), std::move(environment), std::move(serverType),

@@ -167,8 +167,11 @@ class Tracegrid {
  public:
   Tracegrid() = delete;
 
-  static Agent* DefaultInstance();
-  static void SetDefaultInstance(Agent* agent);  // borrowed; the caller keeps it alive
+  // Inline: the battle transcoders ask on every message whether metrics are on.
+  static Agent* DefaultInstance() { return _default.load(std::memory_order_acquire); }
+  static void SetDefaultInstance(Agent* agent) {  // borrowed; the caller keeps it alive
+    _default.store(agent, std::memory_order_release);
+  }
   static bool IsConfigured() { return DefaultInstance() != nullptr; }
   // A new agent becomes the default; an earlier one keeps sending until the process ends.
   static void Configure(std::string host, std::string environment, std::string serverType,
@@ -183,6 +186,9 @@ class Tracegrid {
     // Unconfigured again; agents made by Configure are stopped and destroyed.
     static void ResetForTests();
   };
+
+ private:
+  static inline std::atomic<Agent*> _default{nullptr};
 };
 
 }  // namespace Korvane::Integrations
