@@ -122,15 +122,15 @@ void MessageHeader::Write(Utils::StorePtr& ptr) const {
   ptr.WriteUInt16(BodySize);
 }
 
-MessageHeader MessageHeader::FromBuffer(std::span<const std::uint8_t> buffer, std::int32_t offset) {
-  if (offset < 0 || buffer.size() < static_cast<std::size_t>(SizeHeader) ||
-      static_cast<std::size_t>(offset) > buffer.size() - SizeHeader) {
-    throw ArgumentOutOfRangeException("offset", "[MessageHeader] - FromBuffer: no header at offset " +
-                                                    std::to_string(offset) + " of " +
-                                                    std::to_string(buffer.size()) + " bytes");
-  }
+void MessageHeader::ThrowNoHeader(std::int32_t offset, std::size_t size) {
+  throw ArgumentOutOfRangeException("offset", "[MessageHeader] - FromBuffer: no header at offset " +
+                                                  std::to_string(offset) + " of " + std::to_string(size) +
+                                                  " bytes");
+}
+
+MessageHeader MessageHeader::ReadPortable(const std::uint8_t* bytes) {
   // Reading never writes through the cursor.
-  Utils::StorePtr ptr(const_cast<std::uint8_t*>(buffer.data() + offset));
+  Utils::StorePtr ptr(const_cast<std::uint8_t*>(bytes));
   MessageHeader header;
   header.ApiData = ptr.ReadInt32();
   header.SystemData = ptr.ReadByte();

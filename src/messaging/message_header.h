@@ -2,7 +2,10 @@
 // delivery channels. Plain values; any thread.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
@@ -102,7 +105,16 @@ struct MessageHeader {
   void Write(Utils::StorePtr& ptr) const;
   // The header at buffer[offset]; throws Lumora::ArgumentOutOfRangeException when fewer than 8 bytes
   // are there (a short datagram is the caller's to log and drop).
-  static MessageHeader FromBuffer(std::span<const std::uint8_t> buffer, std::int32_t offset);
+  // Inline: every received datagram starts here.
+  static MessageHeader FromBuffer(std::span<const std::uint8_t> buffer, std::int32_t offset) {
+    if (offset < 0 || buffer.size() < static_cast<std::size_t>(SizeHeader) ||
+        static_cast<std::size_t>(offset) > buffer.size() - SizeHeader) [[unlikely]]
+      ThrowNoHeader(offset, buffer.size());
+    if constexpr (std::endian::native != std::endian::little) return ReadPortable(buffer.data() + offset);
+    MessageHeader header;
+    std::memcpy(&header, buffer.data() + offset, sizeof header);  // the wire layout is the struct's
+    return header;
+  }
 
   // The header object of the lobby JSON envelope: "ApiData", "SystemData", "MessageType" (BodySize 0).
   // Throws Lumora::FormatException when the value is not an object, lacks a member, or a member is not
@@ -114,10 +126,16 @@ struct MessageHeader {
   std::string ToString() const;
 
   friend constexpr bool operator==(const MessageHeader&, const MessageHeader&) = default;
+
+ private:
+  [[noreturn]] static void ThrowNoHeader(std::int32_t offset, std::size_t size);
+  static MessageHeader ReadPortable(const std::uint8_t* bytes);
 };
 
 inline constexpr MessageHeader MessageHeader::Empty{};
 
-static_assert(sizeof(MessageHeader) == MessageHeader::SizeHeader, "header is 8 bytes on the wire");
+static_assert(sizeof(MessageHeader) == MessageHeader::SizeHeader && offsetof(MessageHeader, SystemData) == 4 &&
+                  offsetof(MessageHeader, MessageType) == 5 && offsetof(MessageHeader, BodySize) == 6,
+              "the header's fields sit at their wire offsets");
 
 }  // namespace Lumora::AsyncApi
