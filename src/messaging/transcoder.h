@@ -2,6 +2,8 @@
 // received messages back into calls on a receiver. One per channel direction; main thread only.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -115,11 +117,12 @@ class ATranscoder : public IReceiver {
   void WriteHeader(MessageHeader header) {
     if (Sender == nullptr) Detail::ThrowNoSender();
     if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
-    // The header's wire layout as one little-endian word, in place: the buffer always holds it.
-    const std::uint64_t word = static_cast<std::uint32_t>(header.ApiData) |
-                               std::uint64_t{header.SystemData} << 32 |
-                               std::uint64_t{header.MessageType} << 40 | std::uint64_t{header.BodySize} << 48;
-    std::memcpy(_buffer->Bytes, &word, sizeof word);
+    // The header's wire layout is its own on a little-endian target: one store of the value also passed
+    // to the sender (built once, not again as a word).
+    static_assert(std::endian::native == std::endian::little && sizeof(MessageHeader) == 8 &&
+                  offsetof(MessageHeader, SystemData) == 4 && offsetof(MessageHeader, MessageType) == 5 &&
+                  offsetof(MessageHeader, BodySize) == 6);
+    std::memcpy(_buffer->Bytes, &header, sizeof header);
   }
 
   // On a cache line's start: a message's lines, and so its write and send cost, do not depend on where
