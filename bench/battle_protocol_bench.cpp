@@ -188,6 +188,9 @@ void BM_ProtocolHostFrameRatio(benchmark::State& state) {
       for (int i = 0; i < 100; ++i) CopyFrame(s.frameBytes);
     });
   }
+  const double frames = static_cast<double>(state.iterations()) * 100;
+  state.counters["frame_ns"] = transcoder / frames * 1e9;
+  state.counters["copy_ns"] = copy / frames * 1e9;
   state.counters["ratio"] = transcoder / direct;
   state.counters["memcpy_ratio"] = transcoder / copy;
   state.counters["serializer_memcpy_ratio"] = direct / copy;
