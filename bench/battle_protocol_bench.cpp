@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "battle/world/battle_client_api_transcoder.h"
@@ -66,14 +67,39 @@ void WriteDirect(BinarySerializer& s, std::uint8_t* body, const Frame& f) {
   benchmark::DoNotOptimize(s.WriteEnd(body, true));
 }
 
-// The floor: memcpy of the two datagrams' bytes (headers included).
-void CopyFrame(const std::vector<std::vector<std::uint8_t>>& datagrams, std::vector<std::uint8_t>& target) {
-  std::size_t at = 0;
-  for (const auto& d : datagrams) {
-    std::memcpy(target.data() + at, d.data(), d.size());
-    at += d.size();
+// Every buffer a side writes or copies from starts a cache line, as the transcoder's message buffer does: the
+// ratios then compare code, not where the heap placed each buffer (which moved the copy by 10-15 ns
+// between builds of the same code).
+struct alignas(64) AlignedBuffer {
+  std::array<std::uint8_t, 65536> Data{};
+};
+
+// The two datagrams (headers included) one after the other, copied within one buffer half a page on: a
+// load then never shares its address's low 12 bits with a store just before it (which the processor would
+// take for a dependency, as it would for two buffers a multiple of 4 KiB apart).
+struct FrameBytes {
+  static constexpr std::size_t Source = 0, Target = 2048;
+  std::unique_ptr<AlignedBuffer> buffer = std::make_unique<AlignedBuffer>();
+  std::array<std::size_t, 2> sizes{};
+  void Fill(const std::vector<std::vector<std::uint8_t>>& datagrams) {
+    std::size_t at = Source;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      std::memcpy(buffer->Data.data() + at, datagrams[i].data(), datagrams[i].size());
+      sizes[i] = datagrams[i].size();
+      at += datagrams[i].size();
+    }
   }
-  benchmark::DoNotOptimize(target.data());
+};
+
+// The floor: memcpy of the two datagrams' bytes, one copy per datagram.
+void CopyFrame(FrameBytes& frame) {
+  std::uint8_t* const data = frame.buffer->Data.data();
+  std::size_t at = 0;
+  for (const std::size_t size : frame.sizes) {
+    std::memcpy(data + FrameBytes::Target + at, data + FrameBytes::Source + at, size);
+    at += size;
+  }
+  benchmark::DoNotOptimize(data);
   benchmark::ClobberMemory();
 }
 
@@ -121,7 +147,8 @@ struct Setup {
   Frame frame;
   HostToClient host{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
   BinarySerializer direct;
-  std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(65536);
+  std::unique_ptr<AlignedBuffer> buffer = std::make_unique<AlignedBuffer>();
+  FrameBytes frameBytes;
   Capture capture;
   CountingReceiver receiver;
   HostToClient client{&receiver};
@@ -129,6 +156,7 @@ struct Setup {
     HostToClient capturing{&capture, nullptr};
     capturing.SyncMobs(frame.mobs, 1.0f, 3);
     capturing.SyncGameMode(frame.mode, 3);
+    frameBytes.Fill(capture.datagrams);
   }
   void HostFrame() {
     host.SyncMobs(frame.mobs, 1.0f, 3);
@@ -154,12 +182,15 @@ void BM_ProtocolHostFrameRatio(benchmark::State& state) {
       for (int i = 0; i < 100; ++i) s.HostFrame();
     });
     direct += Seconds([&] {
-      for (int i = 0; i < 100; ++i) WriteDirect(s.direct, s.buffer.data() + 8, s.frame);
+      for (int i = 0; i < 100; ++i) WriteDirect(s.direct, s.buffer->Data.data() + 8, s.frame);
     });
     copy += Seconds([&] {
-      for (int i = 0; i < 100; ++i) CopyFrame(s.capture.datagrams, s.buffer);
+      for (int i = 0; i < 100; ++i) CopyFrame(s.frameBytes);
     });
   }
+  const double frames = static_cast<double>(state.iterations()) * 100;
+  state.counters["frame_ns"] = transcoder / frames * 1e9;
+  state.counters["copy_ns"] = copy / frames * 1e9;
   state.counters["ratio"] = transcoder / direct;
   state.counters["memcpy_ratio"] = transcoder / copy;
   state.counters["serializer_memcpy_ratio"] = direct / copy;
@@ -183,7 +214,7 @@ void BM_ProtocolClientDecodeRatio(benchmark::State& state) {
       for (int i = 0; i < 100; ++i) ReadDirect(s.direct, s.capture.datagrams[0], s.capture.datagrams[1]);
     });
     copy += Seconds([&] {
-      for (int i = 0; i < 100; ++i) CopyFrame(s.capture.datagrams, s.buffer);
+      for (int i = 0; i < 100; ++i) CopyFrame(s.frameBytes);
     });
   }
   state.counters["ratio"] = transcoder / direct;

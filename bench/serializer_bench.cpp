@@ -7,9 +7,9 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "messaging/binary_serializer.h"
 #include "messaging/json_serializer.h"
@@ -98,21 +98,47 @@ void ReadSync(BinarySerializer& serializer, std::uint8_t* body, std::int32_t siz
   benchmark::ClobberMemory();
 }
 
-void CopySync(std::vector<std::uint8_t>& target, const std::vector<std::uint8_t>& source) {
-  std::memcpy(target.data(), source.data(), source.size());
-  benchmark::DoNotOptimize(target.data());
-  benchmark::ClobberMemory();
-}
-
-struct alignas(8) MessageBuffer {
+// Every buffer starts a cache line, and the copy goes between two bodies (8 bytes into a buffer) as the
+// serializer writes one: the ratios then compare code, not where the heap placed each buffer (which moved
+// the copy by 10-15 ns between builds of the same code).
+struct alignas(64) MessageBuffer {
   std::array<std::uint8_t, 65536> Data{};
 };
 
+// The sync body's bytes from one body to another, both in one buffer half a page apart: a load then never
+// shares its address's low 12 bits with a store just before it (which the processor would take for a
+// dependency, as it would for two buffers a multiple of 4 KiB apart).
+struct SyncCopy {
+  static constexpr std::size_t Source = 8, Target = 2048 + 8;
+  std::unique_ptr<MessageBuffer> buffer = std::make_unique<MessageBuffer>();
+  SyncCopy() { std::memset(buffer->Data.data() + Source, 3, 1 + Pawns * PawnBytes); }
+};
+
+void CopySync(SyncCopy& copy) {
+  std::uint8_t* const data = copy.buffer->Data.data();
+  // The size hidden from the compiler, as a datagram's is: a known one is inlined as a string move, which
+  // takes twice the library's copy here.
+  std::size_t size = 1 + Pawns * PawnBytes;
+  benchmark::DoNotOptimize(size);
+  std::memcpy(data + SyncCopy::Target, data + SyncCopy::Source, size);
+  benchmark::DoNotOptimize(data);
+  benchmark::ClobberMemory();
+}
+
+// The body's message buffer and the pawns written into it, at fixed offsets: the pawns half a page from the
+// body, so that the writer's loads never share their low 12 bits with its stores just before (the stack's
+// place, which changes from run to run, moved the write by 15-20 ns).
+struct alignas(64) SyncBuffers {
+  MessageBuffer Message;
+  std::array<std::uint8_t, 2048> Spare{};
+  std::array<PawnSync, Pawns> Records = MakePawns();
+  std::uint8_t* Body() { return Message.Data.data() + 8; }
+};
+
 void BM_BinaryWriteBattleSync(benchmark::State& state) {
-  auto buffer = std::make_unique<MessageBuffer>();
-  const auto pawns = MakePawns();
+  auto sync = std::make_unique<SyncBuffers>();
   BinarySerializer s;
-  for (auto _ : state) WriteSyncMessage(s, buffer->Data.data() + 8, pawns);
+  for (auto _ : state) WriteSyncMessage(s, sync->Body(), sync->Records);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1 + Pawns * PawnBytes)));
 }
 BENCHMARK(BM_BinaryWriteBattleSync);
@@ -130,9 +156,9 @@ void BM_BinaryReadBattleSync(benchmark::State& state) {
 BENCHMARK(BM_BinaryReadBattleSync);
 
 void BM_BinaryBattleSyncMemcpyBaseline(benchmark::State& state) {
-  std::vector<std::uint8_t> source(1 + Pawns * PawnBytes, 3), target(source.size());
-  for (auto _ : state) CopySync(target, source);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+  SyncCopy copy;
+  for (auto _ : state) CopySync(copy);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1 + Pawns * PawnBytes)));
 }
 BENCHMARK(BM_BinaryBattleSyncMemcpyBaseline);
 
@@ -273,13 +299,13 @@ constexpr int SyncBatch = 64;
 // Both sides in one loop, so that each ratio (serializer time / baseline time) is measured under equal
 // conditions.
 void BM_SerializerRatios(benchmark::State& state) {
-  auto buffer = std::make_unique<MessageBuffer>();
-  std::uint8_t* const body = buffer->Data.data() + 8;
-  const auto pawns = MakePawns();
+  auto sync = std::make_unique<SyncBuffers>();
+  std::uint8_t* const body = sync->Body();
+  const auto& pawns = sync->Records;
   BinarySerializer binary;
   WriteSync(binary, body, pawns);
   const std::int32_t syncSize = binary.WriteEnd(body, true);
-  std::vector<std::uint8_t> syncSource(1 + Pawns * PawnBytes, 3), syncTarget(syncSource.size());
+  SyncCopy syncBytes;
   std::array<PawnSync, Pawns> syncOut{};
 
   auto jsonBuffer = std::make_unique<MessageBuffer>();
@@ -301,7 +327,7 @@ void BM_SerializerRatios(benchmark::State& state) {
       for (int i = 0; i < SyncBatch; ++i) ReadSync(binary, body, syncSize, syncOut);
     });
     syncCopy += Seconds([&] {
-      for (int i = 0; i < SyncBatch; ++i) CopySync(syncTarget, syncSource);
+      for (int i = 0; i < SyncBatch; ++i) CopySync(syncBytes);
     });
     jsonWrite += Seconds([&] { SerializerWriteLobby(json, *scratch); });
     directWrite += Seconds([&] { DirectWriteLobby(*scratch); });
@@ -309,6 +335,9 @@ void BM_SerializerRatios(benchmark::State& state) {
     directRead += Seconds([&] { DirectReadLobby(lobbyText, sink); });
   }
   benchmark::DoNotOptimize(sink);
+  const double batches = static_cast<double>(state.iterations()) * SyncBatch;
+  state.counters["binary_write_ns"] = binaryWrite / batches * 1e9;
+  state.counters["sync_copy_ns"] = syncCopy / batches * 1e9;
   state.counters["binary_write_ratio"] = binaryWrite / syncCopy;
   state.counters["binary_read_ratio"] = binaryRead / syncCopy;
   state.counters["json_write_ratio"] = jsonWrite / directWrite;

@@ -2,6 +2,8 @@
 // received messages back into calls on a receiver. One per channel direction; main thread only.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -40,7 +42,7 @@ class ATranscoder : public IReceiver {
   static constexpr std::int32_t MaxBodySize = MessageHeader::MaxBodySize;
 
   ATranscoder(ISender* sender, TReceiver* receiver)
-      : Sender(sender), Receiver(receiver), _buffer(std::make_unique<std::uint8_t[]>(BufferSize)) {}
+      : Sender(sender), Receiver(receiver), _buffer(std::make_unique<AlignedBuffer>()) {}
   explicit ATranscoder(TReceiver* receiver) : ATranscoder(nullptr, receiver) {}
   ATranscoder(const ATranscoder&) = delete;
   ATranscoder& operator=(const ATranscoder&) = delete;
@@ -79,7 +81,7 @@ class ATranscoder : public IReceiver {
   // A request that could not be delivered or answered; nothing by default.
   void ReceiveError(MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {}
 
-  std::span<std::uint8_t> Buffer() { return {_buffer.get(), static_cast<std::size_t>(BufferSize)}; }
+  std::span<std::uint8_t> Buffer() { return {_buffer->Bytes, static_cast<std::size_t>(BufferSize)}; }
 
   ISender* Sender = nullptr;      // next layer down; borrowed
   TSerializer Serializer;         // one per transcoder, both directions
@@ -87,7 +89,7 @@ class ATranscoder : public IReceiver {
 
  protected:
   // Begins a body right after the header.
-  void StartMessage() { Serializer.StartMessage(_buffer.get() + MessageHeader::SizeHeader, BodyCapacity); }
+  void StartMessage() { Serializer.StartMessage(_buffer->Bytes + MessageHeader::SizeHeader, BodyCapacity); }
 
   // Ends the body (padded) and sends it; apiData is the answered request's index for a status reply.
   ApiTask SendMessage(std::uint8_t messageType, EChannel channel, std::int32_t apiData = 0) {
@@ -107,7 +109,7 @@ class ATranscoder : public IReceiver {
     header.ApiData = apiData;
     header.SetEncoding(Serializer.Encoding());
     header.MessageType = messageType;
-    const std::int32_t bodySize = Serializer.WriteEnd(_buffer.get() + MessageHeader::SizeHeader, true);
+    const std::int32_t bodySize = Serializer.WriteEnd(_buffer->Bytes + MessageHeader::SizeHeader, true);
     if (bodySize < 0 || bodySize > MaxBodySize) Detail::ThrowBodyTooLarge(messageType, bodySize);
     header.BodySize = static_cast<std::uint16_t>(bodySize);
     return header;
@@ -115,14 +117,20 @@ class ATranscoder : public IReceiver {
   void WriteHeader(MessageHeader header) {
     if (Sender == nullptr) Detail::ThrowNoSender();
     if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
-    // The header's wire layout as one little-endian word, in place: the buffer always holds it.
-    const std::uint64_t word = static_cast<std::uint32_t>(header.ApiData) |
-                               std::uint64_t{header.SystemData} << 32 |
-                               std::uint64_t{header.MessageType} << 40 | std::uint64_t{header.BodySize} << 48;
-    std::memcpy(_buffer.get(), &word, sizeof word);
+    // The header's wire layout is its own on a little-endian target: one store of the value also passed
+    // to the sender (built once, not again as a word).
+    static_assert(std::endian::native == std::endian::little && sizeof(MessageHeader) == 8 &&
+                  offsetof(MessageHeader, SystemData) == 4 && offsetof(MessageHeader, MessageType) == 5 &&
+                  offsetof(MessageHeader, BodySize) == 6);
+    std::memcpy(_buffer->Bytes, &header, sizeof header);
   }
 
-  std::unique_ptr<std::uint8_t[]> _buffer;  // header at 0, body from 8
+  // On a cache line's start: a message's lines, and so its write and send cost, do not depend on where
+  // the heap put the buffer.
+  struct alignas(64) AlignedBuffer {
+    std::uint8_t Bytes[BufferSize]{};
+  };
+  std::unique_ptr<AlignedBuffer> _buffer;  // header at 0, body from 8
 };
 
 }  // namespace Lumora::AsyncApi

@@ -3,6 +3,7 @@
 // conversion run once for two pawns and each wire run is two lane shuffles. Main thread.
 #include "battle/world/battle_wire_wide.h"
 
+#include <array>
 #include <cstddef>
 
 #include "battle/world/battle_wire_records.h"
@@ -51,79 +52,113 @@ __attribute__((target("avx2"))) inline void WriteScoreRow(const std::uint8_t* re
 
 }  // namespace
 
-__attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std::uint8_t*& out,
-                                                                            const NetMobData* list,
-                                                                            std::size_t count) {
-  // Per lane, lo: id (2), input tick, move cooldown, x, y, z; hi: state … defence consumable (12),
-  // flags, shoot point, 2 spare. Few constants, so that all stay in registers.
-  const __m256i magnitudeMask = _mm256_set1_epi32(0x7FFFFFFF);
+namespace {
+
+// Per lane, lo: id (2), input tick, move cooldown, x, y, z; hi: state … defence consumable (12), flags,
+// shoot point, 2 spare. Few constants, so that all stay in registers.
+struct PairConstants {
+  __m256i magnitudeMask, normalOffset, normalSpan, roundingBias, idOffset, idSpan, headOrder, tailOrder,
+      slotMask;
+};
+
+__attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
+  PairConstants c;
+  c.magnitudeMask = _mm256_set1_epi32(0x7FFFFFFF);
   // A normal half: magnitude − 2^-14 below 65504 − 2^-14 as an unsigned number.
-  const __m256i normalOffset = _mm256_set1_epi32(0x38800000);
-  const __m256i normalSpan = _mm256_set1_epi32(0x477FE000 - 0x38800000 - 1);
+  c.normalOffset = _mm256_set1_epi32(0x38800000);
+  c.normalSpan = _mm256_set1_epi32(0x477FE000 - 0x38800000 - 1);
   // From magnitude − 2^-14 to the rounded half times 2^13: the rounding carry (2^12) added below the
   // half's last bit, the exponent rebased from 127 to 15.
-  const __m256i roundingBias = _mm256_set1_epi32(0x38800000 - 0x38000000 + 0x1000);
+  c.roundingBias = _mm256_set1_epi32(0x38800000 - 0x38000000 + 0x1000);
   // A table id: raw − 16 at most 65487 (raw 16 … 65503).
-  const __m256i idOffset = _mm256_set1_epi16(PlayerId::MinRaw);
-  const __m256i idSpan = _mm256_set1_epi16(static_cast<short>(PlayerId::MaxRaw - PlayerId::MinRaw));
+  c.idOffset = _mm256_set1_epi16(PlayerId::MinRaw);
+  c.idSpan = _mm256_set1_epi16(static_cast<short>(PlayerId::MaxRaw - PlayerId::MinRaw));
   // The head from the halves (in the high words of x, y, z) with the flags and shoot point blended over
   // word 6: flags, shoot point, the padding zero, the three halves; the rest a standing pawn's tail or a
   // moving pawn's tail covers.
-  const __m256i headOrder = _mm256_setr_epi8(12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z,  //
-                                             12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z);
+  c.headOrder = _mm256_setr_epi8(12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z,  //
+                                 12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z);
   // The tail from hi with lo's first word blended over dword 3: state … defence consumable, move
   // cooldown, slot, input tick, and the zero after the record (the next head's first byte).
-  const __m256i tailOrder = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z,  //
-                                             0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z);
-  const __m256i slotMask = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0,  //
-                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0);
+  c.tailOrder = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z,  //
+                                 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z);
+  c.slotMask = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0,  //
+                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0);
+  return c;
+}
 
+// The checks of a pair, one byte each: both ids in the table (word 0), and both pawns' coordinates zero or
+// normal halves (words 2-7). A standing pawn's position is not sent, but a usual one passes too: testing it
+// costs less than telling the pawns apart. Word 1 is not checked; a pair passes when its movemask, with
+// that word's bits set, is all ones.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairChecks(const PairConstants& c, __m256i lo) {
+  const __m256i magnitude = _mm256_and_si256(lo, c.magnitudeMask);
+  const __m256i normal = _mm256_sub_epi32(magnitude, c.normalOffset);
+  const __m256i isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(normal, c.normalSpan), normal);
+  const __m256i isZero = _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256());
+  const __m256i id = _mm256_sub_epi16(lo, c.idOffset);
+  const __m256i idOk = _mm256_cmpeq_epi16(_mm256_min_epu16(id, c.idSpan), id);
+  return _mm256_blend_epi16(_mm256_or_si256(isNormal, isZero), idOk, 1);
+}
+constexpr std::uint32_t UncheckedBits = 0x000C000Cu;
+
+// The position's bytes on the wire by the flags byte (6 when the moving bit, bit 6, is set): one load
+// instead of the shifts and masks that take the bit out.
+constexpr std::array<std::uint8_t, 256> PositionBytes = [] {
+  std::array<std::uint8_t, 256> bytes{};
+  for (std::size_t flags = 0; flags < bytes.size(); ++flags) bytes[flags] = (flags & 0x40u) != 0 ? 6 : 0;
+  return bytes;
+}();
+
+// A checked pair (a, b) written at `at`; returns the end. The subexpressions shared with PairChecks are
+// computed once where both are inlined. (Four pawns a step, one test for two pairs, measured slower: the
+// two pairs' registers and the constants do not fit in sixteen.)
+__attribute__((target("avx2"), always_inline)) inline std::uint8_t* WritePair(const PairConstants& c,
+                                                                              std::uint8_t* at, __m256i lo,
+                                                                              __m256i hi,
+                                                                              const std::uint8_t* a,
+                                                                              const std::uint8_t* b) {
+  const __m256i magnitude = _mm256_and_si256(lo, c.magnitudeMask);
+  const __m256i normal = _mm256_sub_epi32(magnitude, c.normalOffset);
+  const __m256i isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(normal, c.normalSpan), normal);
+  // FloatToHalfAwayFromZero of each coordinate in the high word of its dword: zero stays zero (masked),
+  // the sign is the float's own top bit.
+  const __m256i halves = _mm256_or_si256(
+      _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(normal, c.roundingBias), 3), isNormal),
+      _mm256_xor_si256(lo, magnitude));
+  const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, hi, 0x40), c.headOrder);
+  const __m256i tail = _mm256_and_si256(
+      _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(lo, 0x00), 0x88), c.tailOrder),
+      c.slotMask);
+
+  // Each store over the spare end of the one before: a's head, a's tail after its head (3 or 9 bytes),
+  // then b's.
+  std::uint8_t* const tailA = at + 3 + PositionBytes[a[offsetof(NetMobData, _flags)]];
+  std::uint8_t* const headB = tailA + 15;
+  std::uint8_t* const tailB = headB + 3 + PositionBytes[b[offsetof(NetMobData, _flags)]];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(head));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(tailA), _mm256_castsi256_si128(tail));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(headB), _mm256_extracti128_si256(head, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(tailB), _mm256_extracti128_si256(tail, 1));
+  return tailB + 15;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std::uint8_t*& out,
+                                                                            const NetMobData* list,
+                                                                            std::size_t count) {
+  const PairConstants c = MakePairConstants();
+  const auto* const records = reinterpret_cast<const std::uint8_t*>(list);
   std::uint8_t* at = out;
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    const auto* a = reinterpret_cast<const std::uint8_t*>(&list[i]);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&list[i + 1]);
-    const __m256i lo = LoadPair(a, b, 0);
-    const __m256i hi = LoadPair(a, b, 16);
-
-    // Checks: both ids in the table (word 0), and a moving pawn's coordinates zero or normal halves
-    // (words 2-7; a standing pawn's position is not sent). Word 1 is not checked.
-    const __m256i magnitude = _mm256_and_si256(lo, magnitudeMask);
-    const __m256i normal = _mm256_sub_epi32(magnitude, normalOffset);
-    const __m256i isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(normal, normalSpan), normal);
-    const __m256i isZero = _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256());
-    // The moving flag (bit 6 of byte 12) moved to the sign of dword 3, spread over the lane.
-    const __m256i moving = _mm256_shuffle_epi32(_mm256_srai_epi32(_mm256_slli_epi32(hi, 25), 31), 0xFF);
-    const __m256i badPosition = _mm256_andnot_si256(_mm256_or_si256(isNormal, isZero), moving);
-    const __m256i id = _mm256_sub_epi16(lo, idOffset);
-    const __m256i idOk = _mm256_cmpeq_epi16(_mm256_min_epu16(id, idSpan), id);
-    const auto checks =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_blend_epi16(badPosition, idOk, 1)));
-    if ((checks & 0xFFF3FFF3u) != 0x00030003u) [[unlikely]]
+    const std::uint8_t* const p = records + i * sizeof(NetMobData);
+    const __m256i lo = LoadPair(p, p + 32, 0), hi = LoadPair(p, p + 32, 16);
+    const auto checks = static_cast<std::uint32_t>(_mm256_movemask_epi8(PairChecks(c, lo)));
+    if ((checks | UncheckedBits) != 0xFFFFFFFFu) [[unlikely]]
       break;
-
-    // FloatToHalfAwayFromZero of each coordinate in the high word of its dword: zero stays zero (masked),
-    // the sign is the float's own top bit.
-    const __m256i halves = _mm256_or_si256(
-        _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(normal, roundingBias), 3), isNormal),
-        _mm256_xor_si256(lo, magnitude));
-    const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, hi, 0x40), headOrder);
-    const __m256i tail = _mm256_and_si256(
-        _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(lo, 0x00), 0x88), tailOrder),
-        slotMask);
-
-    // Each store over the spare end of the one before: a's head, a's tail after its head (3 or 9 bytes),
-    // then b's.
-    const std::uint32_t movingA = (a[offsetof(NetMobData, _flags)] >> 6) & 1u;
-    const std::uint32_t movingB = (b[offsetof(NetMobData, _flags)] >> 6) & 1u;
-    std::uint8_t* const tailA = at + 3 + 6 * movingA;
-    std::uint8_t* const headB = tailA + 15;
-    std::uint8_t* const tailB = headB + 3 + 6 * movingB;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(head));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(tailA), _mm256_castsi256_si128(tail));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(headB), _mm256_extracti128_si256(head, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(tailB), _mm256_extracti128_si256(tail, 1));
-    at = tailB + 15;
+    at = WritePair(c, at, lo, hi, p, p + 32);
   }
   out = at;
   return i;

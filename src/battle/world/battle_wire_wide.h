@@ -24,9 +24,10 @@ class WideSyncWriters {
   static void SetActive(bool active);
 
   // Pawns of list written two at a time from out, an odd body offset, as NetMobData::SaveList's odd run
-  // writes them. Stops before a pair with a moving pawn whose position is not zero or normal halves, or an
-  // id outside the table (the portable form writes those), and before a last single pawn; returns how
-  // many it wrote and moves out past them. Writes one zero byte after the last (the caller has room).
+  // writes them. Stops before a pair with a pawn (moving or not) whose position is not zero or normal
+  // halves, or an id outside the table (the portable form writes those), and before a last single pawn;
+  // returns how many it wrote and moves out past them. Writes one zero byte after the last (the caller has
+  // room).
   static std::size_t WritePawnPairs(std::uint8_t*& out, const NetMobData* list, std::size_t count);
   // Score rows [0, count) at out, twelve bytes each with their three padding bytes; also writes the four
   // bytes after them (the caller writes the next row there). count is at most 15: each record's load
