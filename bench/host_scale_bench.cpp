@@ -254,23 +254,30 @@ void BM_HostScale(benchmark::State& state) {
 }
 BENCHMARK(BM_HostScale)->Arg(100)->Arg(500)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
-// Both sizes in turn, several rounds in one run: each round's ratio compares the medians of its own
-// one-second groups, and the counters are the median ratio of the rounds with its quartiles (on a shared
-// machine single rounds scatter widely).
+// Both sizes in turn, several rounds in one run: 100, 1,000, 100, 1,000, ..., 100. Each round's ratio
+// compares the median of its one-second groups at 1,000 with the mean of the medians at 100 just before
+// and just after it, so a machine whose load drifts during the run moves both sides alike; the counters
+// are the median ratio of the rounds with its quartiles (on a shared machine single rounds scatter).
+double SmallSessionSeconds() {
+  Host host(100);
+  std::vector<double> small;
+  for (int i = 0; i < 12; ++i) small.push_back(host.SecondOfFrames() / 100);
+  return Median(small);
+}
+
 void BM_HostScaleRatios(benchmark::State& state) {
   std::vector<double> ratios, rates;
+  double before = SmallSessionSeconds();
   for (auto _ : state) {
-    std::vector<double> small, large;
-    {
-      Host host(100);
-      for (int i = 0; i < 10; ++i) small.push_back(host.SecondOfFrames() / 100);
-    }
+    std::vector<double> large;
     {
       Host host(1000);
-      for (int i = 0; i < 4; ++i) large.push_back(host.SecondOfFrames() / 1000);
+      for (int i = 0; i < 6; ++i) large.push_back(host.SecondOfFrames() / 1000);
     }
-    ratios.push_back(Median(large) / Median(small));
+    const double after = SmallSessionSeconds();
+    ratios.push_back(Median(large) / ((before + after) / 2));
     rates.push_back(1.0 / (Median(large) * 1000 / 15) / 5);
+    before = after;
   }
   state.counters["fps_1000_over_target_5"] = Median(rates);
   state.counters["per_session_1000_over_100"] = Median(ratios);

@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -385,9 +386,15 @@ void EntityManager::RequireComponent(Entity entity, ComponentTypeId type) const 
 }
 
 void EntityManager::SetComponentRaw(Entity entity, ComponentTypeId type, const void* value) {
-  RequireComponent(entity, type);
-  if (void* target = GetComponentRaw(entity, type))
-    std::memcpy(target, value, ComponentTypes::Get(type).Size);
+  // One lookup of the entity: systems store several records per pawn per frame.
+  const Record* record = Find(entity);
+  if (record == nullptr || type >= MaxComponentTypes || record->Chunk->Owner->ColumnOf[type] < 0)
+    RequireComponent(entity, type);  // throws the matching error
+  const Detail::Archetype& archetype = *record->Chunk->Owner;
+  const auto& column = archetype.Columns[static_cast<std::size_t>(archetype.ColumnOf[type])];
+  if (column.Size == 0) return;  // a tag: nothing stored
+  std::memcpy(record->Chunk->Memory.get() + column.Offset + static_cast<std::size_t>(record->Row) * column.Size,
+              value, column.Size);
 }
 
 void EntityManager::MoveEntity(Entity entity, Detail::Archetype* target) {

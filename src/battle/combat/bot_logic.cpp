@@ -41,6 +41,7 @@ using Action = BotData::Action;
 namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int PrefetchAhead = 2;  // bots ahead whose pawn record is requested
 constexpr float AngleEpsilon = 1e-3f;  // degrees: an aim this close counts as reached
 
 float Uniform(float min, float max) {
@@ -119,20 +120,36 @@ void Bot_Logic::OnUpdateProfiled() {
   _now = static_cast<float>(clock.UnscaledTime());
   _dt = GetWorld().Time().DeltaTime;
   _decisionFrame = clock.FrameCount() % DecisionPeriod == 0;
-  _bots->ForEachWithEntity<BotData>([this](Entity, BotData& stored) {
-    // Each bot's step is isolated: a bad design entry for one bot must not stop the others.
-    BotData bot = stored;
-    try {
-      Step(bot);
-      stored = bot;
-    } catch (const std::exception& error) {
-      if (stored.FailureLogged) return;
-      stored.FailureLogged = true;
-      Debug::LogError(Lumora::Utils::Logger::Modules::AI,
-                      Lumora::StringFormat("[Bot_Logic] - OnUpdate: bot {0} failed: {1}",
-                                           stored.Owner.ToString(), error.what()));
+  _bots->ForEachChunk([this](Platform::ArchetypeChunk chunk) {
+    BotData* const bots = chunk.GetComponentArray<BotData>().data();
+    const int count = chunk.Count();
+    for (int i = 0; i < count; ++i) {
+      // The bot after next is known: start loading its pawn record, which each step copies whole.
+      if (i + PrefetchAhead < count) PrefetchPawn(bots[i + PrefetchAhead]);
+      BotData& stored = bots[i];
+      // Each bot's step is isolated: a bad design entry for one bot must not stop the others.
+      BotData bot = stored;
+      try {
+        Step(bot);
+        stored = bot;
+      } catch (const std::exception& error) {
+        if (stored.FailureLogged) continue;
+        stored.FailureLogged = true;
+        Debug::LogError(Lumora::Utils::Logger::Modules::AI,
+                        Lumora::StringFormat("[Bot_Logic] - OnUpdate: bot {0} failed: {1}",
+                                             stored.Owner.ToString(), error.what()));
+      }
     }
   });
+}
+
+void Bot_Logic::PrefetchPawn(const BotData& bot) const {
+  const Entity mobEntity = EntitiesWorld::GetMobFromId(bot.Owner);
+  const auto* mob = mobEntity.IsNull() ? nullptr : GetEntityManager().GetComponentPtr<MobData>(mobEntity);
+  if (mob == nullptr) return;
+  const auto* bytes = reinterpret_cast<const char*>(mob);
+  for (std::size_t at = 0; at < sizeof(MobData); at += 64) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + sizeof(MobData) - 1);
 }
 
 void Bot_Logic::Step(BotData& bot) {

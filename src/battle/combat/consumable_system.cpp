@@ -18,6 +18,8 @@ using Entities::MobData;
 
 namespace {
 
+constexpr int PrefetchAhead = 2;  // players ahead whose records are requested
+
 // Counts never go below 0: a count the sync already lowered must not wrap to 65,535.
 void SafeDecrease(std::uint16_t& count) {
   if (count > 0) --count;
@@ -46,8 +48,25 @@ void ConsumableSystem::OnUpdateProfiled() {
   Platform::EntityManager& manager = GetEntityManager();
   const float dt = Platform::Clock::Default().UnscaledDeltaTime();
   _launching.clear();
-  _players->ForEachWithEntity<ConsumablesData>(
-      [this, dt](Platform::Entity player, ConsumablesData& data) { UpdatePlayer(player, data, dt); });
+  _players->ForEachChunk([&](Platform::ArchetypeChunk chunk) {
+    const Platform::Entity* players = chunk.GetEntities().data();
+    ConsumablesData* const records = chunk.GetComponentArray<ConsumablesData>().data();
+    const int count = chunk.Count();
+    for (int i = 0; i < count; ++i) {
+      // The walk's order is known: load the player record's id two steps before the pawn's input is
+      // looked up through it, and that input two steps before it is read.
+      if (i + 2 * PrefetchAhead < count) {
+        if (const auto* ahead = manager.GetComponentPtr<PlayerData>(players[i + 2 * PrefetchAhead]))
+          __builtin_prefetch(&ahead->Id);
+      }
+      if (i + PrefetchAhead < count) {
+        const Platform::Entity mob = EntitiesWorld::GetMobFromPlayer(players[i + PrefetchAhead]);
+        if (const auto* input = mob.IsNull() ? nullptr : manager.GetComponentPtr<Entities::InputData>(mob))
+          __builtin_prefetch(input);
+      }
+      UpdatePlayer(players[i], records[i], dt);
+    }
+  });
   // Drones are created after the walk: creating entities while iterating would move the chunks under it.
   if (_launching.empty()) return;
   const auto* settings = DroneSettings();

@@ -23,6 +23,8 @@ namespace Passive = GDI::Perks::Passive;
 
 namespace {
 
+constexpr int PrefetchAhead = 2;  // pawns ahead whose player record is requested
+
 std::uint16_t SaturateU16(double v) {
   if (!(v > 0)) return 0;
   return v >= 65535.0 ? std::uint16_t{65535} : static_cast<std::uint16_t>(v);
@@ -59,24 +61,42 @@ void PassivePerksSystem::OnUpdateProfiled() {
   Platform::EntityManager& manager = GetEntityManager();
   const float dt = Platform::Clock::Default().DeltaTime();
   DropGoneMobs();
-  _mobs->ForEachWithEntity<MobData>([&](Platform::Entity mobEntity, MobData& mob) {
-    const Platform::Entity playerEntity = EntitiesWorld::GetPlayerFromMob(mobEntity);
-    const auto* stored = playerEntity.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(playerEntity);
-    if (stored == nullptr) return;
-    // Bots get no passive perks: asked in place, so a bot's whole player record is not copied each frame.
-    if (!stored->IsRealGamer() && !stored->IsLocal()) return;
-    PlayerData player = *stored;
-    if (!player.IsPerksInited()) {
-      player.SetIsPerksInited(true);
-      ApplyAll(Stage::OnPlayerReady, playerEntity, player, mobEntity, mob, dt);
+  _mobs->ForEachChunk([&](Platform::ArchetypeChunk chunk) {
+    const Platform::Entity* entities = chunk.GetEntities().data();
+    MobData* const mobs = chunk.GetComponentArray<MobData>().data();
+    const int count = chunk.Count();
+    for (int i = 0; i < count; ++i) {
+      // The pawn after next is known: start loading the fields of its player record asked below.
+      if (i + PrefetchAhead < count) {
+        const Platform::Entity ahead = EntitiesWorld::GetPlayerFromId(mobs[i + PrefetchAhead].Id());
+        if (const auto* player = ahead.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(ahead)) {
+          __builtin_prefetch(&player->Uid);
+          __builtin_prefetch(&player->_flags);
+        }
+      }
+      UpdateMob(manager, entities[i], mobs[i], dt);
     }
-    if (!mob.IsPerksInited()) {
-      mob.SetIsPerksInited(true);
-      ApplyAll(Stage::OnMobSpawn, playerEntity, player, mobEntity, mob, dt);
-    }
-    if (!player.IsLocal()) ApplyAll(Stage::Process, playerEntity, player, mobEntity, mob, dt);
-    manager.SetComponentData(playerEntity, player);
   });
+}
+
+void PassivePerksSystem::UpdateMob(Platform::EntityManager& manager, Platform::Entity mobEntity, MobData& mob,
+                                   float dt) {
+  const Platform::Entity playerEntity = EntitiesWorld::GetPlayerFromMob(mobEntity);
+  const auto* stored = playerEntity.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(playerEntity);
+  if (stored == nullptr) return;
+  // Bots get no passive perks: asked in place, so a bot's whole player record is not copied each frame.
+  if (!stored->IsRealGamer() && !stored->IsLocal()) return;
+  PlayerData player = *stored;
+  if (!player.IsPerksInited()) {
+    player.SetIsPerksInited(true);
+    ApplyAll(Stage::OnPlayerReady, playerEntity, player, mobEntity, mob, dt);
+  }
+  if (!mob.IsPerksInited()) {
+    mob.SetIsPerksInited(true);
+    ApplyAll(Stage::OnMobSpawn, playerEntity, player, mobEntity, mob, dt);
+  }
+  if (!player.IsLocal()) ApplyAll(Stage::Process, playerEntity, player, mobEntity, mob, dt);
+  manager.SetComponentData(playerEntity, player);
 }
 
 void PassivePerksSystem::ApplyAll(Stage stage, Platform::Entity playerEntity, PlayerData& player,

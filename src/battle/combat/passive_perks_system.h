@@ -29,6 +29,7 @@ class PassivePerksSystem final : public ECS::LumoraComponentSystem {
     float HealthAccum = 0;  // fractional hit points owed to this pawn
   };
 
+  void UpdateMob(Platform::EntityManager& manager, Platform::Entity mobEntity, Entities::MobData& mob, float dt);
   void ApplyAll(Stage stage, Platform::Entity playerEntity, PlayerData& player, Platform::Entity mobEntity,
                 Entities::MobData& mob, float dt);
   void Apply(Stage stage, const GDI::Perks::BuffSettings& settings, GDI::Perks::BuffLevel level,

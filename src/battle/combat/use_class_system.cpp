@@ -308,17 +308,48 @@ void Un_UseClassSystem::OnCreate() {
   _mobs.reserve(64);
 }
 
+namespace {
+
+constexpr std::size_t PrefetchAhead = 2;
+
+void Prefetch(const Platform::EntityManager& manager, Platform::Entity entity) {
+  const auto [use, mob, input] =
+      manager.GetComponentPtrs<Entities::UseClassData, Entities::MobData, Entities::InputData>(entity);
+  if (use == nullptr || mob == nullptr || input == nullptr) return;
+  __builtin_prefetch(use);
+  __builtin_prefetch(input);
+  const auto* bytes = reinterpret_cast<const char*>(mob);
+  for (std::size_t at = 0; at < sizeof(Entities::MobData); at += 64) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + sizeof(Entities::MobData) - 1);
+}
+
+}  // namespace
+
 void Un_UseClassSystem::OnUpdateProfiled() {
   Platform::EntityManager& manager = GetEntityManager();
   // The pawns are gathered first: a shot creates entities, which a walk over the query may not.
   _mobs.clear();
   _query->ForEachWithEntity<Entities::UseClassData>(
       [this](Platform::Entity e, Entities::UseClassData&) { _mobs.push_back(e); });
-  for (const Platform::Entity entity : _mobs) {
-    if (!manager.Exists(entity)) continue;
-    auto useData = manager.GetComponentData<Entities::UseClassData>(entity);
-    auto mob = manager.GetComponentData<Entities::MobData>(entity);
-    auto input = manager.GetComponentData<Entities::InputData>(entity);
+  for (std::size_t k = 0; k < _mobs.size(); ++k) {
+    const Platform::Entity entity = _mobs[k];
+    // The pawn after next is known: start loading its records (a pawn record spans several cache lines,
+    // and at a thousand sessions they come from memory).
+    if (k + PrefetchAhead < _mobs.size()) Prefetch(manager, _mobs[k + PrefetchAhead]);
+    // One lookup for the three records; an earlier pawn's step may have destroyed this one (skipped) or
+    // taken a record away (the copy throws, as a plain read would).
+    const auto [storedUse, storedMob, storedInput] =
+        manager.GetComponentPtrs<Entities::UseClassData, Entities::MobData, Entities::InputData>(entity);
+    if (storedUse == nullptr || storedMob == nullptr || storedInput == nullptr) {
+      if (!manager.Exists(entity)) continue;
+      (void)manager.GetComponentData<Entities::UseClassData>(entity);
+      (void)manager.GetComponentData<Entities::MobData>(entity);
+      (void)manager.GetComponentData<Entities::InputData>(entity);
+      continue;
+    }
+    auto useData = *storedUse;
+    auto mob = *storedMob;
+    auto input = *storedInput;
     try {
       Step(manager, entity, useData, mob, input);
     } catch (const std::exception& error) {
