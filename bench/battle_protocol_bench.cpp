@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "battle/world/battle_client_api_transcoder.h"
@@ -26,7 +27,6 @@ using Lumora::AsyncApi::BinarySerializer;
 using Lumora::AsyncApi::MessageHeader;
 using HostToClient = BattleClientApiTranscoder<BinarySerializer>;
 using Korvane::Bench::Capture;
-using Korvane::Bench::Deliver;
 
 template <class F>
 double Seconds(F&& f) {
@@ -128,9 +128,37 @@ class CountingReceiver final : public IBattleClientApi {
   std::size_t n = 0;
 };
 
+// The client's two datagrams at fixed 64-byte-aligned offsets of one block, and a 64-byte-aligned target
+// for their copy: the decode and the memcpy it is compared with then read the same bytes from the same
+// place in every build (as heap vectors they sat wherever the heap put them, which moved the copy by 10-15
+// ns a frame between builds of the same code).
+struct alignas(64) ClientWire {
+  static constexpr std::size_t Slot = 1024;  // room for either datagram
+  std::array<std::uint8_t, 2 * Slot> Bytes{};
+  std::array<std::uint8_t, 2 * Slot> Target{};
+  std::array<std::size_t, 2> Sizes{};
+  void Put(int i, const std::vector<std::uint8_t>& d) {
+    std::memcpy(Bytes.data() + i * Slot, d.data(), d.size());
+    Sizes[i] = d.size();
+  }
+  std::span<const std::uint8_t> Datagram(int i) const { return {Bytes.data() + i * Slot, Sizes[i]}; }
+};
+
+// The floor of the client's side: memcpy of its two datagrams' bytes (headers included), one after the
+// other into the target.
+void CopyClientFrame(ClientWire& wire) {
+  std::memcpy(wire.Target.data(), wire.Datagram(0).data(), wire.Sizes[0]);
+  std::memcpy(wire.Target.data() + wire.Sizes[0], wire.Datagram(1).data(), wire.Sizes[1]);
+  benchmark::DoNotOptimize(wire.Target.data());
+  benchmark::ClobberMemory();
+}
+
+void DeliverSpan(Lumora::AsyncApi::IReceiver& r, std::span<const std::uint8_t> d) {
+  r.Receive(MessageHeader::FromBuffer(d, 0), d, MessageHeader::SizeHeader);
+}
+
 // The same fields read with the serializer alone.
-void ReadDirect(BinarySerializer& s, const std::vector<std::uint8_t>& mobs,
-                const std::vector<std::uint8_t>& mode) {
+void ReadDirect(BinarySerializer& s, std::span<const std::uint8_t> mobs, std::span<const std::uint8_t> mode) {
   s.Read(mobs.data() + 8, static_cast<std::int32_t>(mobs.size() - 8));
   Lumora::AsyncApi::WithFieldCursor(s, [](auto& c) {
     c.Align4();
@@ -152,19 +180,22 @@ struct Setup {
   Capture capture;
   CountingReceiver receiver;
   HostToClient client{&receiver};
+  ClientWire wire;
   Setup() {
     HostToClient capturing{&capture, nullptr};
     capturing.SyncMobs(frame.mobs, 1.0f, 3);
     capturing.SyncGameMode(frame.mode, 3);
     frameBytes.Fill(capture.datagrams);
+    wire.Put(0, capture.datagrams[0]);
+    wire.Put(1, capture.datagrams[1]);
   }
   void HostFrame() {
     host.SyncMobs(frame.mobs, 1.0f, 3);
     host.SyncGameMode(frame.mode, 3);
   }
   void ClientFrame() {
-    Deliver(client, capture.datagrams[0]);
-    Deliver(client, capture.datagrams[1]);
+    DeliverSpan(client, wire.Datagram(0));
+    DeliverSpan(client, wire.Datagram(1));
   }
 };
 
@@ -211,12 +242,16 @@ void BM_ProtocolClientDecodeRatio(benchmark::State& state) {
       for (int i = 0; i < 100; ++i) s.ClientFrame();
     });
     direct += Seconds([&] {
-      for (int i = 0; i < 100; ++i) ReadDirect(s.direct, s.capture.datagrams[0], s.capture.datagrams[1]);
+      for (int i = 0; i < 100; ++i) ReadDirect(s.direct, s.wire.Datagram(0), s.wire.Datagram(1));
     });
     copy += Seconds([&] {
-      for (int i = 0; i < 100; ++i) CopyFrame(s.frameBytes);
+      for (int i = 0; i < 100; ++i) CopyClientFrame(s.wire);
     });
   }
+  // Each side's time per frame, so that a change of the ratio shows which side moved.
+  const double frames = 100.0 * static_cast<double>(state.iterations());
+  state.counters["decode_ns"] = transcoder / frames * 1e9;
+  state.counters["copy_ns"] = copy / frames * 1e9;
   state.counters["ratio"] = transcoder / direct;
   state.counters["memcpy_ratio"] = transcoder / copy;
   state.counters["serializer_memcpy_ratio"] = direct / copy;

@@ -812,6 +812,85 @@ TEST_F(HostToClientTest, PawnListsMatchTheRecordByRecordFormAtEveryOffsetAndLeng
   }
 }
 
+// A slot out of range or a non-finite half anywhere in a pawn list refuses it with the interface's error,
+// under both readers: in either record of a pair of moving pawns (which the wide reader checks at once),
+// beside standing pawns, and with a second fault in the next pawn (the first in list order is reported).
+TEST_F(HostToClientTest, PawnListFaultsGiveTheInterfacesErrorInEveryPlace) {
+  struct Fault {
+    const char* what;
+    int at;  // from the record's start; negative: from its end
+    std::uint8_t low, high;
+    bool movingOnly;
+  };
+  const Fault faults[] = {{"slot 16", -2, 16, 0, false},
+                          {"slot 255", -2, 0xFF, 0, false},
+                          {"x infinite", 3, 0x00, 0x7C, true},
+                          {"z NaN", 7, 0x01, 0xFE, true}};
+  const auto read = [](const std::vector<std::uint8_t>& body, std::size_t count, bool cursor) {
+    BinarySerializer r;
+    r.Read(body.data(), static_cast<std::int32_t>(body.size()));
+    r.GetByte("lead");
+    std::array<NetMobData, 16> into{};
+    try {
+      if (cursor) {
+        std::size_t kept = 0;
+        Lumora::AsyncApi::WithFieldCursor(
+            r, [&](auto& c) { kept = NetMobData::LoadList(c, 0, count, into.data()); });
+        return std::to_string(kept);
+      }
+      return std::to_string(
+          NetMobData::LoadList(static_cast<Lumora::AsyncApi::ISerializer&>(r), 0, count, into.data()));
+    } catch (const Lumora::FormatException& e) {
+      return std::string(e.what());
+    }
+  };
+  const ReaderChoice restore;
+  for (const std::string pattern : {"MMMMMMMMMMMMMMMM", "MMSMMMSSMMMMMMMS", "SMMMMMMMMMMMMMMM"}) {
+    std::vector<NetMobData> list;
+    std::vector<std::size_t> starts;
+    std::size_t at = 1;  // after the lead byte every pawn is at an odd offset: 24 or 18 bytes
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      list.push_back(pattern[i] == 'M' ? MovingMob() : StandingMob());
+      list.back().Id = PlayerId(3, static_cast<int>(i));
+      starts.push_back(at);
+      at += pattern[i] == 'M' ? 24 : 18;
+    }
+    starts.push_back(at);
+    std::vector<std::uint8_t> sent(600, 0);
+    BinarySerializer s;
+    s.StartMessage(sent.data(), 600);
+    s.SetByte("lead", 1);
+    NetMobData::SaveList(static_cast<Lumora::AsyncApi::ISerializer&>(s), list.data(), list.size());
+    sent.resize(static_cast<std::size_t>(s.WriteEnd(sent.data(), false)));
+    ASSERT_EQ(sent.size(), at);
+    const auto place = [&](std::vector<std::uint8_t>& body, std::size_t pawn, const Fault& f) {
+      if (f.movingOnly && pattern[pawn] != 'M') return false;
+      const std::size_t byte = f.at < 0 ? starts[pawn + 1] - static_cast<std::size_t>(-f.at)
+                                        : starts[pawn] + static_cast<std::size_t>(f.at);
+      body[byte] = f.low;
+      if (f.at >= 0) body[byte + 1] = f.high;
+      return true;
+    };
+    for (const bool wide : ReaderChoice::Forms()) {
+      Api::WideSyncReaders::SetActive(wide);
+      for (std::size_t pawn = 0; pawn < list.size(); ++pawn) {
+        for (const Fault& f : faults) {
+          for (const Fault* second : {static_cast<const Fault*>(nullptr), &faults[0], &faults[2]}) {
+            std::vector<std::uint8_t> body = sent;
+            if (!place(body, pawn, f)) continue;
+            if (second && (pawn + 1 == list.size() || !place(body, pawn + 1, *second))) continue;
+            SCOPED_TRACE(pattern + (wide ? " wide: " : " portable: ") + f.what + " in pawn " +
+                         std::to_string(pawn) + (second ? std::string(", then ") + second->what : ""));
+            const std::string expected = read(body, list.size(), false);
+            EXPECT_NE(expected, std::to_string(list.size())) << "the interface refuses it";
+            EXPECT_EQ(read(body, list.size(), true), expected);
+          }
+        }
+      }
+    }
+  }
+}
+
 // A moving pawn's position in a list read through the cursor (its own vector widening) is the interface's
 // FiniteHalfToFloat of each half, and any infinite or NaN half refuses the list: every half pattern, in
 // each coordinate of each pawn.

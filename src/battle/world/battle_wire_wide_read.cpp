@@ -34,9 +34,11 @@ constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zer
 }  // namespace
 
 template <bool Checked>
-__attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun(
-    const std::uint8_t*& atRef, const std::uint8_t* last, std::size_t count, std::uint16_t firstId,
-    NetMobData*& outRef) {
+__attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun(const std::uint8_t*& atRef,
+                                                                                 const std::uint8_t* last,
+                                                                                 std::size_t count,
+                                                                                 std::uint16_t firstId,
+                                                                                 NetMobData*& outRef) {
   // Kept in locals: the records' stores could alias them in memory.
   const std::uint8_t* at = atRef;
   NetMobData* out = outRef;
@@ -50,6 +52,15 @@ __attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun
   // stays in a register rather than being built again per pawn.
   __m128i exponent = _mm_set1_epi16(0x7C00);
   asm("" : "+x"(exponent));
+  // The same per 128-bit lane for two moving records at once (the usual frame), and in each lane's byte
+  // 14 of the records' ends the largest slot: a saturating subtraction leaves nonzero only where a slot
+  // is out of range (every other byte less 0xFF is zero).
+  const __m256i toHalves2 = _mm256_broadcastsi128_si256(toHalves);
+  const __m256i toLead2 = _mm256_broadcastsi128_si256(toLead);
+  const __m256i id2 = _mm256_broadcastsi128_si256(id);
+  const __m256i exponent2 = _mm256_broadcastsi128_si256(exponent);
+  const __m256i slotLimit = _mm256_broadcastsi128_si256(_mm_insert_epi8(
+      _mm_set1_epi8(static_cast<char>(0xFF)), static_cast<char>(PlayerId::PlayerMaxIndex), 14));
   std::size_t i = 0;
   for (; i < count; ++i) {
     if constexpr (Checked) {
@@ -57,10 +68,45 @@ __attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun
     }
     std::uint16_t head;
     std::memcpy(&head, at, 2);  // flags, shoot point
-    __m128i first = id;
-    const std::uint8_t* end;
     // A branch rather than a select: the next pawn's start then waits on no load.
     const bool moving = (head & 0x40u) != 0;
+    // Two moving records in a row, both with room for the longest record: the second starts 24 bytes on
+    // (its head read only once the first is known to be moving), and every load stays in its own record.
+    // Both are checked before either is stored; a pair that fails is read one by one below, which throws
+    // the same error for the same pawn.
+    const bool pair = moving && i + 1 < count && (!Checked || at + NetMobData::OddMovingBytes <= last) &&
+                      (at[NetMobData::OddMovingBytes] & 0x40u) != 0;
+    if (pair) {
+      const __m256i heads =
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes),
+                              reinterpret_cast<const __m128i*>(at));
+      const __m256i tails =
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 2 * NetMobData::OddMovingBytes - 16),
+                              reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes - 16));
+      const __m256i halves = _mm256_shuffle_epi8(heads, toHalves2);
+      const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, exponent2), exponent2),
+                                          _mm256_subs_epu8(tails, slotLimit));
+      if (_mm256_testz_si256(bad, bad) != 0) [[likely]] {
+        // Each record's four halves (lane 0 zero) side by side, then widened at once.
+        const __m256 position = _mm256_cvtph_ps(
+            _mm256_castsi256_si128(_mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0))));
+        const __m256i first = _mm256_or_si256(_mm256_or_si256(_mm256_castps_si256(position), id2),
+                                              _mm256_shuffle_epi8(tails, toLead2));
+        // The state to the defence consumable moved down a byte, the flags and the shoot point over the
+        // cooldown and the slot.
+        const __m256i rest =
+            _mm256_blend_epi16(_mm256_srli_si256(tails, 1), _mm256_slli_si256(heads, 12), 1 << 6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, rest, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1),
+                            _mm256_permute2x128_si256(first, rest, 0x31));
+        at += 2 * NetMobData::OddMovingBytes;
+        out += 2;
+        ++i;
+        continue;
+      }
+    }
+    __m128i first = id;
+    const std::uint8_t* end;
     if (moving) {
       const __m128i halves =
           _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), toHalves);
@@ -91,10 +137,10 @@ __attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun
 }
 
 __attribute__((target("avx2,f16c"))) std::size_t WideSyncReaders::ReadPawnRun(const std::uint8_t*& at,
-                                                                             const std::uint8_t* last,
-                                                                             std::size_t count,
-                                                                             std::uint16_t firstId,
-                                                                             NetMobData*& out) {
+                                                                              const std::uint8_t* last,
+                                                                              std::size_t count,
+                                                                              std::uint16_t firstId,
+                                                                              NetMobData*& out) {
   if (at > last) return 0;
   // When the rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
   if (count <= static_cast<std::size_t>(last - at) / NetMobData::OddMovingBytes + 1)
