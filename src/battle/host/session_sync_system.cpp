@@ -56,10 +56,16 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
   // looked up, when the store changed shape), so they arrive while this session is written.
   if (sender + 1 < PlayerId::SessionsCapacity) {
-    const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
+    const auto nextId = static_cast<std::uint16_t>(sender + 1);
+    const ResolvedPawns& next = PawnsOf(nextId);
     for (std::size_t i = 0; i < next.Count; ++i) {
       Prefetch(&next.Mobs[i]->States, &next.Mobs[i]->Stats._activeDefenceConsumable + 1);
       __builtin_prefetch(next.Moves[i]);
+    }
+    // The flags and kill streaks share the record's first line.
+    if (_achievementFrame && record.State() == GameModes::GameMode::EState::GameLoop) {
+      const ResolvedPawns& players = PlayersOf(nextId);
+      for (std::size_t i = 0; i < players.PlayerCount; ++i) __builtin_prefetch(players.Players[i]);
     }
   }
   if (record.State() == GameModes::GameMode::EState::GameLoop) {
@@ -92,20 +98,11 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!_achievementFrame) return;
-  auto& manager = GetEntityManager();
   auto* api = BattleHostContext::Current()->ClientApi();
-  std::array<PlayerData*, PlayerId::PlayersCapacity> players;  // filled up to count before use
-  std::size_t count = 0;
-  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
-    if (slot.Player.IsNull()) continue;
-    auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
-    if (data == nullptr) continue;
-    // The flags and kill streaks share the record's first line.
-    __builtin_prefetch(data);
-    players[count++] = data;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    PlayerData* data = players[i];
+  // Usually resolved (and fetched) while the session before was written.
+  const ResolvedPawns& players = PlayersOf(record.SessionId());
+  for (std::size_t i = 0; i < players.PlayerCount; ++i) {
+    PlayerData* data = players.Players[i];
     if (data->KillStreaks() != 0) {
       api->TakeKillStreaks(data->Id, data->_killStreaks, data->_lastDamageScore, data->_currentKillSeries,
                            sender);
@@ -127,6 +124,22 @@ const SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PawnsOf(std::uint16_t
   ResolvedPawns& pawns = _pawns[sessionId];
   if (pawns.Version != GetEntityManager().StructuralVersion()) ResolvePawns(sessionId, pawns);
   return pawns;
+}
+
+SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PlayersOf(std::uint16_t sessionId) {
+  if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
+  ResolvedPawns& session = _pawns[sessionId];
+  auto& manager = GetEntityManager();
+  if (session.PlayersVersion == manager.StructuralVersion()) return session;
+  session.PlayersVersion = manager.StructuralVersion();
+  session.PlayerCount = 0;
+  for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
+    if (slot.Player.IsNull()) continue;
+    auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
+    if (data == nullptr) continue;
+    session.Players[session.PlayerCount++] = data;
+  }
+  return session;
 }
 
 void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into) {

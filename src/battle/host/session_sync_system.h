@@ -19,6 +19,8 @@ class FrameLoop;
 
 namespace Korvane::Battle {
 
+struct PlayerData;
+
 class SessionSyncSystem final : public ECS::LumoraComponentSystem {
  public:
   static constexpr std::size_t ListCapacity = 20;
@@ -39,11 +41,18 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
     std::size_t Count = 0;
     std::array<const Entities::MobData*, PlayerId::PlayersCapacity> Mobs{};
     std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> Moves{};
+    // The session's player records, the same way, looked up on achievement frames only (a battle with
+    // shots changes the store's shape every frame; the pawns' lookups then need not pay for these).
+    std::uint64_t PlayersVersion = ~std::uint64_t{0};
+    std::size_t PlayerCount = 0;
+    std::array<PlayerData*, PlayerId::PlayersCapacity> Players{};
   };
   void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
   // The session's resolved pawns, looked up again only when the store changed shape since.
   const ResolvedPawns& PawnsOf(std::uint16_t sessionId);
   void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
+  // The same with its player records resolved too.
+  ResolvedPawns& PlayersOf(std::uint16_t sessionId);
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
   void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;
