@@ -56,16 +56,10 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
   // looked up, when the store changed shape), so they arrive while this session is written.
   if (sender + 1 < PlayerId::SessionsCapacity) {
-    const auto nextId = static_cast<std::uint16_t>(sender + 1);
-    const ResolvedPawns& next = PawnsOf(nextId);
+    const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
     for (std::size_t i = 0; i < next.Count; ++i) {
       Prefetch(&next.Mobs[i]->States, &next.Mobs[i]->Stats._activeDefenceConsumable + 1);
       __builtin_prefetch(next.Moves[i]);
-    }
-    // The flags and kill streaks share the record's first line.
-    if (_achievementFrame && record.State() == GameModes::GameMode::EState::GameLoop) {
-      const ResolvedPawns& players = PlayersOf(nextId);
-      for (std::size_t i = 0; i < players.PlayerCount; ++i) __builtin_prefetch(players.Players[i]);
     }
   }
   if (record.State() == GameModes::GameMode::EState::GameLoop) {
@@ -99,7 +93,8 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!_achievementFrame) return;
   auto* api = BattleHostContext::Current()->ClientApi();
-  // Usually resolved (and fetched) while the session before was written.
+  // Not fetched ahead: once a second the lines are cold either way, and asking for them a session early
+  // measured slower (their misses then stall the pawn prefetches).
   const ResolvedPawns& players = PlayersOf(record.SessionId());
   for (std::size_t i = 0; i < players.PlayerCount; ++i) {
     PlayerData* data = players.Players[i];

@@ -116,8 +116,7 @@ TEST_F(SessionSyncTest, AchievementsGoOutOnceASecondAndClearWhatWasSent) {
 }
 
 // Player records are looked up on an achievement frame and kept while the store keeps its shape: a player
-// who joins or leaves between passes is sent, or no longer read, at the next pass, in the session looked
-// up ahead and in the one after it.
+// who joins or leaves between passes is sent, or no longer read, at the next pass, in either session.
 TEST_F(SessionSyncTest, AchievementPassesFollowPlayersWhoJoinAndLeave) {
   Platform::FrameLoop::Main().SetTargetFrameRate(15);
   for (std::uint16_t id : {4, 5}) {
