@@ -32,11 +32,18 @@ void Prefetch(const void* begin, const void* end) {
 
 void SessionSyncSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
-  // Once a frame rather than per session: the test divides by the frame rate.
+  // Once a frame rather than per session: the test divides by the frame rate, and nothing a frame's sends
+  // do changes the host's readiness or the store's shape.
   _achievementFrame = IsAchievementFrame();
-  GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
-      [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
+  _manager = &manager;
+  _version = manager.StructuralVersion();
   auto* context = BattleHostContext::Current();
+  _api = context != nullptr && context->ReadyToConnection() && context->IsMapLoaded() ? context->ClientApi()
+                                                                                      : nullptr;
+  if (_api != nullptr) {
+    GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
+        [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
+  }
   GetEntityQuery<Shooting::ProjectileSpawnEvent>().ForEach<Shooting::ProjectileSpawnEvent>(
       [&manager, context](Shooting::ProjectileSpawnEvent& shot) {
         // Shots go out in every session state, without the readiness checks of the state messages.
@@ -48,10 +55,7 @@ void SessionSyncSystem::OnUpdateProfiled() {
 }
 
 void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record) {
-  auto* context = BattleHostContext::Current();
-  if (!record.IsHost || context == nullptr || !context->ReadyToConnection() || !context->IsMapLoaded() ||
-      context->ClientApi() == nullptr)
-    return;
+  if (!record.IsHost) return;
   const std::uint16_t sender = record.SessionId();
   // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
   // looked up, when the store changed shape), so they arrive while this session is written.
@@ -92,7 +96,7 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!_achievementFrame) return;
-  auto* api = BattleHostContext::Current()->ClientApi();
+  auto* api = _api;
   // Not fetched ahead: once a second the lines are cold either way, and asking for them a session early
   // measured slower (their misses then stall the pawn prefetches).
   const ResolvedPawns& players = PlayersOf(record.SessionId());
@@ -117,16 +121,16 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
 const SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PawnsOf(std::uint16_t sessionId) {
   if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
   ResolvedPawns& pawns = _pawns[sessionId];
-  if (pawns.Version != GetEntityManager().StructuralVersion()) ResolvePawns(sessionId, pawns);
+  if (pawns.Version != _version) ResolvePawns(sessionId, pawns);
   return pawns;
 }
 
 SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PlayersOf(std::uint16_t sessionId) {
   if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
   ResolvedPawns& session = _pawns[sessionId];
-  auto& manager = GetEntityManager();
-  if (session.PlayersVersion == manager.StructuralVersion()) return session;
-  session.PlayersVersion = manager.StructuralVersion();
+  if (session.PlayersVersion == _version) return session;
+  auto& manager = *_manager;
+  session.PlayersVersion = _version;
   session.PlayerCount = 0;
   for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
     if (slot.Player.IsNull()) continue;
@@ -138,8 +142,8 @@ SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PlayersOf(std::uint16_t ses
 }
 
 void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into) {
-  auto& manager = GetEntityManager();
-  into.Version = manager.StructuralVersion();
+  auto& manager = *_manager;
+  into.Version = _version;
   into.Count = 0;
   for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
     if (slot.Mob.IsNull()) continue;
@@ -155,7 +159,7 @@ void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sende
   const ResolvedPawns& pawns = PawnsOf(sender);
   const std::size_t count = pawns.Count;
   Api::NetMobData::Gather(pawns.Mobs.data(), pawns.Moves.data(), count, _mobs.data());
-  BattleHostContext::Current()->ClientApi()->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
+  _api->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
                                                       sender);
 }
 
@@ -183,12 +187,12 @@ void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData
       }
     }
   }
-  BattleHostContext::Current()->ClientApi()->SyncTargets(std::span(_targets.data(), count),
+  _api->SyncTargets(std::span(_targets.data(), count),
                                                          record._playTimeSynced, sender);
 }
 
 void SessionSyncSystem::SendSession(const GameModeData& record, std::uint16_t sender) {
-  BattleHostContext::Current()->ClientApi()->SyncGameMode(Api::NetGameModeData(record), sender);
+  _api->SyncGameMode(Api::NetGameModeData(record), sender);
 }
 
 void RegisterBattleHostSystems() {

@@ -14,12 +14,16 @@
 #include "platform/ecs_entity.h"
 
 namespace Platform {
+class EntityManager;
 class FrameLoop;
 }
 
 namespace Korvane::Battle {
 
 struct PlayerData;
+namespace Api {
+class IBattleClientApi;
+}
 
 class SessionSyncSystem final : public ECS::LumoraComponentSystem {
  public:
@@ -58,7 +62,12 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   bool IsAchievementFrame() const;
 
   Platform::FrameLoop* _loop = nullptr;
-  bool _achievementFrame = false;  // set at the start of each update
+  // Set at the start of each update: the client API when the host can send (else null), the store and
+  // its structural version.
+  bool _achievementFrame = false;
+  Api::IBattleClientApi* _api = nullptr;
+  Platform::EntityManager* _manager = nullptr;
+  std::uint64_t _version = 0;
   std::array<Api::NetMobData, ListCapacity> _mobs{};
   std::array<Api::NetTargetData, ListCapacity> _targets{};
   // By session id, grown when a higher id is first synced (then kept): a frame in which nothing was
