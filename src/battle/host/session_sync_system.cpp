@@ -159,8 +159,7 @@ void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sende
   const ResolvedPawns& pawns = PawnsOf(sender);
   const std::size_t count = pawns.Count;
   Api::NetMobData::Gather(pawns.Mobs.data(), pawns.Moves.data(), count, _mobs.data());
-  _api->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
-                                                      sender);
+  _api->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced, sender);
 }
 
 void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData& record,
@@ -187,8 +186,7 @@ void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData
       }
     }
   }
-  _api->SyncTargets(std::span(_targets.data(), count),
-                                                         record._playTimeSynced, sender);
+  _api->SyncTargets(std::span(_targets.data(), count), record._playTimeSynced, sender);
 }
 
 void SessionSyncSystem::SendSession(const GameModeData& record, std::uint16_t sender) {

@@ -16,7 +16,7 @@
 namespace Platform {
 class EntityManager;
 class FrameLoop;
-}
+}  // namespace Platform
 
 namespace Korvane::Battle {
 

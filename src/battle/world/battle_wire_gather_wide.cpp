@@ -32,26 +32,29 @@ using Movement::MoveData;
 // word (perk, defence consumable). The move record's first 16 bytes: cooldown, shoot point, flags.
 constexpr std::size_t RunStart = offsetof(MobData, States);
 static_assert(offsetof(MobData, ItemInHand) + offsetof(GDI::Item, _value) == RunStart + 6 &&
-              offsetof(MobData, DroneTargets) == RunStart + 12 && offsetof(MobData, _id) == RunStart + 14 &&
-              offsetof(MobData, _health) == RunStart + 16 && offsetof(MobData, _armor) == RunStart + 18 &&
-              offsetof(MobData, _combatEvents2) == RunStart + 22 && offsetof(MobData, _tick) == RunStart + 23 &&
-              offsetof(MobData, Position) == RunStart + 24 && offsetof(MobData, BodyAngle) == RunStart + 36 &&
-              offsetof(MobData, HeadAngle) == RunStart + 40 &&
-              offsetof(MobData, Stats) + offsetof(MobStats, _activePerk) == RunStart + 45 &&
-              offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable) == RunStart + 46 &&
-              sizeof(MobData) >= RunStart + 48,
+                  offsetof(MobData, DroneTargets) == RunStart + 12 &&
+                  offsetof(MobData, _id) == RunStart + 14 && offsetof(MobData, _health) == RunStart + 16 &&
+                  offsetof(MobData, _armor) == RunStart + 18 &&
+                  offsetof(MobData, _combatEvents2) == RunStart + 22 &&
+                  offsetof(MobData, _tick) == RunStart + 23 && offsetof(MobData, Position) == RunStart + 24 &&
+                  offsetof(MobData, BodyAngle) == RunStart + 36 &&
+                  offsetof(MobData, HeadAngle) == RunStart + 40 &&
+                  offsetof(MobData, Stats) + offsetof(MobStats, _activePerk) == RunStart + 45 &&
+                  offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable) == RunStart + 46 &&
+                  sizeof(MobData) >= RunStart + 48,
               "the wide gather's loads no longer match the pawn record");
 static_assert(offsetof(MoveData, MoveCooldownTimer) == 0 && offsetof(MoveData, ShootPointId) == 4 &&
                   sizeof(Movement::ShootPointId) == 1 && offsetof(MoveData, _flags) == 5 &&
                   sizeof(MoveData) >= 16,
               "the wide gather's load no longer matches the move record");
-static_assert(sizeof(NetMobData) == 32 && offsetof(NetMobData, Id) == 0 && offsetof(NetMobData, InputTick) == 2 &&
-              offsetof(NetMobData, _moveCooldownTimer) == 3 && offsetof(NetMobData, Position) == 4 &&
-              offsetof(NetMobData, State) == 16 && offsetof(NetMobData, HP) == 18 &&
-              offsetof(NetMobData, DroneTargets) == 20 && offsetof(NetMobData, _rotationY) == 22 &&
-              offsetof(NetMobData, _rotationX) == 24 && offsetof(NetMobData, Ammo) == 25 &&
-              offsetof(NetMobData, ActivePerk) == 26 && offsetof(NetMobData, ActiveDefenceConsumable) == 27 &&
-              offsetof(NetMobData, _flags) == 28 && offsetof(NetMobData, ShootPointIndex) == 29);
+static_assert(sizeof(NetMobData) == 32 && offsetof(NetMobData, Id) == 0 &&
+              offsetof(NetMobData, InputTick) == 2 && offsetof(NetMobData, _moveCooldownTimer) == 3 &&
+              offsetof(NetMobData, Position) == 4 && offsetof(NetMobData, State) == 16 &&
+              offsetof(NetMobData, HP) == 18 && offsetof(NetMobData, DroneTargets) == 20 &&
+              offsetof(NetMobData, _rotationY) == 22 && offsetof(NetMobData, _rotationX) == 24 &&
+              offsetof(NetMobData, Ammo) == 25 && offsetof(NetMobData, ActivePerk) == 26 &&
+              offsetof(NetMobData, ActiveDefenceConsumable) == 27 && offsetof(NetMobData, _flags) == 28 &&
+              offsetof(NetMobData, ShootPointIndex) == 29);
 
 constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
 #define KORVANE_BOTH_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
@@ -69,17 +72,16 @@ bool WideGather::Supported() {
 }
 
 __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::MobData* const* mobs,
-                                                             const Movement::MoveData* const* moves,
-                                                             std::size_t count, NetMobData* out) {
+                                                              const Movement::MoveData* const* moves,
+                                                              std::size_t count, NetMobData* out) {
   const float inf = std::numeric_limits<float>::infinity();
   // Dword by dword in each lane: the move cooldown (from the move record), yaw, pitch, and a constant 1.
-  const __m256 divisor =
-      _mm256_setr_ps(NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16,
-                     NetMobData::AnglePrecision, 1.0f, NetMobData::MoveCooldownTimerPrecision,
-                     NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
+  const __m256 divisor = _mm256_setr_ps(
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f,
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
   // The portable form's test: quotients at or above -2^31 (which NaN fails) and a yaw inside ±180.
-  const __m256 lowQuotient = _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf,
-                                            -2147483648.0f, -inf);
+  const __m256 lowQuotient =
+      _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf);
   const __m256 lowInput = _mm256_setr_ps(-inf, -180.0f, -inf, -inf, -inf, -180.0f, -inf, -inf);
   const __m256 highInput = _mm256_setr_ps(inf, 180.0f, inf, inf, inf, 180.0f, inf, inf);
   const __m256 top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
@@ -110,8 +112,8 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
     const __m256i c = LoadPair(first + 32, second + 32);
     const __m256i m = LoadPair(moves[i], moves[i + 1]);
 
-    const __m256 d = _mm256_blend_ps(
-        _mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11), _mm256_set1_ps(1.0f), 0x88);
+    const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
+                                     _mm256_set1_ps(1.0f), 0x88);
     const __m256 q = _mm256_div_ps(d, divisor);
     const __m256 ok = _mm256_and_ps(
         _mm256_cmp_ps(q, lowQuotient, _CMP_GE_OQ),
@@ -125,9 +127,9 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
     // Health plus armor, saturated, in word 0.
     const __m256i hp = _mm256_adds_epu16(b, _mm256_bsrli_epi128(b, 2));
 
-    const __m256i lo = _mm256_or_si256(
-        _mm256_or_si256(_mm256_shuffle_epi8(a, loA), _mm256_shuffle_epi8(bm, loB)),
-        _mm256_or_si256(_mm256_shuffle_epi8(c, loC), _mm256_shuffle_epi8(cq, loQ)));
+    const __m256i lo =
+        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, loA), _mm256_shuffle_epi8(bm, loB)),
+                        _mm256_or_si256(_mm256_shuffle_epi8(c, loC), _mm256_shuffle_epi8(cq, loQ)));
     const __m256i flags = _mm256_or_si256(
         _mm256_or_si256(
             _mm256_slli_epi16(_mm256_and_si256(_mm256_shuffle_epi8(a, flagState), _mm256_set1_epi8(0x0F)), 2),
