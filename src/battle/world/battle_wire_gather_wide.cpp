@@ -95,13 +95,19 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
   const __m256i hiH = KORVANE_BOTH_LANES(Z, Z, 0, 1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i hiQ = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, 4, 5, 8, Z, 13, 14, Z, Z, Z, Z);
   const __m256i hiB = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, Z);
-  // The wire's flags byte (12 of the upper half) from the state's upper byte (aim, wish to aim, cover,
-  // cover seeking in bits 0-3, to 2-5), the move's visibility and moving bits (0 and 1, to 0 and 6,
-  // through a table) and the drone mark (bit 1 of the second combat events, to 7).
+  // The wire's flags byte (12 of the upper half), each part looked up by the low nibble of its source
+  // byte: the state's upper byte (aim, wish to aim, cover, cover seeking in bits 0-3, to 2-5), the
+  // move's visibility and moving bits (0 and 1, to 0 and 6) and the drone mark (bit 1 of the second
+  // combat events, to 7). Every table gives 0 for 0, the index of the bytes the shuffles leave zero.
   const __m256i flagState = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, Z, Z);
   const __m256i flagMove = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 5, Z, Z, Z);
   const __m256i flagEvents = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 6, Z, Z, Z);
-  const __m256i moveTable = KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i stateTable = KORVANE_BOTH_LANES(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+  const __m256i moveTable =
+      KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41);
+  constexpr char M = static_cast<char>(0x80);
+  const __m256i eventTable = KORVANE_BOTH_LANES(0, 0, M, M, 0, 0, M, M, 0, 0, M, M, 0, 0, M, M);
+  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
 
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -130,12 +136,12 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
     const __m256i lo =
         _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, loA), _mm256_shuffle_epi8(bm, loB)),
                         _mm256_or_si256(_mm256_shuffle_epi8(c, loC), _mm256_shuffle_epi8(cq, loQ)));
+    const __m256i aNibbles = _mm256_and_si256(a, lowNibbles);
+    const __m256i bmNibbles = _mm256_and_si256(bm, lowNibbles);
     const __m256i flags = _mm256_or_si256(
-        _mm256_or_si256(
-            _mm256_slli_epi16(_mm256_and_si256(_mm256_shuffle_epi8(a, flagState), _mm256_set1_epi8(0x0F)), 2),
-            _mm256_shuffle_epi8(moveTable,
-                                _mm256_and_si256(_mm256_shuffle_epi8(bm, flagMove), _mm256_set1_epi8(3)))),
-        _mm256_slli_epi16(_mm256_and_si256(_mm256_shuffle_epi8(bm, flagEvents), _mm256_set1_epi8(2)), 6));
+        _mm256_or_si256(_mm256_shuffle_epi8(stateTable, _mm256_shuffle_epi8(aNibbles, flagState)),
+                        _mm256_shuffle_epi8(moveTable, _mm256_shuffle_epi8(bmNibbles, flagMove))),
+        _mm256_shuffle_epi8(eventTable, _mm256_shuffle_epi8(bmNibbles, flagEvents)));
     const __m256i hi = _mm256_or_si256(
         _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, hiA), _mm256_shuffle_epi8(hp, hiH)),
                         _mm256_or_si256(_mm256_shuffle_epi8(cq, hiQ), _mm256_shuffle_epi8(bm, hiB))),
