@@ -29,7 +29,7 @@ using Movement::MoveData;
 
 // The three 16-byte loads of the pawn record start at the state word. a: state, item in hand, drone
 // targets, id; b: health, armor, flags and events, tick, x and y; c: z, yaw, pitch and the stats' first
-// word (perk, defence consumable). The move record's first 16 bytes: cooldown, shoot point, flags.
+// word (perk, defence consumable). The move record's first 8 bytes: cooldown, shoot point, flags.
 constexpr std::size_t RunStart = offsetof(MobData, States);
 static_assert(offsetof(MobData, ItemInHand) + offsetof(GDI::Item, _value) == RunStart + 6 &&
                   offsetof(MobData, DroneTargets) == RunStart + 12 &&
@@ -45,7 +45,7 @@ static_assert(offsetof(MobData, ItemInHand) + offsetof(GDI::Item, _value) == Run
               "the wide gather's loads no longer match the pawn record");
 static_assert(offsetof(MoveData, MoveCooldownTimer) == 0 && offsetof(MoveData, ShootPointId) == 4 &&
                   sizeof(Movement::ShootPointId) == 1 && offsetof(MoveData, _flags) == 5 &&
-                  sizeof(MoveData) >= 16,
+                  sizeof(MoveData) >= 8,
               "the wide gather's load no longer matches the move record");
 static_assert(sizeof(NetMobData) == 32 && offsetof(NetMobData, Id) == 0 &&
               offsetof(NetMobData, InputTick) == 2 && offsetof(NetMobData, _moveCooldownTimer) == 3 &&
@@ -116,7 +116,11 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
     const __m256i a = LoadPair(first, second);
     const __m256i b = LoadPair(first + 16, second + 16);
     const __m256i c = LoadPair(first + 32, second + 32);
-    const __m256i m = LoadPair(moves[i], moves[i + 1]);
+    // Eight bytes, so that the load stays inside the line the sync fetched ahead (the record is 24 bytes
+    // long: a 16-byte load would reach into the next line for a quarter of the pawns).
+    const __m256i m = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(moves[i]))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(moves[i + 1])), 1);
 
     const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
                                      _mm256_set1_ps(1.0f), 0x88);
