@@ -99,8 +99,8 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
   auto* api = _api;
   // Not fetched ahead: once a second the lines are cold either way, and asking for them a session early
   // measured slower (their misses then stall the pawn prefetches).
-  const ResolvedPawns& players = PlayersOf(record.SessionId());
-  for (std::size_t i = 0; i < players.PlayerCount; ++i) {
+  const ResolvedPlayers& players = PlayersOf(record.SessionId());
+  for (std::size_t i = 0; i < players.Count; ++i) {
     PlayerData* data = players.Players[i];
     if (data->KillStreaks() != 0) {
       api->TakeKillStreaks(data->Id, data->_killStreaks, data->_lastDamageScore, data->_currentKillSeries,
@@ -125,20 +125,20 @@ const SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PawnsOf(std::uint16_t
   return pawns;
 }
 
-SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PlayersOf(std::uint16_t sessionId) {
-  if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
-  ResolvedPawns& session = _pawns[sessionId];
-  if (session.PlayersVersion == _version) return session;
+const SessionSyncSystem::ResolvedPlayers& SessionSyncSystem::PlayersOf(std::uint16_t sessionId) {
+  if (sessionId >= _players.size()) _players.resize(static_cast<std::size_t>(sessionId) + 1);
+  ResolvedPlayers& players = _players[sessionId];
+  if (players.Version == _version) return players;
   auto& manager = *_manager;
-  session.PlayersVersion = _version;
-  session.PlayerCount = 0;
+  players.Version = _version;
+  players.Count = 0;
   for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
     if (slot.Player.IsNull()) continue;
     auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
     if (data == nullptr) continue;
-    session.Players[session.PlayerCount++] = data;
+    players.Players[players.Count++] = data;
   }
-  return session;
+  return players;
 }
 
 void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into) {

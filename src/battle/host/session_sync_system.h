@@ -45,18 +45,21 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
     std::size_t Count = 0;
     std::array<const Entities::MobData*, PlayerId::PlayersCapacity> Mobs{};
     std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> Moves{};
-    // The session's player records, the same way, looked up on achievement frames only (a battle with
-    // shots changes the store's shape every frame; the pawns' lookups then need not pay for these).
-    std::uint64_t PlayersVersion = ~std::uint64_t{0};
-    std::size_t PlayerCount = 0;
+  };
+  // The session's player records, the same way, looked up on achievement frames only (a battle with
+  // shots changes the store's shape every frame; the pawns' lookups then need not pay for these). Apart
+  // from the pawns, whose lists every frame reads.
+  struct ResolvedPlayers {
+    std::uint64_t Version = ~std::uint64_t{0};
+    std::size_t Count = 0;
     std::array<PlayerData*, PlayerId::PlayersCapacity> Players{};
   };
   void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
   // The session's resolved pawns, looked up again only when the store changed shape since.
   const ResolvedPawns& PawnsOf(std::uint16_t sessionId);
   void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
-  // The same with its player records resolved too.
-  ResolvedPawns& PlayersOf(std::uint16_t sessionId);
+  // The session's player records, looked up again only when the store changed shape since.
+  const ResolvedPlayers& PlayersOf(std::uint16_t sessionId);
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
   void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;
@@ -73,6 +76,7 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   // By session id, grown when a higher id is first synced (then kept): a frame in which nothing was
   // created, destroyed or moved between archetypes looks no pawn up.
   std::vector<ResolvedPawns> _pawns;
+  std::vector<ResolvedPlayers> _players;  // the same way
 };
 
 // Installs the host systems' classes in the program's system registry (idempotent).
