@@ -124,6 +124,8 @@ void BM_SessionSyncScaling(benchmark::State& state) {
     PerSessionSeconds(100, 40, small);
   }
   state.counters["per_session_1000_over_100"] = Median(large) / Median(small);
+  state.counters["ns_per_session_1000"] = Median(large) * 1e9;
+  state.counters["ns_per_session_100"] = Median(small) * 1e9;
 }
 BENCHMARK(BM_SessionSyncScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
