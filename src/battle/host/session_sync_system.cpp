@@ -1,6 +1,8 @@
 // Server session sync. Main thread only.
 #include "battle/host/session_sync_system.h"
 
+#include <algorithm>
+
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
 #include "battle/world/entities_world.h"
@@ -118,15 +120,23 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
   }
 }
 
+void SessionSyncSystem::GrowTo(std::uint16_t sessionId) {
+  // Both lists at once: the player lists are first read on an achievement frame, which may come after
+  // the warm-up frames that first met the session.
+  const std::size_t size = std::max(_pawns.size(), static_cast<std::size_t>(sessionId) + 1);
+  _pawns.resize(size);
+  _players.resize(size);
+}
+
 const SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PawnsOf(std::uint16_t sessionId) {
-  if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
+  if (sessionId >= _pawns.size()) GrowTo(sessionId);
   ResolvedPawns& pawns = _pawns[sessionId];
   if (pawns.Version != _version) ResolvePawns(sessionId, pawns);
   return pawns;
 }
 
 const SessionSyncSystem::ResolvedPlayers& SessionSyncSystem::PlayersOf(std::uint16_t sessionId) {
-  if (sessionId >= _players.size()) _players.resize(static_cast<std::size_t>(sessionId) + 1);
+  if (sessionId >= _players.size()) GrowTo(sessionId);
   ResolvedPlayers& players = _players[sessionId];
   if (players.Version == _version) return players;
   auto& manager = *_manager;

@@ -60,6 +60,7 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
   // The session's player records, looked up again only when the store changed shape since.
   const ResolvedPlayers& PlayersOf(std::uint16_t sessionId);
+  void GrowTo(std::uint16_t sessionId);  // both lists, to hold the session
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
   void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;

@@ -159,6 +159,8 @@ TEST_F(SessionSyncTest, ShotsAreSentInEveryState) {
   EXPECT_EQ(Frame(), (std::vector<int>{206}));
 }
 
+// At 15 fps (first, while the sync has not met the session) the warm-up frame is not an achievement
+// frame, so the first achievement pass falls in the counted frames; at an unlimited rate every frame is one.
 TEST_F(SessionSyncTest, ASteadyFrameOfAFullSessionAllocatesNothing) {
   OnePointMap map;
   HostToClient nullApi{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
@@ -169,13 +171,23 @@ TEST_F(SessionSyncTest, ASteadyFrameOfAFullSessionAllocatesNothing) {
     MakePlayer(4, 1000 + i);
     EntitiesWorld::CreateMob(Server(), PlayerId(4, i));
   }
-  for (int i = 0; i < 5; ++i) Frame();
-  ::Testing::AllocationCounter counter;
-  for (int i = 0; i < 100; ++i) {
-    Platform::Clock::Default().StepFrame(1.0 / 15);
-    server->Update(1.0f / 15);
+  for (const int rate : {15, -1}) {
+    SCOPED_TRACE(rate);
+    Platform::FrameLoop::Main().SetTargetFrameRate(rate);
+    if (rate > 0) {
+      while (Platform::Clock::Default().FrameCount() % rate != 1)
+        Platform::Clock::Default().StepFrame(1.0 / 15);
+      Frame();
+    } else {
+      for (int i = 0; i < 5; ++i) Frame();
+    }
+    ::Testing::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) {
+      Platform::Clock::Default().StepFrame(1.0 / 15);
+      server->Update(1.0f / 15);
+    }
+    EXPECT_EQ(counter.Stop(), 0u);
   }
-  EXPECT_EQ(counter.Stop(), 0u);
 }
 
 }  // namespace
