@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "battle/host/battle_host_context.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/world/battle_client_api_transcoder.h"
+#include "battle/world/battle_wire_gather_wide.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -122,6 +124,8 @@ void BM_SessionSyncScaling(benchmark::State& state) {
     PerSessionSeconds(100, 40, small);
   }
   state.counters["per_session_1000_over_100"] = Median(large) / Median(small);
+  state.counters["ns_per_session_1000"] = Median(large) * 1e9;
+  state.counters["ns_per_session_100"] = Median(small) * 1e9;
 }
 BENCHMARK(BM_SessionSyncScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -183,6 +187,37 @@ void BM_SessionSyncAgainstSerializerUnlimitedRate(benchmark::State& state) {
   SyncAgainstSerializer(state, true);
 }
 BENCHMARK(BM_SessionSyncAgainstSerializerUnlimitedRate);
+
+// One session's pawn gather alone, its 16 records in cache: the portable form (0) and the wide one (1,
+// where the processor has it).
+void BM_SessionPawnGather(benchmark::State& state) {
+  const bool wide = state.range(0) != 0;
+  if (wide && !Api::WideGather::Supported()) {
+    state.SkipWithError("no wide gather on this processor");
+    return;
+  }
+  Api::WideGather::SetActive(wide);
+  std::vector<Entities::MobData> mobData(16);
+  std::vector<Movement::MoveData> moveData(16);
+  std::array<const Entities::MobData*, 16> mobs{};
+  std::array<const Movement::MoveData*, 16> moves{};
+  for (int i = 0; i < 16; ++i) {
+    mobData[i]._id = Entities::PlayerId(1, i);
+    mobData[i].BodyAngle = 10.0f * static_cast<float>(i) - 80.0f;
+    mobData[i].HeadAngle = static_cast<float>(i);
+    moveData[i].MoveCooldownTimer = 0.5f * static_cast<float>(i);
+    mobs[i] = &mobData[i];
+    moves[i] = &moveData[i];
+  }
+  std::array<Api::NetMobData, 16> out{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mobs.data());
+    Api::NetMobData::Gather(mobs.data(), moves.data(), 16, out.data());
+    benchmark::ClobberMemory();
+  }
+  Api::WideGather::SetActive(true);
+}
+BENCHMARK(BM_SessionPawnGather)->Arg(0)->Arg(1);
 
 void BM_SessionSyncSteadyAllocations(benchmark::State& state) {
   Server server(100);

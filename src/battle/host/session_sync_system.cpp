@@ -1,6 +1,8 @@
 // Server session sync. Main thread only.
 #include "battle/host/session_sync_system.h"
 
+#include <algorithm>
+
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
 #include "battle/world/entities_world.h"
@@ -32,11 +34,18 @@ void Prefetch(const void* begin, const void* end) {
 
 void SessionSyncSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
-  // Once a frame rather than per session: the test divides by the frame rate.
+  // Once a frame rather than per session: the test divides by the frame rate, and nothing a frame's sends
+  // do changes the host's readiness or the store's shape.
   _achievementFrame = IsAchievementFrame();
-  GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
-      [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
+  _manager = &manager;
+  _version = manager.StructuralVersion();
   auto* context = BattleHostContext::Current();
+  _api = context != nullptr && context->ReadyToConnection() && context->IsMapLoaded() ? context->ClientApi()
+                                                                                      : nullptr;
+  if (_api != nullptr) {
+    GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
+        [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
+  }
   GetEntityQuery<Shooting::ProjectileSpawnEvent>().ForEach<Shooting::ProjectileSpawnEvent>(
       [&manager, context](Shooting::ProjectileSpawnEvent& shot) {
         // Shots go out in every session state, without the readiness checks of the state messages.
@@ -48,10 +57,7 @@ void SessionSyncSystem::OnUpdateProfiled() {
 }
 
 void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record) {
-  auto* context = BattleHostContext::Current();
-  if (!record.IsHost || context == nullptr || !context->ReadyToConnection() || !context->IsMapLoaded() ||
-      context->ClientApi() == nullptr)
-    return;
+  if (!record.IsHost) return;
   const std::uint16_t sender = record.SessionId();
   // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
   // looked up, when the store changed shape), so they arrive while this session is written.
@@ -92,20 +98,12 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!_achievementFrame) return;
-  auto& manager = GetEntityManager();
-  auto* api = BattleHostContext::Current()->ClientApi();
-  std::array<PlayerData*, PlayerId::PlayersCapacity> players;  // filled up to count before use
-  std::size_t count = 0;
-  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
-    if (slot.Player.IsNull()) continue;
-    auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
-    if (data == nullptr) continue;
-    // The flags and kill streaks share the record's first line.
-    __builtin_prefetch(data);
-    players[count++] = data;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    PlayerData* data = players[i];
+  auto* api = _api;
+  // Not fetched ahead: once a second the lines are cold either way, and asking for them a session early
+  // measured slower (their misses then stall the pawn prefetches).
+  const ResolvedPlayers& players = PlayersOf(record.SessionId());
+  for (std::size_t i = 0; i < players.Count; ++i) {
+    PlayerData* data = players.Players[i];
     if (data->KillStreaks() != 0) {
       api->TakeKillStreaks(data->Id, data->_killStreaks, data->_lastDamageScore, data->_currentKillSeries,
                            sender);
@@ -122,16 +120,40 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
   }
 }
 
+void SessionSyncSystem::GrowTo(std::uint16_t sessionId) {
+  // Both lists at once: the player lists are first read on an achievement frame, which may come after
+  // the warm-up frames that first met the session.
+  const std::size_t size = std::max(_pawns.size(), static_cast<std::size_t>(sessionId) + 1);
+  _pawns.resize(size);
+  _players.resize(size);
+}
+
 const SessionSyncSystem::ResolvedPawns& SessionSyncSystem::PawnsOf(std::uint16_t sessionId) {
-  if (sessionId >= _pawns.size()) _pawns.resize(static_cast<std::size_t>(sessionId) + 1);
+  if (sessionId >= _pawns.size()) GrowTo(sessionId);
   ResolvedPawns& pawns = _pawns[sessionId];
-  if (pawns.Version != GetEntityManager().StructuralVersion()) ResolvePawns(sessionId, pawns);
+  if (pawns.Version != _version) ResolvePawns(sessionId, pawns);
   return pawns;
 }
 
+const SessionSyncSystem::ResolvedPlayers& SessionSyncSystem::PlayersOf(std::uint16_t sessionId) {
+  if (sessionId >= _players.size()) GrowTo(sessionId);
+  ResolvedPlayers& players = _players[sessionId];
+  if (players.Version == _version) return players;
+  auto& manager = *_manager;
+  players.Version = _version;
+  players.Count = 0;
+  for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
+    if (slot.Player.IsNull()) continue;
+    auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
+    if (data == nullptr) continue;
+    players.Players[players.Count++] = data;
+  }
+  return players;
+}
+
 void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into) {
-  auto& manager = GetEntityManager();
-  into.Version = manager.StructuralVersion();
+  auto& manager = *_manager;
+  into.Version = _version;
   into.Count = 0;
   for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
     if (slot.Mob.IsNull()) continue;
@@ -147,8 +169,7 @@ void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sende
   const ResolvedPawns& pawns = PawnsOf(sender);
   const std::size_t count = pawns.Count;
   Api::NetMobData::Gather(pawns.Mobs.data(), pawns.Moves.data(), count, _mobs.data());
-  BattleHostContext::Current()->ClientApi()->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced,
-                                                      sender);
+  _api->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced, sender);
 }
 
 void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData& record,
@@ -175,12 +196,11 @@ void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData
       }
     }
   }
-  BattleHostContext::Current()->ClientApi()->SyncTargets(std::span(_targets.data(), count),
-                                                         record._playTimeSynced, sender);
+  _api->SyncTargets(std::span(_targets.data(), count), record._playTimeSynced, sender);
 }
 
 void SessionSyncSystem::SendSession(const GameModeData& record, std::uint16_t sender) {
-  BattleHostContext::Current()->ClientApi()->SyncGameMode(Api::NetGameModeData(record), sender);
+  _api->SyncGameMode(Api::NetGameModeData(record), sender);
 }
 
 void RegisterBattleHostSystems() {

@@ -14,10 +14,16 @@
 #include "platform/ecs_entity.h"
 
 namespace Platform {
+class EntityManager;
 class FrameLoop;
-}
+}  // namespace Platform
 
 namespace Korvane::Battle {
+
+struct PlayerData;
+namespace Api {
+class IBattleClientApi;
+}
 
 class SessionSyncSystem final : public ECS::LumoraComponentSystem {
  public:
@@ -40,21 +46,38 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
     std::array<const Entities::MobData*, PlayerId::PlayersCapacity> Mobs{};
     std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> Moves{};
   };
+  // The session's player records, the same way, looked up on achievement frames only (a battle with
+  // shots changes the store's shape every frame; the pawns' lookups then need not pay for these). Apart
+  // from the pawns, whose lists every frame reads.
+  struct ResolvedPlayers {
+    std::uint64_t Version = ~std::uint64_t{0};
+    std::size_t Count = 0;
+    std::array<PlayerData*, PlayerId::PlayersCapacity> Players{};
+  };
   void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
   // The session's resolved pawns, looked up again only when the store changed shape since.
   const ResolvedPawns& PawnsOf(std::uint16_t sessionId);
   void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
+  // The session's player records, looked up again only when the store changed shape since.
+  const ResolvedPlayers& PlayersOf(std::uint16_t sessionId);
+  void GrowTo(std::uint16_t sessionId);  // both lists, to hold the session
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
   void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;
 
   Platform::FrameLoop* _loop = nullptr;
-  bool _achievementFrame = false;  // set at the start of each update
+  // Set at the start of each update: the client API when the host can send (else null), the store and
+  // its structural version.
+  bool _achievementFrame = false;
+  Api::IBattleClientApi* _api = nullptr;
+  Platform::EntityManager* _manager = nullptr;
+  std::uint64_t _version = 0;
   std::array<Api::NetMobData, ListCapacity> _mobs{};
   std::array<Api::NetTargetData, ListCapacity> _targets{};
   // By session id, grown when a higher id is first synced (then kept): a frame in which nothing was
   // created, destroyed or moved between archetypes looks no pawn up.
   std::vector<ResolvedPawns> _pawns;
+  std::vector<ResolvedPlayers> _players;  // the same way
 };
 
 // Installs the host systems' classes in the program's system registry (idempotent).

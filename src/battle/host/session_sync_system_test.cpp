@@ -115,6 +115,38 @@ TEST_F(SessionSyncTest, AchievementsGoOutOnceASecondAndClearWhatWasSent) {
   EXPECT_EQ(Frame(), (std::vector<int>{111, 201, 202}));
 }
 
+// Player records are looked up on an achievement frame and kept while the store keeps its shape: a player
+// who joins or leaves between passes is sent, or no longer read, at the next pass, in either session.
+TEST_F(SessionSyncTest, AchievementPassesFollowPlayersWhoJoinAndLeave) {
+  Platform::FrameLoop::Main().SetTargetFrameRate(15);
+  for (std::uint16_t id : {4, 5}) {
+    MakeSession(id);
+    SetState(id, S::GameLoop);
+  }
+  const Entity stays = MakePlayer(5, 1001);
+  const Entity leaves = MakePlayer(5, 1002);
+  auto streak = [&](Entity e, std::uint16_t value) {
+    PlayerData p = Server().GetComponentData<PlayerData>(e);
+    p.SetKillStreaks(value);
+    Server().SetComponentData(e, p);
+  };
+  const auto nextPass = [&] {
+    while (Platform::Clock::Default().FrameCount() % 15 != 14) Frame();
+    return Frame();
+  };
+  streak(stays, 1);
+  streak(leaves, 1);
+  EXPECT_EQ(nextPass(), (std::vector<int>{201, 202, 111, 111, 201, 202}));
+  EntitiesWorld::DestroyPlayer(Server(), leaves);
+  const Entity joins4 = MakePlayer(4, 1003);
+  const Entity joins5 = MakePlayer(5, 1004);
+  streak(stays, 2);
+  streak(joins4, 3);
+  streak(joins5, 3);
+  EXPECT_EQ(nextPass(), (std::vector<int>{111, 201, 202, 111, 111, 201, 202}));
+  EXPECT_EQ(Server().GetComponentData<PlayerData>(joins5).KillStreaks(), 0);
+}
+
 TEST_F(SessionSyncTest, ShotsAreSentInEveryState) {
   const Entity session = MakeSession(4);
   SetState(4, S::Ending);
@@ -127,6 +159,8 @@ TEST_F(SessionSyncTest, ShotsAreSentInEveryState) {
   EXPECT_EQ(Frame(), (std::vector<int>{206}));
 }
 
+// At 15 fps (first, while the sync has not met the session) the warm-up frame is not an achievement
+// frame, so the first achievement pass falls in the counted frames; at an unlimited rate every frame is one.
 TEST_F(SessionSyncTest, ASteadyFrameOfAFullSessionAllocatesNothing) {
   OnePointMap map;
   HostToClient nullApi{&Lumora::AsyncApi::NullSender::Instance(), nullptr};
@@ -137,13 +171,23 @@ TEST_F(SessionSyncTest, ASteadyFrameOfAFullSessionAllocatesNothing) {
     MakePlayer(4, 1000 + i);
     EntitiesWorld::CreateMob(Server(), PlayerId(4, i));
   }
-  for (int i = 0; i < 5; ++i) Frame();
-  ::Testing::AllocationCounter counter;
-  for (int i = 0; i < 100; ++i) {
-    Platform::Clock::Default().StepFrame(1.0 / 15);
-    server->Update(1.0f / 15);
+  for (const int rate : {15, -1}) {
+    SCOPED_TRACE(rate);
+    Platform::FrameLoop::Main().SetTargetFrameRate(rate);
+    if (rate > 0) {
+      while (Platform::Clock::Default().FrameCount() % rate != 1)
+        Platform::Clock::Default().StepFrame(1.0 / 15);
+      Frame();
+    } else {
+      for (int i = 0; i < 5; ++i) Frame();
+    }
+    ::Testing::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) {
+      Platform::Clock::Default().StepFrame(1.0 / 15);
+      server->Update(1.0f / 15);
+    }
+    EXPECT_EQ(counter.Stop(), 0u);
   }
-  EXPECT_EQ(counter.Stop(), 0u);
 }
 
 }  // namespace

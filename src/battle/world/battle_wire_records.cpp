@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "battle/world/battle_map_access.h"
+#include "battle/world/battle_wire_gather_wide.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -231,8 +232,21 @@ void GatherBlock(const Entities::MobData* const* mobs, const Movement::MoveData*
 
 void NetMobData::Gather(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
                         std::size_t count, NetMobData* out) {
-  for (std::size_t at = 0; at < count; at += Block)
-    GatherBlock(mobs + at, moves + at, std::min(Block, count - at), out + at);
+  if (!WideGather::Active()) {
+    for (std::size_t at = 0; at < count; at += Block)
+      GatherBlock(mobs + at, moves + at, std::min(Block, count - at), out + at);
+    return;
+  }
+  // The wide form stops before a pair it does not build (and a last single pawn): that pair here, then
+  // the wide form again.
+  std::size_t at = 0;
+  while (true) {
+    at += WideGather::Pairs(mobs + at, moves + at, count - at, out + at);
+    if (at == count) return;
+    const std::size_t n = std::min<std::size_t>(2, count - at);
+    GatherBlock(mobs + at, moves + at, n, out + at);
+    at += n;
+  }
 }
 
 bool NetMobData::PlaceStanding(NetMobData& r) {

@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "battle/world/battle_wire_gather_wide.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 
@@ -172,6 +174,53 @@ TEST(NetMobDataGather, GroupsOfFourQuantiseAsOnePawnAlone) {
       ASSERT_EQ(gathered[i]._rotationX, alone._rotationX) << mobs[i].HeadAngle;
       ASSERT_EQ(gathered[i]._rotationY, alone._rotationY) << mobs[i].BodyAngle;
       ASSERT_EQ(gathered[i]._moveCooldownTimer, alone._moveCooldownTimer) << moves[i].MoveCooldownTimer;
+    }
+  }
+}
+
+// The wide gather against the portable one over records of random bytes (every field and its
+// neighbours), motion values of every class and odd counts, with the output's bytes compared whole.
+TEST(NetMobDataGather, WideFormBuildsThePortableBytes) {
+  if (!Api::WideGather::Supported()) GTEST_SKIP() << "no wide gather on this processor";
+  constexpr std::size_t Count = 16;
+  std::array<Entities::MobData, Count> mobs;
+  std::array<Movement::MoveData, Count> moves;
+  std::array<const Entities::MobData*, Count> mobPtrs{};
+  std::array<const Movement::MoveData*, Count> movePtrs{};
+  std::uint32_t bits = 12345;
+  const auto next = [&bits] { return bits = bits * 1664525u + 1013904223u; };
+  const auto fill = [&next](auto& record) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&record);
+    for (std::size_t k = 0; k < sizeof(record); ++k) bytes[k] = static_cast<std::uint8_t>(next() >> 24);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    for (std::size_t i = 0; i < Count; ++i) {
+      fill(mobs[i]);
+      fill(moves[i]);
+      // Most pawns with motion in the usual ranges (the wide path); raw patterns in about one in eight.
+      if (next() % 8 != 0) {
+        mobs[i].HeadAngle = static_cast<float>(static_cast<int>(next() % 2000) - 1000) / 7.0f;
+        mobs[i].BodyAngle = static_cast<float>(static_cast<int>(next() % 3600) - 1800) / 10.0f;
+        moves[i].MoveCooldownTimer = static_cast<float>(next() % 4000) / 100.0f;
+      }
+      mobPtrs[i] = &mobs[i];
+      movePtrs[i] = &moves[i];
+    }
+    const std::size_t count = round % 4 == 0 ? next() % (Count + 1) : Count;
+    std::array<NetMobData, Count> wide, portable;
+    fill(wide);
+    fill(portable);
+    Api::WideGather::SetActive(false);
+    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), count, portable.data());
+    Api::WideGather::SetActive(true);
+    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), count, wide.data());
+    for (std::size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " pawn " << i << " of " << count);
+      // Whole bytes: random positions include NaN patterns, which compare unequal as numbers.
+      if (std::memcmp(&wide[i], &portable[i], sizeof(NetMobData)) != 0) {
+        ExpectSameRecord(wide[i], portable[i]);
+        FAIL() << "the records' bytes differ";
+      }
     }
   }
 }

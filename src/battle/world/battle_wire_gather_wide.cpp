@@ -1,0 +1,179 @@
+// Wide form of the host's per-frame pawn gather (AVX2, chosen at run time). A pair of pawns fills both
+// lanes of each 256-bit register: the pawn record's synced run is three 16-byte loads, the move record's
+// head one, so each record half is a few byte shuffles of them, and the three motion quotients of both
+// pawns are one division. Main thread.
+#include "battle/world/battle_wire_gather_wide.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "battle/world/battle_wire_records.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORVANE_WIDE_GATHER 1
+#include <immintrin.h>
+#endif
+
+namespace Korvane::Battle::Api {
+
+#if defined(KORVANE_WIDE_GATHER)
+
+namespace {
+
+using Entities::MobData;
+using Entities::MobStats;
+using Movement::MoveData;
+
+// The three 16-byte loads of the pawn record start at the state word. a: state, item in hand, drone
+// targets, id; b: health, armor, flags and events, tick, x and y; c: z, yaw, pitch and the stats' first
+// word (perk, defence consumable). The move record's first 8 bytes: cooldown, shoot point, flags.
+constexpr std::size_t RunStart = offsetof(MobData, States);
+static_assert(offsetof(MobData, ItemInHand) + offsetof(GDI::Item, _value) == RunStart + 6 &&
+                  offsetof(MobData, DroneTargets) == RunStart + 12 &&
+                  offsetof(MobData, _id) == RunStart + 14 && offsetof(MobData, _health) == RunStart + 16 &&
+                  offsetof(MobData, _armor) == RunStart + 18 &&
+                  offsetof(MobData, _combatEvents2) == RunStart + 22 &&
+                  offsetof(MobData, _tick) == RunStart + 23 && offsetof(MobData, Position) == RunStart + 24 &&
+                  offsetof(MobData, BodyAngle) == RunStart + 36 &&
+                  offsetof(MobData, HeadAngle) == RunStart + 40 &&
+                  offsetof(MobData, Stats) + offsetof(MobStats, _activePerk) == RunStart + 45 &&
+                  offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable) == RunStart + 46 &&
+                  sizeof(MobData) >= RunStart + 48,
+              "the wide gather's loads no longer match the pawn record");
+static_assert(offsetof(MoveData, MoveCooldownTimer) == 0 && offsetof(MoveData, ShootPointId) == 4 &&
+                  sizeof(Movement::ShootPointId) == 1 && offsetof(MoveData, _flags) == 5 &&
+                  sizeof(MoveData) >= 8,
+              "the wide gather's load no longer matches the move record");
+static_assert(sizeof(NetMobData) == 32 && offsetof(NetMobData, Id) == 0 &&
+              offsetof(NetMobData, InputTick) == 2 && offsetof(NetMobData, _moveCooldownTimer) == 3 &&
+              offsetof(NetMobData, Position) == 4 && offsetof(NetMobData, State) == 16 &&
+              offsetof(NetMobData, HP) == 18 && offsetof(NetMobData, DroneTargets) == 20 &&
+              offsetof(NetMobData, _rotationY) == 22 && offsetof(NetMobData, _rotationX) == 24 &&
+              offsetof(NetMobData, Ammo) == 25 && offsetof(NetMobData, ActivePerk) == 26 &&
+              offsetof(NetMobData, ActiveDefenceConsumable) == 27 && offsetof(NetMobData, _flags) == 28 &&
+              offsetof(NetMobData, ShootPointIndex) == 29);
+
+constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
+#define KORVANE_BOTH_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+
+__attribute__((target("avx2"))) inline __m256i LoadPair(const void* first, const void* second) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(first))),
+                                 _mm_loadu_si128(static_cast<const __m128i*>(second)), 1);
+}
+
+}  // namespace
+
+bool WideGather::Supported() {
+  __builtin_cpu_init();  // may run before the library's own constructor
+  return __builtin_cpu_supports("avx2");
+}
+
+__attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::MobData* const* mobs,
+                                                              const Movement::MoveData* const* moves,
+                                                              std::size_t count, NetMobData* out) {
+  const float inf = std::numeric_limits<float>::infinity();
+  // Dword by dword in each lane: the move cooldown (from the move record), yaw, pitch, and a constant 1.
+  const __m256 divisor = _mm256_setr_ps(
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f,
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
+  // The portable form's test: quotients at or above -2^31 (which NaN fails) and a yaw inside ±180.
+  const __m256 lowQuotient =
+      _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf);
+  const __m256 lowInput = _mm256_setr_ps(-inf, -180.0f, -inf, -inf, -inf, -180.0f, -inf, -inf);
+  const __m256 highInput = _mm256_setr_ps(inf, 180.0f, inf, inf, inf, 180.0f, inf, inf);
+  const __m256 top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
+  // Each record half as the OR of shuffles of a, bm (b with the move's shoot point and flags over its
+  // bytes 4 and 5, which the wire does not take), c, cq (the quotients with c's last dword) and hp.
+  const __m256i loA = KORVANE_BOTH_LANES(14, 15, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i loB = KORVANE_BOTH_LANES(Z, Z, 7, Z, 8, 9, 10, 11, 12, 13, 14, 15, Z, Z, Z, Z);
+  const __m256i loC = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, 1, 2, 3);
+  const __m256i loQ = KORVANE_BOTH_LANES(Z, Z, Z, 0, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i hiA = KORVANE_BOTH_LANES(0, 1, Z, Z, 12, 13, Z, Z, Z, 6, Z, Z, Z, Z, Z, Z);
+  const __m256i hiH = KORVANE_BOTH_LANES(Z, Z, 0, 1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i hiQ = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, 4, 5, 8, Z, 13, 14, Z, Z, Z, Z);
+  const __m256i hiB = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, Z);
+  // The wire's flags byte (12 of the upper half), each part looked up by the low nibble of its source
+  // byte: the state's upper byte (aim, wish to aim, cover, cover seeking in bits 0-3, to 2-5), the
+  // move's visibility and moving bits (0 and 1, to 0 and 6) and the drone mark (bit 1 of the second
+  // combat events, to 7). Every table gives 0 for 0, the index of the bytes the shuffles leave zero.
+  const __m256i flagState = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, Z, Z);
+  const __m256i flagMove = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 5, Z, Z, Z);
+  const __m256i flagEvents = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 6, Z, Z, Z);
+  const __m256i stateTable = KORVANE_BOTH_LANES(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+  const __m256i moveTable =
+      KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41);
+  constexpr char M = static_cast<char>(0x80);
+  const __m256i eventTable = KORVANE_BOTH_LANES(0, 0, M, M, 0, 0, M, M, 0, 0, M, M, 0, 0, M, M);
+  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
+
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(mobs[i]) + RunStart;
+    const auto* second = reinterpret_cast<const std::uint8_t*>(mobs[i + 1]) + RunStart;
+    const __m256i a = LoadPair(first, second);
+    const __m256i b = LoadPair(first + 16, second + 16);
+    const __m256i c = LoadPair(first + 32, second + 32);
+    // Eight bytes, so that the load stays inside the line the sync fetched ahead (the record is 24 bytes
+    // long: a 16-byte load would reach into the next line for a quarter of the pawns).
+    const __m256i m = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(moves[i]))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(moves[i + 1])), 1);
+
+    const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
+                                     _mm256_set1_ps(1.0f), 0x88);
+    const __m256 q = _mm256_div_ps(d, divisor);
+    const __m256 ok = _mm256_and_ps(
+        _mm256_cmp_ps(q, lowQuotient, _CMP_GE_OQ),
+        _mm256_and_ps(_mm256_cmp_ps(d, lowInput, _CMP_GE_OQ), _mm256_cmp_ps(d, highInput, _CMP_LE_OQ)));
+    if (_mm256_movemask_ps(ok) != 0xFF) [[unlikely]]
+      break;
+    // Truncated as the portable form truncates; each field takes the low bytes.
+    const __m256i qi = _mm256_cvttps_epi32(_mm256_min_ps(q, top));
+    const __m256i cq = _mm256_blend_epi32(qi, c, 0x88);
+    const __m256i bm = _mm256_blend_epi16(b, m, 0x04);
+    // Health plus armor, saturated, in word 0.
+    const __m256i hp = _mm256_adds_epu16(b, _mm256_bsrli_epi128(b, 2));
+
+    const __m256i lo =
+        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, loA), _mm256_shuffle_epi8(bm, loB)),
+                        _mm256_or_si256(_mm256_shuffle_epi8(c, loC), _mm256_shuffle_epi8(cq, loQ)));
+    const __m256i aNibbles = _mm256_and_si256(a, lowNibbles);
+    const __m256i bmNibbles = _mm256_and_si256(bm, lowNibbles);
+    const __m256i flags = _mm256_or_si256(
+        _mm256_or_si256(_mm256_shuffle_epi8(stateTable, _mm256_shuffle_epi8(aNibbles, flagState)),
+                        _mm256_shuffle_epi8(moveTable, _mm256_shuffle_epi8(bmNibbles, flagMove))),
+        _mm256_shuffle_epi8(eventTable, _mm256_shuffle_epi8(bmNibbles, flagEvents)));
+    const __m256i hi = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, hiA), _mm256_shuffle_epi8(hp, hiH)),
+                        _mm256_or_si256(_mm256_shuffle_epi8(cq, hiQ), _mm256_shuffle_epi8(bm, hiB))),
+        flags);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 1), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return i;
+}
+
+#undef KORVANE_BOTH_LANES
+
+#else
+
+bool WideGather::Supported() {
+  return false;
+}
+std::size_t WideGather::Pairs(const Entities::MobData* const*, const Movement::MoveData* const*, std::size_t,
+                              NetMobData*) {
+  return 0;
+}
+
+#endif
+
+bool WideGather::_active = WideGather::Supported();
+
+void WideGather::SetActive(bool active) {
+  _active = active && Supported();
+}
+
+}  // namespace Korvane::Battle::Api
