@@ -128,17 +128,6 @@ void MessageHeader::ThrowNoHeader(std::int32_t offset, std::size_t size) {
                                                   " bytes");
 }
 
-MessageHeader MessageHeader::ReadPortable(const std::uint8_t* bytes) {
-  // Reading never writes through the cursor.
-  Utils::StorePtr ptr(const_cast<std::uint8_t*>(bytes));
-  MessageHeader header;
-  header.ApiData = ptr.ReadInt32();
-  header.SystemData = ptr.ReadByte();
-  header.MessageType = ptr.ReadByte();
-  header.BodySize = ptr.ReadUInt16();
-  return header;
-}
-
 MessageHeader MessageHeader::FromJson(const nlohmann::ordered_json& json) {
   return FromJsonImpl(json);
 }

@@ -110,7 +110,6 @@ struct MessageHeader {
     if (offset < 0 || buffer.size() < static_cast<std::size_t>(SizeHeader) ||
         static_cast<std::size_t>(offset) > buffer.size() - SizeHeader) [[unlikely]]
       ThrowNoHeader(offset, buffer.size());
-    if constexpr (std::endian::native != std::endian::little) return ReadPortable(buffer.data() + offset);
     MessageHeader header;
     std::memcpy(&header, buffer.data() + offset, sizeof header);  // the wire layout is the struct's
     return header;
@@ -129,13 +128,15 @@ struct MessageHeader {
 
  private:
   [[noreturn]] static void ThrowNoHeader(std::int32_t offset, std::size_t size);
-  static MessageHeader ReadPortable(const std::uint8_t* bytes);
 };
 
 inline constexpr MessageHeader MessageHeader::Empty{};
 
-static_assert(sizeof(MessageHeader) == MessageHeader::SizeHeader && offsetof(MessageHeader, SystemData) == 4 &&
-                  offsetof(MessageHeader, MessageType) == 5 && offsetof(MessageHeader, BodySize) == 6,
+// Read and written as the struct's own bytes: the wire is little-endian, as every target we build for.
+static_assert(std::endian::native == std::endian::little &&
+                  sizeof(MessageHeader) == MessageHeader::SizeHeader &&
+                  offsetof(MessageHeader, SystemData) == 4 && offsetof(MessageHeader, MessageType) == 5 &&
+                  offsetof(MessageHeader, BodySize) == 6,
               "the header's fields sit at their wire offsets");
 
 }  // namespace Lumora::AsyncApi

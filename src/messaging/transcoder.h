@@ -2,7 +2,6 @@
 // received messages back into calls on a receiver. One per channel direction; main thread only.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,11 +116,8 @@ class ATranscoder : public IReceiver {
   void WriteHeader(MessageHeader header) {
     if (Sender == nullptr) Detail::ThrowNoSender();
     if (header.BodySize > MaxBodySize) Detail::ThrowBodyTooLarge(header.MessageType, header.BodySize);
-    // The header's wire layout is its own on a little-endian target: one store of the value also passed
-    // to the sender (built once, not again as a word).
-    static_assert(std::endian::native == std::endian::little && sizeof(MessageHeader) == 8 &&
-                  offsetof(MessageHeader, SystemData) == 4 && offsetof(MessageHeader, MessageType) == 5 &&
-                  offsetof(MessageHeader, BodySize) == 6);
+    // The header's wire layout is its own (checked beside MessageHeader): one store of the value also
+    // passed to the sender.
     std::memcpy(_buffer->Bytes, &header, sizeof header);
   }
 

@@ -17,6 +17,7 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/math_utils.h"
+#include "framework/prefetch.h"
 #include "framework/random_manager.h"
 #include "framework/string_format.h"
 #include "gamedata/bot_settings.h"
@@ -41,7 +42,7 @@ using Action = BotData::Action;
 namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr int PrefetchAhead = 2;  // bots ahead whose pawn record is requested
+constexpr int PrefetchAhead = 2;       // bots ahead whose pawn record is requested
 constexpr float AngleEpsilon = 1e-3f;  // degrees: an aim this close counts as reached
 
 float Uniform(float min, float max) {
@@ -146,10 +147,7 @@ void Bot_Logic::OnUpdateProfiled() {
 void Bot_Logic::PrefetchPawn(const BotData& bot) const {
   const Entity mobEntity = EntitiesWorld::GetMobFromId(bot.Owner);
   const auto* mob = mobEntity.IsNull() ? nullptr : GetEntityManager().GetComponentPtr<MobData>(mobEntity);
-  if (mob == nullptr) return;
-  const auto* bytes = reinterpret_cast<const char*>(mob);
-  for (std::size_t at = 0; at < sizeof(MobData); at += 64) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + sizeof(MobData) - 1);
+  if (mob != nullptr) Lumora::Utils::PrefetchRecord(mob);
 }
 
 void Bot_Logic::Step(BotData& bot) {

@@ -11,6 +11,7 @@
 #include "battle/world/projectile_factory.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "framework/prefetch.h"
 #include "framework/random_manager.h"
 #include "framework/string_format.h"
 #include "gamedata/perk_settings.h"
@@ -318,9 +319,7 @@ void Prefetch(const Platform::EntityManager& manager, Platform::Entity entity) {
   if (use == nullptr || mob == nullptr || input == nullptr) return;
   __builtin_prefetch(use);
   __builtin_prefetch(input);
-  const auto* bytes = reinterpret_cast<const char*>(mob);
-  for (std::size_t at = 0; at < sizeof(Entities::MobData); at += 64) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + sizeof(Entities::MobData) - 1);
+  Lumora::Utils::PrefetchRecord(mob);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "battle/host/session_sync_system.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
@@ -11,6 +12,7 @@
 #include "battle/world/projectile_data.h"
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"
+#include "framework/prefetch.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 
@@ -21,13 +23,11 @@ using Lumora::Utils::Logger::Debug;
 
 namespace {
 
-// Asks for the cache lines of [begin, end) ahead of use. At a thousand sessions the pawn and player records
-// live in memory rather than cache: resolving a session's 16 records first and fetching their lines
-// together overlaps the misses instead of paying them one after another.
+// Asks for the cache lines of [begin, end) ahead of use: a session's 16 records resolved first and their
+// lines fetched together.
 void Prefetch(const void* begin, const void* end) {
-  for (auto* p = static_cast<const char*>(begin); p < static_cast<const char*>(end); p += 64)
-    __builtin_prefetch(p);
-  __builtin_prefetch(static_cast<const char*>(end) - 1);
+  Lumora::Utils::PrefetchBytes(
+      begin, static_cast<std::size_t>(static_cast<const char*>(end) - static_cast<const char*>(begin)));
 }
 
 }  // namespace

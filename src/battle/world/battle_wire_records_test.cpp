@@ -108,13 +108,27 @@ TEST(NetMobDataGather, FieldsAndHitPointSaturation) {
   }
 }
 
+// Count pawn and move records, gathered through the pointer lists the host passes.
+template <std::size_t Count>
+struct PawnRecords {
+  std::array<Entities::MobData, Count> mobs;
+  std::array<Movement::MoveData, Count> moves;
+  void Gather(std::size_t count, NetMobData* out) const {
+    std::array<const Entities::MobData*, Count> mobPtrs{};
+    std::array<const Movement::MoveData*, Count> movePtrs{};
+    for (std::size_t i = 0; i < Count; ++i) {
+      mobPtrs[i] = &mobs[i];
+      movePtrs[i] = &moves[i];
+    }
+    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), count, out);
+  }
+};
+
 // Over records left from an earlier frame, including a pawn whose motion takes the slow path.
 TEST(NetMobDataGather, BuildsWhatOneConstructionPerPawnBuilds) {
   constexpr std::size_t Count = 5;
-  std::array<Entities::MobData, Count> mobs;
-  std::array<Movement::MoveData, Count> moves;
-  std::array<const Entities::MobData*, Count> mobPtrs{};
-  std::array<const Movement::MoveData*, Count> movePtrs{};
+  PawnRecords<Count> pawns;
+  auto& [mobs, moves] = pawns;
   for (std::size_t i = 0; i < Count; ++i) {
     auto& mob = mobs[i];
     mob._id = PlayerId(9, static_cast<int>(i));
@@ -126,15 +140,13 @@ TEST(NetMobDataGather, BuildsWhatOneConstructionPerPawnBuilds) {
     mob.SetIsMarkedByDrone(i % 2 == 1);
     moves[i].SetIsMoving(i % 2 == 0);
     moves[i].MoveCooldownTimer = static_cast<float>(i);
-    mobPtrs[i] = &mobs[i];
-    movePtrs[i] = &moves[i];
   }
   std::array<NetMobData, Count> gathered;
   for (auto& r : gathered) {
     r.HP = 999;
     r._flags.Value = 0xFF;
   }
-  NetMobData::Gather(mobPtrs.data(), movePtrs.data(), Count, gathered.data());
+  pawns.Gather(Count, gathered.data());
   for (std::size_t i = 0; i < Count; ++i) {
     SCOPED_TRACE(i);
     ExpectSameRecord(gathered[i], NetMobData(mobs[i], moves[i]));
@@ -146,14 +158,8 @@ TEST(NetMobDataGather, BuildsWhatOneConstructionPerPawnBuilds) {
 // subnormal, huge, infinite, NaN) in groups that are all in range, mixed, or all out of range.
 TEST(NetMobDataGather, GroupsOfFourQuantiseAsOnePawnAlone) {
   constexpr std::size_t Count = 16;
-  std::array<Entities::MobData, Count> mobs;
-  std::array<Movement::MoveData, Count> moves;
-  std::array<const Entities::MobData*, Count> mobPtrs{};
-  std::array<const Movement::MoveData*, Count> movePtrs{};
-  for (std::size_t i = 0; i < Count; ++i) {
-    mobPtrs[i] = &mobs[i];
-    movePtrs[i] = &moves[i];
-  }
+  PawnRecords<Count> pawns;
+  auto& [mobs, moves] = pawns;
   std::array<NetMobData, Count> gathered;
   std::uint32_t bits = 0x3F800000u;  // 1.0f
   for (int round = 0; round < 20000; ++round) {
@@ -168,7 +174,7 @@ TEST(NetMobDataGather, GroupsOfFourQuantiseAsOnePawnAlone) {
       mobs[i].BodyAngle = tame ? -small : std::bit_cast<float>(bits ^ 0x5A5A5A5Au);
       moves[i].MoveCooldownTimer = tame ? std::fabs(small) / 4 : std::bit_cast<float>(bits >> 3);
     }
-    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), Count, gathered.data());
+    pawns.Gather(Count, gathered.data());
     for (std::size_t i = 0; i < Count; ++i) {
       const NetMobData alone(mobs[i], moves[i]);
       ASSERT_EQ(gathered[i]._rotationX, alone._rotationX) << mobs[i].HeadAngle;
@@ -183,10 +189,8 @@ TEST(NetMobDataGather, GroupsOfFourQuantiseAsOnePawnAlone) {
 TEST(NetMobDataGather, WideFormBuildsThePortableBytes) {
   if (!Api::WideGather::Supported()) GTEST_SKIP() << "no wide gather on this processor";
   constexpr std::size_t Count = 16;
-  std::array<Entities::MobData, Count> mobs;
-  std::array<Movement::MoveData, Count> moves;
-  std::array<const Entities::MobData*, Count> mobPtrs{};
-  std::array<const Movement::MoveData*, Count> movePtrs{};
+  PawnRecords<Count> pawns;
+  auto& [mobs, moves] = pawns;
   std::uint32_t bits = 12345;
   const auto next = [&bits] { return bits = bits * 1664525u + 1013904223u; };
   const auto fill = [&next](auto& record) {
@@ -203,17 +207,15 @@ TEST(NetMobDataGather, WideFormBuildsThePortableBytes) {
         mobs[i].BodyAngle = static_cast<float>(static_cast<int>(next() % 3600) - 1800) / 10.0f;
         moves[i].MoveCooldownTimer = static_cast<float>(next() % 4000) / 100.0f;
       }
-      mobPtrs[i] = &mobs[i];
-      movePtrs[i] = &moves[i];
     }
     const std::size_t count = round % 4 == 0 ? next() % (Count + 1) : Count;
     std::array<NetMobData, Count> wide, portable;
     fill(wide);
     fill(portable);
     Api::WideGather::SetActive(false);
-    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), count, portable.data());
+    pawns.Gather(count, portable.data());
     Api::WideGather::SetActive(true);
-    NetMobData::Gather(mobPtrs.data(), movePtrs.data(), count, wide.data());
+    pawns.Gather(count, wide.data());
     for (std::size_t i = 0; i < count; ++i) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " pawn " << i << " of " << count);
       // Whole bytes: random positions include NaN patterns, which compare unequal as numbers.

@@ -87,18 +87,29 @@ __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   return c;
 }
 
+// Each coordinate's magnitude, its distance above the smallest normal half, and whether it is a normal
+// half: what both the checks and the conversion start from.
+struct PairLanes {
+  __m256i magnitude, normal, isNormal;
+};
+__attribute__((target("avx2"), always_inline)) inline PairLanes Classify(const PairConstants& c, __m256i lo) {
+  PairLanes l;
+  l.magnitude = _mm256_and_si256(lo, c.magnitudeMask);
+  l.normal = _mm256_sub_epi32(l.magnitude, c.normalOffset);
+  l.isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(l.normal, c.normalSpan), l.normal);
+  return l;
+}
+
 // The checks of a pair, one byte each: both ids in the table (word 0), and both pawns' coordinates zero or
 // normal halves (words 2-7). A standing pawn's position is not sent, but a usual one passes too: testing it
 // costs less than telling the pawns apart. Word 1 is not checked; a pair passes when its movemask, with
 // that word's bits set, is all ones.
-__attribute__((target("avx2"), always_inline)) inline __m256i PairChecks(const PairConstants& c, __m256i lo) {
-  const __m256i magnitude = _mm256_and_si256(lo, c.magnitudeMask);
-  const __m256i normal = _mm256_sub_epi32(magnitude, c.normalOffset);
-  const __m256i isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(normal, c.normalSpan), normal);
-  const __m256i isZero = _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256());
+__attribute__((target("avx2"), always_inline)) inline __m256i PairChecks(const PairConstants& c, __m256i lo,
+                                                                         const PairLanes& l) {
+  const __m256i isZero = _mm256_cmpeq_epi32(l.magnitude, _mm256_setzero_si256());
   const __m256i id = _mm256_sub_epi16(lo, c.idOffset);
   const __m256i idOk = _mm256_cmpeq_epi16(_mm256_min_epu16(id, c.idSpan), id);
-  return _mm256_blend_epi16(_mm256_or_si256(isNormal, isZero), idOk, 1);
+  return _mm256_blend_epi16(_mm256_or_si256(l.isNormal, isZero), idOk, 1);
 }
 constexpr std::uint32_t UncheckedBits = 0x000C000Cu;
 
@@ -110,22 +121,18 @@ constexpr std::array<std::uint8_t, 256> PositionBytes = [] {
   return bytes;
 }();
 
-// A checked pair (a, b) written at `at`; returns the end. The subexpressions shared with PairChecks are
-// computed once where both are inlined. (Four pawns a step, one test for two pairs, measured slower: the
-// two pairs' registers and the constants do not fit in sixteen.)
+// A checked pair (a, b) written at `at`; returns the end. (Four pawns a step, one test for two pairs,
+// measured slower: the two pairs' registers and the constants do not fit in sixteen.)
 __attribute__((target("avx2"), always_inline)) inline std::uint8_t* WritePair(const PairConstants& c,
                                                                               std::uint8_t* at, __m256i lo,
-                                                                              __m256i hi,
+                                                                              __m256i hi, const PairLanes& l,
                                                                               const std::uint8_t* a,
                                                                               const std::uint8_t* b) {
-  const __m256i magnitude = _mm256_and_si256(lo, c.magnitudeMask);
-  const __m256i normal = _mm256_sub_epi32(magnitude, c.normalOffset);
-  const __m256i isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(normal, c.normalSpan), normal);
   // FloatToHalfAwayFromZero of each coordinate in the high word of its dword: zero stays zero (masked),
   // the sign is the float's own top bit.
   const __m256i halves = _mm256_or_si256(
-      _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(normal, c.roundingBias), 3), isNormal),
-      _mm256_xor_si256(lo, magnitude));
+      _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(l.normal, c.roundingBias), 3), l.isNormal),
+      _mm256_xor_si256(lo, l.magnitude));
   const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, hi, 0x40), c.headOrder);
   const __m256i tail = _mm256_and_si256(
       _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(lo, 0x00), 0x88), c.tailOrder),
@@ -155,10 +162,11 @@ __attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std:
   for (; i + 2 <= count; i += 2) {
     const std::uint8_t* const p = records + i * sizeof(NetMobData);
     const __m256i lo = LoadPair(p, p + 32, 0), hi = LoadPair(p, p + 32, 16);
-    const auto checks = static_cast<std::uint32_t>(_mm256_movemask_epi8(PairChecks(c, lo)));
+    const PairLanes lanes = Classify(c, lo);
+    const auto checks = static_cast<std::uint32_t>(_mm256_movemask_epi8(PairChecks(c, lo, lanes)));
     if ((checks | UncheckedBits) != 0xFFFFFFFFu) [[unlikely]]
       break;
-    at = WritePair(c, at, lo, hi, p, p + 32);
+    at = WritePair(c, at, lo, hi, lanes, p, p + 32);
   }
   out = at;
   return i;
