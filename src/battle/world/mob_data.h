@@ -163,15 +163,19 @@ struct MobStats {
 
 // [SECTION] MobData
 
-struct MobData {
-  Lumora::Utils::StructBuffer::StructArray20<Entity> KillPlayerRecords;
+// Line-aligned, and the pawn's per-frame fields in one run inside one line: the game-mode passes read the
+// hit records' flag (their last member), the cover timer, the state, the item in hand and the id; the
+// host's sync reads the fields from States to the perks at the start of Stats; the frame-end clean-up the
+// drone targets and combat events. With a thousand sessions the 16,000 pawns' lines come from memory, and
+// each pass costs the lines it touches: one a pawn, where an unaligned record crossed two in most pawns.
+struct alignas(64) MobData {
+  // 24 bytes of fields read rarely, ahead of the hit records, so that their flag opens the line of the run.
   std::uint8_t TeamId = 0;
   GDI::Entities::MobViewSkinData Skin;
-  // The pawn's per-frame fields, in one run: the game-mode passes read the hit records' flag (their last
-  // member), the cover timer, the state, the item in hand and the id, 22 bytes on one line or across two;
-  // the host's sync reads the fields from States to the perks at the start of Stats (47 bytes, one or
-  // two lines), the frame-end clean-up the drone targets and combat events. With a thousand sessions
-  // the 16,000 pawns' lines come from memory: each pass costs the lines it touches.
+  PlayerId LastHitterRoomId;
+  PlayerId LastHittedRoomId;
+  float DiedAt = 0;
+  Entity Drone;
   Entities::HitRecords HitRecords;
   float CoverCooldownTimer = 0;  // seconds
   MobStates States;
@@ -189,10 +193,7 @@ struct MobData {
   float HeadAngle = 0;  // pitch, degrees
   MobStats Stats;
   float Zoom = 1;
-  PlayerId LastHitterRoomId;
-  PlayerId LastHittedRoomId;
-  float DiedAt = 0;
-  Entity Drone;
+  Lumora::Utils::StructBuffer::StructArray20<Entity> KillPlayerRecords;
   glm::vec3 _headOffset{0};
   glm::vec3 _fireOffset{0};
 
@@ -265,11 +266,10 @@ struct MobData {
   }
 };
 
-// A field put inside the per-frame run would cost every game-mode frame a line per pawn on a full host.
-static_assert(offsetof(MobData, _id) + sizeof(PlayerId) -
-                      (offsetof(MobData, HitRecords) + offsetof(HitRecords, HasHits)) <=
-                  24,
-              "the game-mode passes' fields of the pawn record no longer lie together");
+// A field put before or inside the per-frame run would cost every pass a second line per pawn.
+static_assert((offsetof(MobData, HitRecords) + offsetof(HitRecords, HasHits)) / 64 ==
+                  (offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable)) / 64,
+              "the pawn record's per-frame fields no longer lie in one cache line");
 
 // The host's sync reads every pawn every frame: a field put inside its run costs a full host a line per
 // pawn in a part of the positions.
