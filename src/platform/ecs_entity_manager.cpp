@@ -233,8 +233,7 @@ Detail::Chunk* EntityManager::ChunkWithRoom(Detail::Archetype& archetype) {
     for (std::size_t i = 0; i < grow; ++i) {
       auto chunk = std::make_unique<Detail::Chunk>();
       chunk->Owner = &archetype;
-      chunk->Memory.reset(static_cast<std::byte*>(std::aligned_alloc(64, archetype.ChunkSize)));
-      if (!chunk->Memory) throw std::bad_alloc();
+      chunk->Memory = _chunkMemory.Allocate(archetype.ChunkSize);
       chunk->InFreeList = true;
       archetype.Chunks.push_back(std::move(chunk));
     }
@@ -262,7 +261,7 @@ void EntityManager::FreeRow(Detail::Chunk& chunk, std::uint32_t row) {
   if (row != last) {
     for (const auto& column : archetype.Columns) {
       if (column.Size == 0) continue;
-      std::byte* base = chunk.Memory.get() + column.Offset;
+      std::byte* base = chunk.Memory + column.Offset;
       std::memcpy(base + static_cast<std::size_t>(row) * column.Size,
                   base + static_cast<std::size_t>(last) * column.Size, column.Size);
     }
@@ -311,7 +310,7 @@ Entity EntityManager::CreateEntity(EntityArchetype archetype) {
   const std::uint32_t row = AllocateRow(*target, entity, chunk);
   for (const auto& column : target->Columns) {
     if (column.Size == 0) continue;
-    std::memcpy(chunk->Memory.get() + column.Offset + static_cast<std::size_t>(row) * column.Size,
+    std::memcpy(chunk->Memory + column.Offset + static_cast<std::size_t>(row) * column.Size,
                 ComponentTypes::Get(column.Type).DefaultValue.data(), column.Size);
   }
   record.Chunk = chunk;
@@ -393,7 +392,7 @@ void EntityManager::SetComponentRaw(Entity entity, ComponentTypeId type, const v
   const Detail::Archetype& archetype = *record->Chunk->Owner;
   const auto& column = archetype.Columns[static_cast<std::size_t>(archetype.ColumnOf[type])];
   if (column.Size == 0) return;  // a tag: nothing stored
-  std::memcpy(record->Chunk->Memory.get() + column.Offset + static_cast<std::size_t>(record->Row) * column.Size,
+  std::memcpy(record->Chunk->Memory + column.Offset + static_cast<std::size_t>(record->Row) * column.Size,
               value, column.Size);
 }
 
@@ -406,12 +405,11 @@ void EntityManager::MoveEntity(Entity entity, Detail::Archetype* target) {
   const std::uint32_t row = AllocateRow(*target, entity, chunk);
   for (const auto& column : target->Columns) {
     if (column.Size == 0) continue;
-    std::byte* destination =
-        chunk->Memory.get() + column.Offset + static_cast<std::size_t>(row) * column.Size;
+    std::byte* destination = chunk->Memory + column.Offset + static_cast<std::size_t>(row) * column.Size;
     const std::int16_t sourceColumn = from.ColumnOf[column.Type];
     if (sourceColumn >= 0) {
       std::memcpy(destination,
-                  source->Memory.get() + from.Columns[static_cast<std::size_t>(sourceColumn)].Offset +
+                  source->Memory + from.Columns[static_cast<std::size_t>(sourceColumn)].Offset +
                       static_cast<std::size_t>(sourceRow) * column.Size,
                   column.Size);
     } else {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ecs_entity.h"
+#include "platform/huge_page_arena.h"
 
 namespace Platform {
 
@@ -26,18 +27,14 @@ namespace Detail {
 // 16 KiB: a chunk of small battle components holds a few hundred entities and stays cache friendly.
 constexpr std::uint32_t ChunkBytes = 16 * 1024;
 
-struct FreeDeleter {
-  void operator()(std::byte* p) const { std::free(p); }
-};
-
 struct Archetype;
 
 struct Chunk {
   Archetype* Owner = nullptr;
-  std::unique_ptr<std::byte, FreeDeleter> Memory;  // 64-byte aligned
+  std::byte* Memory = nullptr;  // 64-byte aligned, owned by the manager's chunk arena
   std::uint32_t Count = 0;
   bool InFreeList = false;
-  Entity* Entities() const { return reinterpret_cast<Entity*>(Memory.get()); }
+  Entity* Entities() const { return reinterpret_cast<Entity*>(Memory); }
 };
 
 struct Column {
@@ -60,7 +57,7 @@ struct Archetype {
   std::uint32_t EntityCount = 0;
 
   void* ColumnData(const Chunk& chunk, std::int16_t column) const {
-    return chunk.Memory.get() + Columns[static_cast<std::size_t>(column)].Offset;
+    return chunk.Memory + Columns[static_cast<std::size_t>(column)].Offset;
   }
 };
 
@@ -317,7 +314,7 @@ class EntityManager {
     if (column < 0) return nullptr;
     const auto& info = archetype.Columns[static_cast<std::size_t>(column)];
     if (info.Size == 0) return nullptr;
-    return record.Chunk->Memory.get() + info.Offset + static_cast<std::size_t>(record.Row) * info.Size;
+    return record.Chunk->Memory + info.Offset + static_cast<std::size_t>(record.Row) * info.Size;
   }
   // Inline: every component access by entity starts here.
   const Record* Find(Entity entity) const {
@@ -332,6 +329,7 @@ class EntityManager {
   std::vector<Record> _records;
   std::vector<std::int32_t> _freeIndices;
   int _liveCount = 0;
+  HugePageArena _chunkMemory;  // before the archetypes: their chunks point into it
   std::vector<std::unique_ptr<Detail::Archetype>> _archetypes;
   Detail::Archetype* _emptyArchetype = nullptr;
   std::vector<std::unique_ptr<EntityQuery>> _queries;

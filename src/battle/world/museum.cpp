@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +15,9 @@
 #include "framework/string_format.h"
 
 namespace Korvane::Battle::Entities {
+
+// The arena frees its memory without running destructors.
+static_assert(std::is_trivially_destructible_v<ActorHistory> && alignof(ActorHistory) <= 64);
 
 Museum::Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors)
     : _map(map),
@@ -32,7 +37,10 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
     __builtin_prefetch(&_slots[next.RawIndex()]);
   }
   auto& records = _records[id.RawIndex()];
-  if (!records) records = std::make_unique<ActorHistory[]>(HistoryCapacity);
+  if (records == nullptr) {
+    records = reinterpret_cast<ActorHistory*>(_recordMemory.Allocate(sizeof(ActorHistory) * HistoryCapacity));
+    std::uninitialized_default_construct_n(records, HistoryCapacity);
+  }
   const auto actor = _actors.UpdateActor(id);
   if (!actor) {
     throw Lumora::InvalidOperationException(
@@ -94,7 +102,7 @@ ActorHistory Museum::GetHistory(PlayerId id, float time) const {
 bool Museum::TryGetHistory(PlayerId id, float time, ActorHistory& record) const {
   if (!id.IsValid()) return false;
   const Slot& slot = _slots[id.RawIndex()];
-  const ActorHistory* records = _records[id.RawIndex()].get();
+  const ActorHistory* records = _records[id.RawIndex()];
   if (records == nullptr || slot.Size == 0) return false;
   // Records are newest first and a session's play time only grows, so the first record not newer than
   // the time is found by halving (every bullet step asks this for each pawn of its session).

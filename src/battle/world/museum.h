@@ -11,6 +11,7 @@
 #include "battle/world/battle_map_access.h"
 #include "battle/world/move_data.h"
 #include "framework/event.h"
+#include "platform/huge_page_arena.h"
 
 namespace Korvane::Battle::Entities {
 
@@ -84,9 +85,11 @@ class Museum {
     return records[raw < HistoryCapacity ? raw : raw - HistoryCapacity];
   }
 
-  // HistoryCapacity records a slot, made on its first store and kept for the map's life.
-  std::vector<std::unique_ptr<ActorHistory[]>> _records;  // by raw index
-  std::vector<Slot> _slots;                               // by raw index
+  // HistoryCapacity records a slot, made on its first store and kept for the map's life. On a full host
+  // each frame writes one record into each of 16,000 rings: kept together in huge pages.
+  Platform::HugePageArena _recordMemory;
+  std::vector<ActorHistory*> _records;  // by raw index; null until the slot's first store
+  std::vector<Slot> _slots;             // by raw index
   Lumora::EventSubscription<std::uint16_t> _sessionDestroyed;
 };
 

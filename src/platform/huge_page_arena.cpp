@@ -1,0 +1,64 @@
+// Block memory: the heap for the first megabyte, then huge-page regions mapped whole.
+#include "platform/huge_page_arena.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace Platform {
+
+namespace {
+
+std::size_t AlignUp(std::size_t value, std::size_t alignment) {
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+}  // namespace
+
+HugePageArena::~HugePageArena() {
+  for (void* block : _heap) std::free(block);
+  for (const Region& region : _regions) munmap(region.Base, region.Size);
+}
+
+std::byte* HugePageArena::Allocate(std::size_t bytes) {
+  bytes = AlignUp(bytes == 0 ? 1 : bytes, 64);
+  if (_heapBytes + bytes <= HeapBytes) {
+    _heap.reserve(_heap.size() + 1);  // before the allocation, so a failed push cannot leak it
+    void* block = std::aligned_alloc(64, bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    _heap.push_back(block);
+    _heapBytes += bytes;
+    return static_cast<std::byte*>(block);
+  }
+  if (bytes > _left) NewRegion(bytes);
+  std::byte* block = _next;
+  _next += bytes;
+  _left -= bytes;
+  return block;
+}
+
+void HugePageArena::NewRegion(std::size_t bytes) {
+  // The rest of the current region is left unused: an owner's blocks are mostly of one size, so the tail
+  // is at most a block.
+  const std::size_t size = AlignUp(bytes, RegionBytes);
+  _regions.reserve(_regions.size() + 1);
+  // Mapped with a region's worth to spare, then trimmed to a 2 MiB boundary: a huge page needs one.
+  const std::size_t mapped = size + RegionBytes;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = AlignUp(start, RegionBytes);
+  if (aligned != start) munmap(raw, aligned - start);
+  const std::uintptr_t end = start + mapped;
+  if (end != aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  void* base = reinterpret_cast<void*>(aligned);
+  // Advice only: where the kernel has no huge pages the region works in small ones.
+  madvise(base, size, MADV_HUGEPAGE);
+  _regions.push_back({base, size});
+  _next = static_cast<std::byte*>(base);
+  _left = size;
+}
+
+}  // namespace Platform
