@@ -4,6 +4,7 @@
 // separately and as ratios measured in one loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -76,22 +77,17 @@ void ReadSync(BinarySerializer& serializer, std::uint8_t* body, std::int32_t siz
               std::array<PawnSync, Pawns>& out) {
   serializer.Read(body, size);
   Lumora::AsyncApi::WithFieldCursor(serializer, [&out](auto& s) {
-    const int count = s.GetByte("count");
+    const int count = std::min<int>(s.GetByte("count"), Pawns);
     s.StartArray("pawns");
-    for (int i = 0; i < count && i < Pawns; ++i) {
-      PawnSync& p = out[i];
-      Lumora::AsyncApi::WithReservedRun<PawnBytes>(s, [&p](auto& run) {
-        run.StartArrayEntry();
-        p.Id = run.GetUInt16("id");
-        p.X = run.GetSingle("x");
-        p.Y = run.GetSingle("y");
-        p.Z = run.GetSingle("z");
-        p.Yaw = run.GetSingle("yaw");
-        p.State = run.GetByte("state");
-        p.Health = run.GetUInt16("hp");
-        p.Flags = run.GetUInt32("flags");
-      });
-    }
+    // The list checked once, as the battle records' pawn lists are read.
+    Lumora::AsyncApi::WithReservedRuns<PawnBytes>(s, count, [&out](auto& run, std::int32_t i) {
+      run.StartArrayEntry();
+      // A record read as a value, then stored (as the battle records' Load returns one): its stores then
+      // cannot change the bytes its later fields are read from, so neighbouring fields move together.
+      out[i] =
+          PawnSync{run.GetUInt16("id"),  run.GetSingle("x"),   run.GetSingle("y"),  run.GetSingle("z"),
+                   run.GetSingle("yaw"), run.GetByte("state"), run.GetUInt16("hp"), run.GetUInt32("flags")};
+    });
     s.EndArray();
   });
   benchmark::DoNotOptimize(out.data());

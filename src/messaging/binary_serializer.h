@@ -131,6 +131,22 @@ class BasicBinaryCursor {
     return true;
   }
 
+  // Runs fields(run, i) for i below count, each over an unchecked run of the next maxBytes bytes from where
+  // the last ended, when count * maxBytes bytes are left (one check for a list of records of known largest
+  // size); false, with nothing done, when fewer are.
+  template <class F>
+  bool TryReservedList(std::int32_t maxBytes, std::int32_t count, F&& fields) {
+    if (count < 0 || _end - _p < static_cast<std::ptrdiff_t>(maxBytes) * count) return false;
+    std::uint8_t* p = _p;
+    for (std::int32_t i = 0; i < count; ++i) {
+      BasicBinaryCursor<false> run(p, p + maxBytes, _root, _writing);
+      fields(run, i);
+      p = run._p;
+    }
+    _p = p;
+    return true;
+  }
+
   // The next count bytes as one block, checked once, for a record whose size is known from its first
   // fields: the caller writes or reads them in place (and writes every byte of it).
   std::uint8_t* Block(std::int32_t count, std::string_view name) {
@@ -319,6 +335,18 @@ void WithReservedRun(TCursor& cursor, F&& fields) {
       return;
   }
   fields(cursor);
+}
+
+// WithReservedRun for each of count records, fields(run, i) for the i-th: when all of them fit at their
+// largest size, the list is checked once; else record by record (a list near the end of a body).
+template <std::int32_t MaxBytes, class TCursor, class F>
+void WithReservedRuns(TCursor& cursor, std::int32_t count, F&& fields) {
+  if constexpr (std::is_same_v<TCursor, BinaryFieldCursor>) {
+    if (cursor.TryReservedList(MaxBytes, count, fields)) [[likely]]
+      return;
+  }
+  for (std::int32_t i = 0; i < count; ++i)
+    WithReservedRun<MaxBytes>(cursor, [&fields, i](auto& run) { fields(run, i); });
 }
 
 }  // namespace Lumora::AsyncApi

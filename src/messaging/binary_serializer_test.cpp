@@ -6,7 +6,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "framework/config/guid.h"
@@ -360,6 +362,83 @@ TEST(BinaryFieldCursor, ReservedRunsWriteTheSameBytesAndFallBackNearTheEnd) {
   EXPECT_THROW(write(7, 2), InvalidOperationException);
 }
 
+// A list of records (a byte, padding to 2, a 16-bit word; reserved as 6) read with one check for the whole
+// list, and record by record near the end: the same fields and the same errors as the checked cursor, for
+// every count and every cut, both ways.
+TEST(BinaryFieldCursor, ReservedListsReadAndWriteAsRecordByRecord) {
+  struct Entry {
+    std::uint8_t A = 0;
+    std::uint16_t B = 0;
+  };
+  const auto fields = [](auto& c, Entry& e) {
+    e.A = c.GetByte("a");
+    c.Align2();
+    e.B = c.GetUInt16("b");
+  };
+  for (const int count : {0, 1, 2, 5}) {
+    Buffer sent;
+    BinarySerializer w;
+    w.StartMessage(sent.Start(), 1024);
+    WithFieldCursor(w, [count](auto& c) {
+      WithReservedRuns<6>(c, count, [](auto& run, std::int32_t i) {
+        run.SetByte("a", static_cast<std::uint8_t>(0x10 + i));
+        run.Align2();
+        run.SetUInt16("b", static_cast<std::uint16_t>(0x0102 * (i + 1)));
+      });
+    });
+    const std::int32_t size = w.WriteEnd(sent.Start(), false);
+    ASSERT_EQ(size, 4 * count);  // each record pads once
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(sent.Data[4 * i], 0x10 + i);
+      EXPECT_EQ(sent.Data[1 + 4 * i], 0);
+      const auto b = static_cast<std::uint16_t>(0x0102 * (i + 1));
+      EXPECT_EQ(sent.Data[2 + 4 * i] | sent.Data[3 + 4 * i] << 8, b);
+    }
+    // Cut anywhere, then followed by none or as many more bytes as the reservation needs (the list then
+    // takes its one check at the full length).
+    for (std::int32_t cut = 0; cut <= size; ++cut) {
+      for (const int spare : {0, 2 * count}) {
+        SCOPED_TRACE(std::to_string(count) + " records cut to " + std::to_string(cut) + " and " +
+                     std::to_string(spare) + " more");
+        // Exactly these bytes on the heap: a read past them is caught by the address sanitizer.
+        Bytes body = sent.First(cut);
+        body.insert(body.end(), static_cast<std::size_t>(spare), 0xCC);
+        const auto read = [&body, count, &fields](bool list, std::vector<Entry>& out) {
+          BinarySerializer r;
+          r.Read(body.data(), static_cast<std::int32_t>(body.size()));
+          WithFieldCursor(r, [&](auto& c) {
+            if (list) {
+              WithReservedRuns<6>(c, count, [&](auto& run, std::int32_t i) { fields(run, out[i]); });
+            } else {
+              for (int i = 0; i < count; ++i) fields(c, out[i]);
+            }
+          });
+          return r.RemainingBytes();
+        };
+        std::vector<Entry> byList(count), byRecord(count);
+        std::optional<std::int32_t> a, b;
+        try {
+          a = read(true, byList);
+        } catch (const FormatException&) {
+        }
+        try {
+          b = read(false, byRecord);
+        } catch (const FormatException&) {
+        }
+        ASSERT_EQ(a, b);
+        if (spare == 0) {
+          EXPECT_EQ(a.has_value(), cut == size);
+        }
+        for (int i = 0; a && i < count; ++i) {
+          EXPECT_EQ(byList[i].A, byRecord[i].A);
+          EXPECT_EQ(byList[i].B, byRecord[i].B);
+        }
+      }
+    }
+  }
+}
+
 #ifndef NDEBUG
 TEST(BinaryFieldCursor, AReservedRunTooSmallForItsRecordFailsInTestBuilds) {
   Buffer b;
@@ -367,6 +446,14 @@ TEST(BinaryFieldCursor, AReservedRunTooSmallForItsRecordFailsInTestBuilds) {
   s.StartMessage(b.Start(), 64);
   EXPECT_THROW(
       WithFieldCursor(s, [](auto& c) { WithReservedRun<3>(c, [](auto& run) { run.SetUInt32("v", 1); }); }),
+      std::logic_error);
+  // Inside a list too, though the list's room would hold it: each record has only its own.
+  BinarySerializer list;
+  list.StartMessage(b.Start(), 64);
+  EXPECT_THROW(
+      WithFieldCursor(
+          list,
+          [](auto& c) { WithReservedRuns<3>(c, 4, [](auto& run, std::int32_t) { run.SetUInt32("v", 1); }); }),
       std::logic_error);
 }
 #endif

@@ -954,6 +954,7 @@ TEST_F(HostToClientTest, PawnListPositionsReadEveryHalfPatternAsTheInterface) {
 // gives the records or the error of the interface: at each body offset, with the player and row counts
 // rewritten to what a hostile host might send, nonzero padding, and cut at every length.
 TEST_F(HostToClientTest, GameModeBodiesMatchTheInterfaceReadAtEveryOffsetCountAndLength) {
+  ReaderChoice choice;
   NetGameModeData full;
   full.PlayTime = 7.25f;
   full._playersCount = 16;
@@ -1014,34 +1015,38 @@ TEST_F(HostToClientTest, GameModeBodiesMatchTheInterfaceReadAtEveryOffsetCountAn
             std::fill_n(body.begin() + static_cast<std::ptrdiff_t>(k + 12 * row + 9), 3, 0xFF);
         }
         for (std::size_t size = 0; size <= body.size(); ++size) {
-          const std::vector<std::uint8_t> cut(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size));
-          NetGameModeData fromCursor = full, fromInterface = full;
-          std::optional<std::int32_t> a, b;
-          try {
-            a = read(cut, offset, true, fromCursor);
-          } catch (const Lumora::FormatException&) {
-          }
-          try {
-            b = read(cut, offset, false, fromInterface);
-          } catch (const Lumora::FormatException&) {
-          }
-          ASSERT_EQ(a, b) << "cut to " << size;
-          if (!a) continue;
-          // Bit patterns: shifted bytes may make a float NaN.
-          EXPECT_EQ(std::bit_cast<std::uint32_t>(fromCursor.PlayTime),
-                    std::bit_cast<std::uint32_t>(fromInterface.PlayTime));
-          EXPECT_EQ(fromCursor._playersCount, fromInterface._playersCount);
-          EXPECT_EQ(fromCursor.Score.TeamScores()[0], fromInterface.Score.TeamScores()[0]);
-          EXPECT_EQ(fromCursor.Score.TeamScores()[1], fromInterface.Score.TeamScores()[1]);
-          EXPECT_EQ(fromCursor.Score.Table._sessionId, fromInterface.Score.Table._sessionId);
-          for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(fromCursor.PlayerStates[i], fromInterface.PlayerStates[i]) << i;
-            const auto &x = fromCursor.Score.Table[i], &y = fromInterface.Score.Table[i];
-            EXPECT_EQ(std::make_tuple(x.Score, x.Id, x.Kills, x.HeadShots, x.Death, x._spare,
-                                      std::bit_cast<std::uint32_t>(x.Time)),
-                      std::make_tuple(y.Score, y.Id, y.Kills, y.HeadShots, y.Death, y._spare,
-                                      std::bit_cast<std::uint32_t>(y.Time)))
-                << "row " << i;
+          for (const bool wide : ReaderChoice::Forms()) {
+            Api::WideSyncReaders::SetActive(wide);
+            const std::vector<std::uint8_t> cut(body.begin(),
+                                                body.begin() + static_cast<std::ptrdiff_t>(size));
+            NetGameModeData fromCursor = full, fromInterface = full;
+            std::optional<std::int32_t> a, b;
+            try {
+              a = read(cut, offset, true, fromCursor);
+            } catch (const Lumora::FormatException&) {
+            }
+            try {
+              b = read(cut, offset, false, fromInterface);
+            } catch (const Lumora::FormatException&) {
+            }
+            ASSERT_EQ(a, b) << "cut to " << size << (wide ? ", wide reader" : "");
+            if (!a) continue;
+            // Bit patterns: shifted bytes may make a float NaN.
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(fromCursor.PlayTime),
+                      std::bit_cast<std::uint32_t>(fromInterface.PlayTime));
+            EXPECT_EQ(fromCursor._playersCount, fromInterface._playersCount);
+            EXPECT_EQ(fromCursor.Score.TeamScores()[0], fromInterface.Score.TeamScores()[0]);
+            EXPECT_EQ(fromCursor.Score.TeamScores()[1], fromInterface.Score.TeamScores()[1]);
+            EXPECT_EQ(fromCursor.Score.Table._sessionId, fromInterface.Score.Table._sessionId);
+            for (int i = 0; i < 16; ++i) {
+              EXPECT_EQ(fromCursor.PlayerStates[i], fromInterface.PlayerStates[i]) << i;
+              const auto &x = fromCursor.Score.Table[i], &y = fromInterface.Score.Table[i];
+              EXPECT_EQ(std::make_tuple(x.Score, x.Id, x.Kills, x.HeadShots, x.Death, x._spare,
+                                        std::bit_cast<std::uint32_t>(x.Time)),
+                        std::make_tuple(y.Score, y.Id, y.Kills, y.HeadShots, y.Death, y._spare,
+                                        std::bit_cast<std::uint32_t>(y.Time)))
+                  << "row " << i;
+            }
           }
         }
       }

@@ -934,6 +934,10 @@ bool NetGameModeData::TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameM
   // A wire row is the time, then score, kills, head shots, death and padding; a record is score, id,
   // kills, head shots, death, a zero spare byte and the time.
   int k = 0;
+  if (WideSyncReaders::Active()) {
+    WideSyncReaders::ReadFullScoreRows(row, records, firstId);
+    return true;
+  }
 #if defined(__SSE2__)
   // Rows as 16-bit lanes, each but the last read and stored as 16 bytes (the four past the record are the
   // next record's first, stored again with it): dwords to (score and kills, death, time), words to (score,

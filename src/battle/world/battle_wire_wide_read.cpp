@@ -33,12 +33,56 @@ constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zer
 
 }  // namespace
 
+__attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncReaders::ReadMovingPairs(
+    const std::uint8_t*& atRef, const std::uint8_t* stop, std::uint16_t firstId, NetMobData*& outRef) {
+  const std::uint8_t* at = atRef;
+  NetMobData* const start = outRef;
+  NetMobData* out = start;
+  // As ReadRun's pair path (see there), built straight in 256 bits.
+  const __m256i toHalves2 = _mm256_setr_epi8(Z, Z, 3, 4, 5, 6, 7, 8, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 3, 4, 5, 6,
+                                             7, 8, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i toLead2 = _mm256_setr_epi8(14, Z, 15, 13, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 14, Z, 15, 13,
+                                           Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i id2 = _mm256_setr_epi16(static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0,
+                                        static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0);
+  const __m256i exponent2 = _mm256_set1_epi16(0x7C00);
+  constexpr char F = static_cast<char>(0xFF);
+  constexpr char S = static_cast<char>(PlayerId::PlayerMaxIndex);
+  const __m256i slotLimit = _mm256_setr_epi8(F, F, F, F, F, F, F, F, F, F, F, F, F, F, S, F, F, F, F, F, F, F,
+                                             F, F, F, F, F, F, F, F, S, F);
+  // Before stop, both pawns of a pair have room for a moving record.
+  while (at < stop && (at[0] & at[NetMobData::OddMovingBytes] & 0x40u) != 0) {
+    const __m256i heads =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes),
+                            reinterpret_cast<const __m128i*>(at));
+    const __m256i tails =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 2 * NetMobData::OddMovingBytes - 16),
+                            reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes - 16));
+    const __m256i halves = _mm256_shuffle_epi8(heads, toHalves2);
+    const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, exponent2), exponent2),
+                                        _mm256_subs_epu8(tails, slotLimit));
+    if (_mm256_testz_si256(bad, bad) == 0) [[unlikely]]
+      break;
+    const __m256 position =
+        _mm256_cvtph_ps(_mm256_castsi256_si128(_mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0))));
+    const __m256i first = _mm256_or_si256(_mm256_or_si256(_mm256_castps_si256(position), id2),
+                                          _mm256_shuffle_epi8(tails, toLead2));
+    const __m256i rest =
+        _mm256_blend_epi16(_mm256_srli_si256(tails, 1), _mm256_slli_si256(heads, 12), 1 << 6);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, rest, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1), _mm256_permute2x128_si256(first, rest, 0x31));
+    at += 2 * NetMobData::OddMovingBytes;
+    out += 2;
+  }
+  atRef = at;
+  outRef = out;
+  return static_cast<std::size_t>(out - start);
+}
+
 template <bool Checked>
-__attribute__((target("avx2,f16c"))) inline std::size_t WideSyncReaders::ReadRun(const std::uint8_t*& atRef,
-                                                                                 const std::uint8_t* last,
-                                                                                 std::size_t count,
-                                                                                 std::uint16_t firstId,
-                                                                                 NetMobData*& outRef) {
+__attribute__((target("avx2,f16c"), noinline)) std::size_t WideSyncReaders::ReadRun(
+    const std::uint8_t*& atRef, const std::uint8_t* last, std::size_t count, std::uint16_t firstId,
+    NetMobData*& outRef) {
   // Kept in locals: the records' stores could alias them in memory.
   const std::uint8_t* at = atRef;
   NetMobData* out = outRef;
@@ -141,11 +185,55 @@ __attribute__((target("avx2,f16c"))) std::size_t WideSyncReaders::ReadPawnRun(co
                                                                               std::size_t count,
                                                                               std::uint16_t firstId,
                                                                               NetMobData*& out) {
-  if (at > last) return 0;
+  if (at > last || count == 0) return 0;
+  // How many moving records in a row would each start at or before last; a pair needs both of its own.
+  const std::size_t fit = static_cast<std::size_t>(last - at) / NetMobData::OddMovingBytes + 1;
+  const std::size_t pairable = count < fit ? count : fit;
+  const std::size_t paired =
+      ReadMovingPairs(at, at + (pairable - 1) * NetMobData::OddMovingBytes, firstId, out);
+  if (paired == count) return paired;
   // When the rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
-  if (count <= static_cast<std::size_t>(last - at) / NetMobData::OddMovingBytes + 1)
-    return ReadRun<false>(at, last, count, firstId, out);
-  return ReadRun<true>(at, last, count, firstId, out);
+  if (count <= fit) return paired + ReadRun<false>(at, last, count - paired, firstId, out);
+  return paired + ReadRun<true>(at, last, count - paired, firstId, out);
+}
+
+__attribute__((target("avx2"))) void WideSyncReaders::ReadFullScoreRows(const std::uint8_t* rows,
+                                                                        std::uint8_t* records,
+                                                                        std::uint16_t firstId) {
+  constexpr int Rows = 16;
+  constexpr int RowBytes = 12;
+  // A wire row is the time, score, kills, head shots, death and padding; a record is score, id, kills,
+  // head shots, death, a zero spare byte and the time. One shuffle a row, two rows a step; a row's 16-byte
+  // load and store reach 4 bytes into the next row and record, which its own store then rewrites.
+  const __m128i toRecord = _mm_setr_epi8(4, 5, Z, Z, 6, 7, 8, Z, 0, 1, 2, 3, Z, Z, Z, Z);
+  // The last row is loaded as the 16 bytes that end with its ninth.
+  const __m128i lastToRecord = _mm_setr_epi8(11, 12, Z, Z, 13, 14, 15, Z, 7, 8, 9, 10, Z, Z, Z, Z);
+  const __m256i toRecord2 = _mm256_broadcastsi128_si256(toRecord);
+  const __m256i toLastPair = _mm256_inserti128_si256(toRecord2, lastToRecord, 1);
+  // Each lane's id in its 16-bit lane 1: firstId + row.
+  __m256i ids = _mm256_setr_epi16(0, static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0,
+                                  static_cast<short>(firstId + 1), 0, 0, 0, 0, 0, 0);
+  const __m256i step = _mm256_setr_epi16(0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0);
+#pragma GCC unroll 7
+  for (int k = 0; k + 2 < Rows; k += 2) {
+    const __m256i w = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows + (k + 1) * RowBytes),
+                                          reinterpret_cast<const __m128i*>(rows + k * RowBytes));
+    const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(w, toRecord2), ids);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(records + k * RowBytes), _mm256_castsi256_si128(r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(records + (k + 1) * RowBytes),
+                     _mm256_extracti128_si256(r, 1));
+    ids = _mm256_add_epi16(ids, step);
+  }
+  const __m256i w = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows + (Rows - 1) * RowBytes - 7),
+                                        reinterpret_cast<const __m128i*>(rows + (Rows - 2) * RowBytes));
+  const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(w, toLastPair), ids);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(records + (Rows - 2) * RowBytes), _mm256_castsi256_si128(r));
+  // The last record's 12 bytes exactly: the table ends there.
+  const __m128i last = _mm256_extracti128_si256(r, 1);
+  std::uint8_t* const lastRecord = records + (Rows - 1) * RowBytes;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(lastRecord), last);
+  const auto time = static_cast<std::uint32_t>(_mm_extract_epi32(last, 2));
+  std::memcpy(lastRecord + 8, &time, 4);
 }
 
 #else
@@ -153,6 +241,7 @@ __attribute__((target("avx2,f16c"))) std::size_t WideSyncReaders::ReadPawnRun(co
 bool WideSyncReaders::Supported() {
   return false;
 }
+void WideSyncReaders::ReadFullScoreRows(const std::uint8_t*, std::uint8_t*, std::uint16_t) {}
 std::size_t WideSyncReaders::ReadPawnRun(const std::uint8_t*&, const std::uint8_t*, std::size_t,
                                          std::uint16_t, NetMobData*&) {
   return 0;

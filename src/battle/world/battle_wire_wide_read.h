@@ -26,7 +26,17 @@ class WideSyncReaders {
   static std::size_t ReadPawnRun(const std::uint8_t*& at, const std::uint8_t* last, std::size_t count,
                                  std::uint16_t firstId, NetMobData*& out);
 
+  // The sixteen rows of a full score table (12 bytes each on the wire, the last only its 9 used bytes)
+  // into the table's sixteen 12-byte records, ids firstId on: the same records as the portable read. Reads
+  // nothing past the last row's ninth byte and writes nothing past the last record.
+  static void ReadFullScoreRows(const std::uint8_t* rows, std::uint8_t* records, std::uint16_t firstId);
+
  private:
+  // Leading pairs of moving pawns while a pair starts before stop, with nothing but stores in the loop (its
+  // constants stay in registers); stops at the first pawn that is standing or faulty, for ReadRun to take
+  // from there. Returns how many it read.
+  static std::size_t ReadMovingPairs(const std::uint8_t*& at, const std::uint8_t* stop, std::uint16_t firstId,
+                                     NetMobData*& out);
   template <bool Checked>
   static std::size_t ReadRun(const std::uint8_t*& at, const std::uint8_t* last, std::size_t count,
                              std::uint16_t firstId, NetMobData*& out);
