@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/combat/combat_test_support_test.h"
 #include "battle/world/battle_components.h"
 #include "platform/clock.h"
@@ -18,8 +20,8 @@ class ConsumableSystemTest : public CombatWorldTest {
   // A server player owning `owned` of each consumable, with the record and a pawn of 100 health and
   // 100 armor at the given hit points.
   void MakePawn(const ConsumablesData& data, std::uint16_t health, std::uint16_t armor,
-                std::uint16_t owned = 5) {
-    player = MakePlayer(1, 1);
+                std::uint16_t owned = 5, std::uint16_t session = 1) {
+    player = MakePlayer(session, 1);
     PlayerData p = Server().GetComponentData<PlayerData>(player);
     p.Consumables = {owned, owned, owned};
     Server().SetComponentData(player, p);
@@ -73,6 +75,34 @@ class ConsumableSystemTest : public CombatWorldTest {
 
   Entity player, mob;
 };
+
+TEST_F(ConsumableSystemTest, AWalkOverManyChunksReadsEachPlayersOwnPawn) {
+  // Eight full sessions span several chunks, each walked with the records of the players ahead requested
+  // (none past a chunk's end); every other wounded pawn asks for a medkit, and only those players spend one.
+  struct Seat {
+    Entity player, mob;
+    bool pressed;
+  };
+  std::vector<Seat> seats;
+  for (std::uint16_t session = 2; session <= 8; ++session) MakeSession(session);
+  for (std::uint16_t session = 1; session <= 8; ++session) {
+    for (int seat = 0; seat < PlayerId::PlayersCapacity; ++seat) {
+      MakePawn(Stock(0, 3, 0), 20, 0, 5, session);
+      seats.push_back({player, mob, seat % 2 == 1});
+      if (seats.back().pressed) Press(false, true, false);
+    }
+  }
+  std::vector<Platform::ArchetypeChunk> chunks;
+  Server().CreateEntityQuery<ConsumablesData>().GetChunks(chunks);
+  ASSERT_GT(chunks.size(), 6u);
+  Platform::Clock::Default().StepFrame(0.1f);
+  server->Update(0.1f);
+  for (const Seat& seat : seats) {
+    const auto data = Server().GetComponentData<ConsumablesData>(seat.player);
+    EXPECT_EQ(data.MedikitCount, seat.pressed ? 2 : 3) << seat.player.Index;
+    EXPECT_EQ(data.MedikitState == BuffState::Ready, !seat.pressed) << seat.player.Index;
+  }
+}
 
 TEST_F(ConsumableSystemTest, CoverPiercingUsesOneRoundPerShotAndTogglesOff) {
   MakePawn(Stock(5, 0, 0), 100, 100);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "battle/combat/combat_test_support_test.h"
 #include "gamedata/gd_classes.h"
@@ -40,8 +41,9 @@ class PassivePerksSystemTest : public CombatWorldTest {
     _root->_perks->_types.push_back(std::move(perk));
   }
   // A player with the perk elements at base level and a pawn of 100 maximum health at the given health.
-  Entity MakePawn(std::initializer_list<std::uint8_t> elements, std::uint16_t health, std::uint64_t uid = 1) {
-    const Entity player = MakePlayer(1, uid);
+  Entity MakePawn(std::initializer_list<std::uint8_t> elements, std::uint16_t health, std::uint64_t uid = 1,
+                  std::uint16_t session = 1) {
+    const Entity player = MakePlayer(session, uid);
     PlayerData data = Server().GetComponentData<PlayerData>(player);
     Common::Core::AllBuffs buffs;
     for (std::uint8_t e : elements) buffs.AddBuff(e, BuffLevel::BaseLevel);
@@ -95,6 +97,34 @@ TEST_F(PassivePerksSystemTest, HealthBoostFillsThePawnToTheBoostedMaximumOnceAnd
   EXPECT_EQ(Server().GetComponentData<Entities::MobData>(human).Stats.MaxHealth(), 120);  // not again
   EXPECT_EQ(Health(bot), 40);
   EXPECT_FALSE(Server().GetComponentData<Entities::MobData>(bot).IsPerksInited());
+}
+
+TEST_F(PassivePerksSystemTest, AWalkOverManyChunksReachesEveryPawnOnceHumansOnly) {
+  // Twelve full sessions span several chunks, each walked with the players of the pawns ahead requested
+  // (none past a chunk's end): every human's pawn is boosted once, no bot's at all.
+  std::vector<Entity> humans, bots;
+  for (std::uint16_t session = 2; session <= 12; ++session) MakeSession(session);
+  for (std::uint16_t session = 1; session <= 12; ++session) {
+    for (int seat = 0; seat < PlayerId::PlayersCapacity; ++seat) {
+      const bool human = seat % 2 == 0;
+      const std::uint64_t uid = human ? 1000u * session + static_cast<std::uint64_t>(seat) + 1 : 0;
+      (human ? humans : bots).push_back(MakePawn({2}, 40, uid, session));
+    }
+  }
+  std::vector<Platform::ArchetypeChunk> chunks;
+  Server().CreateEntityQuery<Entities::MobData>().GetChunks(chunks);
+  ASSERT_GT(chunks.size(), 6u);
+  Run(0.1f, 0.1f);
+  for (const Entity mob : humans) {
+    const auto data = Server().GetComponentData<Entities::MobData>(mob);
+    EXPECT_EQ(data.Stats.MaxHealth(), 120) << data.Id().ToString();  // boosted exactly once
+    EXPECT_EQ(data.HitPoints(), 120) << data.Id().ToString();
+  }
+  for (const Entity mob : bots) {
+    const auto data = Server().GetComponentData<Entities::MobData>(mob);
+    EXPECT_EQ(data.Health(), 40) << data.Id().ToString();
+    EXPECT_FALSE(data.IsPerksInited()) << data.Id().ToString();
+  }
 }
 
 }  // namespace
