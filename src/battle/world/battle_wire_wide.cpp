@@ -59,13 +59,15 @@ namespace {
 // of values biased by 2^31 (or 2^15): one instruction each, where an unsigned range takes a minimum and
 // an equality.
 struct PairConstants {
-  __m256i magnitudeMask, normalOffset, normalBound, roundingBias, idOffset, idLimit, headOrder, tailOrder,
-      slotMask;
+  __m256i magnitudeMask, normalOffset, normalBound, roundingBias, idOffset, idLimit, headOrder, tailOrder;
 };
 
 __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   PairConstants c;
-  c.magnitudeMask = _mm256_set1_epi32(0x7FFFFFFF);
+  // x, y, z without their signs; dword 0 (not a coordinate) as the tail takes it: the slot (the id's low
+  // nibble), a zero, the input tick and the move cooldown.
+  c.magnitudeMask = _mm256_setr_epi32(static_cast<int>(0xFFFF000Fu), 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                                      static_cast<int>(0xFFFF000Fu), 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF);
   // A normal half: magnitude − 2^-14 below 65504 − 2^-14 as an unsigned number, that is magnitude − 2^-14
   // + 2^31 below (65504 − 2^-14) − 2^31 as a signed one (the magnitude is below 2^31, so the sum never
   // wraps).
@@ -82,17 +84,16 @@ __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   // moving pawn's tail covers.
   c.headOrder = _mm256_setr_epi8(12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z,  //
                                  12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z);
-  // The tail from hi with lo's first word blended over dword 3: state … defence consumable, move
+  // The tail from hi with the masked first dword blended over dword 3: state … defence consumable, move
   // cooldown, slot, input tick, and the zero after the record (the next head's first byte).
   c.tailOrder = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z,  //
                                  0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z);
-  c.slotMask = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0,  //
-                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0);
   return c;
 }
 
 // Each coordinate's magnitude, its distance above the smallest normal half (biased by 2^31), and whether
-// it is a normal half: what both the checks and the conversion start from.
+// it is a normal half: what both the checks and the conversion start from. Dword 0 of each lane holds no
+// coordinate: its results there are never used, but its magnitude is the tail's slot, tick and cooldown.
 struct PairLanes {
   __m256i magnitude, normal, isNormal;
 };
@@ -138,9 +139,8 @@ __attribute__((target("avx2"), always_inline)) inline std::uint8_t* WritePair(co
       _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(l.normal, c.roundingBias), 3), l.isNormal),
       _mm256_xor_si256(lo, l.magnitude));
   const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, hi, 0x40), c.headOrder);
-  const __m256i tail = _mm256_and_si256(
-      _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(lo, 0x00), 0x88), c.tailOrder),
-      c.slotMask);
+  const __m256i tail =
+      _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(l.magnitude, 0x00), 0x88), c.tailOrder);
 
   // Each store over the spare end of the one before: a's head, a's tail after its head (3 or 9 bytes),
   // then b's.
