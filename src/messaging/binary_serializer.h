@@ -3,8 +3,10 @@
 // Reused by one owner (a transcoder) on one thread; allocates only the texts GetString returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -319,6 +321,22 @@ void WithReservedRun(TCursor& cursor, F&& fields) {
       return;
   }
   fields(cursor);
+}
+
+// A list of count records of at most MaxBytes each: record(run, i) for every i through one reserved run
+// when the whole list's largest size fits (one check for the list), else each through WithReservedRun.
+template <std::int32_t MaxBytes, class TCursor, class F>
+void WithReservedRuns(TCursor& cursor, std::size_t count, F&& record) {
+  static_assert(MaxBytes > 0);
+  if constexpr (std::is_same_v<TCursor, BinaryFieldCursor>) {
+    // A count whose largest size would not fit in the run's 32-bit length takes the per-record form.
+    constexpr auto MaxCount = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / MaxBytes);
+    if (count <= MaxCount && cursor.TryReserved(static_cast<std::int32_t>(count) * MaxBytes, [&](auto& run) {
+          for (std::size_t i = 0; i < count; ++i) record(run, i);
+        })) [[likely]]
+      return;
+  }
+  for (std::size_t i = 0; i < count; ++i) WithReservedRun<MaxBytes>(cursor, [&](auto& run) { record(run, i); });
 }
 
 }  // namespace Lumora::AsyncApi
