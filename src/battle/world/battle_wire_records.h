@@ -679,7 +679,11 @@ void NetMobData::SaveList(S& s, const NetMobData* list, std::size_t count) {
       list += done;
       count -= done;
     }
-    SaveListRest(s, list, count);
+    // Through a copy: only the copy's address leaves, so that the caller's cursor stays in registers and
+    // its offsets stay known (the checks above then fold for a message's first list).
+    Lumora::AsyncApi::BinaryFieldCursor rest = s;
+    SaveListRest(rest, list, count);
+    s = rest;
     return;
   }
 #endif
