@@ -62,6 +62,17 @@ struct PairConstants {
   __m256i magnitudeMask, normalOffset, normalBound, roundingBias, idOffset, idLimit, headOrder, tailOrder;
 };
 
+// A value in the lanes a constant is used in, zero in the rest: the coordinates' dwords 1-3, the id's word
+// 0. (A vector of one repeated value is built in three instructions, one of several values loaded in one.)
+__attribute__((target("avx2"))) inline __m256i Coordinates(std::uint32_t value) {
+  const auto v = static_cast<int>(value);
+  return _mm256_setr_epi32(0, v, v, v, 0, v, v, v);
+}
+__attribute__((target("avx2"))) inline __m256i Ids(int value) {
+  const auto v = static_cast<short>(value);
+  return _mm256_setr_epi16(v, 0, 0, 0, 0, 0, 0, 0, v, 0, 0, 0, 0, 0, 0, 0);
+}
+
 __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   PairConstants c;
   // x, y, z without their signs; dword 0 (not a coordinate) as the tail takes it: the slot (the id's low
@@ -71,14 +82,14 @@ __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   // A normal half: magnitude − 2^-14 below 65504 − 2^-14 as an unsigned number, that is magnitude − 2^-14
   // + 2^31 below (65504 − 2^-14) − 2^31 as a signed one (the magnitude is below 2^31, so the sum never
   // wraps).
-  c.normalOffset = _mm256_set1_epi32(static_cast<int>(0x80000000u - 0x38800000u));
-  c.normalBound = _mm256_set1_epi32(static_cast<int>(0x477FE000u - 0x38800000u + 0x80000000u));
+  c.normalOffset = Coordinates(0x80000000u - 0x38800000u);
+  c.normalBound = Coordinates(0x477FE000u - 0x38800000u + 0x80000000u);
   // From the biased distance to the rounded half times 2^13: the rounding carry (2^12) added below the
   // half's last bit, the exponent rebased from 127 to 15 (the bias of 2^31 leaves with the shift by 3).
-  c.roundingBias = _mm256_set1_epi32(0x38800000 - 0x38000000 + 0x1000);
+  c.roundingBias = Coordinates(0x38800000 - 0x38000000 + 0x1000);
   // A table id: raw − 16 at most 65487 (raw 16 … 65503), as raw − 16 + 2^15 at most 65487 − 2^15 signed.
-  c.idOffset = _mm256_set1_epi16(static_cast<short>(0x8000 - PlayerId::MinRaw));
-  c.idLimit = _mm256_set1_epi16(static_cast<short>(PlayerId::MaxRaw - PlayerId::MinRaw - 0x8000));
+  c.idOffset = Ids(0x8000 - PlayerId::MinRaw);
+  c.idLimit = Ids(PlayerId::MaxRaw - PlayerId::MinRaw - 0x8000);
   // The head from the halves (in the high words of x, y, z) with the flags and shoot point blended over
   // word 6: flags, shoot point, the padding zero, the three halves; the rest a standing pawn's tail or a
   // moving pawn's tail covers.
