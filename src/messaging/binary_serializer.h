@@ -336,7 +336,8 @@ void WithReservedRuns(TCursor& cursor, std::size_t count, F&& record) {
         })) [[likely]]
       return;
   }
-  for (std::size_t i = 0; i < count; ++i) WithReservedRun<MaxBytes>(cursor, [&](auto& run) { record(run, i); });
+  for (std::size_t i = 0; i < count; ++i)
+    WithReservedRun<MaxBytes>(cursor, [&](auto& run) { record(run, i); });
 }
 
 }  // namespace Lumora::AsyncApi

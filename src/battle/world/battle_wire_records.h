@@ -317,8 +317,7 @@ struct NetMobData {
   // SaveList on the field cursor past its inline start (a first pawn at an even offset, a list near the end
   // of the capacity, a pair the wide form leaves, an odd last pawn, the wide form off): out of line, so
   // that the usual list costs its caller no stack frame.
-  static void SaveListRest(Lumora::AsyncApi::BinaryFieldCursor& s, const NetMobData* list,
-                                             std::size_t count);
+  static void SaveListRest(Lumora::AsyncApi::BinaryFieldCursor& s, const NetMobData* list, std::size_t count);
   // Writes list[0, count) from out, an odd body offset, and returns the end; also writes one zero byte
   // after it (the caller has room for it).
   static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);

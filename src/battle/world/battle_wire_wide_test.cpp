@@ -191,8 +191,8 @@ TEST_F(WideWritersTest, PairsStopAtTheFirstPairOutsideTheUsualRanges) {
     std::uint16_t raw;
     bool taken;
   };
-  const Id ids[] = {{16, true},     {17, true},     {32767, true}, {32768, true}, {65503, true},
-                    {0, false},     {15, false},    {65504, false}, {65535, false}};
+  const Id ids[] = {{16, true}, {17, true},  {32767, true},  {32768, true}, {65503, true},
+                    {0, false}, {15, false}, {65504, false}, {65535, false}};
 
   const auto usual = [](int i) {
     NetMobData m;
