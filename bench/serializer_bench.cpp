@@ -43,26 +43,25 @@ std::array<PawnSync, Pawns> MakePawns() {
   return pawns;
 }
 
-// Written as the battle records are on the sync path: through the serializer's field cursor, each pawn in a
-// run reserved for its known size.
+// Written as the battle records are on the sync path: through the serializer's field cursor, the pawn list
+// in one run reserved for its known size (one room check for the list, as the pawn lists are written).
 void WriteSync(BinarySerializer& serializer, std::uint8_t* body, const std::array<PawnSync, Pawns>& pawns) {
   serializer.StartMessage(body, BodyCapacity);
   Lumora::AsyncApi::WithFieldCursor(serializer, [&pawns](auto& s) {
     s.SetByte("count", Pawns);
     s.StartArray("pawns");
-    for (const PawnSync& p : pawns) {
-      Lumora::AsyncApi::WithReservedRun<PawnBytes>(s, [&p](auto& run) {
-        run.StartArrayEntry();
-        run.SetUInt16("id", p.Id);
-        run.SetSingle("x", p.X);
-        run.SetSingle("y", p.Y);
-        run.SetSingle("z", p.Z);
-        run.SetSingle("yaw", p.Yaw);
-        run.SetByte("state", p.State);
-        run.SetUInt16("hp", p.Health);
-        run.SetUInt32("flags", p.Flags);
-      });
-    }
+    Lumora::AsyncApi::WithReservedRuns<PawnBytes>(s, Pawns, [&pawns](auto& run, std::size_t i) {
+      const PawnSync& p = pawns[i];
+      run.StartArrayEntry();
+      run.SetUInt16("id", p.Id);
+      run.SetSingle("x", p.X);
+      run.SetSingle("y", p.Y);
+      run.SetSingle("z", p.Z);
+      run.SetSingle("yaw", p.Yaw);
+      run.SetByte("state", p.State);
+      run.SetUInt16("hp", p.Health);
+      run.SetUInt32("flags", p.Flags);
+    });
     s.EndArray();
   });
 }

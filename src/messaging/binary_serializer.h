@@ -3,8 +3,10 @@
 // Reused by one owner (a transcoder) on one thread; allocates only the texts GetString returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 

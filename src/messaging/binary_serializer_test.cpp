@@ -439,6 +439,43 @@ TEST(BinaryFieldCursor, ReservedListsReadAndWriteAsRecordByRecord) {
   }
 }
 
+TEST(BinaryFieldCursor, AListInOneReservedRunWritesTheSameBytesAndFallsBackNearTheEnd) {
+  // Three records of 3 or 4 bytes (by their alignment from the body start) reserved as 6 each, after
+  // `lead` bytes; through the cursor (one run for the list when 18 bytes are left, else record by record)
+  // and through the interface, which checks every field.
+  const auto write = [](bool cursor, int lead, std::int32_t capacity) {
+    Buffer b;
+    BinarySerializer s;
+    s.StartMessage(b.Start(), capacity);
+    for (int i = 0; i < lead; ++i) s.SetByte("lead", 0xAA);
+    const auto records = [](auto& c) {
+      WithReservedRuns<6>(c, 3, [](auto& run, std::size_t i) {
+        run.SetByte("a", static_cast<std::uint8_t>(i + 1));
+        run.Align2();
+        run.SetUInt16("b", 0x0102);
+      });
+    };
+    if (cursor)
+      WithFieldCursor(s, records);
+    else
+      records(static_cast<ISerializer&>(s));
+    return b.First(s.WriteEnd(b.Start(), false));
+  };
+  for (int lead = 0; lead < 2; ++lead) {
+    SCOPED_TRACE(lead);
+    const Bytes expected = write(false, lead, 64);
+    const auto size = static_cast<std::int32_t>(expected.size());
+    // Room for the list's run, room for the bytes only (the records near the end take the checked
+    // cursor), exactly the bytes.
+    for (const std::int32_t capacity : {64, lead + 18, size + 1, size}) {
+      SCOPED_TRACE(capacity);
+      EXPECT_EQ(write(true, lead, capacity), expected);
+    }
+    EXPECT_THROW(write(true, lead, size - 1), InvalidOperationException);
+    EXPECT_THROW(write(false, lead, size - 1), InvalidOperationException);
+  }
+}
+
 #ifndef NDEBUG
 TEST(BinaryFieldCursor, AReservedRunTooSmallForItsRecordFailsInTestBuilds) {
   Buffer b;

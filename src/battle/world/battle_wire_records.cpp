@@ -261,6 +261,41 @@ void NetMobData::ThrowPositionNotFinite() {
   throw Lumora::FormatException("[NetMobData] - Load: position is not finite");
 }
 
+#if defined(__SSE2__)
+void NetMobData::SaveListRest(Lumora::AsyncApi::BinaryFieldCursor& s, const NetMobData* list,
+                              std::size_t count) {
+  std::size_t i = 0;
+  // At an even offset the first pawn takes no padding and leaves the next at an odd one.
+  if (count > 0 && s.PaddingTo(2, 2) == 0) list[i++].Save(s);
+  const std::size_t rest = count - i;
+  // Room for the longest records and the one spare byte written after them.
+  if (static_cast<std::size_t>(s.RemainingBytes()) > rest * OddMovingBytes) [[likely]] {
+    std::uint8_t* const start = s.Position();
+    std::uint8_t* at = start;
+    if (WideSyncWriters::Active()) {
+      // Pairs through the wide form; a pair it leaves (an unusual position or id) and the odd last pawn
+      // through the portable one.
+      const NetMobData* next = list + i;
+      std::size_t left = rest;
+      while (left > 0) {
+        const std::size_t wide = WideSyncWriters::WritePawnPairs(at, next, left);
+        next += wide;
+        left -= wide;
+        const std::size_t portable = std::min<std::size_t>(left, 2);
+        at = WriteOddRun(at, next, portable);
+        next += portable;
+        left -= portable;
+      }
+    } else {
+      at = WriteOddRun(start, list + i, rest);
+    }
+    s.Block(static_cast<std::int32_t>(at - start), "mobs");
+    return;
+  }
+  for (; i < count; ++i) list[i].Save(s);
+}
+#endif
+
 template void NetMobData::Save(ISerializer&) const;
 template NetMobData::LoadResult NetMobData::Load(ISerializer&, std::uint16_t);
 template bool NetMobData::LoadInto(ISerializer&, std::uint16_t, NetMobData&);

@@ -299,7 +299,7 @@ struct NetMobData {
   // is 24 or 18 bytes long), so each is written or read at a known layout without the per-field position
   // arithmetic. LoadList keeps the records whose position is known, in order, and returns their count.
   template <class S>
-  static void SaveList(S& s, const NetMobData* list, std::size_t count);
+  [[gnu::always_inline]] static inline void SaveList(S& s, const NetMobData* list, std::size_t count);
   template <class S>
   static std::size_t LoadList(S& s, std::uint16_t session, std::size_t count, NetMobData* into);
 
@@ -314,6 +314,10 @@ struct NetMobData {
   static constexpr std::int32_t OddMovingBytes = 3 + 6 + 15;
   static constexpr std::int32_t OddStandingBytes = 3 + 15;
 #if defined(__SSE2__)
+  // SaveList on the field cursor past its inline start (a first pawn at an even offset, a list near the end
+  // of the capacity, a pair the wide form leaves, an odd last pawn, the wide form off): out of line, so
+  // that the usual list costs its caller no stack frame.
+  static void SaveListRest(Lumora::AsyncApi::BinaryFieldCursor& s, const NetMobData* list, std::size_t count);
   // Writes list[0, count) from out, an odd body offset, and returns the end; also writes one zero byte
   // after it (the caller has room for it).
   static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);
@@ -658,39 +662,31 @@ inline const std::uint8_t* NetMobData::ReadOdd(const std::uint8_t* at, std::uint
 
 template <class S>
 void NetMobData::SaveList(S& s, const NetMobData* list, std::size_t count) {
-  std::size_t i = 0;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
-    // At an even offset the first pawn takes no padding and leaves the next at an odd one.
-    if (count > 0 && s.PaddingTo(2, 2) == 0) list[i++].Save(s);
-    const std::size_t rest = count - i;
-    // Room for the longest records and the one spare byte written after them.
-    if (static_cast<std::size_t>(s.RemainingBytes()) > rest * OddMovingBytes) [[likely]] {
+    // The usual list: at an odd offset, with room for the longest records and the spare byte after them,
+    // every pair through the wide form.
+    if (WideSyncWriters::Active() && s.PaddingTo(2, 2) != 0 &&
+        static_cast<std::size_t>(s.RemainingBytes()) > count * OddMovingBytes) [[likely]] {
       std::uint8_t* const start = s.Position();
       std::uint8_t* at = start;
-      if (WideSyncWriters::Active()) {
-        // Pairs through the wide form; a pair it leaves (an unusual position or id) and the odd last pawn
-        // through the portable one.
-        const NetMobData* next = list + i;
-        std::size_t left = rest;
-        while (left > 0) {
-          const std::size_t wide = WideSyncWriters::WritePawnPairs(at, next, left);
-          next += wide;
-          left -= wide;
-          const std::size_t portable = std::min<std::size_t>(left, 2);
-          at = WriteOddRun(at, next, portable);
-          next += portable;
-          left -= portable;
-        }
-      } else {
-        at = WriteOddRun(start, list + i, rest);
-      }
+      const std::size_t done = WideSyncWriters::WritePawnPairs(at, list, count);
       s.Block(static_cast<std::int32_t>(at - start), "mobs");
-      return;
+      if (done == count) [[likely]]
+        return;
+      // Pairs leave the next pawn at an odd offset again.
+      list += done;
+      count -= done;
     }
+    // Through a copy: only the copy's address leaves, so that the caller's cursor stays in registers and
+    // its offsets stay known (the checks above then fold for a message's first list).
+    Lumora::AsyncApi::BinaryFieldCursor rest = s;
+    SaveListRest(rest, list, count);
+    s = rest;
+    return;
   }
 #endif
-  for (; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     s.StartArrayEntry();
     list[i].Save(s);
   }

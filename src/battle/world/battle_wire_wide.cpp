@@ -55,63 +55,79 @@ __attribute__((target("avx2"))) inline void WriteScoreRow(const std::uint8_t* re
 namespace {
 
 // Per lane, lo: id (2), input tick, move cooldown, x, y, z; hi: state … defence consumable (12), flags,
-// shoot point, 2 spare. Few constants, so that all stay in registers.
+// shoot point, 2 spare. Few constants, so that all stay in registers. The range tests are signed compares
+// of values biased by 2^31 (or 2^15): one instruction each, where an unsigned range takes a minimum and
+// an equality.
 struct PairConstants {
-  __m256i magnitudeMask, normalOffset, normalSpan, roundingBias, idOffset, idSpan, headOrder, tailOrder,
-      slotMask;
+  __m256i magnitudeMask, normalOffset, normalBound, roundingBias, idOffset, idLimit, headOrder, tailOrder;
 };
+
+// A value in the lanes a constant is used in, zero in the rest: the coordinates' dwords 1-3, the id's word
+// 0. (A vector of one repeated value is built in three instructions, one of several values loaded in one.)
+__attribute__((target("avx2"))) inline __m256i Coordinates(std::uint32_t value) {
+  const auto v = static_cast<int>(value);
+  return _mm256_setr_epi32(0, v, v, v, 0, v, v, v);
+}
+__attribute__((target("avx2"))) inline __m256i Ids(int value) {
+  const auto v = static_cast<short>(value);
+  return _mm256_setr_epi16(v, 0, 0, 0, 0, 0, 0, 0, v, 0, 0, 0, 0, 0, 0, 0);
+}
 
 __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   PairConstants c;
-  c.magnitudeMask = _mm256_set1_epi32(0x7FFFFFFF);
-  // A normal half: magnitude − 2^-14 below 65504 − 2^-14 as an unsigned number.
-  c.normalOffset = _mm256_set1_epi32(0x38800000);
-  c.normalSpan = _mm256_set1_epi32(0x477FE000 - 0x38800000 - 1);
-  // From magnitude − 2^-14 to the rounded half times 2^13: the rounding carry (2^12) added below the
-  // half's last bit, the exponent rebased from 127 to 15.
-  c.roundingBias = _mm256_set1_epi32(0x38800000 - 0x38000000 + 0x1000);
-  // A table id: raw − 16 at most 65487 (raw 16 … 65503).
-  c.idOffset = _mm256_set1_epi16(PlayerId::MinRaw);
-  c.idSpan = _mm256_set1_epi16(static_cast<short>(PlayerId::MaxRaw - PlayerId::MinRaw));
+  // x, y, z without their signs; dword 0 (not a coordinate) as the tail takes it: the slot (the id's low
+  // nibble), a zero, the input tick and the move cooldown.
+  c.magnitudeMask = _mm256_setr_epi32(static_cast<int>(0xFFFF000Fu), 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                                      static_cast<int>(0xFFFF000Fu), 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF);
+  // A normal half: magnitude − 2^-14 below 65504 − 2^-14 as an unsigned number, that is magnitude − 2^-14
+  // + 2^31 below (65504 − 2^-14) − 2^31 as a signed one (the magnitude is below 2^31, so the sum never
+  // wraps).
+  c.normalOffset = Coordinates(0x80000000u - 0x38800000u);
+  c.normalBound = Coordinates(0x477FE000u - 0x38800000u + 0x80000000u);
+  // From the biased distance to the rounded half times 2^13: the rounding carry (2^12) added below the
+  // half's last bit, the exponent rebased from 127 to 15 (the bias of 2^31 leaves with the shift by 3).
+  c.roundingBias = Coordinates(0x38800000 - 0x38000000 + 0x1000);
+  // A table id: raw − 16 at most 65487 (raw 16 … 65503), as raw − 16 + 2^15 at most 65487 − 2^15 signed.
+  c.idOffset = Ids(0x8000 - PlayerId::MinRaw);
+  c.idLimit = Ids(PlayerId::MaxRaw - PlayerId::MinRaw - 0x8000);
   // The head from the halves (in the high words of x, y, z) with the flags and shoot point blended over
   // word 6: flags, shoot point, the padding zero, the three halves; the rest a standing pawn's tail or a
   // moving pawn's tail covers.
   c.headOrder = _mm256_setr_epi8(12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z,  //
                                  12, 13, Z, 6, 7, 10, 11, 14, 15, Z, Z, Z, Z, Z, Z, Z);
-  // The tail from hi with lo's first word blended over dword 3: state … defence consumable, move
+  // The tail from hi with the masked first dword blended over dword 3: state … defence consumable, move
   // cooldown, slot, input tick, and the zero after the record (the next head's first byte).
   c.tailOrder = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z,  //
                                  0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12, 14, Z);
-  c.slotMask = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0,  //
-                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1, 0);
   return c;
 }
 
-// Each coordinate's magnitude, its distance above the smallest normal half, and whether it is a normal
-// half: what both the checks and the conversion start from.
+// Each coordinate's magnitude, its distance above the smallest normal half (biased by 2^31), and whether
+// it is a normal half: what both the checks and the conversion start from. Dword 0 of each lane holds no
+// coordinate: its results there are never used, but its magnitude is the tail's slot, tick and cooldown.
 struct PairLanes {
   __m256i magnitude, normal, isNormal;
 };
 __attribute__((target("avx2"), always_inline)) inline PairLanes Classify(const PairConstants& c, __m256i lo) {
   PairLanes l;
   l.magnitude = _mm256_and_si256(lo, c.magnitudeMask);
-  l.normal = _mm256_sub_epi32(l.magnitude, c.normalOffset);
-  l.isNormal = _mm256_cmpeq_epi32(_mm256_min_epu32(l.normal, c.normalSpan), l.normal);
+  l.normal = _mm256_add_epi32(l.magnitude, c.normalOffset);
+  l.isNormal = _mm256_cmpgt_epi32(c.normalBound, l.normal);
   return l;
 }
 
-// The checks of a pair, one byte each: both ids in the table (word 0), and both pawns' coordinates zero or
-// normal halves (words 2-7). A standing pawn's position is not sent, but a usual one passes too: testing it
-// costs less than telling the pawns apart. Word 1 is not checked; a pair passes when its movemask, with
-// that word's bits set, is all ones.
+// The checks of a pair, one byte each: either id outside the table (word 0), both pawns' coordinates zero
+// or normal halves (words 2-7). A standing pawn's position is not sent, but a usual one passes too: testing
+// it costs less than telling the pawns apart. The id test is the fault, not the pass: that is the one
+// compare the compiler keeps as one instruction. Word 1 is not checked; a pair passes when its movemask,
+// with that word's bits set, is PassingMask.
 __attribute__((target("avx2"), always_inline)) inline __m256i PairChecks(const PairConstants& c, __m256i lo,
                                                                          const PairLanes& l) {
   const __m256i isZero = _mm256_cmpeq_epi32(l.magnitude, _mm256_setzero_si256());
-  const __m256i id = _mm256_sub_epi16(lo, c.idOffset);
-  const __m256i idOk = _mm256_cmpeq_epi16(_mm256_min_epu16(id, c.idSpan), id);
-  return _mm256_blend_epi16(_mm256_or_si256(l.isNormal, isZero), idOk, 1);
+  const __m256i idOut = _mm256_cmpgt_epi16(_mm256_add_epi16(lo, c.idOffset), c.idLimit);
+  return _mm256_blend_epi16(_mm256_or_si256(l.isNormal, isZero), idOut, 1);
 }
-constexpr std::uint32_t UncheckedBits = 0x000C000Cu;
+constexpr std::uint32_t UncheckedBits = 0x000C000Cu, PassingMask = ~0x00030003u;
 
 // The position's bytes on the wire by the flags byte (6 when the moving bit, bit 6, is set): one load
 // instead of the shifts and masks that take the bit out.
@@ -134,9 +150,8 @@ __attribute__((target("avx2"), always_inline)) inline std::uint8_t* WritePair(co
       _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(l.normal, c.roundingBias), 3), l.isNormal),
       _mm256_xor_si256(lo, l.magnitude));
   const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, hi, 0x40), c.headOrder);
-  const __m256i tail = _mm256_and_si256(
-      _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(lo, 0x00), 0x88), c.tailOrder),
-      c.slotMask);
+  const __m256i tail =
+      _mm256_shuffle_epi8(_mm256_blend_epi32(hi, _mm256_shuffle_epi32(l.magnitude, 0x00), 0x88), c.tailOrder);
 
   // Each store over the spare end of the one before: a's head, a's tail after its head (3 or 9 bytes),
   // then b's.
@@ -164,7 +179,7 @@ __attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std:
     const __m256i lo = LoadPair(p, p + 32, 0), hi = LoadPair(p, p + 32, 16);
     const PairLanes lanes = Classify(c, lo);
     const auto checks = static_cast<std::uint32_t>(_mm256_movemask_epi8(PairChecks(c, lo, lanes)));
-    if ((checks | UncheckedBits) != 0xFFFFFFFFu) [[unlikely]]
+    if ((checks | UncheckedBits) != PassingMask) [[unlikely]]
       break;
     at = WritePair(c, at, lo, hi, lanes, p, p + 32);
   }
@@ -180,9 +195,22 @@ __attribute__((target("avx2"))) void WideSyncWriters::WriteScoreRows(std::uint8_
   const __m128i row = _mm_setr_epi8(8, 9, 10, 11, 0, 1, 4, 5, 6, Z, Z, Z, Z, Z, Z, Z);
   const auto* const from = reinterpret_cast<const std::uint8_t*>(records);
   if (count == GameModes::ScoreTable::Capacity - 1) {
-    // A full table's rows before the last (the usual case) at fixed offsets, without a loop.
-#pragma GCC unroll 16
-    for (int i = 0; i < GameModes::ScoreTable::Capacity - 1; ++i) WriteScoreRow(from, out, row, i);
+    // A full table's rows before the last (the usual case) at fixed offsets, without a loop: two rows a
+    // step while the 32-byte load stays in the table, then one.
+    static_assert(sizeof(GameModes::ScoreRecord) == 12 && GameModes::ScoreTable::Capacity == 16);
+    // Dwords of two records (score and id; kills … spare; time) moved so that one in-lane shuffle gives
+    // both rows, 24 bytes in order: the first record and the second's time in the low lane, the rest of
+    // the second in the high one. The last eight bytes are zeros the next store overwrites.
+    const __m256i dwords = _mm256_setr_epi32(0, 1, 2, 5, 3, 4, 5, 5);
+    const __m256i rows = _mm256_setr_epi8(8, 9, 10, 11, 0, 1, 4, 5, 6, Z, Z, Z, 12, 13, 14, 15,  //
+                                          0, 1, 4, 5, 6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+#pragma GCC unroll 8
+    for (int i = 0; i + 2 < GameModes::ScoreTable::Capacity - 1; i += 2) {
+      const __m256i pair = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 12));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 12),
+                          _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(pair, dwords), rows));
+    }
+    WriteScoreRow(from, out, row, GameModes::ScoreTable::Capacity - 2);
   } else {
     for (int i = 0; i < count; ++i) WriteScoreRow(from, out, row, i);
   }

@@ -160,6 +160,82 @@ TEST_F(WideWritersTest, EveryMixOfMovingAndStandingPawnsAtTheEndOfTheCapacity) {
   }
 }
 
+// The pair form takes a pair only when every coordinate of both pawns (moving or not) is zero or a normal
+// half and both ids are in the table; it stops before the first pair with anything else, leaving it to the
+// portable form. Values on each side of each limit, in every coordinate of either pawn of the middle pair
+// of three: too lax a limit writes wrong bytes, too strict a one sends usual pawns down the slow path.
+TEST_F(WideWritersTest, PairsStopAtTheFirstPairOutsideTheUsualRanges) {
+  if (!WideSyncWriters::Supported()) GTEST_SKIP() << "no wide form on this processor";
+  struct Coordinate {
+    std::uint32_t bits;
+    bool taken;
+  };
+  const Coordinate coordinates[] = {
+      {0x00000000u, true},   // +0
+      {0x80000000u, true},   // -0
+      {0x38800000u, true},   // the smallest normal half
+      {0xB8800000u, true},   // its negative
+      {0x3F800000u, true},   // 1
+      {0x477FDFFFu, true},   // the largest float that rounds to 65504
+      {0xC77FDFFFu, true},   // its negative
+      {0x387FFFFFu, false},  // just below the smallest normal half
+      {0x00000001u, false},  // a subnormal float
+      {0x477FE000u, false},  // rounds past 65504
+      {0xC77FE000u, false},  // its negative
+      {0x7F800000u, false},  // infinity
+      {0xFF800000u, false},  // -infinity
+      {0x7FC00000u, false},  // NaN
+      {0x7FFFFFFFu, false},  // the largest magnitude bit pattern
+  };
+  struct Id {
+    std::uint16_t raw;
+    bool taken;
+  };
+  const Id ids[] = {{16, true}, {17, true},  {32767, true},  {32768, true}, {65503, true},
+                    {0, false}, {15, false}, {65504, false}, {65535, false}};
+
+  const auto usual = [](int i) {
+    NetMobData m;
+    m.Id = Api::PlayerId(2, i);
+    m.SetServerMoving(true);
+    m.Position = {1.5f * static_cast<float>(i), -0.25f, 300.0f};
+    m.State = static_cast<std::uint16_t>(0x0101 * i);
+    return m;
+  };
+  // Six pawns, the probe in pawn 2 or 3; the pairs on either side are usual.
+  const auto check = [&](const std::vector<NetMobData>& list, bool taken, const std::string& what) {
+    std::vector<std::uint8_t> out(512, 0xCC);
+    std::uint8_t* at = out.data() + 1;
+    EXPECT_EQ(WideSyncWriters::WritePawnPairs(at, list.data(), list.size()), taken ? 6u : 2u) << what;
+    const auto write = [&list](auto& s) { NetMobData::SaveList(s, list.data(), list.size()); };
+    const std::vector<std::uint8_t> expected = Body(1, false, 600, write);
+    WideSyncWriters::SetActive(true);
+    EXPECT_EQ(Body(1, true, 600, write), expected) << what;
+  };
+  for (const int pawn : {2, 3}) {
+    for (const bool moving : {true, false}) {
+      for (int axis = 0; axis < 3; ++axis) {
+        for (const Coordinate& c : coordinates) {
+          std::vector<NetMobData> list;
+          for (int i = 0; i < 6; ++i) list.push_back(usual(i));
+          list[pawn].SetServerMoving(moving);
+          list[pawn].Position[axis] = FromBits(c.bits);
+          check(list, c.taken,
+                "coordinate " + std::to_string(c.bits) + " on axis " + std::to_string(axis) + " of pawn " +
+                    std::to_string(pawn) + (moving ? ", moving" : ", standing"));
+        }
+      }
+      for (const Id& id : ids) {
+        std::vector<NetMobData> list;
+        for (int i = 0; i < 6; ++i) list.push_back(usual(i));
+        list[pawn].SetServerMoving(moving);
+        list[pawn].Id = Api::PlayerId(id.raw);
+        check(list, id.taken, "id " + std::to_string(id.raw) + " of pawn " + std::to_string(pawn));
+      }
+    }
+  }
+}
+
 // Game-mode bodies of 0 to 16 players at each offset, with every byte of the score rows distinct and
 // the records' spare bytes set (never sent): each form writes the interface's bytes.
 TEST_F(WideWritersTest, GameModeBodiesAreTheFieldByFieldBytesForEveryPlayerCount) {
