@@ -12,7 +12,6 @@
 #include "battle/world/projectile_data.h"
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"
-#include "framework/prefetch.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 
@@ -20,17 +19,6 @@ namespace Korvane::Battle {
 
 using GameModes::GameModeData;
 using Lumora::Utils::Logger::Debug;
-
-namespace {
-
-// Asks for the cache lines of [begin, end) ahead of use: a session's 16 records resolved first and their
-// lines fetched together.
-void Prefetch(const void* begin, const void* end) {
-  Lumora::Utils::PrefetchBytes(
-      begin, static_cast<std::size_t>(static_cast<const char*>(end) - static_cast<const char*>(begin)));
-}
-
-}  // namespace
 
 void SessionSyncSystem::OnUpdateProfiled() {
   auto& manager = GetEntityManager();
@@ -63,8 +51,9 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   // looked up, when the store changed shape), so they arrive while this session is written.
   if (sender + 1 < PlayerId::SessionsCapacity) {
     const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
+    // The pawn record's synced fields share one cache line (checked beside the record).
     for (std::size_t i = 0; i < next.Count; ++i) {
-      Prefetch(&next.Mobs[i]->States, &next.Mobs[i]->Stats._activeDefenceConsumable + 1);
+      __builtin_prefetch(&next.Mobs[i]->States);
       __builtin_prefetch(next.Moves[i]);
     }
   }

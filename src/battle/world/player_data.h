@@ -3,6 +3,7 @@
 // whole on every read and write; the host's game modes update it, clients mirror it. Main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,7 +55,10 @@ struct InlineText62 {
 };
 static_assert(sizeof(InlineText62) == 64);
 
-struct PlayerData {
+// Line-aligned, with what the per-frame passes and the host's sync read of every player (kill streaks,
+// flags, id, team, uid, bot entity) in the record's first line: on a full host those lines come from
+// memory, and the fields spread over four lines cost four.
+struct alignas(64) PlayerData {
   static constexpr int ConditionsCount = 18;
   static constexpr int MatchCountersCount = 10;
 
@@ -63,6 +67,10 @@ struct PlayerData {
   Lumora::Utils::ByteFlags _flags;  // 0 IsLocal, 1 IsConnected, 3 IsPerksInited, 4 IsFinisher,
                                     // 5 IsMadeQuestCondition, 6 IsLeaver, 7 IsMadeEventCondition
   std::uint8_t _currentKillSeries = 0;
+  PlayerId Id;
+  std::uint8_t TeamId = 0, Level = 0;
+  std::uint64_t Uid = 0;  // 0 for a bot
+  Platform::Entity BotEntity;
   Lumora::Utils::StructBuffer::StructArray6<float> _lastKillTimesStack;  // newest at 0; 0 = none
   std::uint32_t _hardMoney = 0, _softMoney = 0;
   GDI::Entities::MobViewSkinData Skin;
@@ -82,9 +90,6 @@ struct PlayerData {
   std::uint8_t Movements = 0, AimUsed = 0, CoverJoin = 0;
   float CoverJoinTime = 0;  // seconds
   InlineText62 _name;
-  PlayerId Id;
-  std::uint64_t Uid = 0;  // 0 for a bot
-  std::uint8_t TeamId = 0, Level = 0;
   Common::Core::Consumables Consumables, StartConsumables, BuyedConsumables;
   Lumora::Utils::StructBuffer::StructArray18<EBattleCondition> InterestedConditions;
   Lumora::Utils::StructBuffer::StructArray18<std::uint16_t> ConditionsCounters, ConditionsCountersDelta;
@@ -103,7 +108,6 @@ struct PlayerData {
   bool ReadyForSpawn = false;
   float SpawnWaitStartTime = 0;
   float LastInputTime = 0;
-  Platform::Entity BotEntity;
   std::uint16_t HardMoneySpend = 0, SoftMoneySpend = 0;
 
   static PlayerData None() { return PlayerData(); }

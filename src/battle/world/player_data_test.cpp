@@ -25,6 +25,18 @@ PlayerData WithHardMoney(std::uint32_t money, std::uint16_t spent) {
 
 class PlayerDataTest : public ECS::Testing::EcsCoreTest {};
 
+// Not a compile-time check: the record is not standard-layout, so offsetof is not portable on it.
+TEST(PlayerDataLayout, PerFrameFieldsShareTheRecordsFirstLine) {
+  static_assert(alignof(PlayerData) == 64);
+  const PlayerData p;
+  const auto end = [&p](const auto& field) {
+    return reinterpret_cast<const char*>(&field) + sizeof(field) - reinterpret_cast<const char*>(&p);
+  };
+  for (const auto bytes :
+       {end(p._killStreaks), end(p._flags), end(p.Id), end(p.TeamId), end(p.Uid), end(p.BotEntity)})
+    EXPECT_LE(bytes, 64);
+}
+
 TEST_F(PlayerDataTest, SpendsWhatIsLeftAndNeverPastTheCounterWidth) {
   PlayerData p = WithHardMoney(100, 30);
   EXPECT_TRUE(p.IsCanSpendMoney(Price(ECurrency::MoneyHard, 70)));
