@@ -31,6 +31,39 @@ namespace {
 
 constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
 
+// Two moving records in a row, both with room for the longest record: checked, then both stored; false,
+// with nothing stored, when either has a non-finite half or a slot out of range. The masks as ReadRun
+// builds them (see there).
+struct PairMasks {
+  __m256i ToHalves, ToLead, Id, Exponent, SlotLimit;
+};
+
+template <std::ptrdiff_t Bytes>  // a moving record's, named by the reader (the record keeps it private)
+__attribute__((target("avx2,f16c"), always_inline)) inline bool TryStorePair(const std::uint8_t* at,
+                                                                             NetMobData* out,
+                                                                             const PairMasks& k) {
+  const __m256i heads =
+      _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + Bytes), reinterpret_cast<const __m128i*>(at));
+  const __m256i tails = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 2 * Bytes - 16),
+                                            reinterpret_cast<const __m128i*>(at + Bytes - 16));
+  const __m256i halves = _mm256_shuffle_epi8(heads, k.ToHalves);
+  const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, k.Exponent), k.Exponent),
+                                      _mm256_subs_epu8(tails, k.SlotLimit));
+  if (_mm256_testz_si256(bad, bad) == 0) [[unlikely]]
+    return false;
+  // Each record's four halves (lane 0 zero) side by side, then widened at once.
+  const __m256 position =
+      _mm256_cvtph_ps(_mm256_castsi256_si128(_mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0))));
+  const __m256i first = _mm256_or_si256(_mm256_or_si256(_mm256_castps_si256(position), k.Id),
+                                        _mm256_shuffle_epi8(tails, k.ToLead));
+  // The state to the defence consumable moved down a byte, the flags and the shoot point over the
+  // cooldown and the slot.
+  const __m256i rest = _mm256_blend_epi16(_mm256_srli_si256(tails, 1), _mm256_slli_si256(heads, 12), 1 << 6);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, rest, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1), _mm256_permute2x128_si256(first, rest, 0x31));
+  return true;
+}
+
 }  // namespace
 
 __attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncReaders::ReadMovingPairs(
@@ -50,27 +83,10 @@ __attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncR
   constexpr char S = static_cast<char>(PlayerId::PlayerMaxIndex);
   const __m256i slotLimit = _mm256_setr_epi8(F, F, F, F, F, F, F, F, F, F, F, F, F, F, S, F, F, F, F, F, F, F,
                                              F, F, F, F, F, F, F, F, S, F);
+  const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit};
   // Before stop, both pawns of a pair have room for a moving record.
-  while (at < stop && (at[0] & at[NetMobData::OddMovingBytes] & 0x40u) != 0) {
-    const __m256i heads =
-        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes),
-                            reinterpret_cast<const __m128i*>(at));
-    const __m256i tails =
-        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 2 * NetMobData::OddMovingBytes - 16),
-                            reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes - 16));
-    const __m256i halves = _mm256_shuffle_epi8(heads, toHalves2);
-    const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, exponent2), exponent2),
-                                        _mm256_subs_epu8(tails, slotLimit));
-    if (_mm256_testz_si256(bad, bad) == 0) [[unlikely]]
-      break;
-    const __m256 position =
-        _mm256_cvtph_ps(_mm256_castsi256_si128(_mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0))));
-    const __m256i first = _mm256_or_si256(_mm256_or_si256(_mm256_castps_si256(position), id2),
-                                          _mm256_shuffle_epi8(tails, toLead2));
-    const __m256i rest =
-        _mm256_blend_epi16(_mm256_srli_si256(tails, 1), _mm256_slli_si256(heads, 12), 1 << 6);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, rest, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1), _mm256_permute2x128_si256(first, rest, 0x31));
+  while (at < stop && (at[0] & at[NetMobData::OddMovingBytes] & 0x40u) != 0 &&
+         TryStorePair<NetMobData::OddMovingBytes>(at, out, k)) {
     at += 2 * NetMobData::OddMovingBytes;
     out += 2;
   }
@@ -105,6 +121,7 @@ __attribute__((target("avx2,f16c"), noinline)) std::size_t WideSyncReaders::Read
   const __m256i exponent2 = _mm256_broadcastsi128_si256(exponent);
   const __m256i slotLimit = _mm256_broadcastsi128_si256(_mm_insert_epi8(
       _mm_set1_epi8(static_cast<char>(0xFF)), static_cast<char>(PlayerId::PlayerMaxIndex), 14));
+  const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit};
   std::size_t i = 0;
   for (; i < count; ++i) {
     if constexpr (Checked) {
@@ -120,34 +137,11 @@ __attribute__((target("avx2,f16c"), noinline)) std::size_t WideSyncReaders::Read
     // the same error for the same pawn.
     const bool pair = moving && i + 1 < count && (!Checked || at + NetMobData::OddMovingBytes <= last) &&
                       (at[NetMobData::OddMovingBytes] & 0x40u) != 0;
-    if (pair) {
-      const __m256i heads =
-          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes),
-                              reinterpret_cast<const __m128i*>(at));
-      const __m256i tails =
-          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 2 * NetMobData::OddMovingBytes - 16),
-                              reinterpret_cast<const __m128i*>(at + NetMobData::OddMovingBytes - 16));
-      const __m256i halves = _mm256_shuffle_epi8(heads, toHalves2);
-      const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, exponent2), exponent2),
-                                          _mm256_subs_epu8(tails, slotLimit));
-      if (_mm256_testz_si256(bad, bad) != 0) [[likely]] {
-        // Each record's four halves (lane 0 zero) side by side, then widened at once.
-        const __m256 position = _mm256_cvtph_ps(
-            _mm256_castsi256_si128(_mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0))));
-        const __m256i first = _mm256_or_si256(_mm256_or_si256(_mm256_castps_si256(position), id2),
-                                              _mm256_shuffle_epi8(tails, toLead2));
-        // The state to the defence consumable moved down a byte, the flags and the shoot point over the
-        // cooldown and the slot.
-        const __m256i rest =
-            _mm256_blend_epi16(_mm256_srli_si256(tails, 1), _mm256_slli_si256(heads, 12), 1 << 6);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, rest, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1),
-                            _mm256_permute2x128_si256(first, rest, 0x31));
-        at += 2 * NetMobData::OddMovingBytes;
-        out += 2;
-        ++i;
-        continue;
-      }
+    if (pair && TryStorePair<NetMobData::OddMovingBytes>(at, out, k)) {
+      at += 2 * NetMobData::OddMovingBytes;
+      out += 2;
+      ++i;
+      continue;
     }
     __m128i first = id;
     const std::uint8_t* end;
