@@ -15,6 +15,12 @@ std::size_t AlignUp(std::size_t value, std::size_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
 }
 
+// Room for one more entry, growing geometrically.
+template <class T>
+void Reserve(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(list.empty() ? 16 : 2 * list.size());
+}
+
 }  // namespace
 
 HugePageArena::~HugePageArena() {
@@ -25,7 +31,7 @@ HugePageArena::~HugePageArena() {
 std::byte* HugePageArena::Allocate(std::size_t bytes) {
   bytes = AlignUp(bytes == 0 ? 1 : bytes, 64);
   if (_heapBytes + bytes <= HeapBytes) {
-    _heap.reserve(_heap.size() + 1);  // before the allocation, so a failed push cannot leak it
+    Reserve(_heap);  // before the allocation, so a failed push cannot leak it
     void* block = std::aligned_alloc(64, bytes);
     if (block == nullptr) throw std::bad_alloc();
     _heap.push_back(block);
@@ -43,7 +49,7 @@ void HugePageArena::NewRegion(std::size_t bytes) {
   // The rest of the current region is left unused: an owner's blocks are mostly of one size, so the tail
   // is at most a block.
   const std::size_t size = AlignUp(bytes, RegionBytes);
-  _regions.reserve(_regions.size() + 1);
+  Reserve(_regions);
   // Mapped with a region's worth to spare, then trimmed to a 2 MiB boundary: a huge page needs one.
   const std::size_t mapped = size + RegionBytes;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

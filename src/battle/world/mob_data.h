@@ -271,8 +271,8 @@ static_assert((offsetof(MobData, HitRecords) + offsetof(HitRecords, HasHits)) / 
                   (offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable)) / 64,
               "the pawn record's per-frame fields no longer lie in one cache line");
 
-// The host's sync reads every pawn every frame: a field put inside its run costs a full host a line per
-// pawn in a part of the positions.
+// The host's wide gather reads the sync's run, States to the perks, in three 16-byte loads and the perk
+// and the defence consumable as one pair.
 static_assert(offsetof(MobStats, _activeDefenceConsumable) == offsetof(MobStats, _activePerk) + 1 &&
                   offsetof(MobData, Stats) + offsetof(MobStats, _activeDefenceConsumable) + 1 -
                           offsetof(MobData, States) <=
