@@ -23,8 +23,11 @@ Museum::Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors)
     : _map(map),
       _actors(actors),
       _records(PlayerId::TableSize),
-      _slots(PlayerId::TableSize),
-      _sessionDestroyed(EntitiesWorld::SessionDestroyed(), [this](std::uint16_t id) { ClearSession(id); }) {}
+      _slots(reinterpret_cast<Slot*>(_recordMemory.Allocate(sizeof(Slot) * PlayerId::TableSize))),
+      _sessionDestroyed(EntitiesWorld::SessionDestroyed(), [this](std::uint16_t id) { ClearSession(id); }) {
+  static_assert(std::is_trivially_destructible_v<Slot>);
+  std::uninitialized_default_construct_n(_slots, PlayerId::TableSize);
+}
 
 void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime) {
   const PlayerId id = mob.Id();

@@ -85,11 +85,11 @@ class Museum {
     return records[raw < HistoryCapacity ? raw : raw - HistoryCapacity];
   }
 
-  // HistoryCapacity records a slot, made on its first store and kept for the map's life. On a full host
-  // each frame writes one record into each of 16,000 rings: kept together in huge pages.
+  // HistoryCapacity records a slot, made on its first store and kept for the map's life, and the slot
+  // table. On a full host each frame writes one record into each of 16,000 rings: kept in huge pages.
   Platform::HugePageArena _recordMemory;
   std::vector<ActorHistory*> _records;  // by raw index; null until the slot's first store
-  std::vector<Slot> _slots;             // by raw index
+  Slot* _slots;  // by raw index, PlayerId::TableSize of them: every pawn indexes it each frame
   Lumora::EventSubscription<std::uint16_t> _sessionDestroyed;
 };
 
