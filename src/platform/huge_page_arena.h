@@ -1,8 +1,9 @@
 // Memory handed out in blocks and held until the arena ends: an entity manager's chunks, a map's pose
 // histories. A big host touches tens of megabytes of such blocks every frame; in 4 KiB pages nearly every
 // block touched misses the TLB, so past a first megabyte blocks come from 2 MiB-aligned regions the kernel
-// may back with huge pages. Small owners (a client world, a test) stay on the heap and never fault in a
-// 2 MiB page. Not thread-safe: one owner's thread.
+// may back with huge pages. Owners that stay under that megabyte (a client world, a test) stay on the heap
+// and never fault in a 2 MiB page; a block larger than what is left of it goes to a region at once. Not
+// thread-safe: one owner's thread.
 #pragma once
 
 #include <cstddef>
