@@ -6,6 +6,7 @@
 
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
+#include "battle/world/battle_client_api_transcoder.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
@@ -30,6 +31,7 @@ void SessionSyncSystem::OnUpdateProfiled() {
   auto* context = BattleHostContext::Current();
   _api = context != nullptr && context->ReadyToConnection() && context->IsMapLoaded() ? context->ClientApi()
                                                                                       : nullptr;
+  _wire = dynamic_cast<Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>*>(_api);
   if (_api != nullptr) {
     GetEntityQuery<GameModeData>().ForEachWithEntity<GameModeData>(
         [this](Platform::Entity session, GameModeData& record) { SendState(session, record); });
@@ -157,6 +159,11 @@ void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sende
   // Usually resolved (and fetched) while the session before was written.
   const ResolvedPawns& pawns = PawnsOf(sender);
   const std::size_t count = pawns.Count;
+  if (_wire != nullptr) {
+    _wire->SyncMobsFromRecords(pawns.Mobs.data(), pawns.Moves.data(), count, _mobs.data(),
+                               record._playTimeSynced, sender);
+    return;
+  }
   Api::NetMobData::Gather(pawns.Mobs.data(), pawns.Moves.data(), count, _mobs.data());
   _api->SyncMobs(std::span(_mobs.data(), count), record._playTimeSynced, sender);
 }

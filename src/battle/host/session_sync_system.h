@@ -13,6 +13,9 @@
 #include "core/lumora_component_system.h"
 #include "platform/ecs_entity.h"
 
+namespace Lumora::AsyncApi {
+class BinarySerializer;
+}
 namespace Platform {
 class EntityManager;
 class FrameLoop;
@@ -23,7 +26,9 @@ namespace Korvane::Battle {
 struct PlayerData;
 namespace Api {
 class IBattleClientApi;
-}
+template <class TSerializer>
+class BattleClientApiTranscoder;
+}  // namespace Api
 
 class SessionSyncSystem final : public ECS::LumoraComponentSystem {
  public:
@@ -70,6 +75,9 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   // its structural version.
   bool _achievementFrame = false;
   Api::IBattleClientApi* _api = nullptr;
+  // The same API when it is the binary transcoder itself (a host's): its pawn sync then takes the pawn
+  // records as they are.
+  Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>* _wire = nullptr;
   Platform::EntityManager* _manager = nullptr;
   std::uint64_t _version = 0;
   std::array<Api::NetMobData, ListCapacity> _mobs{};

@@ -53,6 +53,13 @@ class BattleClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSe
            std::uint8_t totalDeaths, std::uint16_t totalShoots, std::uint16_t totalHits,
            std::uint16_t totalHeadShots, std::span<const BotLog> logs, std::uint16_t sender) override;
 
+  // [SECTION] Host sync straight from the pawn records
+  // SyncMobs of the records NetMobData::Gather builds of these pawns, the same bytes, with the wire records
+  // written straight from the pawns where the wide forms serve them: the records in between cost the host
+  // more than the write. scratch holds count records for the pawns the wide forms leave.
+  void SyncMobsFromRecords(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
+                           std::size_t count, NetMobData* scratch, float time, std::uint16_t sender);
+
  protected:
   void ReadMessage(Lumora::AsyncApi::MessageHeader header) override;
 

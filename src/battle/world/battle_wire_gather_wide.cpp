@@ -64,6 +64,17 @@ __attribute__((target("avx2"))) inline __m256i LoadPair(const void* first, const
                                  _mm_loadu_si128(static_cast<const __m128i*>(second)), 1);
 }
 
+// A value in dwords 0-2 of each lane (the position as WritePairs loads it), zero in dword 3.
+__attribute__((target("avx2"))) inline __m256i Coordinates(std::uint32_t value) {
+  const auto v = static_cast<int>(value);
+  return _mm256_setr_epi32(v, v, v, 0, v, v, v, 0);
+}
+// id in word 7 of each lane (where the pawn's id lies in the first load), rest in the others.
+__attribute__((target("avx2"))) inline __m256i IdWords(int id, int rest) {
+  const auto v = static_cast<short>(id), r = static_cast<short>(rest);
+  return _mm256_setr_epi16(r, r, r, r, r, r, r, v, r, r, r, r, r, r, r, v);
+}
+
 }  // namespace
 
 bool WideGather::Supported() {
@@ -156,6 +167,124 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
   return i;
 }
 
+// The pair's wire records built from the same loads as Pairs: the NetMobData records in between are
+// never stored, and each wire run is one OR of lane shuffles of the loaded and computed registers.
+__attribute__((target("avx2"))) std::size_t WideGather::WritePairs(std::uint8_t*& out,
+                                                                   const Entities::MobData* const* mobs,
+                                                                   const Movement::MoveData* const* moves,
+                                                                   std::size_t count) {
+  const float inf = std::numeric_limits<float>::infinity();
+  // The motion quotients and their checks as in Pairs.
+  const __m256 divisor = _mm256_setr_ps(
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f,
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
+  const __m256 lowQuotient =
+      _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf);
+  const __m256 lowInput = _mm256_setr_ps(-inf, -180.0f, -inf, -inf, -inf, -180.0f, -inf, -inf);
+  const __m256 highInput = _mm256_setr_ps(inf, 180.0f, inf, inf, inf, 180.0f, inf, inf);
+  const __m256 top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
+  // The flags byte as in Pairs, but at byte 0, where the wire record starts.
+  const __m256i flagState = KORVANE_BOTH_LANES(1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i flagMove = KORVANE_BOTH_LANES(5, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i flagEvents = KORVANE_BOTH_LANES(6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i stateTable = KORVANE_BOTH_LANES(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+  const __m256i moveTable =
+      KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41);
+  constexpr char M = static_cast<char>(0x80);
+  const __m256i eventTable = KORVANE_BOTH_LANES(0, 0, M, M, 0, 0, M, M, 0, 0, M, M, 0, 0, M, M);
+  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
+  // The position (x, y, z in dwords 0-2 of b's upper and c's lower half) to halves, as the wide sync
+  // writer converts it: a normal half is magnitude − 2^-14 below 65504 − 2^-14, tested as a signed compare
+  // of values biased by 2^31; dword 3 (the yaw) is masked out and always passes.
+  const __m256i magnitudeMask = Coordinates(0x7FFFFFFFu);
+  const __m256i normalOffset = Coordinates(0x80000000u - 0x38800000u);
+  const __m256i normalBound = Coordinates(0x477FE000u - 0x38800000u + 0x80000000u);
+  const __m256i roundingBias = Coordinates(0x38800000u - 0x38000000u + 0x1000u);
+  // A table id (a's word 7): raw − 16 at most 65487, as raw − 16 + 2^15 at most 65487 − 2^15 signed;
+  // the other words never compare greater.
+  const __m256i idOffset = IdWords(0x8000 - PlayerId::MinRaw, 0);
+  const __m256i idLimit = IdWords(PlayerId::MaxRaw - PlayerId::MinRaw - 0x8000, 0x7FFF);
+  // The head: flags (ORed in), shoot point, a padding zero, the three halves (a standing pawn's tail
+  // covers them).
+  const __m256i headOrder = KORVANE_BOTH_LANES(Z, 4, Z, 2, 3, 6, 7, 10, 11, Z, Z, Z, Z, Z, Z, Z);
+  // The tail: state, health plus armor, drone targets, yaw, pitch, item in hand, perk, defence consumable,
+  // move cooldown, slot, input tick, and the zero after the record (the next head's first byte).
+  const __m256i tailA = KORVANE_BOTH_LANES(0, 1, 2, 3, 12, 13, Z, Z, Z, 6, Z, Z, Z, Z, Z, Z);
+  const __m256i tailQ = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, 4, 5, 8, Z, 13, 14, 0, Z, 7, Z);
+  const __m256i tailSlot = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 14, Z, Z);
+
+  std::uint8_t* at = out;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(mobs[i]) + RunStart;
+    const auto* second = reinterpret_cast<const std::uint8_t*>(mobs[i + 1]) + RunStart;
+    const auto* firstMove = reinterpret_cast<const std::uint8_t*>(moves[i]);
+    const auto* secondMove = reinterpret_cast<const std::uint8_t*>(moves[i + 1]);
+    const __m256i a = LoadPair(first, second);
+    const __m256i b = LoadPair(first + 16, second + 16);
+    const __m256i c = LoadPair(first + 32, second + 32);
+    const __m256i m = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstMove))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondMove)), 1);
+
+    const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
+                                     _mm256_set1_ps(1.0f), 0x88);
+    const __m256 q = _mm256_div_ps(d, divisor);
+    const __m256 motionOk = _mm256_and_ps(
+        _mm256_cmp_ps(q, lowQuotient, _CMP_GE_OQ),
+        _mm256_and_ps(_mm256_cmp_ps(d, lowInput, _CMP_GE_OQ), _mm256_cmp_ps(d, highInput, _CMP_LE_OQ)));
+    const __m256i position = _mm256_alignr_epi8(c, b, 8);
+    const __m256i magnitude = _mm256_and_si256(position, magnitudeMask);
+    const __m256i normal = _mm256_add_epi32(magnitude, normalOffset);
+    const __m256i isNormal = _mm256_cmpgt_epi32(normalBound, normal);
+    const __m256i positionOk =
+        _mm256_or_si256(isNormal, _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256()));
+    // An id outside the table clears the top of dword 3, and with it that dword's sign.
+    const __m256i idOut = _mm256_cmpgt_epi16(_mm256_add_epi16(a, idOffset), idLimit);
+    const __m256i ok =
+        _mm256_andnot_si256(idOut, _mm256_and_si256(_mm256_castps_si256(motionOk), positionOk));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(ok)) != 0xFF) [[unlikely]]
+      break;
+
+    const __m256i qi = _mm256_cvttps_epi32(_mm256_min_ps(q, top));
+    // The quotients with c's last dword (perk, defence consumable) and b's input tick over a spare word.
+    const __m256i cq = _mm256_blend_epi16(_mm256_blend_epi32(qi, c, 0x88), b, 0x08);
+    // b with the move's shoot point and flags over its bytes 4 and 5, which the wire does not take.
+    const __m256i bm = _mm256_blend_epi16(b, m, 0x04);
+    // a with health plus armor, saturated, over its spare word 1.
+    const __m256i ah = _mm256_blend_epi16(a, _mm256_adds_epu16(b, _mm256_bslli_epi128(b, 2)), 0x02);
+    const __m256i aNibbles = _mm256_and_si256(a, lowNibbles);
+    const __m256i bmNibbles = _mm256_and_si256(bm, lowNibbles);
+    const __m256i flags = _mm256_or_si256(
+        _mm256_or_si256(_mm256_shuffle_epi8(stateTable, _mm256_shuffle_epi8(aNibbles, flagState)),
+                        _mm256_shuffle_epi8(moveTable, _mm256_shuffle_epi8(bmNibbles, flagMove))),
+        _mm256_shuffle_epi8(eventTable, _mm256_shuffle_epi8(bmNibbles, flagEvents)));
+    // Each coordinate's half in the high word of its dword: zero stays zero (masked), the sign is the
+    // float's own top bit.
+    const __m256i halves = _mm256_or_si256(
+        _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(normal, roundingBias), 3), isNormal),
+        _mm256_xor_si256(position, magnitude));
+    const __m256i head =
+        _mm256_or_si256(_mm256_shuffle_epi8(_mm256_blend_epi16(halves, bm, 0x04), headOrder), flags);
+    const __m256i tail =
+        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(ah, tailA), _mm256_shuffle_epi8(cq, tailQ)),
+                        _mm256_shuffle_epi8(aNibbles, tailSlot));
+
+    // Each store over the spare end of the one before: the first pawn's head, its tail after the head (3
+    // or, moving, 9 bytes), then the second's. The move record's bit 1 is the moving flag.
+    std::uint8_t* const firstTail = at + 3 + (firstMove[offsetof(MoveData, _flags)] & 2u) * 3;
+    std::uint8_t* const secondHead = firstTail + 15;
+    std::uint8_t* const secondTail = secondHead + 3 + (secondMove[offsetof(MoveData, _flags)] & 2u) * 3;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(head));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(firstTail), _mm256_castsi256_si128(tail));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(secondHead), _mm256_extracti128_si256(head, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(secondTail), _mm256_extracti128_si256(tail, 1));
+    at = secondTail + 15;
+  }
+  out = at;
+  return i;
+}
+
 #undef KORVANE_BOTH_LANES
 
 #else
@@ -165,6 +294,10 @@ bool WideGather::Supported() {
 }
 std::size_t WideGather::Pairs(const Entities::MobData* const*, const Movement::MoveData* const*, std::size_t,
                               NetMobData*) {
+  return 0;
+}
+std::size_t WideGather::WritePairs(std::uint8_t*&, const Entities::MobData* const*,
+                                   const Movement::MoveData* const*, std::size_t) {
   return 0;
 }
 

@@ -1,8 +1,10 @@
 // Wide form of the host's per-frame pawn gather (AVX2, chosen at run time): NetMobData::Gather's records,
-// two pawns at a time, byte for byte what its portable form builds. Main thread.
+// two pawns at a time, byte for byte what its portable form builds; and the same pawns' wire bytes
+// straight from their records. Main thread.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Korvane::Battle::Entities {
 struct MobData;
@@ -28,6 +30,14 @@ class WideGather {
   // built.
   static std::size_t Pairs(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
                            std::size_t count, NetMobData* out);
+  // The wire bytes of pawns [0, count) straight from their records, two at a time from out (an odd body
+  // offset): what NetMobData::SaveList writes there for the records Pairs builds of them. Stops before a
+  // pair either wide form leaves (a motion value outside the usual ranges, a position that is not zero or
+  // normal halves, an id outside the table) and before a last single pawn; returns how many it wrote and
+  // moves out past them. Writes one zero byte after the last (the caller has room). Only while both this
+  // and the wide sync writers are active.
+  static std::size_t WritePairs(std::uint8_t*& out, const Entities::MobData* const* mobs,
+                                const Movement::MoveData* const* moves, std::size_t count);
 
  private:
   static bool _active;
