@@ -64,6 +64,93 @@ __attribute__((target("avx2"))) inline __m256i LoadPair(const void* first, const
                                  _mm_loadu_si128(static_cast<const __m128i*>(second)), 1);
 }
 
+// The motion quotients, dword by dword in each lane: the move cooldown (from the move record), yaw,
+// pitch, and a constant 1; and the portable form's test of them: quotients at or above -2^31 (which NaN
+// fails) and a yaw inside ±180.
+struct MotionConstants {
+  __m256 divisor, lowQuotient, lowInput, highInput, top;
+};
+__attribute__((target("avx2"), always_inline)) inline MotionConstants MakeMotionConstants() {
+  const float inf = std::numeric_limits<float>::infinity();
+  MotionConstants k;
+  k.divisor = _mm256_setr_ps(NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16,
+                             NetMobData::AnglePrecision, 1.0f, NetMobData::MoveCooldownTimerPrecision,
+                             NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
+  k.lowQuotient =
+      _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf);
+  k.lowInput = _mm256_setr_ps(-inf, -180.0f, -inf, -inf, -inf, -180.0f, -inf, -inf);
+  k.highInput = _mm256_setr_ps(inf, 180.0f, inf, inf, inf, 180.0f, inf, inf);
+  k.top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
+  return k;
+}
+struct Motion {
+  __m256 quotients, ok;  // ok: each dword's test passed
+};
+// From the third load of the pawn record (yaw and pitch in dwords 1 and 2) and the move record's.
+__attribute__((target("avx2"), always_inline)) inline Motion MotionOf(const MotionConstants& k, __m256i c,
+                                                                      __m256i m) {
+  const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
+                                   _mm256_set1_ps(1.0f), 0x88);
+  Motion motion;
+  motion.quotients = _mm256_div_ps(d, k.divisor);
+  motion.ok = _mm256_and_ps(
+      _mm256_cmp_ps(motion.quotients, k.lowQuotient, _CMP_GE_OQ),
+      _mm256_and_ps(_mm256_cmp_ps(d, k.lowInput, _CMP_GE_OQ), _mm256_cmp_ps(d, k.highInput, _CMP_LE_OQ)));
+  return motion;
+}
+// Truncated as the portable form truncates; each field takes the low bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256i Truncated(const MotionConstants& k, __m256 q) {
+  return _mm256_cvttps_epi32(_mm256_min_ps(q, k.top));
+}
+
+// The wire's flags byte, each part looked up by the low nibble of its source byte: the state's upper byte
+// (aim, wish to aim, cover, cover seeking in bits 0-3, to 2-5), the move's visibility and moving bits (0
+// and 1, to 0 and 6) and the drone mark (bit 1 of the second combat events, to 7). Every table gives 0
+// for 0, the index of the bytes the shuffles leave zero.
+struct FlagTables {
+  __m256i state, move, events, lowNibbles;
+};
+__attribute__((target("avx2"), always_inline)) inline FlagTables MakeFlagTables() {
+  constexpr char M = static_cast<char>(0x80);
+  FlagTables t;
+  t.state = KORVANE_BOTH_LANES(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+  t.move = KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41);
+  t.events = KORVANE_BOTH_LANES(0, 0, M, M, 0, 0, M, M, 0, 0, M, M, 0, 0, M, M);
+  t.lowNibbles = _mm256_set1_epi8(0x0F);
+  return t;
+}
+// The flags byte where the index shuffles put a's byte 1 (stateAt) and bm's bytes 5 and 6 (moveAt,
+// eventsAt), zeros elsewhere; from the nibbles of a and of bm (b with the move's shoot point and flags).
+__attribute__((target("avx2"), always_inline)) inline __m256i FlagsOf(const FlagTables& t, __m256i aNibbles,
+                                                                      __m256i bmNibbles, __m256i stateAt,
+                                                                      __m256i moveAt, __m256i eventsAt) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(t.state, _mm256_shuffle_epi8(aNibbles, stateAt)),
+                                         _mm256_shuffle_epi8(t.move, _mm256_shuffle_epi8(bmNibbles, moveAt))),
+                         _mm256_shuffle_epi8(t.events, _mm256_shuffle_epi8(bmNibbles, eventsAt)));
+}
+
+// The pawn record's synced run as three loads (a, b, c) and the move record's head (m) of a pair. The
+// move's eight bytes only, so that the load stays inside the line the sync fetched ahead (the record is
+// 24 bytes long: a 16-byte load would reach into the next line for a quarter of the pawns).
+struct PairLoads {
+  __m256i a, b, c, m;
+};
+__attribute__((target("avx2"), always_inline)) inline PairLoads LoadPawns(const Entities::MobData* firstMob,
+                                                                          const Entities::MobData* secondMob,
+                                                                          const void* firstMove,
+                                                                          const void* secondMove) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(firstMob) + RunStart;
+  const auto* second = reinterpret_cast<const std::uint8_t*>(secondMob) + RunStart;
+  PairLoads l;
+  l.a = LoadPair(first, second);
+  l.b = LoadPair(first + 16, second + 16);
+  l.c = LoadPair(first + 32, second + 32);
+  l.m =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(static_cast<const __m128i*>(firstMove))),
+                              _mm_loadl_epi64(static_cast<const __m128i*>(secondMove)), 1);
+  return l;
+}
+
 // A value in dwords 0-2 of each lane (the position as WritePairs loads it), zero in dword 3.
 __attribute__((target("avx2"))) inline __m256i Coordinates(std::uint32_t value) {
   const auto v = static_cast<int>(value);
@@ -85,17 +172,8 @@ bool WideGather::Supported() {
 __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::MobData* const* mobs,
                                                               const Movement::MoveData* const* moves,
                                                               std::size_t count, NetMobData* out) {
-  const float inf = std::numeric_limits<float>::infinity();
-  // Dword by dword in each lane: the move cooldown (from the move record), yaw, pitch, and a constant 1.
-  const __m256 divisor = _mm256_setr_ps(
-      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f,
-      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
-  // The portable form's test: quotients at or above -2^31 (which NaN fails) and a yaw inside ±180.
-  const __m256 lowQuotient =
-      _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf);
-  const __m256 lowInput = _mm256_setr_ps(-inf, -180.0f, -inf, -inf, -inf, -180.0f, -inf, -inf);
-  const __m256 highInput = _mm256_setr_ps(inf, 180.0f, inf, inf, inf, 180.0f, inf, inf);
-  const __m256 top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
+  const MotionConstants motionConstants = MakeMotionConstants();
+  const FlagTables flagTables = MakeFlagTables();
   // Each record half as the OR of shuffles of a, bm (b with the move's shoot point and flags over its
   // bytes 4 and 5, which the wire does not take), c, cq (the quotients with c's last dword) and hp.
   const __m256i loA = KORVANE_BOTH_LANES(14, 15, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
@@ -106,43 +184,17 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
   const __m256i hiH = KORVANE_BOTH_LANES(Z, Z, 0, 1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i hiQ = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, 4, 5, 8, Z, 13, 14, Z, Z, Z, Z);
   const __m256i hiB = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, Z);
-  // The wire's flags byte (12 of the upper half), each part looked up by the low nibble of its source
-  // byte: the state's upper byte (aim, wish to aim, cover, cover seeking in bits 0-3, to 2-5), the
-  // move's visibility and moving bits (0 and 1, to 0 and 6) and the drone mark (bit 1 of the second
-  // combat events, to 7). Every table gives 0 for 0, the index of the bytes the shuffles leave zero.
+  // The flags byte at 12 of the upper half.
   const __m256i flagState = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, Z, Z);
   const __m256i flagMove = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 5, Z, Z, Z);
   const __m256i flagEvents = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 6, Z, Z, Z);
-  const __m256i stateTable = KORVANE_BOTH_LANES(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
-  const __m256i moveTable =
-      KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41);
-  constexpr char M = static_cast<char>(0x80);
-  const __m256i eventTable = KORVANE_BOTH_LANES(0, 0, M, M, 0, 0, M, M, 0, 0, M, M, 0, 0, M, M);
-  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
-
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    const auto* first = reinterpret_cast<const std::uint8_t*>(mobs[i]) + RunStart;
-    const auto* second = reinterpret_cast<const std::uint8_t*>(mobs[i + 1]) + RunStart;
-    const __m256i a = LoadPair(first, second);
-    const __m256i b = LoadPair(first + 16, second + 16);
-    const __m256i c = LoadPair(first + 32, second + 32);
-    // Eight bytes, so that the load stays inside the line the sync fetched ahead (the record is 24 bytes
-    // long: a 16-byte load would reach into the next line for a quarter of the pawns).
-    const __m256i m = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(moves[i]))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(moves[i + 1])), 1);
-
-    const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
-                                     _mm256_set1_ps(1.0f), 0x88);
-    const __m256 q = _mm256_div_ps(d, divisor);
-    const __m256 ok = _mm256_and_ps(
-        _mm256_cmp_ps(q, lowQuotient, _CMP_GE_OQ),
-        _mm256_and_ps(_mm256_cmp_ps(d, lowInput, _CMP_GE_OQ), _mm256_cmp_ps(d, highInput, _CMP_LE_OQ)));
-    if (_mm256_movemask_ps(ok) != 0xFF) [[unlikely]]
+    const auto [a, b, c, m] = LoadPawns(mobs[i], mobs[i + 1], moves[i], moves[i + 1]);
+    const Motion motion = MotionOf(motionConstants, c, m);
+    if (_mm256_movemask_ps(motion.ok) != 0xFF) [[unlikely]]
       break;
-    // Truncated as the portable form truncates; each field takes the low bytes.
-    const __m256i qi = _mm256_cvttps_epi32(_mm256_min_ps(q, top));
+    const __m256i qi = Truncated(motionConstants, motion.quotients);
     const __m256i cq = _mm256_blend_epi32(qi, c, 0x88);
     const __m256i bm = _mm256_blend_epi16(b, m, 0x04);
     // Health plus armor, saturated, in word 0.
@@ -151,12 +203,9 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
     const __m256i lo =
         _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, loA), _mm256_shuffle_epi8(bm, loB)),
                         _mm256_or_si256(_mm256_shuffle_epi8(c, loC), _mm256_shuffle_epi8(cq, loQ)));
-    const __m256i aNibbles = _mm256_and_si256(a, lowNibbles);
-    const __m256i bmNibbles = _mm256_and_si256(bm, lowNibbles);
-    const __m256i flags = _mm256_or_si256(
-        _mm256_or_si256(_mm256_shuffle_epi8(stateTable, _mm256_shuffle_epi8(aNibbles, flagState)),
-                        _mm256_shuffle_epi8(moveTable, _mm256_shuffle_epi8(bmNibbles, flagMove))),
-        _mm256_shuffle_epi8(eventTable, _mm256_shuffle_epi8(bmNibbles, flagEvents)));
+    const __m256i flags =
+        FlagsOf(flagTables, _mm256_and_si256(a, flagTables.lowNibbles),
+                _mm256_and_si256(bm, flagTables.lowNibbles), flagState, flagMove, flagEvents);
     const __m256i hi = _mm256_or_si256(
         _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, hiA), _mm256_shuffle_epi8(hp, hiH)),
                         _mm256_or_si256(_mm256_shuffle_epi8(cq, hiQ), _mm256_shuffle_epi8(bm, hiB))),
@@ -173,26 +222,12 @@ __attribute__((target("avx2"))) std::size_t WideGather::WritePairs(std::uint8_t*
                                                                    const Entities::MobData* const* mobs,
                                                                    const Movement::MoveData* const* moves,
                                                                    std::size_t count) {
-  const float inf = std::numeric_limits<float>::infinity();
-  // The motion quotients and their checks as in Pairs.
-  const __m256 divisor = _mm256_setr_ps(
-      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f,
-      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
-  const __m256 lowQuotient =
-      _mm256_setr_ps(-2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf, -2147483648.0f, -inf);
-  const __m256 lowInput = _mm256_setr_ps(-inf, -180.0f, -inf, -inf, -inf, -180.0f, -inf, -inf);
-  const __m256 highInput = _mm256_setr_ps(inf, 180.0f, inf, inf, inf, 180.0f, inf, inf);
-  const __m256 top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
-  // The flags byte as in Pairs, but at byte 0, where the wire record starts.
+  const MotionConstants motionConstants = MakeMotionConstants();
+  const FlagTables flagTables = MakeFlagTables();
+  // The flags byte at byte 0, where the wire record starts.
   const __m256i flagState = KORVANE_BOTH_LANES(1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i flagMove = KORVANE_BOTH_LANES(5, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i flagEvents = KORVANE_BOTH_LANES(6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i stateTable = KORVANE_BOTH_LANES(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
-  const __m256i moveTable =
-      KORVANE_BOTH_LANES(0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41, 0, 1, 0x40, 0x41);
-  constexpr char M = static_cast<char>(0x80);
-  const __m256i eventTable = KORVANE_BOTH_LANES(0, 0, M, M, 0, 0, M, M, 0, 0, M, M, 0, 0, M, M);
-  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
   // The position (x, y, z in dwords 0-2 of b's upper and c's lower half) to halves, as the wide sync
   // writer converts it: a normal half is magnitude − 2^-14 below 65504 − 2^-14, tested as a signed compare
   // of values biased by 2^31; dword 3 (the yaw) is masked out and always passes.
@@ -216,23 +251,10 @@ __attribute__((target("avx2"))) std::size_t WideGather::WritePairs(std::uint8_t*
   std::uint8_t* at = out;
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    const auto* first = reinterpret_cast<const std::uint8_t*>(mobs[i]) + RunStart;
-    const auto* second = reinterpret_cast<const std::uint8_t*>(mobs[i + 1]) + RunStart;
     const auto* firstMove = reinterpret_cast<const std::uint8_t*>(moves[i]);
     const auto* secondMove = reinterpret_cast<const std::uint8_t*>(moves[i + 1]);
-    const __m256i a = LoadPair(first, second);
-    const __m256i b = LoadPair(first + 16, second + 16);
-    const __m256i c = LoadPair(first + 32, second + 32);
-    const __m256i m = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstMove))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondMove)), 1);
-
-    const __m256 d = _mm256_blend_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x11),
-                                     _mm256_set1_ps(1.0f), 0x88);
-    const __m256 q = _mm256_div_ps(d, divisor);
-    const __m256 motionOk = _mm256_and_ps(
-        _mm256_cmp_ps(q, lowQuotient, _CMP_GE_OQ),
-        _mm256_and_ps(_mm256_cmp_ps(d, lowInput, _CMP_GE_OQ), _mm256_cmp_ps(d, highInput, _CMP_LE_OQ)));
+    const auto [a, b, c, m] = LoadPawns(mobs[i], mobs[i + 1], firstMove, secondMove);
+    const Motion motion = MotionOf(motionConstants, c, m);
     const __m256i position = _mm256_alignr_epi8(c, b, 8);
     const __m256i magnitude = _mm256_and_si256(position, magnitudeMask);
     const __m256i normal = _mm256_add_epi32(magnitude, normalOffset);
@@ -242,23 +264,20 @@ __attribute__((target("avx2"))) std::size_t WideGather::WritePairs(std::uint8_t*
     // An id outside the table clears the top of dword 3, and with it that dword's sign.
     const __m256i idOut = _mm256_cmpgt_epi16(_mm256_add_epi16(a, idOffset), idLimit);
     const __m256i ok =
-        _mm256_andnot_si256(idOut, _mm256_and_si256(_mm256_castps_si256(motionOk), positionOk));
+        _mm256_andnot_si256(idOut, _mm256_and_si256(_mm256_castps_si256(motion.ok), positionOk));
     if (_mm256_movemask_ps(_mm256_castsi256_ps(ok)) != 0xFF) [[unlikely]]
       break;
 
-    const __m256i qi = _mm256_cvttps_epi32(_mm256_min_ps(q, top));
+    const __m256i qi = Truncated(motionConstants, motion.quotients);
     // The quotients with c's last dword (perk, defence consumable) and b's input tick over a spare word.
     const __m256i cq = _mm256_blend_epi16(_mm256_blend_epi32(qi, c, 0x88), b, 0x08);
     // b with the move's shoot point and flags over its bytes 4 and 5, which the wire does not take.
     const __m256i bm = _mm256_blend_epi16(b, m, 0x04);
     // a with health plus armor, saturated, over its spare word 1.
     const __m256i ah = _mm256_blend_epi16(a, _mm256_adds_epu16(b, _mm256_bslli_epi128(b, 2)), 0x02);
-    const __m256i aNibbles = _mm256_and_si256(a, lowNibbles);
-    const __m256i bmNibbles = _mm256_and_si256(bm, lowNibbles);
-    const __m256i flags = _mm256_or_si256(
-        _mm256_or_si256(_mm256_shuffle_epi8(stateTable, _mm256_shuffle_epi8(aNibbles, flagState)),
-                        _mm256_shuffle_epi8(moveTable, _mm256_shuffle_epi8(bmNibbles, flagMove))),
-        _mm256_shuffle_epi8(eventTable, _mm256_shuffle_epi8(bmNibbles, flagEvents)));
+    const __m256i aNibbles = _mm256_and_si256(a, flagTables.lowNibbles);
+    const __m256i flags = FlagsOf(flagTables, aNibbles, _mm256_and_si256(bm, flagTables.lowNibbles),
+                                  flagState, flagMove, flagEvents);
     // Each coordinate's half in the high word of its dword: zero stays zero (masked), the sign is the
     // float's own top bit.
     const __m256i halves = _mm256_or_si256(
