@@ -390,16 +390,26 @@ void BattleClientApiTranscoder<S>::Log(const InlineText62& name, std::uint8_t le
 
 // [SECTION] Decoding (client)
 
+// Kept out of ReadMessage, which then saves no registers for it and reaches it by a jump.
 template <class S>
-void BattleClientApiTranscoder<S>::ReadSyncMobs() {
+__attribute__((noinline)) void BattleClientApiTranscoder<S>::ReadSyncMobs() {
   float time = 0;
   std::size_t kept = 0;
   NetMobData* const records = _mobs.data();
   const auto fields = [&time, &kept, records](auto& c) {
     NetMobData* const list = records;  // out of the captures (see SyncMobs)
-    c.Align4();
-    time = c.GetSingle("ModePlayTime");
-    const std::uint8_t count = c.GetByte("length");
+    std::uint8_t count = 0;
+    if constexpr (Lumora::AsyncApi::IsBinaryCursor<std::remove_cvref_t<decltype(c)>>) {
+      // The padding, the play time and the count checked as one block.
+      const std::int32_t lead = c.PaddingTo(4);
+      const std::uint8_t* const head = c.Block(lead + 5, "SyncMobs time and length") + lead;
+      std::memcpy(&time, head, 4);
+      count = head[4];
+    } else {
+      c.Align4();
+      time = c.GetSingle("ModePlayTime");
+      count = c.GetByte("length");
+    }
     RequireCount(count, MaxMobs, "SyncMobs length");
     c.StartArray("mobs");
     // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.

@@ -80,9 +80,10 @@ __attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncR
                                              7, 8, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i toLead2 = _mm256_setr_epi8(14, Z, 15, 13, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 14, Z, 15, 13,
                                            Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i id2 = _mm256_setr_epi16(static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0,
-                                        static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0);
-  const __m256i exponent2 = _mm256_set1_epi16(0x7C00);
+  const __m256i id2 = _mm256_broadcastsi128_si256(_mm_cvtsi32_si128(firstId));
+  // Opaque, as in ReadRun: else the compiler builds it again in every step.
+  __m256i exponent2 = _mm256_set1_epi16(0x7C00);
+  asm("" : "+x"(exponent2));
   constexpr char F = static_cast<char>(0xFF);
   constexpr char S = static_cast<char>(PlayerId::PlayerMaxIndex);
   const __m256i slotLimit = _mm256_setr_epi8(F, F, F, F, F, F, F, F, F, F, F, F, F, F, S, F, F, F, F, F, F, F,
@@ -91,9 +92,20 @@ __attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncR
   const __m256i moving = _mm256_setr_epi8(0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0,
                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit, moving};
-  // Before stop, both pawns of a pair have room for a moving record.
-  while (at < stop && TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) {
-    at += 2 * NetMobData::OddMovingBytes;
+  // Before stop, both pawns of a pair have room for a moving record. Two pairs a step while both start
+  // before it (the usual sixteen pawns are four steps), then at most one more pair.
+  constexpr std::ptrdiff_t Pair = 2 * NetMobData::OddMovingBytes;
+  for (;;) {
+    if (at + Pair < stop) {
+      if (!TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) break;
+      const bool second = TryStorePair<NetMobData::OddMovingBytes, true>(at + Pair, out + 2, k);
+      at += Pair;
+      out += 2;
+      if (!second) break;
+    } else if (at >= stop || !TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) {
+      break;
+    }
+    at += Pair;
     out += 2;
   }
   atRef = at;
