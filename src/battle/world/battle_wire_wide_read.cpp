@@ -95,16 +95,20 @@ __attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncR
   // Before stop, both pawns of a pair have room for a moving record. Two pairs a step while both start
   // before it (the usual sixteen pawns are four steps), then at most one more pair.
   constexpr std::ptrdiff_t Pair = 2 * NetMobData::OddMovingBytes;
-  for (;;) {
-    if (at + Pair < stop) {
-      if (!TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) break;
-      const bool second = TryStorePair<NetMobData::OddMovingBytes, true>(at + Pair, out + 2, k);
+  // Where a step's second pair would start at or past stop; kept inside the body (at + Pair may not be).
+  const std::uint8_t* const stepStop = stop - at > Pair ? stop - Pair : at;
+  while (at < stepStop) {
+    if (!TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) break;
+    if (!TryStorePair<NetMobData::OddMovingBytes, true>(at + Pair, out + 2, k)) {
       at += Pair;
       out += 2;
-      if (!second) break;
-    } else if (at >= stop || !TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) {
       break;
     }
+    at += 2 * Pair;
+    out += 4;
+  }
+  // The pair left before stop, unless a step above stopped at a standing or faulty pawn.
+  if (at >= stepStop && at < stop && TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) {
     at += Pair;
     out += 2;
   }
