@@ -40,9 +40,14 @@ std::uint8_t CutByte(float value) {
   if (!(value > 0)) return 0;
   return static_cast<std::uint8_t>(std::min(value, 255.0f));
 }
-void RequireCount(std::int32_t count, std::int32_t limit, const char* what) {
-  if (count > limit)
-    throw Lumora::FormatException(Lumora::StringFormat("{0} {1} exceeds {2}", what, count, limit));
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowCountExceeds(std::int32_t count, std::int32_t limit,
+                                                              const char* what) {
+  throw Lumora::FormatException(Lumora::StringFormat("{0} {1} exceeds {2}", what, count, limit));
+}
+// The compare inline: the pawn list's count is checked every frame.
+inline void RequireCount(std::int32_t count, std::int32_t limit, const char* what) {
+  if (count > limit) [[unlikely]]
+    ThrowCountExceeds(count, limit, what);
 }
 
 }  // namespace
@@ -385,29 +390,52 @@ void BattleClientApiTranscoder<S>::Log(const InlineText62& name, std::uint8_t le
 
 // [SECTION] Decoding (client)
 
+// Kept out of ReadMessage, which then saves no registers for it and reaches it by a jump.
 template <class S>
-void BattleClientApiTranscoder<S>::ReadSyncMobs() {
+__attribute__((noinline)) void BattleClientApiTranscoder<S>::ReadSyncMobs() {
   float time = 0;
   std::size_t kept = 0;
   NetMobData* const records = _mobs.data();
-  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&time, &kept, records](auto& c) {
+  const auto fields = [&time, &kept, records](auto& c) {
     NetMobData* const list = records;  // out of the captures (see SyncMobs)
-    c.Align4();
-    time = c.GetSingle("ModePlayTime");
-    const std::uint8_t count = c.GetByte("length");
+    std::uint8_t count = 0;
+    if constexpr (Lumora::AsyncApi::IsBinaryCursor<std::remove_cvref_t<decltype(c)>>) {
+      // The padding, the play time and the count checked as one block.
+      const std::int32_t lead = c.PaddingTo(4);
+      const std::uint8_t* const head = c.Block(lead + 5, "SyncMobs time and length") + lead;
+      std::memcpy(&time, head, 4);
+      count = head[4];
+    } else {
+      c.Align4();
+      time = c.GetSingle("ModePlayTime");
+      count = c.GetByte("length");
+    }
     RequireCount(count, MaxMobs, "SyncMobs length");
     c.StartArray("mobs");
     // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
     kept = NetMobData::LoadList(c, 0, count, list);
     c.EndArray();
-  });
+  };
+  if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinarySerializer>) {
+    // The cursor by hand rather than through WithFieldCursor, which the compiler would keep out of line
+    // with a stack frame for LoadList's rare paths.
+    Lumora::AsyncApi::BinaryFieldCursor c = this->Serializer.Cursor();
+    fields(c);
+    this->Serializer.Commit(c);
+  } else {
+    Lumora::AsyncApi::WithFieldCursor(this->Serializer, fields);
+  }
   this->Receiver->SyncMobs(std::span(_mobs.data(), kept), time, 0);
 }
 
 template <class S>
 void BattleClientApiTranscoder<S>::ReadSyncGameMode() {
-  Lumora::AsyncApi::WithFieldCursor(this->Serializer,
-                                    [this](auto& c) { NetGameModeData::LoadInto(c, 0, _mode); });
+  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [this](auto& c) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(c)>, Lumora::AsyncApi::BinaryFieldCursor>)
+      NetGameModeData::LoadFrameInto(c, 0, _mode);
+    else
+      NetGameModeData::LoadInto(c, 0, _mode);
+  });
   this->Receiver->SyncGameMode(_mode, 0);
 }
 
@@ -420,6 +448,13 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
     return ReadSyncMobs();
   if (id == M::SyncGameMode) [[likely]]
     return ReadSyncGameMode();
+  ReadOtherMessage(id);
+}
+
+// Out of line: the registers its cases use are then saved only on their own path, not for every frame's
+// two messages above.
+template <class S>
+__attribute__((noinline)) void BattleClientApiTranscoder<S>::ReadOtherMessage(EBattleClientApiMessage id) {
   auto& s = this->Serializer;
   auto* r = this->Receiver;
   switch (id) {
@@ -576,7 +611,7 @@ void BattleClientApiTranscoder<S>::ReadMessage(MessageHeader header) {
       return;
   }
   // Every known message returned above, before reading anything else.
-  Lumora::AsyncApi::Detail::ThrowUnknownMessageId(header.MessageType);
+  Lumora::AsyncApi::Detail::ThrowUnknownMessageId(static_cast<std::uint8_t>(id));
 }
 
 template <class S>

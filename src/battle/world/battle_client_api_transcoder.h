@@ -68,6 +68,7 @@ class BattleClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSe
   void ReadLog();
   void ReadSyncMobs();
   void ReadSyncGameMode();
+  void ReadOtherMessage(EBattleClientApiMessage id);
 
   MessageMetricNames _sendNames{"SendMsgSize"};
   // Client-side scratch, reserved once.

@@ -974,13 +974,23 @@ TEST_F(HostToClientTest, GameModeBodiesMatchTheInterfaceReadAtEveryOffsetCountAn
   // the rest of the body means.
   const std::vector<std::pair<int, int>> counts = {{16, 16}, {16, 15}, {15, 16}, {16, 17},
                                                    {17, 16}, {16, 0},  {0, 16}};
-  const auto read = [](const std::vector<std::uint8_t>& body, int offset, bool cursor,
-                       NetGameModeData& into) {
+  // The cursor's two entries: LoadInto, and the decoder's LoadFrameInto (its full table inline), each
+  // under every reader.
+  enum class Form { Interface, Cursor, Frame };
+  const auto withForms = [](const std::vector<bool>& readers) {
+    std::vector<std::pair<bool, Form>> all;
+    for (const Form form : {Form::Cursor, Form::Frame})
+      for (const bool wide : readers) all.emplace_back(wide, form);
+    return all;
+  };
+  const auto read = [](const std::vector<std::uint8_t>& body, int offset, Form form, NetGameModeData& into) {
     BinarySerializer s;
     s.Read(body.data(), static_cast<std::int32_t>(body.size()));
     for (int i = 0; i < offset; ++i) s.GetByte("lead");
-    if (cursor) {
+    if (form == Form::Cursor) {
       Lumora::AsyncApi::WithFieldCursor(s, [&into](auto& c) { NetGameModeData::LoadInto(c, 5, into); });
+    } else if (form == Form::Frame) {
+      Lumora::AsyncApi::WithFieldCursor(s, [&into](auto& c) { NetGameModeData::LoadFrameInto(c, 5, into); });
     } else {
       NetGameModeData::LoadInto(static_cast<Lumora::AsyncApi::ISerializer&>(s), 5, into);
     }
@@ -1015,21 +1025,22 @@ TEST_F(HostToClientTest, GameModeBodiesMatchTheInterfaceReadAtEveryOffsetCountAn
             std::fill_n(body.begin() + static_cast<std::ptrdiff_t>(k + 12 * row + 9), 3, 0xFF);
         }
         for (std::size_t size = 0; size <= body.size(); ++size) {
-          for (const bool wide : ReaderChoice::Forms()) {
+          for (const auto& [wide, form] : withForms(ReaderChoice::Forms())) {
             Api::WideSyncReaders::SetActive(wide);
             const std::vector<std::uint8_t> cut(body.begin(),
                                                 body.begin() + static_cast<std::ptrdiff_t>(size));
             NetGameModeData fromCursor = full, fromInterface = full;
             std::optional<std::int32_t> a, b;
             try {
-              a = read(cut, offset, true, fromCursor);
+              a = read(cut, offset, form, fromCursor);
             } catch (const Lumora::FormatException&) {
             }
             try {
-              b = read(cut, offset, false, fromInterface);
+              b = read(cut, offset, Form::Interface, fromInterface);
             } catch (const Lumora::FormatException&) {
             }
-            ASSERT_EQ(a, b) << "cut to " << size << (wide ? ", wide reader" : "");
+            ASSERT_EQ(a, b) << "cut to " << size << (wide ? ", wide reader" : "")
+                            << (form == Form::Frame ? ", frame entry" : "");
             if (!a) continue;
             // Bit patterns: shifted bytes may make a float NaN.
             EXPECT_EQ(std::bit_cast<std::uint32_t>(fromCursor.PlayTime),

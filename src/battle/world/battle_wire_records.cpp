@@ -296,6 +296,56 @@ void NetMobData::SaveListRest(Lumora::AsyncApi::BinaryFieldCursor& s, const NetM
 }
 #endif
 
+#if defined(__SSE2__)
+std::size_t NetMobData::LoadListRest(Lumora::AsyncApi::BinaryFieldCursor& s, std::uint16_t session,
+                                     std::size_t count, NetMobData* into) {
+  // Counted in a local: the records' stores could alias a count kept in memory.
+  std::size_t kept = 0;
+  std::size_t i = 0;
+  if (count > 0 && s.PaddingTo(2, 2) == 0) {
+    kept += LoadInto(s, session, into[kept]) ? 1 : 0;
+    ++i;
+  }
+  // While the longest record still fits, each pawn is read without a bounds check of its own fields;
+  // the last few of a body go through the checked form.
+  const std::uint8_t* at = s.Position();
+  const std::uint8_t* const end = at + s.RemainingBytes();
+  if (i < count && end - at >= OddMovingBytes) {
+    const std::uint16_t firstId = PlayerId(session, 0).Raw();
+    const __m128 scale = _mm_set1_ps(0x1p112f);
+    NetMobData* out = into + kept;
+    const auto readOne = [&at, &out, firstId, scale] {
+      std::uint16_t head;
+      std::memcpy(&head, at, 2);  // flags, shoot point
+      // A branch rather than a select: the next pawn's start then waits on no load.
+      if ((head & 0x40u) != 0) {
+        at = ReadOdd<true>(at, head, firstId, scale, *out);
+        ++out;
+      } else {
+        at = ReadOdd<false>(at, head, firstId, scale, *out);
+        out += PlaceStanding(*out) ? 1 : 0;
+      }
+    };
+    if (WideSyncReaders::Active()) {
+      i += WideSyncReaders::ReadPawnRun(at, end - OddMovingBytes, count - i, firstId, out);
+    } else if (count - i <= static_cast<std::size_t>(end - at) / OddMovingBytes) {
+      // The rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
+      for (; i < count; ++i) readOne();
+    } else {
+      const std::uint8_t* const last = end - OddMovingBytes;  // the last start the longest record fits at
+      for (; i < count && at <= last; ++i) readOne();
+    }
+    kept = static_cast<std::size_t>(out - into);
+  }
+  s.Block(static_cast<std::int32_t>(at - s.Position()), "mobs");
+  for (; i < count; ++i) {
+    // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
+    if (LoadInto(s, session, into[kept])) ++kept;
+  }
+  return kept;
+}
+#endif
+
 template void NetMobData::Save(ISerializer&) const;
 template NetMobData::LoadResult NetMobData::Load(ISerializer&, std::uint16_t);
 template bool NetMobData::LoadInto(ISerializer&, std::uint16_t, NetMobData&);

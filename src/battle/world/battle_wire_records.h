@@ -321,6 +321,12 @@ struct NetMobData {
   // Writes list[0, count) from out, an odd body offset, and returns the end; also writes one zero byte
   // after it (the caller has room for it).
   static std::uint8_t* WriteOddRun(std::uint8_t* out, const NetMobData* list, std::size_t count);
+  // LoadList on the field cursor past its inline start (a first pawn at an even offset, a list near the
+  // end of a body, a faulty or standing pawn the wide form leaves, the wide form off): out of line, so that
+  // the usual list costs its caller no stack frame.
+  [[gnu::noinline]] static std::size_t LoadListRest(Lumora::AsyncApi::BinaryFieldCursor& s,
+                                                    std::uint16_t session, std::size_t count,
+                                                    NetMobData* into);
   // Reads one pawn at an odd body offset with at least OddMovingBytes bytes from at, its first two
   // bytes already in head, into r (a standing one at the origin); returns its end. firstId is the raw id
   // of the session's slot 0, scale 2^112 in every lane (kept in a register across the list).
@@ -448,9 +454,17 @@ struct NetGameModeData {
   // The same into a record in place (a decoder's scratch record).
   template <class S>
   static void LoadInto(S& s, std::int32_t scoreSession, NetGameModeData& into);
+  // LoadInto on the field cursor for a decoder's every frame: the usual full table inline, any other body
+  // out of line, so that the caller saves no registers for the general read.
+  static void LoadFrameInto(Lumora::AsyncApi::BinaryFieldCursor& s, std::int32_t scoreSession,
+                            NetGameModeData& into);
 
  private:
   [[noreturn]] static void ThrowPlayerCount(std::uint8_t count);
+  [[gnu::noinline]] static void LoadIntoRest(Lumora::AsyncApi::BinaryFieldCursor& s,
+                                             std::int32_t scoreSession, NetGameModeData& into) {
+    LoadInto(s, scoreSession, into);
+  }
   // A binary body of sixteen players and sixteen rows (the usual frame) at its fixed layout, checked as
   // one block; false, with nothing read, for any other body (LoadInto then reads it in general).
   template <class S>
@@ -694,50 +708,36 @@ void NetMobData::SaveList(S& s, const NetMobData* list, std::size_t count) {
 
 template <class S>
 std::size_t NetMobData::LoadList(S& s, std::uint16_t session, std::size_t count, NetMobData* into) {
-  // Counted in a local: the records' stores could alias a count kept in memory.
-  std::size_t kept = 0;
-  std::size_t i = 0;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
-    if (count > 0 && s.PaddingTo(2, 2) == 0) {
-      kept += LoadInto(s, session, into[kept]) ? 1 : 0;
-      ++i;
+    // The usual list: at an odd offset with room for the longest record, through the wide form in one call;
+    // whatever it leaves goes to LoadListRest.
+    if (WideSyncReaders::Active() && count > 0 && s.PaddingTo(2, 2) != 0 &&
+        s.RemainingBytes() >= OddMovingBytes) [[likely]] {
+      const std::uint8_t* const start = s.Position();
+      const std::uint8_t* at = start;
+      NetMobData* out = into;
+      const std::size_t read = WideSyncReaders::ReadPawnRun(at, start + (s.RemainingBytes() - OddMovingBytes),
+                                                            count, PlayerId(session, 0).Raw(), out);
+      s.Block(static_cast<std::int32_t>(at - start), "mobs");
+      const auto kept = static_cast<std::size_t>(out - into);
+      if (read == count) [[likely]]
+        return kept;
+      // Through a copy, as SaveList's rest: the caller's cursor then stays in registers.
+      Lumora::AsyncApi::BinaryFieldCursor rest = s;
+      const std::size_t more = LoadListRest(rest, session, count - read, out);
+      s = rest;
+      return kept + more;
     }
-    // While the longest record still fits, each pawn is read without a bounds check of its own fields;
-    // the last few of a body go through the checked form.
-    const std::uint8_t* at = s.Position();
-    const std::uint8_t* const end = at + s.RemainingBytes();
-    if (i < count && end - at >= OddMovingBytes) {
-      const std::uint16_t firstId = PlayerId(session, 0).Raw();
-      const __m128 scale = _mm_set1_ps(0x1p112f);
-      NetMobData* out = into + kept;
-      const auto readOne = [&at, &out, firstId, scale] {
-        std::uint16_t head;
-        std::memcpy(&head, at, 2);  // flags, shoot point
-        // A branch rather than a select: the next pawn's start then waits on no load.
-        if ((head & 0x40u) != 0) {
-          at = ReadOdd<true>(at, head, firstId, scale, *out);
-          ++out;
-        } else {
-          at = ReadOdd<false>(at, head, firstId, scale, *out);
-          out += PlaceStanding(*out) ? 1 : 0;
-        }
-      };
-      if (WideSyncReaders::Active()) {
-        i += WideSyncReaders::ReadPawnRun(at, end - OddMovingBytes, count - i, firstId, out);
-      } else if (count - i <= static_cast<std::size_t>(end - at) / OddMovingBytes) {
-        // The rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
-        for (; i < count; ++i) readOne();
-      } else {
-        const std::uint8_t* const last = end - OddMovingBytes;  // the last start the longest record fits at
-        for (; i < count && at <= last; ++i) readOne();
-      }
-      kept = static_cast<std::size_t>(out - into);
-    }
-    s.Block(static_cast<std::int32_t>(at - s.Position()), "mobs");
+    Lumora::AsyncApi::BinaryFieldCursor rest = s;
+    const std::size_t kept = LoadListRest(rest, session, count, into);
+    s = rest;
+    return kept;
   }
 #endif
-  for (; i < count; ++i) {
+  // Counted in a local: the records' stores could alias a count kept in memory.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     s.StartArrayEntry();
     // A standing pawn whose shoot point is not on this map keeps its place: its record is left out.
     if (LoadInto(s, session, into[kept])) ++kept;
@@ -971,6 +971,16 @@ bool NetGameModeData::TryLoadFullTable(S& s, std::int32_t scoreSession, NetGameM
   std::memcpy(&time, row + (Rows - 1) * RowBytes, 4);
   readRow(Rows - 1, last >> 24, time);
   return true;
+}
+
+inline void NetGameModeData::LoadFrameInto(Lumora::AsyncApi::BinaryFieldCursor& s, std::int32_t scoreSession,
+                                           NetGameModeData& into) {
+  if (TryLoadFullTable(s, scoreSession, into)) [[likely]]
+    return;
+  // Through a copy, as LoadListRest: the caller's cursor then stays in registers.
+  Lumora::AsyncApi::BinaryFieldCursor rest = s;
+  LoadIntoRest(rest, scoreSession, into);
+  s = rest;
 }
 
 template <class S>

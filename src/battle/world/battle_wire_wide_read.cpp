@@ -32,13 +32,14 @@ namespace {
 constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
 
 // Two moving records in a row, both with room for the longest record: checked, then both stored; false,
-// with nothing stored, when either has a non-finite half or a slot out of range. The masks as ReadRun
-// builds them (see there).
+// with nothing stored, when either has a non-finite half or a slot out of range (or, with CheckMoving,
+// either is standing). The masks as ReadRun builds them (see there); Moving only for CheckMoving.
 struct PairMasks {
-  __m256i ToHalves, ToLead, Id, Exponent, SlotLimit;
+  __m256i ToHalves, ToLead, Id, Exponent, SlotLimit, Moving;
 };
 
-template <std::ptrdiff_t Bytes>  // a moving record's, named by the reader (the record keeps it private)
+template <std::ptrdiff_t Bytes, bool CheckMoving>  // a moving record's size, named by the reader (the record
+                                                   // keeps it private)
 __attribute__((target("avx2,f16c"), always_inline)) inline bool TryStorePair(const std::uint8_t* at,
                                                                              NetMobData* out,
                                                                              const PairMasks& k) {
@@ -47,8 +48,11 @@ __attribute__((target("avx2,f16c"), always_inline)) inline bool TryStorePair(con
   const __m256i tails = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 2 * Bytes - 16),
                                             reinterpret_cast<const __m128i*>(at + Bytes - 16));
   const __m256i halves = _mm256_shuffle_epi8(heads, k.ToHalves);
-  const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, k.Exponent), k.Exponent),
-                                      _mm256_subs_epu8(tails, k.SlotLimit));
+  __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(halves, k.Exponent), k.Exponent),
+                                _mm256_subs_epu8(tails, k.SlotLimit));
+  // A standing record's flags lack the moving bit (the second record's start is then not at + Bytes, but
+  // every load above stays inside the room the caller has checked, and nothing is stored).
+  if constexpr (CheckMoving) bad = _mm256_or_si256(bad, _mm256_andnot_si256(heads, k.Moving));
   if (_mm256_testz_si256(bad, bad) == 0) [[unlikely]]
     return false;
   // Each record's four halves (lane 0 zero) side by side, then widened at once.
@@ -76,18 +80,36 @@ __attribute__((target("avx2,f16c"), always_inline)) inline std::size_t WideSyncR
                                              7, 8, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i toLead2 = _mm256_setr_epi8(14, Z, 15, 13, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 14, Z, 15, 13,
                                            Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i id2 = _mm256_setr_epi16(static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0,
-                                        static_cast<short>(firstId), 0, 0, 0, 0, 0, 0, 0);
-  const __m256i exponent2 = _mm256_set1_epi16(0x7C00);
+  const __m256i id2 = _mm256_broadcastsi128_si256(_mm_cvtsi32_si128(firstId));
+  // Opaque, as in ReadRun: else the compiler builds it again in every step.
+  __m256i exponent2 = _mm256_set1_epi16(0x7C00);
+  asm("" : "+x"(exponent2));
   constexpr char F = static_cast<char>(0xFF);
   constexpr char S = static_cast<char>(PlayerId::PlayerMaxIndex);
   const __m256i slotLimit = _mm256_setr_epi8(F, F, F, F, F, F, F, F, F, F, F, F, F, F, S, F, F, F, F, F, F, F,
                                              F, F, F, F, F, F, F, F, S, F);
-  const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit};
-  // Before stop, both pawns of a pair have room for a moving record.
-  while (at < stop && (at[0] & at[NetMobData::OddMovingBytes] & 0x40u) != 0 &&
-         TryStorePair<NetMobData::OddMovingBytes>(at, out, k)) {
-    at += 2 * NetMobData::OddMovingBytes;
+  // The moving flag in each record's first byte.
+  const __m256i moving = _mm256_setr_epi8(0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0,
+                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit, moving};
+  // Before stop, both pawns of a pair have room for a moving record. Two pairs a step while both start
+  // before it (the usual sixteen pawns are four steps), then at most one more pair.
+  constexpr std::ptrdiff_t Pair = 2 * NetMobData::OddMovingBytes;
+  // Where a step's second pair would start at or past stop; kept inside the body (at + Pair may not be).
+  const std::uint8_t* const stepStop = stop - at > Pair ? stop - Pair : at;
+  while (at < stepStop) {
+    if (!TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) break;
+    if (!TryStorePair<NetMobData::OddMovingBytes, true>(at + Pair, out + 2, k)) {
+      at += Pair;
+      out += 2;
+      break;
+    }
+    at += 2 * Pair;
+    out += 4;
+  }
+  // The pair left before stop, unless a step above stopped at a standing or faulty pawn.
+  if (at >= stepStop && at < stop && TryStorePair<NetMobData::OddMovingBytes, true>(at, out, k)) {
+    at += Pair;
     out += 2;
   }
   atRef = at;
@@ -121,7 +143,7 @@ __attribute__((target("avx2,f16c"), noinline)) std::size_t WideSyncReaders::Read
   const __m256i exponent2 = _mm256_broadcastsi128_si256(exponent);
   const __m256i slotLimit = _mm256_broadcastsi128_si256(_mm_insert_epi8(
       _mm_set1_epi8(static_cast<char>(0xFF)), static_cast<char>(PlayerId::PlayerMaxIndex), 14));
-  const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit};
+  const PairMasks k{toHalves2, toLead2, id2, exponent2, slotLimit, _mm256_setzero_si256()};
   std::size_t i = 0;
   for (; i < count; ++i) {
     if constexpr (Checked) {
@@ -137,7 +159,7 @@ __attribute__((target("avx2,f16c"), noinline)) std::size_t WideSyncReaders::Read
     // the same error for the same pawn.
     const bool pair = moving && i + 1 < count && (!Checked || at + NetMobData::OddMovingBytes <= last) &&
                       (at[NetMobData::OddMovingBytes] & 0x40u) != 0;
-    if (pair && TryStorePair<NetMobData::OddMovingBytes>(at, out, k)) {
+    if (pair && TryStorePair<NetMobData::OddMovingBytes, false>(at, out, k)) {
       at += 2 * NetMobData::OddMovingBytes;
       out += 2;
       ++i;
@@ -180,14 +202,17 @@ __attribute__((target("avx2,f16c"))) std::size_t WideSyncReaders::ReadPawnRun(co
                                                                               std::uint16_t firstId,
                                                                               NetMobData*& out) {
   if (at > last || count == 0) return 0;
-  // How many moving records in a row would each start at or before last; a pair needs both of its own.
-  const std::size_t fit = static_cast<std::size_t>(last - at) / NetMobData::OddMovingBytes + 1;
-  const std::size_t pairable = count < fit ? count : fit;
-  const std::size_t paired =
-      ReadMovingPairs(at, at + (pairable - 1) * NetMobData::OddMovingBytes, firstId, out);
+  // Pairs start before the last start a moving record fits at, or before the last pawn's start were every
+  // one moving, whichever comes first. The division only when the list might not fit.
+  const auto room = static_cast<std::size_t>(last - at);
+  const std::size_t allMoving = (count - 1) * NetMobData::OddMovingBytes;
+  const bool fits = allMoving <= room;
+  const std::size_t pairsUpTo =
+      fits ? allMoving : room / NetMobData::OddMovingBytes * NetMobData::OddMovingBytes;
+  const std::size_t paired = ReadMovingPairs(at, at + pairsUpTo, firstId, out);
   if (paired == count) return paired;
   // When the rest fit even if every one is moving (a full frame of moving pawns): no check per pawn.
-  if (count <= fit) return paired + ReadRun<false>(at, last, count - paired, firstId, out);
+  if (fits) return paired + ReadRun<false>(at, last, count - paired, firstId, out);
   return paired + ReadRun<true>(at, last, count - paired, firstId, out);
 }
 
