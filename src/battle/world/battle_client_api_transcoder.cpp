@@ -134,9 +134,10 @@ void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel c
   CountSent(_sendNames, this->Buffer(), id);
 }
 
+// Inline into each message, so that its type and its body's layout stay constants.
 template <class S>
 template <class F>
-void BattleClientApiTranscoder<S>::WriteAndPostSync(EBattleClientApiMessage id, std::uint16_t sender,
+[[gnu::always_inline]] inline void BattleClientApiTranscoder<S>::WriteAndPostSync(EBattleClientApiMessage id, std::uint16_t sender,
                                                     F&& fields) {
   this->StartMessage();
   if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinarySerializer>) {
