@@ -122,7 +122,9 @@ __attribute__((target("avx2"), always_inline)) inline PairLanes Classify(const P
 // when its movemask, with that word's bits set, is all ones.
 __attribute__((target("avx2"), always_inline)) inline __m256i PairPasses(const PairConstants& c, __m256i lo,
                                                                          const PairLanes& l) {
-  const __m256i isZero = _mm256_cmpeq_epi32(l.magnitude, _mm256_setzero_si256());
+  // A zero magnitude is a distance of exactly the offset: a compare with a constant already in a register,
+  // where one with zero needs a zeroed register each pair (the constants leave none spare).
+  const __m256i isZero = _mm256_cmpeq_epi32(l.normal, c.normalOffset);
   const __m256i idIn = _mm256_cmpgt_epi16(c.idBound, _mm256_add_epi16(lo, c.idOffset));
   return _mm256_blend_epi16(_mm256_or_si256(l.isNormal, isZero), idIn, 1);
 }
