@@ -156,6 +156,25 @@ class BasicBinaryCursor {
     _p += count;
     return at;
   }
+  // Writing: zeros up to the next multiple of 8 from the body start, as BinarySerializer::WriteEnd with
+  // align writes them; returns the body's size. For a writer that ends its message on the cursor, whose
+  // position is still in registers (a body of fixed layout then ends at a constant size).
+  std::int32_t WriteEndPadded() {
+    const std::int32_t pad = PaddingTo(8);
+    Need(pad, "WriteEnd");
+    // At most 7 zeros and nothing past them, without a library call (as WriteEnd).
+    if (pad >= 4) {
+      const std::uint32_t zero = 0;
+      std::memcpy(_p, &zero, 4);
+      std::memcpy(_p + pad - 4, &zero, 4);
+    } else if (pad > 0) {
+      _p[0] = 0;
+      _p[pad >> 1] = 0;
+      _p[pad - 1] = 0;
+    }
+    _p += pad;
+    return static_cast<std::int32_t>(_p - _root);
+  }
   // Bytes an alignment to alignTo (2, 4 or 8) would skip once `ahead` more bytes are passed.
   std::int32_t PaddingTo(std::int32_t alignTo, std::int32_t ahead = 0) const {
     return static_cast<std::int32_t>(static_cast<std::size_t>(_root - _p - ahead) & (alignTo - 1));

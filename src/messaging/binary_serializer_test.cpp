@@ -72,20 +72,31 @@ TEST(BinarySerializer, BodyIsScalarsInCallOrderWithZeroPadding) {
   EXPECT_EQ(s.WriteEnd(b.Start(), false), 2);
 }
 
-// Every padding length: zeros up to the next multiple of 8 from the body start, and not one byte past.
+// Every padding length, ended by the serializer or on a field cursor: zeros up to the next multiple of 8
+// from the body start, and not one byte past.
 TEST(BinarySerializer, EndPaddingIsZerosUpToTheNextEightAndNothingPast) {
-  for (int length = 0; length < 17; ++length) {
-    Buffer b;
-    BinarySerializer s;
-    s.StartMessage(b.Start(), 64);
-    for (int i = 0; i < length; ++i) s.SetByte("x", 0x11);
-    const int padded = (length + 7) / 8 * 8;
-    ASSERT_EQ(s.WriteEnd(b.Start(), true), padded) << length;
-    for (int i = 0; i < 32; ++i) {
-      const std::uint8_t expected = i < length ? 0x11 : (i < padded ? 0x00 : 0xCC);
-      EXPECT_EQ(b.Data[static_cast<std::size_t>(i)], expected) << length << " bytes, at " << i;
+  for (int length = 0; length < 17; ++length)
+    for (const bool onCursor : {false, true}) {
+      SCOPED_TRACE(onCursor ? "on the cursor" : "by the serializer");
+      Buffer b;
+      BinarySerializer s;
+      s.StartMessage(b.Start(), 64);
+      for (int i = 0; i < length; ++i) s.SetByte("x", 0x11);
+      const int padded = (length + 7) / 8 * 8;
+      if (onCursor) {
+        BinaryFieldCursor c = s.Cursor();
+        ASSERT_EQ(c.WriteEndPadded(), padded) << length;
+        s.Commit(c);
+        // The serializer carries on from the padded end.
+        ASSERT_EQ(s.WriteEnd(b.Start(), false), padded) << length;
+      } else {
+        ASSERT_EQ(s.WriteEnd(b.Start(), true), padded) << length;
+      }
+      for (int i = 0; i < 32; ++i) {
+        const std::uint8_t expected = i < length ? 0x11 : (i < padded ? 0x00 : 0xCC);
+        EXPECT_EQ(b.Data[static_cast<std::size_t>(i)], expected) << length << " bytes, at " << i;
+      }
     }
-  }
 }
 
 TEST(BinarySerializer, GuidIsItsStandardByteForm) {
@@ -223,6 +234,12 @@ TEST(BinarySerializer, WritesThatDoNotFitFailWithoutPassingTheCapacity) {
        [](BinarySerializer& s) {
          s.SetByte("b", 1);
          s.WriteEnd(s.GetRawPtr() - 1, true);
+       }},
+      {"end padding on the cursor past the end", 4,
+       [](BinarySerializer& s) {
+         s.SetByte("b", 1);
+         BinaryFieldCursor c = s.Cursor();
+         (void)c.WriteEndPadded();
        }},
   };
   for (const auto& c : cases) {

@@ -99,16 +99,26 @@ class ATranscoder : public IReceiver {
     Post(EndMessage(messageType, apiData), channel);
   }
 
+  // PostMessage for a body its writer already ended (padded to 8, the serializer committed past it) at
+  // bodySize bytes: the size comes from the writer's registers rather than the serializer's members.
+  void PostEndedMessage(std::uint8_t messageType, EChannel channel, std::int32_t apiData,
+                        std::int32_t bodySize) {
+    Post(EndedHeader(messageType, apiData, bodySize), channel);
+  }
+
   // Dispatch on header.MessageType after Serializer.Read.
   virtual void ReadMessage(MessageHeader header) = 0;
 
  private:
   MessageHeader EndMessage(std::uint8_t messageType, std::int32_t apiData) {
+    return EndedHeader(messageType, apiData,
+                       Serializer.WriteEnd(_buffer->Bytes + MessageHeader::SizeHeader, true));
+  }
+  MessageHeader EndedHeader(std::uint8_t messageType, std::int32_t apiData, std::int32_t bodySize) {
     MessageHeader header;
     header.ApiData = apiData;
     header.SetEncoding(Serializer.Encoding());
     header.MessageType = messageType;
-    const std::int32_t bodySize = Serializer.WriteEnd(_buffer->Bytes + MessageHeader::SizeHeader, true);
     if (bodySize < 0 || bodySize > MaxBodySize) Detail::ThrowBodyTooLarge(messageType, bodySize);
     header.BodySize = static_cast<std::uint16_t>(bodySize);
     return header;

@@ -139,6 +139,27 @@ void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel c
   CountSent(_sendNames, this->Buffer(), id);
 }
 
+// Inline into each message, so that its type and its body's layout stay constants.
+template <class S>
+template <class F>
+[[gnu::always_inline]] inline void BattleClientApiTranscoder<S>::WriteAndPostSync(EBattleClientApiMessage id, std::uint16_t sender,
+                                                    F&& fields) {
+  this->StartMessage();
+  if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinarySerializer>) {
+    Lumora::AsyncApi::BinaryFieldCursor cursor = this->Serializer.Cursor();
+    fields(cursor);
+    const std::int32_t bodySize = cursor.WriteEndPadded();
+    this->Serializer.Commit(cursor);
+    this->PostEndedMessage(static_cast<std::uint8_t>(id), EChannel::Unreliable, sender, bodySize);
+    if (!Tracegrid::IsConfigured()) [[likely]]
+      return;
+    CountSent(_sendNames, this->Buffer(), id);
+  } else {
+    fields(this->Serializer);
+    Finish(id, EChannel::Unreliable, sender);
+  }
+}
+
 template <class S>
 void BattleClientApiTranscoder<S>::StatusMessage(EBattleApiMessage msg, EMessageStatus status) {
   this->StartMessage();
@@ -275,11 +296,10 @@ void BattleClientApiTranscoder<S>::PingInfo() {
 template <class S>
 void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, float time,
                                             std::uint16_t sender) {
-  this->StartMessage();
   // The list in locals: read through the lambda's captures, each byte stored could alias them.
   const NetMobData* const records = mobs.data();
   const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(mobs.size(), MaxMobs));
-  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [records, count, time](auto& s) {
+  WriteAndPostSync(M::SyncMobs, sender, [records, count, time](auto& s) {
     // Copied out of the captures, which live in memory the records' stores could alias.
     const NetMobData* const list = records;
     const std::uint8_t n = count;
@@ -290,7 +310,6 @@ void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, fl
     NetMobData::SaveList(s, list, n);
     s.EndArray();
   });
-  Finish(M::SyncMobs, EChannel::Unreliable, sender);
 }
 
 template <class S>
@@ -314,9 +333,7 @@ void BattleClientApiTranscoder<S>::SyncTargets(std::span<const NetTargetData> ta
 
 template <class S>
 void BattleClientApiTranscoder<S>::SyncGameMode(const NetGameModeData& mode, std::uint16_t sender) {
-  this->StartMessage();
-  Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&mode](auto& s) { mode.Save(s); });
-  Finish(M::SyncGameMode, EChannel::Unreliable, sender);
+  WriteAndPostSync(M::SyncGameMode, sender, [&mode](auto& s) { mode.Save(s); });
 }
 
 template <class S>

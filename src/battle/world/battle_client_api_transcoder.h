@@ -65,6 +65,10 @@ class BattleClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSe
 
  private:
   void Finish(EBattleClientApiMessage id, Lumora::AsyncApi::EChannel channel, std::int32_t apiData);
+  // An unreliable per-frame message: StartMessage, fields(cursor) and Finish, with the body ended on the
+  // field cursor (its size then known in registers, constant for a body of fixed layout).
+  template <class F>
+  void WriteAndPostSync(EBattleClientApiMessage id, std::uint16_t sender, F&& fields);
   void ReadLog();
   void ReadSyncMobs();
   void ReadSyncGameMode();

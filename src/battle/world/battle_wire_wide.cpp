@@ -59,7 +59,7 @@ namespace {
 // of values biased by 2^31 (or 2^15): one instruction each, where an unsigned range takes a minimum and
 // an equality.
 struct PairConstants {
-  __m256i magnitudeMask, normalOffset, normalBound, roundingBias, idOffset, idLimit, headOrder, tailOrder;
+  __m256i magnitudeMask, normalOffset, normalBound, roundingBias, idOffset, idBound, headOrder, tailOrder;
 };
 
 // A value in the lanes a constant is used in, zero in the rest: the coordinates' dwords 1-3, the id's word
@@ -87,9 +87,9 @@ __attribute__((target("avx2"))) inline PairConstants MakePairConstants() {
   // From the biased distance to the rounded half times 2^13: the rounding carry (2^12) added below the
   // half's last bit, the exponent rebased from 127 to 15 (the bias of 2^31 leaves with the shift by 3).
   c.roundingBias = Coordinates(0x38800000 - 0x38000000 + 0x1000);
-  // A table id: raw − 16 at most 65487 (raw 16 … 65503), as raw − 16 + 2^15 at most 65487 − 2^15 signed.
+  // A table id: raw − 16 below 65488 (raw 16 … 65503), as raw − 16 + 2^15 below 65488 − 2^15 signed.
   c.idOffset = Ids(0x8000 - PlayerId::MinRaw);
-  c.idLimit = Ids(PlayerId::MaxRaw - PlayerId::MinRaw - 0x8000);
+  c.idBound = Ids(PlayerId::MaxRaw - PlayerId::MinRaw + 1 - 0x8000);
   // The head from the halves (in the high words of x, y, z) with the flags and shoot point blended over
   // word 6: flags, shoot point, the padding zero, the three halves; the rest a standing pawn's tail or a
   // moving pawn's tail covers.
@@ -116,18 +116,19 @@ __attribute__((target("avx2"), always_inline)) inline PairLanes Classify(const P
   return l;
 }
 
-// The checks of a pair, one byte each: either id outside the table (word 0), both pawns' coordinates zero
-// or normal halves (words 2-7). A standing pawn's position is not sent, but a usual one passes too: testing
-// it costs less than telling the pawns apart. The id test is the fault, not the pass: that is the one
-// compare the compiler keeps as one instruction. Word 1 is not checked; a pair passes when its movemask,
-// with that word's bits set, is PassingMask.
-__attribute__((target("avx2"), always_inline)) inline __m256i PairChecks(const PairConstants& c, __m256i lo,
+// The checks of a pair, all ones in each byte that passes: both ids in the table (word 0), both pawns'
+// coordinates zero or normal halves (words 2-7). A standing pawn's position is not sent, but a usual one
+// passes too: testing it costs less than telling the pawns apart. Word 1 is not checked; a pair passes
+// when its movemask, with that word's bits set, is all ones.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairPasses(const PairConstants& c, __m256i lo,
                                                                          const PairLanes& l) {
-  const __m256i isZero = _mm256_cmpeq_epi32(l.magnitude, _mm256_setzero_si256());
-  const __m256i idOut = _mm256_cmpgt_epi16(_mm256_add_epi16(lo, c.idOffset), c.idLimit);
-  return _mm256_blend_epi16(_mm256_or_si256(l.isNormal, isZero), idOut, 1);
+  // A zero magnitude is a distance of exactly the offset: a compare with a constant already in a register,
+  // where one with zero needs a zeroed register each pair (the constants leave none spare).
+  const __m256i isZero = _mm256_cmpeq_epi32(l.normal, c.normalOffset);
+  const __m256i idIn = _mm256_cmpgt_epi16(c.idBound, _mm256_add_epi16(lo, c.idOffset));
+  return _mm256_blend_epi16(_mm256_or_si256(l.isNormal, isZero), idIn, 1);
 }
-constexpr std::uint32_t UncheckedBits = 0x000C000Cu, PassingMask = ~0x00030003u;
+constexpr std::uint32_t UncheckedBits = 0x000C000Cu;
 
 // The position's bytes on the wire by the flags byte (6 when the moving bit, bit 6, is set): one load
 // instead of the shifts and masks that take the bit out.
@@ -165,11 +166,10 @@ __attribute__((target("avx2"), always_inline)) inline std::uint8_t* WritePair(co
   return tailB + 15;
 }
 
-}  // namespace
-
-__attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std::uint8_t*& out,
-                                                                            const NetMobData* list,
-                                                                            std::size_t count) {
+// WritePawnPairs with each pair checked before it is written: stops before the first pair that fails.
+// Out of line: only a list outside the usual ranges comes here.
+[[gnu::noinline, gnu::cold]] __attribute__((target("avx2"))) std::size_t WritePairsCheckingEach(
+    std::uint8_t*& out, const NetMobData* list, std::size_t count) {
   const PairConstants c = MakePairConstants();
   const auto* const records = reinterpret_cast<const std::uint8_t*>(list);
   std::uint8_t* at = out;
@@ -178,13 +178,39 @@ __attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std:
     const std::uint8_t* const p = records + i * sizeof(NetMobData);
     const __m256i lo = LoadPair(p, p + 32, 0), hi = LoadPair(p, p + 32, 16);
     const PairLanes lanes = Classify(c, lo);
-    const auto checks = static_cast<std::uint32_t>(_mm256_movemask_epi8(PairChecks(c, lo, lanes)));
-    if ((checks | UncheckedBits) != PassingMask) [[unlikely]]
-      break;
+    const auto passes = static_cast<std::uint32_t>(_mm256_movemask_epi8(PairPasses(c, lo, lanes)));
+    if ((passes | UncheckedBits) != ~0u) break;
     at = WritePair(c, at, lo, hi, lanes, p, p + 32);
   }
   out = at;
   return i;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::size_t WideSyncWriters::WritePawnPairs(std::uint8_t*& out,
+                                                                            const NetMobData* list,
+                                                                            std::size_t count) {
+  // Every pair is written and its checks gathered into one mask, tested once after the list: a list
+  // outside the usual ranges (rare) is then written again, pair by pair, up to the pair that fails. The
+  // pairs before it get the same bytes; those from it on are left to the caller, which writes records of
+  // the same lengths over them.
+  const PairConstants c = MakePairConstants();
+  const auto* const records = reinterpret_cast<const std::uint8_t*>(list);
+  const std::size_t pairs = count / 2;
+  const std::uint8_t* const end = records + pairs * 2 * sizeof(NetMobData);
+  std::uint8_t* at = out;
+  __m256i passes = _mm256_set1_epi8(-1);
+  for (const std::uint8_t* p = records; p != end; p += 2 * sizeof(NetMobData)) {
+    const __m256i lo = LoadPair(p, p + 32, 0), hi = LoadPair(p, p + 32, 16);
+    const PairLanes lanes = Classify(c, lo);
+    passes = _mm256_and_si256(passes, PairPasses(c, lo, lanes));
+    at = WritePair(c, at, lo, hi, lanes, p, p + 32);
+  }
+  if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(passes)) | UncheckedBits) != ~0u) [[unlikely]]
+    return WritePairsCheckingEach(out, list, count);
+  out = at;
+  return pairs * 2;
 }
 
 __attribute__((target("avx2"))) void WideSyncWriters::WriteScoreRows(std::uint8_t* out,

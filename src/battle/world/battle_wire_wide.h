@@ -27,7 +27,8 @@ class WideSyncWriters {
   // writes them. Stops before a pair with a pawn (moving or not) whose position is not zero or normal
   // halves, or an id outside the table (the portable form writes those), and before a last single pawn;
   // returns how many it wrote and moves out past them. Writes one zero byte after the last (the caller has
-  // room).
+  // room for the whole list at its longest, and the pawns it leaves may already have bytes there: the
+  // caller writes them again).
   static std::size_t WritePawnPairs(std::uint8_t*& out, const NetMobData* list, std::size_t count);
   // Score rows [0, count) at out, twelve bytes each with their three padding bytes; also writes the four
   // bytes after them (the caller writes the next row there). count is at most 15: each record's load

@@ -202,17 +202,22 @@ TEST_F(WideWritersTest, PairsStopAtTheFirstPairOutsideTheUsualRanges) {
     m.State = static_cast<std::uint16_t>(0x0101 * i);
     return m;
   };
-  // Six pawns, the probe in pawn 2 or 3; the pairs on either side are usual.
-  const auto check = [&](const std::vector<NetMobData>& list, bool taken, const std::string& what) {
+  // Six pawns, the probe in the first, middle or last pair; the other pairs are usual. The pairs before
+  // the probe's are taken, and out moves past exactly their bytes, even when the pairs after it are usual.
+  const auto check = [&](const std::vector<NetMobData>& list, int pawn, bool taken, const std::string& what) {
     std::vector<std::uint8_t> out(512, 0xCC);
     std::uint8_t* at = out.data() + 1;
-    EXPECT_EQ(WideSyncWriters::WritePawnPairs(at, list.data(), list.size()), taken ? 6u : 2u) << what;
+    const std::size_t expectedPairs = taken ? 6u : static_cast<std::size_t>(pawn / 2 * 2);
+    EXPECT_EQ(WideSyncWriters::WritePawnPairs(at, list.data(), list.size()), expectedPairs) << what;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < expectedPairs; ++i) bytes += list[i].ServerMoving() ? 24 : 18;
+    EXPECT_EQ(at - out.data(), static_cast<std::ptrdiff_t>(1 + bytes)) << what;
     const auto write = [&list](auto& s) { NetMobData::SaveList(s, list.data(), list.size()); };
     const std::vector<std::uint8_t> expected = Body(1, false, 600, write);
     WideSyncWriters::SetActive(true);
     EXPECT_EQ(Body(1, true, 600, write), expected) << what;
   };
-  for (const int pawn : {2, 3}) {
+  for (const int pawn : {0, 2, 3, 5}) {
     for (const bool moving : {true, false}) {
       for (int axis = 0; axis < 3; ++axis) {
         for (const Coordinate& c : coordinates) {
@@ -220,7 +225,7 @@ TEST_F(WideWritersTest, PairsStopAtTheFirstPairOutsideTheUsualRanges) {
           for (int i = 0; i < 6; ++i) list.push_back(usual(i));
           list[pawn].SetServerMoving(moving);
           list[pawn].Position[axis] = FromBits(c.bits);
-          check(list, c.taken,
+          check(list, pawn, c.taken,
                 "coordinate " + std::to_string(c.bits) + " on axis " + std::to_string(axis) + " of pawn " +
                     std::to_string(pawn) + (moving ? ", moving" : ", standing"));
         }
@@ -230,7 +235,7 @@ TEST_F(WideWritersTest, PairsStopAtTheFirstPairOutsideTheUsualRanges) {
         for (int i = 0; i < 6; ++i) list.push_back(usual(i));
         list[pawn].SetServerMoving(moving);
         list[pawn].Id = Api::PlayerId(id.raw);
-        check(list, id.taken, "id " + std::to_string(id.raw) + " of pawn " + std::to_string(pawn));
+        check(list, pawn, id.taken, "id " + std::to_string(id.raw) + " of pawn " + std::to_string(pawn));
       }
     }
   }
