@@ -2,9 +2,10 @@
 // 16 players through the transcoder into a NullSender against writing the same fields with the serializer
 // straight into a buffer (goal within 1.3x); the client's decode of the same two datagrams into a receiver
 // against reading them with the serializer directly (goal within 1.3x); allocations of steady frames
-// (expected 0). Both directions are also given against memcpy of the two datagrams' bytes: the serializer
-// alone (serializer_memcpy_ratio, goal within 5x) and the whole transcoder path (memcpy_ratio). Ratios are
-// measured with all sides in one loop.
+// (expected 0). Both directions are also given against memcpy of the two datagrams' bytes: the whole
+// transcoder path, which host and client run every frame (memcpy_ratio, goal within 5x), and for reference
+// the serializer's record-by-record path (serializer_memcpy_ratio). Ratios are measured with all sides in
+// one loop.
 #include <benchmark/benchmark.h>
 
 #include <array>

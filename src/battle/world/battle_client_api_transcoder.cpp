@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
+#include "battle/world/battle_wire_gather_wide.h"
+#include "battle/world/battle_wire_wide.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
@@ -142,8 +145,9 @@ void BattleClientApiTranscoder<S>::Finish(EBattleClientApiMessage id, EChannel c
 // Inline into each message, so that its type and its body's layout stay constants.
 template <class S>
 template <class F>
-[[gnu::always_inline]] inline void BattleClientApiTranscoder<S>::WriteAndPostSync(EBattleClientApiMessage id, std::uint16_t sender,
-                                                    F&& fields) {
+[[gnu::always_inline]] inline void BattleClientApiTranscoder<S>::WriteAndPostSync(EBattleClientApiMessage id,
+                                                                                  std::uint16_t sender,
+                                                                                  F&& fields) {
   this->StartMessage();
   if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinarySerializer>) {
     Lumora::AsyncApi::BinaryFieldCursor cursor = this->Serializer.Cursor();
@@ -308,6 +312,41 @@ void BattleClientApiTranscoder<S>::SyncMobs(std::span<const NetMobData> mobs, fl
     s.SetByte("length", n);
     s.StartArray("mobs");
     NetMobData::SaveList(s, list, n);
+    s.EndArray();
+  });
+}
+
+template <class S>
+void BattleClientApiTranscoder<S>::SyncMobsFromRecords(const Entities::MobData* const* mobs,
+                                                       const Movement::MoveData* const* moves,
+                                                       std::size_t count, NetMobData* scratch, float time,
+                                                       std::uint16_t sender) {
+  const auto n = static_cast<std::uint8_t>(std::min<std::size_t>(count, MaxMobs));
+  WriteAndPostSync(M::SyncMobs, sender, [mobs, moves, n, scratch, time](auto& s) {
+    // The fields SyncMobs writes, in its order.
+    s.Align4();
+    s.SetSingle("ModePlayTime", time);
+    s.SetByte("length", n);
+    s.StartArray("mobs");
+    std::size_t done = 0;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(s)>, Lumora::AsyncApi::BinaryFieldCursor>) {
+      // Where NetMobData::SaveList would take the wide writer (an odd offset, room for the longest
+      // records and the spare byte after them), pairs go straight from the pawns.
+      if (WideGather::Active() && WideSyncWriters::Active() && s.PaddingTo(2, 2) != 0 &&
+          static_cast<std::size_t>(s.RemainingBytes()) >
+              std::size_t{n} * static_cast<std::size_t>(NetMobData::MaxBinaryBytes)) [[likely]] {
+        std::uint8_t* const start = s.Position();
+        std::uint8_t* at = start;
+        done = WideGather::WritePairs(at, mobs, moves, n);
+        s.Block(static_cast<std::int32_t>(at - start), "mobs");
+      }
+    }
+    // The rest (an unusual pawn's pair on, an odd last pawn, no wide forms) through the records; pairs
+    // leave the next pawn at an odd offset again, as SaveList expects of a list it continues.
+    if (done < n) {
+      NetMobData::Gather(mobs + done, moves + done, n - done, scratch);
+      NetMobData::SaveList(s, scratch, n - done);
+    }
     s.EndArray();
   });
 }
