@@ -16,6 +16,20 @@ namespace Lumora::AsyncApi {
 
 template <bool Checked>
 class BasicBinaryCursor;
+
+// The zeros that pad a binary body to 8 bytes: count (at most 7) bytes at at and nothing past them,
+// without a library call: two overlapping words for 4 to 7, the first, middle and last byte for 1 to 3.
+inline void WritePaddingZeros(std::uint8_t* at, std::int32_t count) {
+  if (count >= 4) {
+    const std::uint32_t zero = 0;
+    std::memcpy(at, &zero, 4);
+    std::memcpy(at + count - 4, &zero, 4);
+  } else if (count > 0) {
+    at[0] = 0;
+    at[count >> 1] = 0;
+    at[count - 1] = 0;
+  }
+}
 // The field cursor records on the hot path write and read through (see BasicBinaryCursor).
 using BinaryFieldCursor = BasicBinaryCursor<true>;
 
@@ -162,16 +176,7 @@ class BasicBinaryCursor {
   std::int32_t WriteEndPadded() {
     const std::int32_t pad = PaddingTo(8);
     Need(pad, "WriteEnd");
-    // At most 7 zeros and nothing past them, without a library call (as WriteEnd).
-    if (pad >= 4) {
-      const std::uint32_t zero = 0;
-      std::memcpy(_p, &zero, 4);
-      std::memcpy(_p + pad - 4, &zero, 4);
-    } else if (pad > 0) {
-      _p[0] = 0;
-      _p[pad >> 1] = 0;
-      _p[pad - 1] = 0;
-    }
+    WritePaddingZeros(_p, pad);
     _p += pad;
     return static_cast<std::int32_t>(_p - _root);
   }
@@ -310,17 +315,7 @@ inline std::int32_t BinarySerializer::WriteEnd(std::uint8_t* bodyStart, bool ali
     std::uint8_t* const at = _data.RawPtr();
     const auto pad = static_cast<std::int32_t>(static_cast<std::size_t>(bodyStart - at) & 7u);
     Need(pad, "WriteEnd");
-    // At most 7 zeros and nothing past them, without a library call: two overlapping words for 4 to 7,
-    // the first, middle and last byte for 1 to 3.
-    if (pad >= 4) {
-      const std::uint32_t zero = 0;
-      std::memcpy(at, &zero, 4);
-      std::memcpy(at + pad - 4, &zero, 4);
-    } else if (pad > 0) {
-      at[0] = 0;
-      at[pad >> 1] = 0;
-      at[pad - 1] = 0;
-    }
+    WritePaddingZeros(at, pad);
     _data = Utils::StorePtr(at + pad);
   }
   return _data.GetWritenBytesCount(bodyStart);
