@@ -330,11 +330,8 @@ void BattleClientApiTranscoder<S>::SyncMobsFromRecords(const Entities::MobData* 
     s.StartArray("mobs");
     std::size_t done = 0;
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(s)>, Lumora::AsyncApi::BinaryFieldCursor>) {
-      // Where NetMobData::SaveList would take the wide writer (an odd offset, room for the longest
-      // records and the spare byte after them), pairs go straight from the pawns.
-      if (WideGather::Active() && WideSyncWriters::Active() && s.PaddingTo(2, 2) != 0 &&
-          static_cast<std::size_t>(s.RemainingBytes()) >
-              std::size_t{n} * static_cast<std::size_t>(NetMobData::MaxBinaryBytes)) [[likely]] {
+      // Where NetMobData::SaveList would take the wide writer, pairs go straight from the pawns.
+      if (WideGather::Active() && WideSyncWriters::Active() && NetMobData::OddRunFits(s, n)) [[likely]] {
         std::uint8_t* const start = s.Position();
         std::uint8_t* at = start;
         done = WideGather::WritePairs(at, mobs, moves, n);

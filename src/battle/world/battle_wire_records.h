@@ -302,6 +302,11 @@ struct NetMobData {
   [[gnu::always_inline]] static inline void SaveList(S& s, const NetMobData* list, std::size_t count);
   template <class S>
   static std::size_t LoadList(S& s, std::uint16_t session, std::size_t count, NetMobData* into);
+  // Whether count pawns can be written as one odd run at the cursor: an odd offset, with room for the
+  // longest records and the spare byte the wide writers store after them.
+  static bool OddRunFits(const Lumora::AsyncApi::BinaryFieldCursor& s, std::size_t count) {
+    return s.PaddingTo(2, 2) != 0 && static_cast<std::size_t>(s.RemainingBytes()) > count * OddMovingBytes;
+  }
 
  private:
   friend class WideSyncReaders;  // the wide odd-run reader, which keeps these records' layout
@@ -680,8 +685,7 @@ void NetMobData::SaveList(S& s, const NetMobData* list, std::size_t count) {
   if constexpr (std::is_same_v<S, Lumora::AsyncApi::BinaryFieldCursor>) {
     // The usual list: at an odd offset, with room for the longest records and the spare byte after them,
     // every pair through the wide form.
-    if (WideSyncWriters::Active() && s.PaddingTo(2, 2) != 0 &&
-        static_cast<std::size_t>(s.RemainingBytes()) > count * OddMovingBytes) [[likely]] {
+    if (WideSyncWriters::Active() && OddRunFits(s, count)) [[likely]] {
       std::uint8_t* const start = s.Position();
       std::uint8_t* at = start;
       const std::size_t done = WideSyncWriters::WritePawnPairs(at, list, count);
