@@ -1,6 +1,7 @@
 // Game modes, player counts and rarity: the per-mode table and the player-count arithmetic.
 #include "gamedata/game_modes.h"
 
+#include <array>
 #include <mutex>
 
 #include "framework/errors.h"
@@ -68,10 +69,60 @@ std::string CountName(EPlayerCount count) {
   return std::to_string(static_cast<unsigned>(count));
 }
 
-bool IsKnownCount(EPlayerCount count) {
+constexpr bool IsKnownCount(EPlayerCount count) {
   const unsigned v = static_cast<unsigned>(count);
   return v == 0 || (v >= 3 && v <= 10) || (v >= 21 && v <= 28) || (v >= 52 && v <= 59) ||
          (v >= 62 && v <= 88 && v % 2 == 0 && v % 10 != 0) || v == 96;
+}
+
+// Players of a known count, 0 for any other value.
+constexpr std::uint8_t CountedPlayers(unsigned v) {
+  const auto count = static_cast<EPlayerCount>(v);
+  if (IsKnownCount(count)) {
+    if (v == 0) return 2;
+    if (v <= 10) return static_cast<std::uint8_t>(v);
+    if (v <= 28) return static_cast<std::uint8_t>((v - 20) * 2);  // NxN
+    switch (count) {
+      case EPlayerCount::_1x2:
+        return 3;
+      case EPlayerCount::_1x3:
+        return 4;
+      case EPlayerCount::_1x4:
+        return 5;
+      case EPlayerCount::_1x5:
+        return 6;
+      case EPlayerCount::_1x8:
+        return 9;
+      case EPlayerCount::_1x10:
+        return 11;
+      case EPlayerCount::_1x12:
+        return 13;
+      case EPlayerCount::_1x15:
+        return 16;
+      case EPlayerCount::_5x10:
+        return 15;
+      default:
+        break;
+    }
+    // AxB: A is the tens digit less 4, B is A plus the units digit (62 is 2x4, 74 is 3x7, 88 is 4x12).
+    const unsigned a = v / 10 - 4;
+    const unsigned b = a + (v % 10);
+    return static_cast<std::uint8_t>(a + b);
+  }
+  return 0;
+}
+
+// The host writes every session's count each frame: one lookup rather than the rule's branches.
+constexpr std::array<std::uint8_t, 256> PlayerCounts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (unsigned v = 0; v < counts.size(); ++v) counts[v] = CountedPlayers(v);
+  return counts;
+}();
+
+// Out of line, so that a known count's lookup sets up no frame for the message.
+[[gnu::cold, gnu::noinline]] std::uint8_t UnknownPlayerCount(EPlayerCount count) {
+  Debug::LogError("[EPlayerCountExtensions] - GetPlayerCount: " + CountName(count) + " is incorrect using 2");
+  return 2;
 }
 
 }  // namespace
@@ -123,40 +174,9 @@ std::string EGameModeExtensions::GetDescriptionLocalizationKey(EGameMode mode) {
 // [SECTION] EPlayerCountExtensions
 
 std::uint8_t EPlayerCountExtensions::GetPlayerCount(EPlayerCount count) {
-  const unsigned v = static_cast<unsigned>(count);
-  if (IsKnownCount(count)) {
-    if (v == 0) return 2;
-    if (v <= 10) return static_cast<std::uint8_t>(v);
-    if (v <= 28) return static_cast<std::uint8_t>((v - 20) * 2);  // NxN
-    switch (count) {
-      case EPlayerCount::_1x2:
-        return 3;
-      case EPlayerCount::_1x3:
-        return 4;
-      case EPlayerCount::_1x4:
-        return 5;
-      case EPlayerCount::_1x5:
-        return 6;
-      case EPlayerCount::_1x8:
-        return 9;
-      case EPlayerCount::_1x10:
-        return 11;
-      case EPlayerCount::_1x12:
-        return 13;
-      case EPlayerCount::_1x15:
-        return 16;
-      case EPlayerCount::_5x10:
-        return 15;
-      default:
-        break;
-    }
-    // AxB: A is the tens digit less 4, B is A plus the units digit (62 is 2x4, 74 is 3x7, 88 is 4x12).
-    const unsigned a = v / 10 - 4;
-    const unsigned b = a + (v % 10);
-    return static_cast<std::uint8_t>(a + b);
-  }
-  Debug::LogError("[EPlayerCountExtensions] - GetPlayerCount: " + CountName(count) + " is incorrect using 2");
-  return 2;
+  if (const std::uint8_t players = PlayerCounts[static_cast<std::uint8_t>(count)]; players != 0) [[likely]]
+    return players;
+  return UnknownPlayerCount(count);
 }
 
 std::uint8_t EPlayerCountExtensions::GetTeamCount(EPlayerCount count) {

@@ -53,8 +53,10 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   // looked up, when the store changed shape), so they arrive while this session is written.
   if (sender + 1 < PlayerId::SessionsCapacity) {
     const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
-    // The pawn record's synced fields share one cache line (checked beside the record).
-    for (std::size_t i = 0; i < next.Count; ++i) {
+    // The pawn record's synced fields share one cache line (checked beside the record). Every entry names
+    // a record, so the loop has no count to test.
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < PlayerId::PlayersCapacity; ++i) {
       __builtin_prefetch(&next.Mobs[i]->States);
       __builtin_prefetch(next.Moves[i]);
     }
@@ -153,6 +155,13 @@ void SessionSyncSystem::ResolvePawns(std::uint16_t sessionId, ResolvedPawns& int
     into.Mobs[into.Count] = data;
     into.Moves[into.Count++] = move;
   }
+  // The entries past the count repeat the first pawn (or name a record of none), for the fetch ahead.
+  static const Entities::MobData noMob{};
+  static const Movement::MoveData noMove{};
+  const Entities::MobData* const mob = into.Count > 0 ? into.Mobs[0] : &noMob;
+  const Movement::MoveData* const move = into.Count > 0 ? into.Moves[0] : &noMove;
+  std::fill(into.Mobs.begin() + static_cast<std::ptrdiff_t>(into.Count), into.Mobs.end(), mob);
+  std::fill(into.Moves.begin() + static_cast<std::ptrdiff_t>(into.Count), into.Moves.end(), move);
 }
 
 void SessionSyncSystem::SendMobs(const GameModeData& record, std::uint16_t sender) {
@@ -196,6 +205,10 @@ void SessionSyncSystem::SendTargets(Platform::Entity session, const GameModeData
 }
 
 void SessionSyncSystem::SendSession(const GameModeData& record, std::uint16_t sender) {
+  if (_wire != nullptr) {
+    _wire->SyncGameModeFromRecord(record, sender);
+    return;
+  }
   _api->SyncGameMode(Api::NetGameModeData(record), sender);
 }
 

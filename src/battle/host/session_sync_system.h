@@ -44,7 +44,8 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   void SendState(Platform::Entity session, GameModes::GameModeData& record);
   void SendAchievements(const GameModes::GameModeData& record, std::uint16_t sender);
   // One session's pawn records, valid while the store keeps its shape: every change of the pawns or the
-  // session slots is a structural change of the store.
+  // session slots is a structural change of the store. The entries past Count name records too (see
+  // ResolvePawns), never to be synced.
   struct ResolvedPawns {
     std::uint64_t Version = ~std::uint64_t{0};  // the store's structural version when resolved; none yet
     std::size_t Count = 0;
@@ -59,7 +60,8 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
     std::size_t Count = 0;
     std::array<PlayerData*, PlayerId::PlayersCapacity> Players{};
   };
-  void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
+  // Inline in SendState, both: they run for every session every frame.
+  [[gnu::always_inline]] inline void SendMobs(const GameModes::GameModeData& record, std::uint16_t sender);
   // The session's resolved pawns, looked up again only when the store changed shape since.
   const ResolvedPawns& PawnsOf(std::uint16_t sessionId);
   void ResolvePawns(std::uint16_t sessionId, ResolvedPawns& into);
@@ -67,7 +69,7 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
   const ResolvedPlayers& PlayersOf(std::uint16_t sessionId);
   void GrowTo(std::uint16_t sessionId);  // both lists, to hold the session
   void SendTargets(Platform::Entity session, const GameModes::GameModeData& record, std::uint16_t sender);
-  void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
+  [[gnu::always_inline]] inline void SendSession(const GameModes::GameModeData& record, std::uint16_t sender);
   bool IsAchievementFrame() const;
 
   Platform::FrameLoop* _loop = nullptr;

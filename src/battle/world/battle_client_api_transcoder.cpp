@@ -373,6 +373,15 @@ void BattleClientApiTranscoder<S>::SyncGameMode(const NetGameModeData& mode, std
 }
 
 template <class S>
+void BattleClientApiTranscoder<S>::SyncGameModeFromRecord(const GameModes::GameModeData& mode,
+                                                          std::uint16_t sender) {
+  const std::uint8_t count = GDI::EPlayerCountExtensions::GetPlayerCount(mode._matchSetting.Players());
+  WriteAndPostSync(M::SyncGameMode, sender, [&mode, count](auto& s) {
+    NetGameModeData::SaveFields(s, mode._playTimeSynced, mode._statePerPlayer, mode.Score, count);
+  });
+}
+
+template <class S>
 void BattleClientApiTranscoder<S>::SyncShot(const NetShotData& shot, float time, std::uint16_t sender) {
   this->StartMessage();
   Lumora::AsyncApi::WithFieldCursor(this->Serializer, [&](auto& s) {

@@ -59,6 +59,8 @@ class BattleClientApiTranscoder final : public Lumora::AsyncApi::ATranscoder<TSe
   // more than the write. scratch holds count records for the pawns the wide forms leave.
   void SyncMobsFromRecords(const Entities::MobData* const* mobs, const Movement::MoveData* const* moves,
                            std::size_t count, NetMobData* scratch, float time, std::uint16_t sender);
+  // SyncGameMode of NetGameModeData(mode), the same bytes, written from the session's record as it stands.
+  void SyncGameModeFromRecord(const GameModes::GameModeData& mode, std::uint16_t sender);
 
  protected:
   void ReadMessage(Lumora::AsyncApi::MessageHeader header) override;

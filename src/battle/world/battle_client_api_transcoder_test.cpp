@@ -1,7 +1,8 @@
-// Tests of the host's pawn sync straight from the pawn records: its datagram is byte for byte the one
+// Tests of the host's syncs straight from its records. The pawn sync's datagram is byte for byte the one
 // SyncMobs sends for the gathered records, with the wide forms on and off, for records of random bytes,
 // motion values and positions of every class (zero, normal and subnormal halves, out of range, NaN), ids
-// inside and outside the table, moving and standing pawns and every list length.
+// inside and outside the table, moving and standing pawns and every list length. The game-mode sync's is
+// the one SyncGameMode sends for the record's copy, for every kind of player count.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "battle/world/battle_wire_gather_wide.h"
 #include "battle/world/battle_wire_records.h"
 #include "battle/world/battle_wire_wide.h"
+#include "battle/world/game_mode_data.h"
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/protocol_test_support_test.h"
@@ -103,6 +105,46 @@ TEST_F(SyncMobsFromRecordsTest, SendsTheBytesOfSyncMobsOverTheGatheredRecords) {
     ASSERT_EQ(ToHex(got.Bytes), ToHex(want.Bytes))
         << "round " << round << ", " << count << " pawns, wide gather " << wideGather << ", wide writers "
         << wideWriters;
+  }
+}
+
+TEST_F(SyncMobsFromRecordsTest, GameModeFromTheRecordSendsTheBytesOfSyncGameModeOverItsCopy) {
+  using GDI::EPlayerCount;
+  // Free for all, even and uneven sides, a full table, one beyond it and a value that is no count.
+  constexpr std::array counts = {EPlayerCount::_2,   EPlayerCount::_5,    EPlayerCount::_10,
+                                 EPlayerCount::_3x3, EPlayerCount::_8x8,  EPlayerCount::_1x15,
+                                 EPlayerCount::_2x8, EPlayerCount::_5x10, static_cast<EPlayerCount>(70)};
+  std::uint32_t bits = 77;
+  const auto next = [&bits] { return bits = bits * 1664525u + 1013904223u; };
+  CapturingSender viaRecord, viaCopy;
+  Transcoder fromRecord(&viaRecord, nullptr), fromCopy(&viaCopy, nullptr);
+  for (int round = 0; round < 200; ++round) {
+    GameModes::GameModeData record;
+    record._matchSetting._players = counts[static_cast<std::size_t>(round) % counts.size()];
+    record._playTimeSynced = static_cast<float>(next() % 100000) / 16.0f;
+    for (int i = 0; i < 16; ++i)
+      record._statePerPlayer[i] = static_cast<GameModes::GameMode::EState>(next() >> 24);
+    record.Score._teamScores[0] = static_cast<std::uint16_t>(next() >> 16);
+    record.Score._teamScores[1] = static_cast<std::uint16_t>(next() >> 16);
+    for (int i = 0; i < 16; ++i) {
+      GameModes::ScoreRecord& row = record.Score.Table._scores[i];
+      row.Score = static_cast<std::uint16_t>(next() >> 16);
+      row.Id = PlayerId(static_cast<int>(1 + next() % 4000), static_cast<int>(next() % 16));
+      row.Kills = static_cast<std::uint8_t>(next() >> 24);
+      row.HeadShots = static_cast<std::uint8_t>(next() >> 24);
+      row.Death = static_cast<std::uint8_t>(next() >> 24);
+      row.Time = static_cast<float>(next() % 10000) / 8.0f;
+    }
+    const bool wide = round % 3 != 1;
+    WideSyncWriters::SetActive(wide);
+    const auto sender = static_cast<std::uint16_t>(1 + round % 5);
+    fromRecord.SyncGameModeFromRecord(record, sender);
+    fromCopy.SyncGameMode(NetGameModeData(record), sender);
+    ASSERT_EQ(viaRecord.Sent.size(), viaCopy.Sent.size());
+    ASSERT_EQ(viaRecord.Sent.back().Channel, viaCopy.Sent.back().Channel);
+    ASSERT_EQ(ToHex(viaRecord.Sent.back().Bytes), ToHex(viaCopy.Sent.back().Bytes))
+        << "round " << round << ", count " << static_cast<int>(record._matchSetting._players) << ", wide "
+        << wide;
   }
 }
 

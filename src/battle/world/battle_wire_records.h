@@ -453,6 +453,13 @@ struct NetGameModeData {
   // A count above 16 is written as 16; Load refuses one above 16 (Lumora::FormatException).
   template <class S>
   void Save(S& s) const;
+  // Save's body from its parts: the host writes a session's record as it stands, without the copy. Inline
+  // in both, as Save's body was.
+  template <class S>
+  [[gnu::always_inline]] static inline void SaveFields(
+      S& s, float playTime,
+      const Lumora::Utils::StructBuffer::StructArray16<GameModes::GameMode::EState>& states,
+      const GameModes::GameScore& score, std::uint8_t playersCount);
   // Score ids are rebuilt in the given session's space (the client passes 0).
   template <class S>
   static NetGameModeData Load(S& s, std::int32_t scoreSession = 0);
@@ -816,14 +823,17 @@ NetTargetData NetTargetData::Load(S& s) {
 }
 
 template <class S>
-void NetGameModeData::Save(S& serializer) const {
-  const std::uint8_t count = std::min<std::uint8_t>(_playersCount, 16);
+void NetGameModeData::SaveFields(
+    S& serializer, float playTime,
+    const Lumora::Utils::StructBuffer::StructArray16<GameModes::GameMode::EState>& states,
+    const GameModes::GameScore& score, std::uint8_t playersCount) {
+  const std::uint8_t count = std::min<std::uint8_t>(playersCount, 16);
   if constexpr (Lumora::AsyncApi::IsBinaryCursor<S>) {
     // The whole body as one block, laid out as the field-by-field form below and the score's own Save:
     // padding to 4, play time, count, the states; padding to 2, the team scores, the row count; padding
     // to 4 and twelve-byte rows (the last without its three padding bytes).
     auto& s = serializer;
-    const auto write = [this, &s, count](auto full) {
+    const auto write = [&, count](auto full) {
       // A full table at an offset of 4k (the transcoder's, a body's first record) has fixed paddings, so
       // that every offset below is a constant.
       constexpr bool Full = decltype(full)::value;
@@ -838,21 +848,21 @@ void NetGameModeData::Save(S& serializer) const {
       // Zeros over each padding run first (the fields after it overwrite the rest): the block is at least
       // four bytes longer than each run's start.
       std::memset(out, 0, 4);
-      std::memcpy(out + lead, &PlayTime, 4);
+      std::memcpy(out + lead, &playTime, 4);
       out[lead + 4] = n;
       // A full table's states as one fixed move (a count-long copy is a byte loop).
       if (n == 16)
-        std::memcpy(out + lead + 5, &PlayerStates[0], 16);
+        std::memcpy(out + lead + 5, &states[0], 16);
       else
-        std::memcpy(out + lead + 5, &PlayerStates[0], n);
+        std::memcpy(out + lead + 5, &states[0], n);
       out[teams] = 0;
-      const std::uint16_t team[2] = {Score._teamScores[0], Score._teamScores[1]};
+      const std::uint16_t team[2] = {score._teamScores[0], score._teamScores[1]};
       std::memcpy(out + teams + teamsPad, team, 4);
       out[rows - 1] = n;
       if (n == 0) return;
       std::memset(out + rows, 0, 4);
       std::uint8_t* row = out + rows + rowsPad;
-      const auto* const records = reinterpret_cast<const std::uint8_t*>(&Score.Table._scores[0]);
+      const auto* const records = reinterpret_cast<const std::uint8_t*>(&score.Table._scores[0]);
       // The record as two words (score, id, kills, head shots, death, spare; time), the row as time,
       // score, kills and head shots in one word, then the death count: with the next row's padding as one
       // word, or alone on the last row.
@@ -871,7 +881,7 @@ void NetGameModeData::Save(S& serializer) const {
       };
       constexpr int RowBytes = GameModes::GameScore::MaxBinaryRowBytes;
       if (WideSyncWriters::Active()) {
-        WideSyncWriters::WriteScoreRows(row, &Score.Table._scores[0], n - 1);
+        WideSyncWriters::WriteScoreRows(row, &score.Table._scores[0], n - 1);
       } else if (n == 16) {
         // A full table (the usual case) at fixed offsets, without a loop.
 #pragma GCC unroll 16
@@ -888,11 +898,16 @@ void NetGameModeData::Save(S& serializer) const {
   } else {
     auto& s = serializer;
     s.Align4();
-    s.SetSingle("syncPlayTime", PlayTime);
+    s.SetSingle("syncPlayTime", playTime);
     s.SetByte("playerCount", count);
-    for (int i = 0; i < count; ++i) s.SetByte(StateKeys[i], static_cast<std::uint8_t>(PlayerStates[i]));
-    Score.Save(serializer, count);
+    for (int i = 0; i < count; ++i) s.SetByte(StateKeys[i], static_cast<std::uint8_t>(states[i]));
+    score.Save(serializer, count);
   }
+}
+
+template <class S>
+void NetGameModeData::Save(S& s) const {
+  SaveFields(s, PlayTime, PlayerStates, Score, _playersCount);
 }
 
 template <class S>
