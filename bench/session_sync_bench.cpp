@@ -219,6 +219,42 @@ void BM_SessionPawnGather(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionPawnGather)->Arg(0)->Arg(1);
 
+// One session's wire records written straight from its 16 pawns' records (in cache) by the wide writer,
+// half of them moving, positions of every size.
+void BM_SessionPawnWritePairs(benchmark::State& state) {
+  if (!Api::WideGather::Supported()) {
+    state.SkipWithError("no wide gather on this processor");
+    return;
+  }
+  std::vector<Entities::MobData> mobData(16);
+  std::vector<Movement::MoveData> moveData(16);
+  std::array<const Entities::MobData*, 16> mobs{};
+  std::array<const Movement::MoveData*, 16> moves{};
+  for (int i = 0; i < 16; ++i) {
+    const auto f = static_cast<float>(i);
+    mobData[i]._id = Entities::PlayerId(1, i);
+    mobData[i].Position = {1.5f * f - 9.0f, i % 3 == 0 ? 0.0f : 0.25f * f, 400.0f - 30.0f * f};
+    mobData[i].BodyAngle = 10.0f * f - 80.0f;
+    mobData[i].HeadAngle = f;
+    moveData[i].MoveCooldownTimer = 0.5f * f;
+    moveData[i].SetIsMoving(i % 2 == 0);
+    mobs[i] = &mobData[i];
+    moves[i] = &moveData[i];
+  }
+  std::array<std::uint8_t, 16 * 24 + 16> out{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mobs.data());
+    std::uint8_t* at = out.data() + 1;
+    if (Api::WideGather::WritePairs(at, mobs.data(), moves.data(), 16) != 16) {
+      state.SkipWithError("a pawn left the wide writer");
+      break;
+    }
+    benchmark::DoNotOptimize(at);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SessionPawnWritePairs);
+
 void BM_SessionSyncSteadyAllocations(benchmark::State& state) {
   Server server(100);
   server.Frame();

@@ -151,17 +151,11 @@ __attribute__((target("avx2"), always_inline)) inline PairLoads LoadPawns(const 
   return l;
 }
 
-// A value in dwords 0-2 of each lane (the position as WritePairs loads it), zero in dword 3.
-__attribute__((target("avx2"))) inline __m256i Coordinates(std::uint32_t value) {
-  const auto v = static_cast<int>(value);
-  return _mm256_setr_epi32(v, v, v, 0, v, v, v, 0);
+// A value in dwords 0-2 of each lane (the position as WritePairs loads it), last in dword 3.
+__attribute__((target("avx2"))) inline __m256i Coordinates(std::uint32_t value, std::uint32_t last) {
+  const auto v = static_cast<int>(value), l = static_cast<int>(last);
+  return _mm256_setr_epi32(v, v, v, l, v, v, v, l);
 }
-// id in word 7 of each lane (where the pawn's id lies in the first load), rest in the others.
-__attribute__((target("avx2"))) inline __m256i IdWords(int id, int rest) {
-  const auto v = static_cast<short>(id), r = static_cast<short>(rest);
-  return _mm256_setr_epi16(r, r, r, r, r, r, r, v, r, r, r, r, r, r, r, v);
-}
-
 }  // namespace
 
 bool WideGather::Supported() {
@@ -217,36 +211,57 @@ __attribute__((target("avx2"))) std::size_t WideGather::Pairs(const Entities::Mo
 }
 
 // The pair's wire records built from the same loads as Pairs: the NetMobData records in between are
-// never stored, and each wire run is one OR of lane shuffles of the loaded and computed registers.
+// never stored. Each wire run is one shuffle, or two ORed, of registers blended beforehand; the flags
+// byte, shoot point, slot and input tick come out of one shuffle and two multiply-adds; the id's test
+// rides in the position test's spare dword. Few live constants, so none is rebuilt each step.
 __attribute__((target("avx2"))) std::size_t WideGather::WritePairs(std::uint8_t*& out,
                                                                    const Entities::MobData* const* mobs,
                                                                    const Movement::MoveData* const* moves,
                                                                    std::size_t count) {
-  const MotionConstants motionConstants = MakeMotionConstants();
-  const FlagTables flagTables = MakeFlagTables();
-  // The flags byte at byte 0, where the wire record starts.
-  const __m256i flagState = KORVANE_BOTH_LANES(1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i flagMove = KORVANE_BOTH_LANES(5, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i flagEvents = KORVANE_BOTH_LANES(6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
-  // The position (x, y, z in dwords 0-2 of b's upper and c's lower half) to halves, as the wide sync
-  // writer converts it: a normal half is magnitude − 2^-14 below 65504 − 2^-14, tested as a signed compare
-  // of values biased by 2^31; dword 3 (the yaw) is masked out and always passes.
-  const __m256i magnitudeMask = Coordinates(0x7FFFFFFFu);
-  const __m256i normalOffset = Coordinates(0x80000000u - 0x38800000u);
-  const __m256i normalBound = Coordinates(0x477FE000u - 0x38800000u + 0x80000000u);
-  const __m256i roundingBias = Coordinates(0x38800000u - 0x38000000u + 0x1000u);
-  // A table id (a's word 7): raw − 16 at most 65487, as raw − 16 + 2^15 at most 65487 − 2^15 signed;
-  // the other words never compare greater.
-  const __m256i idOffset = IdWords(0x8000 - PlayerId::MinRaw, 0);
-  const __m256i idLimit = IdWords(PlayerId::MaxRaw - PlayerId::MinRaw - 0x8000, 0x7FFF);
-  // The head: flags (ORed in), shoot point, a padding zero, the three halves (a standing pawn's tail
-  // covers them).
-  const __m256i headOrder = KORVANE_BOTH_LANES(Z, 4, Z, 2, 3, 6, 7, 10, 11, Z, Z, Z, Z, Z, Z, Z);
+  // The motion values as divided: the move cooldown, yaw, pitch and the move record's zero dword 3. The
+  // portable form's test (quotients at or above -2^31, which NaN fails, and a yaw inside ±180) made on the
+  // quotients alone: division by a positive constant is monotone, and the floats next to ±180 divide to
+  // quotients other than ±180's, so the yaw bound passes exactly the yaws it did.
+  constexpr float yawBound = 180.0f / NetMobData::AnglePrecision16;
+  const float inf = std::numeric_limits<float>::infinity();
+  const __m256 divisor = _mm256_setr_ps(
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f,
+      NetMobData::MoveCooldownTimerPrecision, NetMobData::AnglePrecision16, NetMobData::AnglePrecision, 1.0f);
+  const __m256 lowQuotient = _mm256_setr_ps(-2147483648.0f, -yawBound, -2147483648.0f, -inf, -2147483648.0f,
+                                            -yawBound, -2147483648.0f, -inf);
+  const __m256 highQuotient = _mm256_setr_ps(inf, yawBound, inf, inf, inf, yawBound, inf, inf);
+  const __m256 top = _mm256_setr_ps(255.0f, 32767.0f, 255.0f, inf, 255.0f, 32767.0f, 255.0f, inf);
+  // The position (x, y, z in dwords 0-2) to halves, as the wide sync writer converts it: a normal half is
+  // magnitude − 2^-14 below 65504 − 2^-14, tested as a signed compare of values biased by 2^31. Dword 3
+  // holds a's id word in its top half and takes the table test the same way: raw − 16 at most 65487. Its
+  // zero test never passes (the low half is masked).
+  constexpr std::uint32_t idOffset = 0x80000000u - (std::uint32_t{PlayerId::MinRaw} << 16);
+  constexpr std::uint32_t idLimit = (std::uint32_t{PlayerId::MaxRaw - PlayerId::MinRaw} << 16) + 0x80000000u;
+  const __m256i magnitudeMask = Coordinates(0x7FFFFFFFu, 0xFFFF0000u);
+  const __m256i normalOffset = Coordinates(0x80000000u - 0x38800000u, idOffset);
+  const __m256i normalLimit = Coordinates(0x477FE000u - 0x38800000u + 0x80000000u - 1, idLimit);
+  const __m256i zeroMagnitude = Coordinates(0, 1);
+  // Bits 13-28 of the magnitude rebiased and rounded are the half's; the sign bit does not reach them.
+  const __m256i halfBias = Coordinates(0x1000u - 0x38000000u, 0);
+  // The bytes the flags, the shoot point, the slot and the input tick come from, picked out of g (a with
+  // the move's shoot point and flags and b's combat events and tick over a's words 2 and 3), masked and
+  // summed by two multiply-adds into dword 0 (the flags: the state's upper byte, aim to cover seeking in
+  // bits 0-3, to 2-5; the move's visibility and moving bits, 0 and 1, to 0 and 6; the drone mark, bit 1
+  // of the second combat events, to 7), dword 1 (the shoot point) and dword 2 (slot, input tick).
+  const __m256i flagBytes = KORVANE_BOTH_LANES(1, 5, 5, 6, 4, Z, Z, Z, 14, Z, 7, Z, Z, Z, Z, Z);
+  const __m256i flagBits =
+      KORVANE_BOTH_LANES(0x0F, 0x01, 0x02, 0x02, -1, 0, 0, 0, 0x0F, 0, -1, 0, 0, 0, 0, 0);
+  const __m256i flagWeights = KORVANE_BOTH_LANES(4, 1, 32, 64, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0);
+  const __m256i flagSums = _mm256_setr_epi16(1, 1, 1, 0, 1, 256, 0, 0, 1, 1, 1, 0, 1, 256, 0, 0);
+  // The head from the halves with the flags and the shoot point over their low words 0 and 2: flags,
+  // shoot point, a padding zero, the three halves (a standing pawn's tail covers them).
+  const __m256i headOrder = KORVANE_BOTH_LANES(0, 4, Z, 2, 3, 6, 7, 10, 11, Z, Z, Z, Z, Z, Z, Z);
   // The tail: state, health plus armor, drone targets, yaw, pitch, item in hand, perk, defence consumable,
-  // move cooldown, slot, input tick, and the zero after the record (the next head's first byte).
-  const __m256i tailA = KORVANE_BOTH_LANES(0, 1, 2, 3, 12, 13, Z, Z, Z, 6, Z, Z, Z, Z, Z, Z);
-  const __m256i tailQ = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, 4, 5, 8, Z, 13, 14, 0, Z, 7, Z);
-  const __m256i tailSlot = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 14, Z, Z);
+  // move cooldown, slot, input tick, and the zero after the record (the next head's first byte); from a
+  // with health plus armor over word 1 and the slot and tick over dword 2, and the quotients with c's
+  // last dword (perk, defence consumable).
+  const __m256i tailA = KORVANE_BOTH_LANES(0, 1, 2, 3, 12, 13, Z, Z, Z, 6, Z, Z, Z, 8, 9, Z);
+  const __m256i tailQ = KORVANE_BOTH_LANES(Z, Z, Z, Z, Z, Z, 4, 5, 8, Z, 13, 14, 0, Z, Z, Z);
 
   std::uint8_t* at = out;
   std::size_t i = 0;
@@ -254,40 +269,35 @@ __attribute__((target("avx2"))) std::size_t WideGather::WritePairs(std::uint8_t*
     const auto* firstMove = reinterpret_cast<const std::uint8_t*>(moves[i]);
     const auto* secondMove = reinterpret_cast<const std::uint8_t*>(moves[i + 1]);
     const auto [a, b, c, m] = LoadPawns(mobs[i], mobs[i + 1], firstMove, secondMove);
-    const Motion motion = MotionOf(motionConstants, c, m);
-    const __m256i position = _mm256_alignr_epi8(c, b, 8);
+    const __m256 quotients =
+        _mm256_div_ps(_mm256_blend_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(m), 0x99), divisor);
+    const __m256 motionOk = _mm256_and_ps(_mm256_cmp_ps(quotients, lowQuotient, _CMP_GE_OQ),
+                                          _mm256_cmp_ps(quotients, highQuotient, _CMP_LE_OQ));
+    // x, y, z, and a's drone targets and id in dword 3.
+    const __m256i position = _mm256_blend_epi32(_mm256_alignr_epi8(c, b, 8), a, 0x88);
     const __m256i magnitude = _mm256_and_si256(position, magnitudeMask);
     const __m256i normal = _mm256_add_epi32(magnitude, normalOffset);
-    const __m256i isNormal = _mm256_cmpgt_epi32(normalBound, normal);
-    const __m256i positionOk =
-        _mm256_or_si256(isNormal, _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256()));
-    // An id outside the table clears the top of dword 3, and with it that dword's sign.
-    const __m256i idOut = _mm256_cmpgt_epi16(_mm256_add_epi16(a, idOffset), idLimit);
-    const __m256i ok =
-        _mm256_andnot_si256(idOut, _mm256_and_si256(_mm256_castps_si256(motion.ok), positionOk));
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(ok)) != 0xFF) [[unlikely]]
+    const __m256i outside = _mm256_cmpgt_epi32(normal, normalLimit);
+    const __m256i positionBad = _mm256_andnot_si256(_mm256_cmpeq_epi32(magnitude, zeroMagnitude), outside);
+    if (_mm256_movemask_ps(_mm256_andnot_ps(_mm256_castsi256_ps(positionBad), motionOk)) != 0xFF) [[unlikely]]
       break;
 
-    const __m256i qi = Truncated(motionConstants, motion.quotients);
-    // The quotients with c's last dword (perk, defence consumable) and b's input tick over a spare word.
-    const __m256i cq = _mm256_blend_epi16(_mm256_blend_epi32(qi, c, 0x88), b, 0x08);
-    // b with the move's shoot point and flags over its bytes 4 and 5, which the wire does not take.
-    const __m256i bm = _mm256_blend_epi16(b, m, 0x04);
-    // a with health plus armor, saturated, over its spare word 1.
-    const __m256i ah = _mm256_blend_epi16(a, _mm256_adds_epu16(b, _mm256_bslli_epi128(b, 2)), 0x02);
-    const __m256i aNibbles = _mm256_and_si256(a, flagTables.lowNibbles);
-    const __m256i flags = FlagsOf(flagTables, aNibbles, _mm256_and_si256(bm, flagTables.lowNibbles),
-                                  flagState, flagMove, flagEvents);
+    const __m256i qi = _mm256_cvttps_epi32(_mm256_min_ps(quotients, top));
     // Each coordinate's half in the high word of its dword: zero stays zero (masked), the sign is the
     // float's own top bit.
     const __m256i halves = _mm256_or_si256(
-        _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(normal, roundingBias), 3), isNormal),
+        _mm256_andnot_si256(outside, _mm256_slli_epi32(_mm256_add_epi32(position, halfBias), 3)),
         _mm256_xor_si256(position, magnitude));
-    const __m256i head =
-        _mm256_or_si256(_mm256_shuffle_epi8(_mm256_blend_epi16(halves, bm, 0x04), headOrder), flags);
-    const __m256i tail =
-        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(ah, tailA), _mm256_shuffle_epi8(cq, tailQ)),
-                        _mm256_shuffle_epi8(aNibbles, tailSlot));
+    const __m256i g = _mm256_blend_epi16(a, _mm256_blend_epi16(b, m, 0x04), 0x0C);
+    const __m256i fields = _mm256_madd_epi16(
+        _mm256_maddubs_epi16(_mm256_and_si256(_mm256_shuffle_epi8(g, flagBytes), flagBits), flagWeights),
+        flagSums);
+    const __m256i head = _mm256_shuffle_epi8(_mm256_blend_epi16(halves, fields, 0x05), headOrder);
+    // Health plus armor, saturated, in word 1.
+    const __m256i hp = _mm256_adds_epu16(b, _mm256_bslli_epi128(b, 2));
+    const __m256i ah = _mm256_blend_epi32(_mm256_blend_epi16(a, hp, 0x02), fields, 0x44);
+    const __m256i tail = _mm256_or_si256(_mm256_shuffle_epi8(ah, tailA),
+                                         _mm256_shuffle_epi8(_mm256_blend_epi32(qi, c, 0x88), tailQ));
 
     // Each store over the spare end of the one before: the first pawn's head, its tail after the head (3
     // or, moving, 9 bytes), then the second's. The move record's bit 1 is the moving flag.
