@@ -2,6 +2,7 @@
 #include "battle/host/session_sync_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "battle/host/battle_host_context.h"
@@ -91,12 +92,21 @@ bool SessionSyncSystem::IsAchievementFrame() const {
 
 void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16_t sender) {
   if (!_achievementFrame) return;
+  // Only the marked players can have anything to send; a session without marks reads no player record.
+  const std::uint16_t sessionId = record.SessionId();
+  const std::uint16_t marked = PendingAchievements::Of(sessionId);
+  if (marked == 0) return;
   auto* api = _api;
   // Not fetched ahead: once a second the lines are cold either way, and asking for them a session early
   // measured slower (their misses then stall the pawn prefetches).
-  const ResolvedPlayers& players = PlayersOf(record.SessionId());
-  for (std::size_t i = 0; i < players.Count; ++i) {
-    PlayerData* data = players.Players[i];
+  const ResolvedPlayers& players = PlayersOf(sessionId);
+  for (unsigned rest = marked; rest != 0; rest &= rest - 1) {
+    const int slot = std::countr_zero(rest);
+    PlayerData* data = players.Players[static_cast<std::size_t>(slot)];
+    if (data == nullptr) {
+      PendingAchievements::Unmark(sessionId, slot);
+      continue;
+    }
     if (data->KillStreaks() != 0) {
       api->TakeKillStreaks(data->Id, data->_killStreaks, data->_lastDamageScore, data->_currentKillSeries,
                            sender);
@@ -110,6 +120,9 @@ void SessionSyncSystem::SendAchievements(const GameModeData& record, std::uint16
       api->TakeEventCounters(data->Id, data->MatchCounters, sender);
       data->SetIsMadeEventCondition(false);
     }
+    // A bot's event counters stay set (and marked) until a player takes the seat.
+    if (data->KillStreaks() == 0 && !data->IsMadeQuestCondition() && !data->IsMadeEventCondition())
+      PendingAchievements::Unmark(sessionId, slot);
   }
 }
 
@@ -134,12 +147,11 @@ const SessionSyncSystem::ResolvedPlayers& SessionSyncSystem::PlayersOf(std::uint
   if (players.Version == _version) return players;
   auto& manager = *_manager;
   players.Version = _version;
-  players.Count = 0;
-  for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
-    if (slot.Player.IsNull()) continue;
-    auto* data = manager.GetComponentPtr<PlayerData>(slot.Player);
-    if (data == nullptr) continue;
-    players.Players[players.Count++] = data;
+  players.Players.fill(nullptr);
+  const auto slots = EntitiesWorld::SessionSlots(sessionId);
+  for (std::size_t i = 0; i < slots.size() && i < players.Players.size(); ++i) {
+    if (slots[i].Player.IsNull()) continue;
+    players.Players[i] = manager.GetComponentPtr<PlayerData>(slots[i].Player);
   }
   return players;
 }

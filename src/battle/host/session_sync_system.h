@@ -52,12 +52,11 @@ class SessionSyncSystem final : public ECS::LumoraComponentSystem {
     std::array<const Entities::MobData*, PlayerId::PlayersCapacity> Mobs{};
     std::array<const Movement::MoveData*, PlayerId::PlayersCapacity> Moves{};
   };
-  // The session's player records, the same way, looked up on achievement frames only (a battle with
-  // shots changes the store's shape every frame; the pawns' lookups then need not pay for these). Apart
-  // from the pawns, whose lists every frame reads.
+  // The session's player records by slot (null for an empty one), the same way, looked up on achievement
+  // frames only (a battle with shots changes the store's shape every frame; the pawns' lookups then need
+  // not pay for these). Apart from the pawns, whose lists every frame reads.
   struct ResolvedPlayers {
     std::uint64_t Version = ~std::uint64_t{0};
-    std::size_t Count = 0;
     std::array<PlayerData*, PlayerId::PlayersCapacity> Players{};
   };
   // Inline in SendState, both: they run for every session every frame.

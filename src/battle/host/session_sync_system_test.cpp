@@ -115,6 +115,29 @@ TEST_F(SessionSyncTest, AchievementsGoOutOnceASecondAndClearWhatWasSent) {
   EXPECT_EQ(Frame(), (std::vector<int>{111, 201, 202}));
 }
 
+// The pass reads only the seats marked as having something to send: a record given kill streaks or
+// counters before it had its seat (a new record, or a seat taken over whole) is marked when it is stored.
+TEST_F(SessionSyncTest, AchievementsSetBeforeTheRecordHadItsSeatGoOutToo) {
+  Platform::FrameLoop::Main().SetTargetFrameRate(15);
+  MakeSession(4);
+  SetState(4, S::GameLoop);
+  const Entity bot = MakePlayer(4, 0);
+  PlayerData created;
+  created.Uid = 1001;
+  created.SetKillStreaks(1);
+  created.Id = PlayerId(4, 3);
+  EntitiesWorld::CreatePlayer(Server(), created.Id, created);
+  PlayerData taken;
+  taken.Uid = 1002;
+  taken.SetIsMadeQuestCondition(true);
+  taken.Id = Server().GetComponentData<PlayerData>(bot).Id;
+  EntitiesWorld::SeatPlayer(Server(), bot, taken);
+  while (Platform::Clock::Default().FrameCount() % 15 != 14) Frame();
+  EXPECT_EQ(Frame(), (std::vector<int>{112, 111, 201, 202})) << "in seat order";
+  for (int i = 0; i < 14; ++i) Frame();
+  EXPECT_EQ(Frame(), (std::vector<int>{201, 202})) << "sent once";
+}
+
 // Player records are looked up on an achievement frame and kept while the store keeps its shape: a player
 // who joins or leaves between passes is sent, or no longer read, at the next pass, in either session.
 TEST_F(SessionSyncTest, AchievementPassesFollowPlayersWhoJoinAndLeave) {

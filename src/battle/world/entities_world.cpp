@@ -207,6 +207,8 @@ Entity EntitiesWorld::CreatePlayerAt(Platform::EntityManager& manager, PlayerId 
       manager.CreateEntity(Archetype<PlayerData, Buffs::ConsumablesData, Buffs::ActivePerksData>(manager));
   *Slot(id) = {entity, Entity::Null()};
   manager.SetComponentData(entity, data);
+  // A new record may come with kill streaks or counters set.
+  PendingAchievements::Mark(id);
   if (data.Uid != 0) ++_realGamers[id.SessionId()];
   return entity;
 }
@@ -226,6 +228,7 @@ void EntitiesWorld::SeatPlayer(Platform::EntityManager& manager, Entity player, 
   const bool wasReal = stored != nullptr && stored->Uid != 0;
   const PlayerId id = stored != nullptr ? stored->Id : PlayerId::Null();
   manager.SetComponentData(player, data);
+  PendingAchievements::Mark(id);  // the seat's new record, as a new player's
   if (!id.IsValid() || wasReal == (data.Uid != 0)) return;
   auto& count = _realGamers[id.SessionId()];
   if (!wasReal) {

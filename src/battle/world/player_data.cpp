@@ -239,6 +239,7 @@ void PlayerData::SetKillStreak(EKillStreak kind) {
   }
   if (MatchId == GDI::EntityType::None) return;
   _killStreaks[bit] = true;
+  PendingAchievements::Mark(Id);
   switch (kind) {
     case EKillStreak::Assist:
       Assist = AddSat8(Assist, 1);

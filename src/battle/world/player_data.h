@@ -3,6 +3,7 @@
 // whole on every read and write; the host's game modes update it, clients mirror it. Main thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,27 @@ struct InlineText62 {
   bool IsEmpty() const { return Length == 0; }
 };
 static_assert(sizeof(InlineText62) == 64);
+
+// Sessions whose players may have kill streaks or counters to send, a bit per slot: the setters of
+// PlayerData mark a slot, and the host's once-a-second pass reads only the marked players' records (on a
+// full host those come from memory) and unmarks those left with nothing to send. One table for the
+// process: a mark of another world's player costs that pass one read. Main thread only.
+class PendingAchievements {
+ public:
+  static void Mark(PlayerId id) {
+    if (id.IsValid()) _slots[id.SessionId()] |= static_cast<std::uint16_t>(1u << id.Player());
+  }
+  static std::uint16_t Of(std::uint16_t sessionId) {
+    return sessionId < PlayerId::SessionsCapacity ? _slots[sessionId] : std::uint16_t{0};
+  }
+  static void Unmark(std::uint16_t sessionId, int slot) {
+    if (sessionId < PlayerId::SessionsCapacity)
+      _slots[sessionId] = static_cast<std::uint16_t>(_slots[sessionId] & ~(1u << slot));
+  }
+
+ private:
+  static inline std::array<std::uint16_t, PlayerId::SessionsCapacity> _slots{};
+};
 
 // Line-aligned, with what the per-frame passes and the host's sync read of every player (kill streaks,
 // flags, id, team, uid, bot entity) in the record's first line: on a full host those lines come from
@@ -145,17 +167,26 @@ struct alignas(64) PlayerData {
   bool IsFinisher() const { return _flags[4]; }
   void SetIsFinisher(bool v) { _flags[4] = v; }
   bool IsMadeQuestCondition() const { return _flags[5]; }
-  void SetIsMadeQuestCondition(bool v) { _flags[5] = v; }
+  void SetIsMadeQuestCondition(bool v) {
+    _flags[5] = v;
+    if (v) PendingAchievements::Mark(Id);
+  }
   bool IsLeaver() const { return _flags[6]; }
   void SetIsLeaver(bool v) { _flags[6] = v; }
   bool IsMadeEventCondition() const { return _flags[7]; }
-  void SetIsMadeEventCondition(bool v) { _flags[7] = v; }
+  void SetIsMadeEventCondition(bool v) {
+    _flags[7] = v;
+    if (v) PendingAchievements::Mark(Id);
+  }
   bool IsRealGamer() const { return Uid != 0; }
   bool HasBot() const { return !BotEntity.IsNull(); }
   bool IsHumanControlled() const { return Uid != 0 && BotEntity.IsNull(); }
 
   std::uint16_t KillStreaks() const { return _killStreaks.Value; }
-  void SetKillStreaks(std::uint16_t v) { _killStreaks.Value = v; }
+  void SetKillStreaks(std::uint16_t v) {
+    _killStreaks.Value = v;
+    if (v != 0) PendingAchievements::Mark(Id);
+  }
   bool HasKillStreak(EKillStreak kind) const;
   void SetLastDamageScore(std::uint16_t score) { _lastDamageScore = score; }
   std::uint16_t GetLastDamageScore() const { return _lastDamageScore; }
