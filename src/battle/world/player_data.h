@@ -84,6 +84,8 @@ struct alignas(64) PlayerData {
   static constexpr int ConditionsCount = 18;
   static constexpr int MatchCountersCount = 10;
 
+  // The kill streaks and the quest and event flags are set through the setters, which mark the seat in
+  // PendingAchievements: the host's pass reads no unmarked record.
   Lumora::Utils::Int16Flags _killStreaks;
   std::uint16_t _lastDamageScore = 0;
   Lumora::Utils::ByteFlags _flags;  // 0 IsLocal, 1 IsConnected, 3 IsPerksInited, 4 IsFinisher,
