@@ -174,11 +174,26 @@ void Bot_Logic::Step(BotData& bot) {
     throw Lumora::KeyNotFoundException(
         Lumora::StringFormat("[Bot_Logic] no bot design entry at index {0}", bot.AI.BotIndex));
 
-  MobData mob = manager.GetComponentData<MobData>(mobEntity);
+  // The pawn's record is stepped in place: a copy out and back would read and dirty all of its lines for
+  // every bot every frame, and on a big host they come from memory. Only a design entry
+  // without brain settings makes a step fail (its decisions read them), so that bot alone steps on a copy,
+  // which a failed step leaves unstored. Nothing a step does moves the pawn's row.
+  MobData& stored = *manager.GetComponentPtr<MobData>(mobEntity);
+  if (info->Brain != nullptr) {
+    Context c{bot, *info, stored, mobEntity, player};
+    StepState(c);
+    return;
+  }
+  MobData mob = stored;
   Context c{bot, *info, mob, mobEntity, player};
-  switch (bot.AI.State()) {
+  StepState(c);
+  manager.SetComponentData(mobEntity, mob);
+}
+
+void Bot_Logic::StepState(Context& c) {
+  switch (c.bot.AI.State()) {
     case EState::Dead:
-      bot.AI.SetStateTo_SearchTarget();
+      c.bot.AI.SetStateTo_SearchTarget();
       break;
     case EState::SearchTarget:
       SearchStep(c);
@@ -200,7 +215,6 @@ void Bot_Logic::Step(BotData& bot) {
     default:
       throw Lumora::ArgumentOutOfRangeException("state");
   }
-  manager.SetComponentData(mobEntity, mob);
 }
 
 // [SECTION] States
@@ -346,7 +360,8 @@ void Bot_Logic::ShootStep(Context& c) {
       }
       InputData* stored = manager.GetComponentPtr<InputData>(c.mobEntity);
       InputData input = stored != nullptr ? *stored : InputData{};
-      const MobData targetMob = manager.GetComponentData<MobData>(target);
+      // Read in place: the aim point above found the target's record.
+      const MobData& targetMob = *manager.GetComponentPtr<MobData>(target);
       const auto* owner = manager.GetComponentPtr<PlayerData>(c.player);
       const auto* consumables = manager.GetComponentPtr<Buffs::ConsumablesData>(c.player);
       if (owner != nullptr && !owner->IsRealGamer() && consumables != nullptr) {

@@ -54,6 +54,7 @@ class Bot_Logic final : public ECS::LumoraComponentSystem {
   struct Context;
 
   void Step(BotData& bot);
+  void StepState(Context& c);                   // the step of the bot's state
   void PrefetchPawn(const BotData& bot) const;  // starts loading the pawn record; changes nothing
   void SearchStep(Context& c);
   void AimStep(Context& c);

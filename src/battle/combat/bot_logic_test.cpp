@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/combat/movement_test_support_test.h"
@@ -318,6 +320,29 @@ TEST_F(BotBrainTest, OneFailingBotIsLoggedOnceAndTheOthersRun) {
   EXPECT_NE(Bot(healthy).AI.State(), State::Dead);
   EXPECT_EQ(CountLog("[Bot_Logic] - OnUpdate: bot " + Mob(broken).Id().ToString() + " failed"), 1u);
   EXPECT_EQ(CountLog("[Bot_Logic]"), 1u);
+}
+
+// A design entry without brain settings fails each decision the bot makes. Its other frames still turn
+// the pawn; a failed frame keeps nothing of the pawn's record, though healthy bots step it in place.
+TEST_F(BotBrainTest, ABotWithoutBrainSettingsKeepsNothingOfItsFailedFrames) {
+  auto brain = std::move(rookie->Brain);
+  const Entity broken = Seat({.group = 1, .index = 0});
+  int failed = 0, turned = 0;
+  for (int i = 0; i < 12; ++i) {
+    const Entities::MobData before = Mob(broken);
+    BrainFrame();
+    const Entities::MobData after = Mob(broken);
+    if (Platform::Clock::Default().FrameCount() % Bot_Logic::DecisionPeriod == 0) {
+      ++failed;
+      EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0) << "frame " << i;
+    } else if (after.BodyAngle != before.BodyAngle) {
+      ++turned;
+    }
+  }
+  rookie->Brain = std::move(brain);
+  EXPECT_GE(failed, 2);
+  EXPECT_GT(turned, 0) << "the search turns the pawn between decisions";
+  EXPECT_EQ(CountLog("[Bot_Logic] - OnUpdate: bot " + Mob(broken).Id().ToString() + " failed"), 1u);
 }
 
 // One shot from the Shoot step on a target in plain sight: a planned miss fires with FakeShot; a running

@@ -76,6 +76,10 @@ ActionTime UseClass::Idle(MobData&, UseClassData&, InputData&) {
   return ActionTime::NoAction();
 }
 
+bool UseClass::MayFail(const MobData&) {
+  return true;
+}
+
 Ray UseClass::GetCreatureFireRay(const MobData& mob, const Ray* screenRay, float maxDistance) {
   const glm::vec3 origin = mob.GetFireOrigin();
   if (screenRay == nullptr) return Ray{origin, mob.HeadForward()};
@@ -107,6 +111,24 @@ const GDI::ShootTypeInfo& ShootUseClass::ShootingInfo(const MobData& mob) {
         Lumora::StringFormat("[ShootUseClass] mob {0} holds {1}, which has no shooting info",
                              mob.Id().ToString(), mob.ItemInHand._type.ToString()));
   return *info;
+}
+
+bool ShootUseClass::MayFail(const MobData& mob) {
+  if (World::Factories::ProjectileFactory::Installed() == nullptr) return true;
+  // Known per frame, so design data replaced between frames is asked again.
+  const std::int64_t frame = Platform::Clock::Default().FrameCount();
+  if (frame != _knownFrame) {
+    _knownFrame = frame;
+    _knownCount = 0;
+  }
+  const GDI::EntityType type = mob.ItemInHand._type;
+  for (std::size_t i = 0; i < _knownCount; ++i) {
+    if (_known[i].Uid == type.RawUid()) return !_known[i].Shoots;
+  }
+  // Exists first: an unknown type is the step's own error to report, not this question's.
+  const bool shoots = type.Exists() && dynamic_cast<const GDI::ShootTypeInfo*>(type.Info()) != nullptr;
+  if (_knownCount < _known.size()) _known[_knownCount++] = {type.RawUid(), shoots};
+  return !shoots;
 }
 
 ActionTime ShootUseClass::Duration(const MobData& mob, std::uint16_t milliseconds) {
@@ -346,11 +368,27 @@ void Un_UseClassSystem::OnUpdateProfiled() {
       (void)manager.GetComponentData<Entities::InputData>(entity);
       continue;
     }
+    UseClasses::UseClass* useClass = nullptr;
+    for (const auto& c : _useClasses) {
+      if (c->Kind() == storedUse->Kind) useClass = c.get();
+    }
+    if (useClass == nullptr) continue;
+    // In place when the step cannot fail: a copy out and back would read and dirty all the lines of the
+    // pawn's record for every pawn every frame, and on a big host they come from memory. A step creates
+    // entities of other archetypes only, so the pawn's row stays where it is.
+    if (!useClass->MayFail(*storedMob)) {
+      try {
+        Step(*useClass, manager, entity, *storedUse, *storedMob, *storedInput);
+      } catch (const std::exception& error) {
+        Debug::LogException(Lumora::Utils::Logger::Modules::Combat, error);
+      }
+      continue;
+    }
     auto useData = *storedUse;
     auto mob = *storedMob;
     auto input = *storedInput;
     try {
-      Step(manager, entity, useData, mob, input);
+      Step(*useClass, manager, entity, useData, mob, input);
     } catch (const std::exception& error) {
       Debug::LogException(Lumora::Utils::Logger::Modules::Combat, error);
       continue;  // nothing of a failed step is written back
@@ -361,14 +399,9 @@ void Un_UseClassSystem::OnUpdateProfiled() {
   }
 }
 
-void Un_UseClassSystem::Step(Platform::EntityManager& manager, Platform::Entity entity,
-                             Entities::UseClassData& useData, Entities::MobData& mob,
+void Un_UseClassSystem::Step(UseClasses::UseClass& useClass, Platform::EntityManager& manager,
+                             Platform::Entity entity, Entities::UseClassData& useData, Entities::MobData& mob,
                              Entities::InputData& input) {
-  UseClasses::UseClass* useClass = nullptr;
-  for (const auto& c : _useClasses) {
-    if (c->Kind() == useData.Kind) useClass = c.get();
-  }
-  if (useClass == nullptr) return;
   useData.SetHaveUseInput(input.UseState());
   const auto start = [&useData](UseClasses::ActionTime t) {
     if (!t.HasStartedAction()) return;
@@ -376,7 +409,7 @@ void Un_UseClassSystem::Step(Platform::EntityManager& manager, Platform::Entity 
     useData.SetHasActiveAction(true);
   };
   if (useData.Init()) {
-    start(useClass->Init(mob, useData, input));
+    start(useClass.Init(mob, useData, input));
     useData.SetInit(false);
     return;
   }
@@ -385,7 +418,7 @@ void Un_UseClassSystem::Step(Platform::EntityManager& manager, Platform::Entity 
     const bool concentrated = mob.Stats.ActivePerk() == GDI::Perks::BuffKind::Active_Concentration;
     useData.ActionCountdown -= concentrated ? clock.UnscaledDeltaTime() : clock.DeltaTime();
     if (useData.ActionCountdown <= 0) {
-      const UseClasses::ActionTime t = useClass->ActionDone(mob, useData, input, useData.HaveUseInput());
+      const UseClasses::ActionTime t = useClass.ActionDone(mob, useData, input, useData.HaveUseInput());
       if (t.HasStartedAction()) {
         useData.ActionCountdown = t.TotalSeconds();
       } else {
@@ -399,10 +432,10 @@ void Un_UseClassSystem::Step(Platform::EntityManager& manager, Platform::Entity 
     if (useData.HaveUseInput() && !mob.States.IsInCover() && std::fabs(mob.CoverCooldownTimer) < 0.01f &&
         mob.States.MobState() == Entities::Mob::EState::Idle &&
         mob.States.UseState() == Entities::Mob::EUseState::None) {
-      start(useClass->TryStartAction(manager, entity, mob, useData, input));
+      start(useClass.TryStartAction(manager, entity, mob, useData, input));
       if (mob.Id().IsValid() && mob.Id().IsServerId()) input.SetServerMakeShoot(true);
     } else {
-      start(useClass->Idle(mob, useData, input));
+      start(useClass.Idle(mob, useData, input));
     }
   }
   useData.SetHaveUseInput(false);

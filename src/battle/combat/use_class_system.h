@@ -54,6 +54,9 @@ class UseClass {
                                     MobData& mob, UseClassData& useData, InputData& input) = 0;
   virtual ActionTime ActionDone(MobData& mob, UseClassData& useData, InputData& input, bool haveUseInput);
   virtual ActionTime Idle(MobData& mob, UseClassData& useData, InputData& input);
+  // Whether a step of the mob can fail (throw). Such a mob is stepped on copies of its records, which a
+  // failed step leaves unstored; the others are stepped in place.
+  virtual bool MayFail(const MobData& mob);
 
   // With a screen ray: from the fire origin towards what the screen ray hits (or its point 100,500 m out);
   // without: from the fire origin along the head's forward direction.
@@ -76,6 +79,8 @@ class ShootUseClass final : public UseClass {
                             UseClassData& useData, InputData& input) override;
   ActionTime ActionDone(MobData& mob, UseClassData& useData, InputData& input, bool haveUseInput) override;
   ActionTime Idle(MobData& mob, UseClassData& useData, InputData& input) override;
+  // Only an item in hand without shooting info, or no projectile factory to shoot through, fails a step.
+  bool MayFail(const MobData& mob) override;
 
   ActionTime StartReloadAction(MobData& mob, InputData& input, bool firstCall);
   ActionTime StartBoltAction(MobData& mob);
@@ -86,6 +91,17 @@ class ShootUseClass final : public UseClass {
   static const GDI::ShootTypeInfo& ShootingInfo(const MobData& mob);
   // Host pawns lose this frame's time from every duration (at least 1 ms); client pawns keep it.
   static ActionTime Duration(const MobData& mob, std::uint16_t milliseconds);
+
+ private:
+  // The item types met this frame and whether they have shooting info: pawns mostly hold a few types,
+  // and asking the design data is a map search and a cast for every pawn.
+  struct KnownType {
+    std::uint16_t Uid = 0;
+    bool Shoots = false;
+  };
+  std::array<KnownType, 8> _known{};
+  std::size_t _knownCount = 0;
+  std::int64_t _knownFrame = -1;
 };
 
 }  // namespace Korvane::Battle::UseClasses
@@ -102,7 +118,7 @@ class Un_UseClassSystem final : public ECS::LumoraComponentSystem {
   void OnUpdateProfiled() override;
 
  private:
-  void Step(Platform::EntityManager& manager, Platform::Entity entity,
+  void Step(Battle::UseClasses::UseClass& useClass, Platform::EntityManager& manager, Platform::Entity entity,
             Battle::Entities::UseClassData& useData, Battle::Entities::MobData& mob,
             Battle::Entities::InputData& input);
 

@@ -1,6 +1,6 @@
 // Tests of the weapon use classes: trigger pulls with and without rounds, the dispersion fade, the
 // client's fire direction, recoil and dispersion of bots, round-by-round reloads with a bolt cycle, the
-// host's shortened durations, and a pawn whose item cannot shoot.
+// host's shortened durations, and pulls that fail (an item that cannot shoot, no projectile factory).
 #include "battle/combat/use_class_system.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +217,20 @@ TEST_F(UseClassTest, APawnWhoseItemCannotShootIsReportedAndTheOthersGoOn) {
   EXPECT_EQ(Events<Shooting::ProjectileSpawnEvent>().size(), 1u);
   EXPECT_EQ(CountLog("has no shooting info"), 1u);
   EXPECT_EQ(Mob(broken).States.UseState(), Mob::EUseState::None) << "nothing of the failed pull is kept";
+
+  // Without a projectile factory every pull fails, late in the pull: still nothing of it is kept.
+  const Entity unarmed = Pawn({.position = {-5, 0, 0}});
+  World::Factories::ProjectileFactory::Install(nullptr);
+  const Entities::MobData before = Mob(unarmed);
+  Fire(unarmed);
+  log.Clear();
+  Frame(0.05f, false);
+  World::Factories::ProjectileFactory::Install(&factory);
+  EXPECT_EQ(CountLog("no projectile factory is installed"), 1u);
+  const Entities::MobData after = Mob(unarmed);
+  EXPECT_EQ(after.States.UseState(), Mob::EUseState::None);
+  EXPECT_EQ(GDI::WeaponItem(after.ItemInHand).Magazine(), GDI::WeaponItem(before.ItemInHand).Magazine());
+  EXPECT_EQ(after.Stats.ShootNumber, before.Stats.ShootNumber);
 }
 
 }  // namespace
