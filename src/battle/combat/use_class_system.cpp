@@ -377,25 +377,28 @@ void Un_UseClassSystem::OnUpdateProfiled() {
     // pawn's record for every pawn every frame, and on a big host they come from memory. A step creates
     // entities of other archetypes only, so the pawn's row stays where it is.
     if (!useClass->MayFail(*storedMob)) {
-      try {
-        Step(*useClass, manager, entity, *storedUse, *storedMob, *storedInput);
-      } catch (const std::exception& error) {
-        Debug::LogException(Lumora::Utils::Logger::Modules::Combat, error);
-      }
+      TryStep(*useClass, manager, entity, *storedUse, *storedMob, *storedInput);
       continue;
     }
     auto useData = *storedUse;
     auto mob = *storedMob;
     auto input = *storedInput;
-    try {
-      Step(*useClass, manager, entity, useData, mob, input);
-    } catch (const std::exception& error) {
-      Debug::LogException(Lumora::Utils::Logger::Modules::Combat, error);
-      continue;  // nothing of a failed step is written back
-    }
+    if (!TryStep(*useClass, manager, entity, useData, mob, input)) continue;  // nothing of it is written back
     manager.SetComponentData(entity, useData);
     manager.SetComponentData(entity, mob);
     manager.SetComponentData(entity, input);
+  }
+}
+
+bool Un_UseClassSystem::TryStep(UseClasses::UseClass& useClass, Platform::EntityManager& manager,
+                                Platform::Entity entity, Entities::UseClassData& useData,
+                                Entities::MobData& mob, Entities::InputData& input) {
+  try {
+    Step(useClass, manager, entity, useData, mob, input);
+    return true;
+  } catch (const std::exception& error) {
+    Debug::LogException(Lumora::Utils::Logger::Modules::Combat, error);
+    return false;
   }
 }
 

@@ -118,6 +118,10 @@ class Un_UseClassSystem final : public ECS::LumoraComponentSystem {
   void OnUpdateProfiled() override;
 
  private:
+  // The step, its failure logged: false when it failed.
+  bool TryStep(Battle::UseClasses::UseClass& useClass, Platform::EntityManager& manager,
+               Platform::Entity entity, Battle::Entities::UseClassData& useData,
+               Battle::Entities::MobData& mob, Battle::Entities::InputData& input);
   void Step(Battle::UseClasses::UseClass& useClass, Platform::EntityManager& manager, Platform::Entity entity,
             Battle::Entities::UseClassData& useData, Battle::Entities::MobData& mob,
             Battle::Entities::InputData& input);
