@@ -2,14 +2,32 @@
 #include "platform/huge_page_arena.h"
 
 #include <sys/mman.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 namespace Platform {
 
 namespace {
+
+// Pool memory not handed out is poisoned under the address sanitizer, so a use after free of a pooled
+// object is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+void Poison(void* block, std::size_t bytes) {
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+}
+void Unpoison(void* block, std::size_t bytes) {
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+}
+#else
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+#endif
 
 std::size_t AlignUp(std::size_t value, std::size_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -65,6 +83,52 @@ void HugePageArena::NewRegion(std::size_t bytes) {
   _regions.push_back({base, size});
   _next = static_cast<std::byte*>(base);
   _left = size;
+}
+
+HugePagePool& HugePagePool::Shared() {
+  static HugePagePool* const pool = new HugePagePool();
+  return *pool;
+}
+
+void* HugePagePool::Allocate(std::size_t bytes, std::size_t alignment) {
+  alignment = alignment <= Step ? Step : alignment <= 64 ? 64 : alignment;
+  if (!Pooled(bytes, alignment)) return ::operator new(bytes, std::align_val_t(alignment));
+  const std::size_t size = AlignUp(bytes == 0 ? 1 : bytes, Step);
+  const std::lock_guard lock(_lock);
+  FreeBlock*& head = _free[ClassOf(bytes, alignment)];
+  if (head != nullptr) {
+    FreeBlock* block = head;
+    Unpoison(block, size);
+    head = block->Next;
+    return block;
+  }
+  // Carved in request order, so the objects a pawn is made of follow one another in memory.
+  std::size_t pad =
+      AlignUp(reinterpret_cast<std::uintptr_t>(_next), alignment) - reinterpret_cast<std::uintptr_t>(_next);
+  if (_next == nullptr || pad + size > _left) {
+    _next = _arena.Allocate(RunBytes);  // 64-byte aligned: no padding needed
+    _left = RunBytes;
+    pad = 0;
+    Poison(_next, RunBytes);
+  }
+  std::byte* block = _next + pad;
+  Unpoison(block, size);
+  _next = block + size;
+  _left -= pad + size;
+  return block;
+}
+
+void HugePagePool::Free(void* block, std::size_t bytes, std::size_t alignment) noexcept {
+  if (block == nullptr) return;
+  alignment = alignment <= Step ? Step : alignment <= 64 ? 64 : alignment;
+  if (!Pooled(bytes, alignment)) {
+    ::operator delete(block, bytes, std::align_val_t(alignment));
+    return;
+  }
+  const std::lock_guard lock(_lock);
+  FreeBlock*& head = _free[ClassOf(bytes, alignment)];
+  head = new (block) FreeBlock{head};
+  Poison(block, AlignUp(bytes == 0 ? 1 : bytes, Step));
 }
 
 }  // namespace Platform

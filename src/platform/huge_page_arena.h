@@ -6,7 +6,10 @@
 // thread-safe: one owner's thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace Platform {
@@ -39,6 +42,64 @@ class HugePageArena {
   std::vector<Region> _regions;
   std::byte* _next = nullptr;  // the free tail of the newest region
   std::size_t _left = 0;
+};
+
+// Small objects that a big host makes once per pawn and walks every frame (the hit-test world's nodes and
+// shapes): handed out in 16-byte steps from a HugePageArena and recycled by size, so a pawn's objects lie
+// side by side in huge pages instead of scattered over the heap's small ones. Sizes past MaxBlockBytes
+// and alignments past 64 go to the global heap. Thread-safe: a lock per call, as objects are made and
+// freed at set-up, never per frame.
+class HugePagePool {
+ public:
+  static constexpr std::size_t MaxBlockBytes = 8192;
+  static constexpr std::size_t Step = 16;
+
+  // The process's pool, never destroyed: objects freed during static destruction still find it.
+  static HugePagePool& Shared();
+
+  // `bytes` aligned to `alignment` (a power of two; at least 16, and 64 for anything between).
+  // std::bad_alloc when no memory is left.
+  void* Allocate(std::size_t bytes, std::size_t alignment = Step);
+  // Takes back a block from Allocate with the same size and alignment.
+  void Free(void* block, std::size_t bytes, std::size_t alignment = Step) noexcept;
+
+ private:
+  static constexpr std::size_t RunBytes = std::size_t{64} << 10;  // taken from the arena at a time
+  static bool Pooled(std::size_t bytes, std::size_t alignment) {
+    return bytes <= MaxBlockBytes && alignment <= 64;
+  }
+  static std::size_t ClassOf(std::size_t bytes, std::size_t alignment) {
+    // A block keeps its alignment when recycled: 64-byte aligned requests have their own lists.
+    return (bytes + Step - 1) / Step + (alignment > Step ? MaxBlockBytes / Step + 1 : 0);
+  }
+  struct FreeBlock {
+    FreeBlock* Next;
+  };
+
+  std::mutex _lock;
+  HugePageArena _arena;
+  std::array<FreeBlock*, 2 * (MaxBlockBytes / Step + 1)> _free{};
+  std::byte* _next = nullptr;  // the free tail of the current run
+  std::size_t _left = 0;
+};
+
+// Standard-library allocator over the shared pool, for the containers of pooled objects.
+template <class T>
+struct HugePagePoolAllocator {
+  using value_type = T;
+  HugePagePoolAllocator() = default;
+  template <class U>
+  HugePagePoolAllocator(const HugePagePoolAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(HugePagePool::Shared().Allocate(n * sizeof(T), Alignment()));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    HugePagePool::Shared().Free(p, n * sizeof(T), Alignment());
+  }
+  friend bool operator==(const HugePagePoolAllocator&, const HugePagePoolAllocator&) { return true; }
+
+ private:
+  static constexpr std::size_t Alignment() { return alignof(T) > 16 ? alignof(T) : 16; }
 };
 
 }  // namespace Platform

@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "framework/enumerable_wrapper.h"
+#include "platform/huge_page_arena.h"
 
 namespace Korvane::Battle::SimpleCast {
 
@@ -64,6 +65,11 @@ struct HitResult {
 class Collider {
  public:
   virtual ~Collider() = default;
+  // From the shared pool: a host holds a few shapes per pawn and tests them on every shot.
+  static void* operator new(std::size_t bytes) { return Platform::HugePagePool::Shared().Allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) {
+    Platform::HugePagePool::Shared().Free(block, bytes);
+  }
   Collider(const Collider&) = delete;
   Collider& operator=(const Collider&) = delete;
 
@@ -176,6 +182,12 @@ class Transform {
   ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
+  // From the shared pool: a host's pawns hold a hierarchy each, moved and validated every frame, so its
+  // nodes sit side by side in huge pages.
+  static void* operator new(std::size_t bytes) { return Platform::HugePagePool::Shared().Allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) {
+    Platform::HugePagePool::Shared().Free(block, bytes);
+  }
 
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
@@ -251,7 +263,8 @@ class Transform {
   bool _isDirty = true;
   glm::vec3 _worldPosition{0};
   glm::quat _worldRotation{1, 0, 0, 0};
-  std::vector<std::unique_ptr<Transform>> _childs;
+  std::vector<std::unique_ptr<Transform>, Platform::HugePagePoolAllocator<std::unique_ptr<Transform>>>
+      _childs;
   std::unique_ptr<SimpleCast::Collider> _collider;
   std::string _name;
   static inline std::int32_t _nameGenerator = 0;
