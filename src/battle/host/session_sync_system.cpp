@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "battle/host/battle_host_context.h"
 #include "battle/world/battle_api.h"
@@ -55,11 +56,16 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   if (sender + 1 < PlayerId::SessionsCapacity) {
     const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
     // The pawn record's synced fields share one cache line (checked beside the record). Every entry names
-    // a record, so the loop has no count to test.
+    // a record, so the loop has no count to test. Move records lie side by side in their chunk, about
+    // three to a line: one request per line, as requests past the core's miss buffers stall it while
+    // they wait on the shared cache.
+    std::uintptr_t moveLine = 0;
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < PlayerId::PlayersCapacity; ++i) {
       __builtin_prefetch(&next.Mobs[i]->States);
-      __builtin_prefetch(next.Moves[i]);
+      const std::uintptr_t line = reinterpret_cast<std::uintptr_t>(next.Moves[i]) & ~std::uintptr_t{63};
+      if (line != moveLine) __builtin_prefetch(reinterpret_cast<const void*>(line));
+      moveLine = line;
     }
   }
   if (record.State() == GameModes::GameMode::EState::GameLoop) {
