@@ -121,7 +121,7 @@ void HugePagePool::Free(void* block, std::size_t bytes, std::size_t alignment) n
   if (block == nullptr) return;
   alignment = alignment <= Step ? Step : alignment <= 64 ? 64 : alignment;
   if (!Pooled(bytes, alignment)) {
-    ::operator delete(block, bytes, std::align_val_t(alignment));
+    ::operator delete(block, std::align_val_t(alignment));
     return;
   }
   const std::lock_guard lock(_lock);
