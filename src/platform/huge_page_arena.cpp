@@ -90,11 +90,11 @@ HugePagePool& HugePagePool::Shared() {
 }
 
 void* HugePagePool::Allocate(std::size_t bytes, std::size_t alignment) {
-  alignment = alignment <= Step ? Step : alignment <= 64 ? 64 : alignment;
+  alignment = AlignmentOf(alignment);
   if (!Pooled(bytes, alignment)) return ::operator new(bytes, std::align_val_t(alignment));
-  const std::size_t size = AlignUp(bytes == 0 ? 1 : bytes, Step);
+  const std::size_t size = BlockBytes(bytes);
   const std::lock_guard lock(_lock);
-  FreeBlock*& head = _free[ClassOf(bytes, alignment)];
+  FreeBlock*& head = _free[ClassOf(size, alignment)];
   if (head != nullptr) {
     FreeBlock* block = head;
     Unpoison(block, size);
@@ -119,15 +119,16 @@ void* HugePagePool::Allocate(std::size_t bytes, std::size_t alignment) {
 
 void HugePagePool::Free(void* block, std::size_t bytes, std::size_t alignment) noexcept {
   if (block == nullptr) return;
-  alignment = alignment <= Step ? Step : alignment <= 64 ? 64 : alignment;
+  alignment = AlignmentOf(alignment);
   if (!Pooled(bytes, alignment)) {
     ::operator delete(block, std::align_val_t(alignment));
     return;
   }
+  const std::size_t size = BlockBytes(bytes);
   const std::lock_guard lock(_lock);
-  FreeBlock*& head = _free[ClassOf(bytes, alignment)];
+  FreeBlock*& head = _free[ClassOf(size, alignment)];
   head = new (block) FreeBlock{head};
-  Poison(block, AlignUp(bytes == 0 ? 1 : bytes, Step));
+  Poison(block, size);
 }
 
 }  // namespace Platform

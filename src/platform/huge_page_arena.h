@@ -65,12 +65,20 @@ class HugePagePool {
 
  private:
   static constexpr std::size_t RunBytes = std::size_t{64} << 10;  // taken from the arena at a time
+  // 16, or 64 for anything up to it; larger alignments stay as asked (and go to the global heap).
+  static std::size_t AlignmentOf(std::size_t alignment) {
+    return alignment <= Step ? Step : alignment <= 64 ? 64 : alignment;
+  }
+  static std::size_t BlockBytes(std::size_t bytes) {
+    return (bytes == 0 ? Step : bytes + Step - 1) / Step * Step;
+  }
   static bool Pooled(std::size_t bytes, std::size_t alignment) {
     return bytes <= MaxBlockBytes && alignment <= 64;
   }
-  static std::size_t ClassOf(std::size_t bytes, std::size_t alignment) {
-    // A block keeps its alignment when recycled: 64-byte aligned requests have their own lists.
-    return (bytes + Step - 1) / Step + (alignment > Step ? MaxBlockBytes / Step + 1 : 0);
+  // The free list of a block size and alignment: a block keeps its alignment when recycled, so 64-byte
+  // aligned blocks have lists of their own.
+  static std::size_t ClassOf(std::size_t blockBytes, std::size_t alignment) {
+    return blockBytes / Step + (alignment > Step ? MaxBlockBytes / Step + 1 : 0);
   }
   struct FreeBlock {
     FreeBlock* Next;
@@ -81,6 +89,19 @@ class HugePagePool {
   std::array<FreeBlock*, 2 * (MaxBlockBytes / Step + 1)> _free{};
   std::byte* _next = nullptr;  // the free tail of the current run
   std::size_t _left = 0;
+};
+
+// A base whose class-specific new and delete use the shared pool: a type derives from it to have its
+// objects pooled (over-aligned types too).
+struct HugePagePooled {
+  static void* operator new(std::size_t bytes) { return HugePagePool::Shared().Allocate(bytes); }
+  static void* operator new(std::size_t bytes, std::align_val_t alignment) {
+    return HugePagePool::Shared().Allocate(bytes, static_cast<std::size_t>(alignment));
+  }
+  static void operator delete(void* block, std::size_t bytes) { HugePagePool::Shared().Free(block, bytes); }
+  static void operator delete(void* block, std::size_t bytes, std::align_val_t alignment) {
+    HugePagePool::Shared().Free(block, bytes, static_cast<std::size_t>(alignment));
+  }
 };
 
 // Standard-library allocator over the shared pool, for the containers of pooled objects.

@@ -214,15 +214,9 @@ class Physics final : public Entities::IHitTestActorWorld {
 
   // A session's sixteen heroes in one block, so the per-frame walk over a session's pawns reads
   // neighbouring memory rather than one heap object per pawn. Blocks are made on a session's first Add.
-  struct HeroSlots {
+  // Pooled, beside the heroes' nodes, in huge pages.
+  struct HeroSlots : Platform::HugePagePooled {
     std::array<std::optional<HeroActor>, PlayerId::PlayersCapacity> Slots;
-    // From the shared pool, beside the heroes' nodes, in huge pages.
-    static void* operator new(std::size_t bytes, std::align_val_t alignment) {
-      return Platform::HugePagePool::Shared().Allocate(bytes, static_cast<std::size_t>(alignment));
-    }
-    static void operator delete(void* block, std::size_t bytes, std::align_val_t alignment) {
-      Platform::HugePagePool::Shared().Free(block, bytes, static_cast<std::size_t>(alignment));
-    }
   };
   HeroActor* Slot(std::size_t rawIndex) const { return _live[rawIndex]; }
 

@@ -62,14 +62,10 @@ struct HitResult {
 
 // [SECTION] Shapes
 
-class Collider {
+// Pooled: a host holds a few shapes per pawn and tests them on every shot.
+class Collider : public Platform::HugePagePooled {
  public:
   virtual ~Collider() = default;
-  // From the shared pool: a host holds a few shapes per pawn and tests them on every shot.
-  static void* operator new(std::size_t bytes) { return Platform::HugePagePool::Shared().Allocate(bytes); }
-  static void operator delete(void* block, std::size_t bytes) {
-    Platform::HugePagePool::Shared().Free(block, bytes);
-  }
   Collider(const Collider&) = delete;
   Collider& operator=(const Collider&) = delete;
 
@@ -167,7 +163,9 @@ struct ChildEnumerator {
   Transform* Current() const { return _current; }
 };
 
-class Transform {
+// Pooled: a host's pawns hold a hierarchy each, moved and validated every frame, so its nodes sit side
+// by side in huge pages.
+class Transform : public Platform::HugePagePooled {
  public:
   // Limits of the index buffer of ChildEnumerator, enforced when loading and re-parenting.
   static constexpr int MaxDepth = ChildEnumerator::MaxLevels - 1;  // levels, the root included
@@ -182,12 +180,6 @@ class Transform {
   ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
-  // From the shared pool: a host's pawns hold a hierarchy each, moved and validated every frame, so its
-  // nodes sit side by side in huge pages.
-  static void* operator new(std::size_t bytes) { return Platform::HugePagePool::Shared().Allocate(bytes); }
-  static void operator delete(void* block, std::size_t bytes) {
-    Platform::HugePagePool::Shared().Free(block, bytes);
-  }
 
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
