@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 
 namespace {
@@ -108,7 +108,7 @@ BENCHMARK(BM_FpsCollectToClockReadRatio);
 
 #include <nlohmann/json.hpp>
 
-#include "integrations/analytics/pulsegrid_integration.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
 
 namespace {
 

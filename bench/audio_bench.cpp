@@ -5,7 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 

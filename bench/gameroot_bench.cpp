@@ -7,8 +7,8 @@
 #include <cstddef>
 
 #include "bench_support.h"
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/fps_meter.h"
+#include "game/client_game.h"
+#include "game/fps_meter.h"
 #include "platform/clock.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/frame_loop.h"
 #include "platform/scene.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/binding_classes.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/binding_classes.h"
 #include "ui/hud/hud_classes.h"
 #include "ui/hud/windows/stats_windows.h"
 

@@ -12,10 +12,10 @@
 #include "platform/scene.h"
 #include "platform/ui_selectable.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/binding_classes.h"
-#include "ui/framework/binding/collection_binder.h"
-#include "ui/framework/binding/command_binders.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/binding_classes.h"
+#include "uikit/binding/collection_binder.h"
+#include "uikit/binding/command_binders.h"
 
 namespace {
 

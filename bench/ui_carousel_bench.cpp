@@ -13,8 +13,8 @@
 #include "platform/scene.h"
 #include "platform/ui_layout.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/widget_classes.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/widget_classes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binders/binder_classes.h"
-#include "ui/framework/binders/text_binders.h"
+#include "uikit/binders/binder_classes.h"
+#include "uikit/binders/text_binders.h"
 
 namespace {
 

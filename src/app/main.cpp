@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "boot/content/bundle_manager.h"
-#include "boot/gameroot/client_game.h"
+#include "bundles/bundle_manager.h"
+#include "game/client_game.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/client_boot.h"
 #include "core/content_loader.h"

@@ -38,7 +38,7 @@
 #include "core/content_loader.h"
 #include "core/redis_fixture_test.h"
 #include "framework/string_format.h"
-#include "messaging/network/network_test_support_test.h"
+#include "network/network_test_support_test.h"
 #include "messaging/udp/udp_protocol.h"
 
 namespace Korvane::App::Testing {

@@ -1,6 +1,6 @@
 // The analytics facade. Its identity part lives here, below messaging: every lobby request and the connect
 // message carry it, the analytics client fills it. Its event operations and nested groups are declared here
-// and defined by the analytics library above the core (integrations/analytics/analytics.h); only code above
+// and defined by the analytics library above the core (telemetry/analytics/analytics.h); only code above
 // the core may call them, and a lower library that did would not link. Main thread only.
 #pragma once
 
@@ -67,7 +67,7 @@ class Analytics {
   static bool SendStartTutorialOnInit();
   static void SetSendStartTutorialOnInit(bool value);
 
-  // [SECTION] Defined by the analytics library (integrations/analytics/)
+  // [SECTION] Defined by the analytics library (telemetry/analytics/)
   static Lumora::Guid SessionKeyGuid();
   static const std::string& ContractKey();
   static void SetSendTimeout(std::int32_t seconds);

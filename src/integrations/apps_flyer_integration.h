@@ -1,7 +1,7 @@
 // The attribution integration. Its class-wide side lives here, below messaging: whether the attribution
 // SDK runs, the device id that lobby requests carry ("AppsFlyerId"), and the attribution events (static,
 // defined in this library). The component's member functions (start-up, SDK answers) are defined by the
-// social library (integrations/social/), which only code above the profile store creates. The SDK itself is a recorded stand-in (AttributionSdk). Main thread.
+// social library (social/), which only code above the profile store creates. The SDK itself is a recorded stand-in (AttributionSdk). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +69,7 @@ class AppsFlyerIntegration : public ::Platform::MonoBehaviour {
   };
 
  protected:
-  // Defined in integrations/social/: waits for preload step 100, starts the SDK, sends the first-start
+  // Defined in social/: waits for preload step 100, starts the SDK, sends the first-start
   // event once per installation and the tutorial start when asked.
   void Start() override;
 

@@ -22,7 +22,7 @@
 #include "battle/world/shoot_point_id.h"
 #include "battle/world/simple_cast_physics.h"
 #include "battle/world/way_segment.h"
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/map_info.h"
 #include "platform/component.h"
 #include "platform/type_catalogue.h"

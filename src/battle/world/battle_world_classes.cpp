@@ -7,7 +7,7 @@
 #include "battle/world/simple_cast_editor.h"
 #include "battle/world/surface_material.h"
 #include "battle/world/way_segment.h"
-#include "boot/audio/audio_manager.h"
+#include "audio/audio_manager.h"
 #include "platform/physics.h"
 #include "platform/type_catalogue.h"
 

@@ -17,7 +17,7 @@
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/ranks_info.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 

@@ -13,7 +13,7 @@
 #include "battle/world/battle_api.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
-#include "integrations/analytics/pulsegrid_records_progression.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "platform/task.h"
 
 namespace Korvane::GDI::Matches {

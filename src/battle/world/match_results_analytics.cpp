@@ -18,8 +18,8 @@
 #include "gamedata/leaderboard_periods.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
-#include "integrations/analytics/analytics.h"
-#include "integrations/analytics/pulsegrid_state.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/analytics/pulsegrid_state.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::Battle {

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "boot/gameroot/game_view.h"
-#include "integrations/analytics/analytics.h"
+#include "game/game_view.h"
+#include "telemetry/analytics/analytics.h"
 #include "integrations/analytics_ids.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/log_output.h"

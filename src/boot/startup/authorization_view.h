@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "integrations/social/auth.h"
+#include "social/auth.h"
 #include "platform/task.h"
 #include "profile/store/connection_id.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 class ChoosePopupView;

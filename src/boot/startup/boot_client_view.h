@@ -15,7 +15,7 @@
 #include "platform/task.h"
 #include "platform/type_catalogue.h"
 #include "profile/store/connection_id.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::Boot {
 

@@ -15,7 +15,7 @@
 #include "messaging/http/init_data_manager.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_execute_events.h"
-#include "ui/framework/binders/pointer_slider_binders.h"
+#include "uikit/binders/pointer_slider_binders.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 

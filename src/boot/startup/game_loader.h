@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/entity_type.h"
 #include "platform/component.h"
 #include "platform/game_object.h"

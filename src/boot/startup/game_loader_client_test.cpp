@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
 #include "platform/audio.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/game_view.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/errors.h"
 #include "framework/logger.h"

@@ -15,7 +15,7 @@
 #include "gamedata/small_settings.h"
 #include "platform/object_ptr.h"
 #include "platform/task.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class RawImage;

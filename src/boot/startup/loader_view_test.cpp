@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "boot/gameroot/game_view_test_support_test.h"
+#include "game/game_view_test_support_test.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/quests_info.h"
 #include "platform/audio.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binders/text_binders.h"
+#include "uikit/binders/text_binders.h"
 #include "ui/lobby/shell/contract_view_model.h"
 
 namespace Korvane::Testing {

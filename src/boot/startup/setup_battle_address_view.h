@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View {
 

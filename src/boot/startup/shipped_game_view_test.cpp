@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "boot/content/bundle_content_loader.h"
-#include "boot/content/bundle_manager.h"
+#include "bundles/bundle_content_loader.h"
+#include "bundles/bundle_manager.h"
 #include "boot/startup/client_boot.h"
 #include "core/content_loader.h"
 #include "gamedata/ranks_info.h"

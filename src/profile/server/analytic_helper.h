@@ -10,7 +10,7 @@
 #include "gamedata/entity_type.h"
 #include "gamedata/loot_info.h"
 #include "gamedata/owned_items.h"
-#include "integrations/analytics/pulsegrid_records_progression.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::Lobby::Core {

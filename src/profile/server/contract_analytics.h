@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "framework/config/guid.h"
-#include "integrations/analytics/pulsegrid_records_progression.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "profile/store/quests_store.h"
 
 namespace Korvane::Profile::Controllers {

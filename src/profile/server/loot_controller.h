@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "integrations/analytics/pulsegrid_records_progression.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "profile/server/request_context.h"
 #include "profile/store/loot_store.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/battle_results.h"
 #include "gamedata/loot_info.h"
-#include "integrations/analytics/pulsegrid_records_progression.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "platform/task.h"
 #include "profile/server/battle_rewards.h"
 #include "profile/server/request_context.h"

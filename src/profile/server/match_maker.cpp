@@ -19,7 +19,7 @@
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/leaderboard_periods.h"
 #include "gamedata/map_info.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/player_profile.h"

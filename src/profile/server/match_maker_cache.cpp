@@ -10,7 +10,7 @@
 #include "framework/string_format.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"

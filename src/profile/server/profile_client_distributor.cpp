@@ -14,7 +14,7 @@
 #include "gamedata/equipment_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
 #include "integrations/crash_report.h"
 #include "messaging/current_message.h"

@@ -3,7 +3,7 @@
 
 #include "battle/host/game_world.h"
 #include "platform/ecs_world.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Triggers {

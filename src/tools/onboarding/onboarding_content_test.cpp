@@ -19,7 +19,7 @@
 #include "tools/onboarding/trigger_catalogue.h"
 #include "tools/onboarding/ui_hints.h"
 #include "tools/test_scenario_runner.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Triggers {

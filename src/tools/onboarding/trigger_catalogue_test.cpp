@@ -12,7 +12,7 @@
 #include "tools/onboarding/onboarding_battle_fixture_test.h"
 #include "tools/onboarding/onboarding_classes.h"
 #include "tools/onboarding/onboarding_test_fixture_test.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Triggers {

@@ -18,7 +18,7 @@
 #include "platform/ui_layout.h"
 #include "platform/ui_raycaster.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/binding/command_binders.h"
+#include "uikit/binding/command_binders.h"
 #include "ui/lobby/shell/lobby_widgets.h"
 
 namespace Korvane::View::UI::Hints {

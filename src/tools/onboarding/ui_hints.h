@@ -17,7 +17,7 @@
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "tools/onboarding/trigger_base.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI::Hints {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/gameroot/game_view_test_support_test.h"
+#include "game/game_view_test_support_test.h"
 #include "core/common_game.h"
 #include "platform/log_output.h"
 #include "ui/hud/hud_classes.h"

@@ -2,9 +2,9 @@
 // classes registered, so the battle spawns the shipped HUD as the controllers' window manager. Tests only.
 #pragma once
 
-#include "ui/framework/binders/binder_classes.h"
-#include "ui/framework/binding/binding_classes.h"
-#include "ui/framework/widgets/widget_classes.h"
+#include "uikit/binders/binder_classes.h"
+#include "uikit/binding/binding_classes.h"
+#include "uikit/widgets/widget_classes.h"
 #include "ui/hud/hud_classes.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/offline_battle_test_support_test.h"

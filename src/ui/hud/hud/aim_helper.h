@@ -15,7 +15,7 @@
 #include "framework/event.h"
 #include "platform/ecs_entity.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Material;

@@ -13,9 +13,9 @@
 #include "platform/clip_animation.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/widgets/timed_activation.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/binder.h"
+#include "uikit/widgets/timed_activation.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::View::UI {
 

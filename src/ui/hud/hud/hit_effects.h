@@ -13,7 +13,7 @@
 #include "platform/task.h"
 #include "platform/ui_color.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/binders/graphic_binders.h"
+#include "uikit/binders/graphic_binders.h"
 #include "ui/hud/hud/hud.h"
 
 namespace Korvane::View::UI {

@@ -6,7 +6,7 @@
 
 #include "battle/combat/movement_path_system.h"
 #include "battle/world/battle_map.h"
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
@@ -14,7 +14,7 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/selected_buff.h"
 #include "gamedata/weapon_info.h"
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "platform/clock.h"
 #include "platform/haptics.h"
 #include "platform/input.h"

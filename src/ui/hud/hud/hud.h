@@ -27,7 +27,7 @@
 #include "platform/animation_curve.h"
 #include "platform/task.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/hud/hud/small_displays.h"
 
 namespace Korvane::GDI::Matches {

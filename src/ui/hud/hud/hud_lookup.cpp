@@ -1,8 +1,8 @@
 // The HUD's shared lookups; see hud_lookup.h.
 #include "ui/hud/hud/hud_lookup.h"
 
-#include "boot/gameroot/game_view.h"
-#include "boot/gameroot/game_view_hooks.h"
+#include "game/game_view.h"
+#include "game/game_view_hooks.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "ui/hud/windows/battle_ui_context.h"

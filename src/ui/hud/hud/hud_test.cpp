@@ -17,9 +17,9 @@
 #include "platform/physics.h"
 #include "profile/store/player_profile.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binders/graphic_binders.h"
-#include "ui/framework/binders/object_binders.h"
-#include "ui/framework/binders/text_binders.h"
+#include "uikit/binders/graphic_binders.h"
+#include "uikit/binders/object_binders.h"
+#include "uikit/binders/text_binders.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/windows/player_ui.h"
 

@@ -21,7 +21,7 @@
 #include "framework/event.h"
 #include "platform/animation_curve.h"
 #include "platform/ecs_entity.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Camera;

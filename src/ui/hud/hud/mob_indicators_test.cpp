@@ -10,8 +10,8 @@
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binders/graphic_binders.h"
-#include "ui/framework/binders/text_binders.h"
+#include "uikit/binders/graphic_binders.h"
+#include "uikit/binders/text_binders.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
 #include "view/battle/characters/mob_view.h"
 

@@ -1,7 +1,7 @@
 // The toast queue; see notification_queue.h. Main thread only.
 #include "ui/hud/hud/notification_queue.h"
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/logger.h"
 #include "gamedata/localization.h"
 #include "platform/clock.h"

@@ -7,11 +7,11 @@
 #include <deque>
 #include <string>
 
-#include "boot/audio/audio_library.h"
-#include "boot/gameroot/game_view_hooks.h"
+#include "audio/audio_library.h"
+#include "game/game_view_hooks.h"
 #include "platform/clip_animation.h"
 #include "platform/task.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 #include "ui/hud/hud/hud.h"
 
 namespace Korvane::View::UI {

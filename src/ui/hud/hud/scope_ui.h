@@ -14,7 +14,7 @@
 
 #include "core/game_settings.h"
 #include "platform/ui_selectable.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Canvas;

@@ -13,7 +13,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binders/text_binders.h"
+#include "uikit/binders/text_binders.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
 #include "ui/lobby/shell/lobby_widgets.h"
 

@@ -6,7 +6,7 @@
 
 #include "battle/host/client_update_system.h"
 #include "battle/world/entities_world.h"
-#include "boot/gameroot/client_game.h"
+#include "game/client_game.h"
 #include "platform/game_object.h"
 #include "platform/screen.h"
 #include "platform/ui_canvas.h"

@@ -9,7 +9,7 @@
 
 #include "platform/canvas_scaler.h"
 #include "platform/gradient.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Image;

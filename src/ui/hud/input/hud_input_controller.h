@@ -14,7 +14,7 @@
 #include "battle/world/battle_components.h"
 #include "battle/world/move_data.h"
 #include "platform/ecs_entity.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::Spectator {
 class PlayerController;

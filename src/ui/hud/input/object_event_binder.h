@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui_event.h"
-#include "ui/framework/binding/command_binders.h"
+#include "uikit/binding/command_binders.h"
 
 namespace Korvane::View::UI {
 

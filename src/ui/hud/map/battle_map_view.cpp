@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/ui_selectable.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/hud_lookup.h"
 #include "ui/hud/input/hud_input_controller.h"

@@ -15,7 +15,7 @@
 #include "gamedata/entity_type.h"
 #include "gamedata/match_info.h"
 #include "platform/ecs_entity.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Button;

@@ -17,7 +17,7 @@
 #include "platform/gradient.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI::Battle {
 

@@ -6,17 +6,17 @@
 
 #include <filesystem>
 
-#include "boot/content/bundle_content_loader.h"
-#include "boot/content/bundle_manager.h"
+#include "bundles/bundle_content_loader.h"
+#include "bundles/bundle_manager.h"
 #include "core/common_game.h"
 #include "core/content_loader.h"
 #include "core/game_settings.h"
 #include "core/hud_positions.h"
 #include "platform/folders.h"
 #include "platform/ui_event_system.h"
-#include "ui/framework/binders/binder_classes.h"
-#include "ui/framework/binding/binding_classes.h"
-#include "ui/framework/widgets/widget_classes.h"
+#include "uikit/binders/binder_classes.h"
+#include "uikit/binding/binding_classes.h"
+#include "uikit/widgets/widget_classes.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/settings/hud_edit_table.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
@@ -23,7 +23,7 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/connection_id.h"
 #include "profile/store/player_profile.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/lobby_root.h"

@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "framework/event.h"
-#include "integrations/social/auth.h"
+#include "social/auth.h"
 #include "platform/device_info.h"
 #include "platform/task.h"
-#include "ui/framework/binders/graphic_binders.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binders/graphic_binders.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::Common::Engine {
 class GameSettings;

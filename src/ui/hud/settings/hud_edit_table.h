@@ -14,7 +14,7 @@
 #include "core/hud_positions.h"
 #include "framework/event.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 class HudEditTable : public Lumora::Binding::APropertyBindableBehaviour {
  public:

@@ -6,7 +6,7 @@
 
 #include "core/battle_results.h"
 #include "platform/task.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::View::UI {
 

@@ -8,7 +8,7 @@
 #include "gamedata/battle_info.h"
 #include "gamedata/consumables.h"
 #include "gamedata/gd_info.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/player_controller.h"

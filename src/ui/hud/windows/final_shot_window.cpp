@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/logger.h"
 #include "framework/random_manager.h"
 #include "platform/clock.h"

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "battle/world/player_data.h"
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/task.h"
 #include "platform/ui_selectable.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/final_shot_camera.h"
 #include "view/battle/player/final_shot_stage.h"

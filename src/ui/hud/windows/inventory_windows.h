@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gamedata/owned_items.h"
-#include "ui/framework/binders/forwarding_binders.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/binders/forwarding_binders.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/shell/lobby_widgets.h"
 
 namespace Korvane {

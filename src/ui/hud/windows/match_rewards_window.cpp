@@ -18,7 +18,7 @@
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
 #include "profile/store/stats_store.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/hud/windows/battle_ui_context.h"
 
 namespace Korvane::View::UI {

@@ -14,9 +14,9 @@
 #include "platform/task.h"
 #include "profile/server/battle_rewards.h"
 #include "profile/store/match_store.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/hud/windows/player_ui.h"
 
 namespace Korvane::GDI::Matches {

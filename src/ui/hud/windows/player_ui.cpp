@@ -6,7 +6,7 @@
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/ui_canvas.h"
 #include "profile/store/match_store.h"

@@ -11,7 +11,7 @@
 #include "core/battle_results.h"
 #include "gamedata/game_modes.h"
 #include "platform/task.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/player/player_controller.h"
 
 namespace Korvane::Lobby::Core::Profile::Store {

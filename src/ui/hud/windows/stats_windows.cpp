@@ -5,17 +5,17 @@
 #include <memory>
 
 #include "battle/world/match_results.h"
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
 #include "gamedata/quests_info.h"
 #include "platform/clock.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {

@@ -11,9 +11,9 @@
 
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::GDI::Matches {
 class MatchInfo;

@@ -19,7 +19,7 @@
 #include "platform/tween.h"
 #include "profile/store/match_store.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "view/battle/player/player_controller.h"
 

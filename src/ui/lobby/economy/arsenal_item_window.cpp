@@ -5,7 +5,7 @@
 #include <any>
 #include <string>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"

@@ -9,7 +9,7 @@
 #include "gamedata/owned_items.h"
 #include "gamedata/price.h"
 #include "platform/game_object.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
 namespace Korvane::Profile {

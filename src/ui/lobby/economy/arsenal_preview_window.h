@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gamedata/owned_items.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
 namespace Korvane::View::UI {

@@ -4,7 +4,7 @@
 #include <any>
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/string_format.h"
 #include "platform/log_output.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "profile/store/arsenal_store.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
 namespace Korvane::View::UI {

@@ -5,7 +5,7 @@
 #include <any>
 #include <unordered_map>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "gamedata/consumables.h"
 #include "gamedata/gd_info.h"
@@ -16,8 +16,8 @@
 #include "platform/preferences.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/transform_link.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/equipment_cards.h"

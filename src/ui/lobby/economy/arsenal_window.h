@@ -12,8 +12,8 @@
 #include "gamedata/owned_items.h"
 #include "gamedata/weapon_info.h"
 #include "platform/task.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/dropdown_flags.h"
 #include "ui/lobby/economy/reply_listeners.h"
 

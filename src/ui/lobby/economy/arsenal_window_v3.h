@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gamedata/owned_items.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 
 namespace Korvane::Profile {

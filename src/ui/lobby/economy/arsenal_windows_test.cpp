@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/common_game.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"

@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/engine_helpers.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/log_output.h"
 #include "platform/renderer.h"
-#include "ui/framework/widgets/transform_link.h"
+#include "uikit/widgets/transform_link.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI::ViewModels {

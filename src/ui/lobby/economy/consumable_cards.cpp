@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/errors.h"
 #include "framework/string_format.h"
 #include "gamedata/consumables.h"
@@ -12,7 +12,7 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/transform_link.h"
+#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby.h"

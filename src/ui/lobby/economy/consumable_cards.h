@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/price.h"
 #include "platform/component.h"
 #include "platform/ui_color.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/economy/card_3d_model.h"
 
 class OrbitRotateDragPanel;

@@ -7,7 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "platform/type_catalogue_enum.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Platform {
 class EnumType;

@@ -15,7 +15,7 @@
 #include <optional>
 #include <sstream>
 
-#include "boot/gameroot/game_view_test_support_test.h"
+#include "game/game_view_test_support_test.h"
 #include "core/content_loader.h"
 #include "gamedata/loot_section.h"
 #include "messaging/config_serializer.h"
@@ -33,8 +33,8 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
-#include "ui/framework/binding/collection_binder.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/binding/collection_binder.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"

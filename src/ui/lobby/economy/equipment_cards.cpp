@@ -5,7 +5,7 @@
 #include <cctype>
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "framework/string_format.h"
 #include "gamedata/arsenal_switch.h"
@@ -17,8 +17,8 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/transform_link.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/perks_window.h"
 #include "ui/lobby/economy/purchase_request.h"

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/equipment_info.h"
 #include "gamedata/price.h"
 #include "platform/ui_color.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/card_3d_model.h"
 #include "ui/lobby/economy/reply_listeners.h"
 

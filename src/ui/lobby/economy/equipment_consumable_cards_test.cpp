@@ -4,7 +4,7 @@
 
 #include "gamedata/consumables.h"
 #include "gamedata/equipment_info.h"
-#include "ui/framework/widgets/transform_link.h"
+#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/equipment_cards.h"

@@ -8,7 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/engine_helpers.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"

@@ -17,7 +17,7 @@
 #include "platform/task.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::View::Entities {
 class MobView;

@@ -6,8 +6,8 @@
 #include "framework/string_format.h"
 #include "platform/log_output.h"
 #include "platform/type_catalogue_enum.h"
-#include "ui/framework/widgets/items_panel.h"
-#include "ui/icons/ui_info.h"
+#include "uikit/widgets/items_panel.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "gamedata/loot_info.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Sprite;

@@ -11,7 +11,7 @@
 #include "platform/clip_animation.h"
 #include "platform/input.h"
 #include "profile/store/loot_reward.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/loot_info_window.h"

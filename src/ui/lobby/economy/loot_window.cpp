@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
@@ -19,7 +19,7 @@
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/reward_view_model.h"

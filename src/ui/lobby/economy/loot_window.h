@@ -12,9 +12,9 @@
 
 #include "gamedata/loot_info.h"
 #include "profile/store/loot_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 
 namespace Platform {

@@ -4,13 +4,13 @@
 #include <any>
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "platform/clip_animation.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log_output.h"
-#include "ui/framework/widgets/items_panel.h"
-#include "ui/icons/ui_info.h"
+#include "uikit/widgets/items_panel.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/shell/lobby.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "profile/server/profile_client_distributor.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Animation;

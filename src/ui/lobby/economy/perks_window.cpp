@@ -1,7 +1,7 @@
 // The perks window, perk view model and binder; see perks_window.h.
 #include "ui/lobby/economy/perks_window.h"
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/errors.h"
 #include "framework/string_format.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "gamedata/entity_type.h"
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/binder.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Sprite;

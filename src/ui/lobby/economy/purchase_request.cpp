@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"

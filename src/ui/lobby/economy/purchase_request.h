@@ -25,7 +25,7 @@
 
 #include "gamedata/entity_type.h"
 #include "gamedata/price.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "messaging/transceiver.h"
 #include "platform/component.h"
 #include "platform/task.h"

@@ -13,7 +13,7 @@
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/reward_view_model.h"

@@ -8,8 +8,8 @@
 
 #include "platform/game_object.h"
 #include "profile/store/loot_reward.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::View::UI {
 

@@ -14,7 +14,7 @@
 #include "gamedata/loot_info.h"
 #include "gamedata/owned_items.h"
 #include "gamedata/weapon_info.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Component;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "gamedata/small_settings.h"
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/economy/loot_test_support_test.h"
 #include "ui/lobby/shell/progression_support.h"
 

@@ -14,7 +14,7 @@
 #include "gamedata/loot_info.h"
 #include "messaging/message_header.h"
 #include "profile/store/loot_store.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Sprite;

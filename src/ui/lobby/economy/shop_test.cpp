@@ -6,7 +6,7 @@
 #include "gamedata/loot_section.h"
 #include "platform/clock.h"
 #include "profile/store/profile_common.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"

@@ -4,7 +4,7 @@
 #include <any>
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
@@ -12,9 +12,9 @@
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/items_panel.h"
-#include "ui/icons/ui_info.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/items_panel.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/shop_item_view_model.h"

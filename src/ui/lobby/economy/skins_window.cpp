@@ -6,7 +6,7 @@
 #include <exception>
 #include <memory>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
@@ -23,7 +23,7 @@
 #include "platform/ui_widgets.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby_look_around.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/price.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/shell/lobby.h"
 

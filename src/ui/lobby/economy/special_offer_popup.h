@@ -8,7 +8,7 @@
 
 #include "gamedata/loot_info.h"
 #include "messaging/message_header.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 
 namespace Platform {

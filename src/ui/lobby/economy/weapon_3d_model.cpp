@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/engine_helpers.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"

@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
@@ -20,7 +20,7 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/transform_link.h"
+#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"

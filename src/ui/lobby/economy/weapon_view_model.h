@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/owned_items.h"
 #include "gamedata/price.h"
 #include "gamedata/weapon_stats.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/economy/entity_type_triggerable.h"
 
 namespace Korvane::GDI {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "gamedata/entity_type.h"
-#include "ui/framework/binders/graphic_binders.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binders/graphic_binders.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/popup_text.h"
 
 namespace Korvane::View::UI {

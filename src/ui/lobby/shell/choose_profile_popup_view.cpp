@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/ranks_info.h"

@@ -11,7 +11,7 @@
 #include "profile/server/profile_api.h"
 #include "profile/store/connection_id.h"
 #include "profile/store/info_store.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/popup_text.h"
 
 namespace Korvane::View::UI {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"

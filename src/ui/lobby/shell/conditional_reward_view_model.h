@@ -13,8 +13,8 @@
 #include "gamedata/loot_info.h"
 #include "gamedata/match_rewards.h"
 #include "platform/task.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::GDI::Matches {
 class MatchInfo;

@@ -9,7 +9,7 @@
 #include "gamedata/loot_info.h"
 #include "gamedata/quests_info.h"
 #include "profile/store/quests_store.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

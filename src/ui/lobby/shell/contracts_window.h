@@ -14,8 +14,8 @@
 #include "gamedata/quests_info.h"
 #include "platform/task.h"
 #include "profile/store/quests_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Lumora::Binding {
 class BindableDataStore;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <random>
 
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/game_view.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/state_manager.h"
@@ -20,7 +20,7 @@
 #include "gamedata/loot_section.h"
 #include "gamedata/quests_info.h"
 #include "gamedata/small_settings.h"
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "platform/application.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"

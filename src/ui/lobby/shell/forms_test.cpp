@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "platform/reachability.h"
 #include "platform/web_request_test_server.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"

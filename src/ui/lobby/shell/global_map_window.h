@@ -13,9 +13,9 @@
 
 #include "gamedata/match_info.h"
 #include "platform/task.h"
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/binder.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/shell/player_progression_window.h"
 
 namespace Platform {

@@ -20,7 +20,7 @@
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
 #include "testing/alloc_counter.h"
-#include "ui/framework/binders/object_binders.h"
+#include "uikit/binders/object_binders.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/control_centre_window.h"

@@ -18,11 +18,11 @@
 #include "gamedata/match_rewards.h"
 #include "platform/task.h"
 #include "profile/store/stats_store.h"
-#include "ui/framework/binders/localized_text_binders.h"
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binders/localized_text_binders.h"
+#include "uikit/binding/binder.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Sprite;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/game_view.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
@@ -18,10 +18,10 @@
 #include "gamedata/small_settings.h"
 #include "gamedata/weapon_info.h"
 #include "gamedata/weapon_stats.h"
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"

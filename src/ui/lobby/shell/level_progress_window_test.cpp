@@ -8,7 +8,7 @@
 #include "core/game_settings.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/ui_notification_manager.h"

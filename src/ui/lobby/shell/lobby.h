@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "framework/event.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/price.h"
 #include "messaging/message_header.h"
 #include "platform/task.h"
-#include "ui/framework/widgets/transform_link.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/widgets/transform_link.h"
+#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"

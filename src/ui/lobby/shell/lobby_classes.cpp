@@ -1,7 +1,7 @@
 // Component catalogue entries of the lobby shell; see lobby_classes.h.
 #include "ui/lobby/shell/lobby_classes.h"
 
-#include "boot/audio/audio_manager.h"
+#include "audio/audio_manager.h"
 #include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/game_view.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/state_manager.h"
@@ -13,9 +13,9 @@
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
-#include "messaging/network/network_manager_settings.h"
+#include "network/network_manager_settings.h"
 #include "platform/clock.h"
 #include "profile/server/match_maker.h"
 #include "profile/server/match_maker_api.h"

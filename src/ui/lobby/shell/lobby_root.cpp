@@ -1,8 +1,8 @@
 // The lobby shell's view of the game root; see lobby_root.h. Main thread only.
 #include "ui/lobby/shell/lobby_root.h"
 
-#include "boot/gameroot/client_game.h"
-#include "messaging/network/network_manager.h"
+#include "game/client_game.h"
+#include "network/network_manager.h"
 #include "profile/server/profile_game.h"
 
 namespace Korvane::View::UI {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/gameroot/game_view_test_support_test.h"
+#include "game/game_view_test_support_test.h"
 #include "core/content_loader.h"
 #include "framework/logger.h"
 #include "platform/folders.h"
@@ -17,9 +17,9 @@
 #include "platform/ui_widgets.h"
 #include "profile/server/lobby_test_support_test.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/binders/localized_text_binders.h"
-#include "ui/framework/binders/text_binders.h"
-#include "ui/framework/binding/command_binders.h"
+#include "uikit/binders/localized_text_binders.h"
+#include "uikit/binders/text_binders.h"
+#include "uikit/binding/command_binders.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_classes.h"

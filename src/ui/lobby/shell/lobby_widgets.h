@@ -15,10 +15,10 @@
 #include "platform/tween.h"
 #include "platform/ui_event.h"
 #include "platform/ui_selectable.h"
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/widgets/items_panel.h"
-#include "ui/framework/widgets/transform_link.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/binder.h"
+#include "uikit/widgets/items_panel.h"
+#include "uikit/widgets/transform_link.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/world/entity_view.h"
 
 namespace Korvane::View::UI {

@@ -12,7 +12,7 @@
 #include "platform/type_catalogue.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/ui_event.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::GDI::Matches {
 class MatchInfo;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
@@ -16,7 +16,7 @@
 #include "gamedata/small_settings.h"
 #include "platform/type_catalogue.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"

@@ -16,10 +16,10 @@
 #include "gamedata/entity_type.h"
 #include "platform/task.h"
 #include "platform/ui_event.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::GDI::Matches {
 class MatchGroupInfo;

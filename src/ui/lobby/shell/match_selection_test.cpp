@@ -15,7 +15,7 @@
 #include "platform/tween.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/match_maker_cache.h"
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/global_map_window.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/game_view.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/content_loader.h"
@@ -26,12 +26,12 @@
 #include "gamedata/weapon_info.h"
 #include "gamedata/weapon_stats.h"
 #include "messaging/http/init_data_manager.h"
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "platform/reachability.h"
 #include "platform/type_catalogue.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/lobby.h"

@@ -14,7 +14,7 @@
 #include "gamedata/small_settings.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/reachability.h"
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 
 namespace Korvane::Testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/time_span.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

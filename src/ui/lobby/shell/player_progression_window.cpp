@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
@@ -17,10 +17,10 @@
 #include "platform/clip_animation.h"
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/items_panel.h"
-#include "ui/icons/ui_info.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/items_panel.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/progression_support.h"

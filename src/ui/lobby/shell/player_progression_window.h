@@ -12,9 +12,9 @@
 
 #include "gamedata/entity_type.h"
 #include "profile/store/loot_reward.h"
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/widgets/custom_scroll_rect.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/binder.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Animation;

@@ -11,7 +11,7 @@
 #include "gamedata/match_info.h"
 #include "gamedata/weapon_info.h"
 #include "platform/clip_animation.h"
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 

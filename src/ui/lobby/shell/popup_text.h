@@ -11,7 +11,7 @@
 
 #include "framework/string_format.h"
 #include "platform/component.h"
-#include "ui/framework/binders/localized_text_binders.h"
+#include "uikit/binders/localized_text_binders.h"
 
 namespace Korvane::View::UI {
 

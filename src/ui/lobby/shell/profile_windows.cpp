@@ -12,7 +12,7 @@
 #include "profile/server/profile_api.h"
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/player_profile.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/progression_support.h"

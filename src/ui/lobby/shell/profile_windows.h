@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/task.h"
-#include "ui/framework/binding/collection.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Sprite;

@@ -8,7 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "profile/store/profile_common.h"
-#include "ui/framework/binding/bindable_data_store.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/lobby.h"

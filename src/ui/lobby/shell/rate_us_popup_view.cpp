@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "boot/gameroot/error_popup_view.h"
+#include "game/error_popup_view.h"
 #include "platform/game_object.h"
 #include "platform/preferences.h"
 #include "platform/url_opener.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "boot/gameroot/game_view.h"
-#include "integrations/analytics/analytics.h"
+#include "game/game_view.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "platform/ui_widgets.h"

@@ -10,7 +10,7 @@
 
 #include "messaging/transceiver.h"
 #include "platform/task.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/popup_text.h"
 
 namespace Korvane::View::UI {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/game_object.h"
-#include "ui/framework/binding/bindable_data_store.h"
-#include "ui/framework/widgets/items_panel.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_core.h"
 #include "framework/string_format.h"

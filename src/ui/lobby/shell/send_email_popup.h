@@ -11,7 +11,7 @@
 #include "platform/game_object.h"
 #include "platform/task.h"
 #include "platform/ui_widgets.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

@@ -1,7 +1,7 @@
 // Badge manager and badge binder; see ui_notification_manager.h.
 #include "ui/lobby/shell/ui_notification_manager.h"
 
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"

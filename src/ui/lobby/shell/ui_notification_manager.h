@@ -13,7 +13,7 @@
 #include "framework/event.h"
 #include "platform/component.h"
 #include "platform/task.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/ui_notifications.h"
 
 namespace Platform {

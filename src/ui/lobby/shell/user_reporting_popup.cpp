@@ -7,7 +7,7 @@
 #include "core/common_game.h"
 #include "core/game_core.h"
 #include "framework/string_format.h"
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "platform/log_output.h"
 
 namespace Korvane::View::UI {

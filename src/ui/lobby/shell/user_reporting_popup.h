@@ -11,7 +11,7 @@
 #include "framework/event.h"
 #include "platform/ui_widgets.h"
 #include "platform/user_reporting.h"
-#include "ui/framework/binding/binder.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "boot/gameroot/client_game.h"
-#include "boot/gameroot/game_view.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_core.h"
 #include "framework/string_format.h"
@@ -15,10 +15,10 @@
 #include "gamedata/levels_info.h"
 #include "gamedata/ranks_info.h"
 #include "gamedata/small_settings.h"
-#include "messaging/network/network_manager.h"
+#include "network/network_manager.h"
 #include "platform/reachability.h"
 #include "profile/store/player_profile.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "view/battle/world/item_views.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/framework/binding/binder.h"
-#include "ui/framework/widgets/ui_manager.h"
+#include "uikit/binding/binder.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Sprite;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/type_catalogue.h"
 
 namespace Korvane::View::Entities {

@@ -12,7 +12,7 @@
 #include "framework/logger.h"
 #include "framework/math_utils.h"
 #include "framework/string_format.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/input.h"

@@ -14,7 +14,7 @@
 
 #include "battle/world/entities_world.h"
 #include "battle/world/shoot_point_id.h"
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/ecs_entity.h"
 #include "view/battle/player/final_shot_camera.h"
 

@@ -18,7 +18,7 @@
 #include "core/entity_extensions.h"
 #include "core/game_settings.h"
 #include "core/lumora_system_registry.h"
-#include "integrations/analytics/analytics.h"
+#include "telemetry/analytics/analytics.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"

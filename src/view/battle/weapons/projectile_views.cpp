@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/log_output.h"
-#include "ui/framework/widgets/timed_activation.h"
+#include "uikit/widgets/timed_activation.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/weapons/character_view_seam.h"
 #include "view/battle/weapons/facing.h"

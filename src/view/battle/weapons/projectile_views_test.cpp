@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/world/mob_data.h"
-#include "ui/framework/widgets/timed_activation.h"
+#include "uikit/widgets/timed_activation.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/weapons/weapon_view_test_support_test.h"
 

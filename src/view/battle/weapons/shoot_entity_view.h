@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/world/projectile_data.h"
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
 #include "platform/audio.h"

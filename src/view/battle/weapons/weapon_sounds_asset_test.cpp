@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/asset_bundle.h"
 #include "platform/scene.h"
 #include "view/battle/weapons/shoot_entity_view.h"

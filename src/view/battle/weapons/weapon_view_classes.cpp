@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "boot/audio/audio_library.h"
+#include "audio/audio_library.h"
 #include "platform/asset_bundle.h"
 #include "platform/component.h"
 #include "platform/scene.h"

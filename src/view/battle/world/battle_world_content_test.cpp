@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "boot/content/bundle_content_loader.h"
-#include "boot/content/bundle_manager.h"
+#include "bundles/bundle_content_loader.h"
+#include "bundles/bundle_manager.h"
 #include "core/content_loader.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/skins_info.h"

@@ -3,8 +3,8 @@
 // spawns' view catalogue found through the game view.
 #include <gtest/gtest.h>
 
-#include "boot/gameroot/game_view.h"
-#include "boot/gameroot/game_view_test_support_test.h"
+#include "game/game_view.h"
+#include "game/game_view_test_support_test.h"
 #include "view/battle/world/item_views.h"
 #include "view/battle/world/presentation_systems.h"
 

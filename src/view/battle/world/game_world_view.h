@@ -13,7 +13,7 @@
 #include "battle/host/game_world.h"
 #include "battle/world/battle_components.h"
 #include "battle/world/entities_world.h"
-#include "boot/gameroot/game_view_hooks.h"
+#include "game/game_view_hooks.h"
 #include "framework/event.h"
 #include "platform/application.h"
 #include "platform/task.h"

@@ -11,7 +11,7 @@
 #include "core/lumora_system_registry.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
-#include "messaging/network/network_manager_settings.h"
+#include "network/network_manager_settings.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/scene.h"

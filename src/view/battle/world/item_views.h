@@ -14,14 +14,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "boot/content/asset_ref.h"
-#include "boot/gameroot/game_view_hooks.h"
+#include "bundles/asset_ref.h"
+#include "game/game_view_hooks.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
 #include "platform/component.h"
 #include "platform/task.h"
-#include "ui/icons/ui_info.h"
+#include "game/icons/ui_info.h"
 #include "view/battle/world/entity_view.h"
 
 namespace Korvane::View::Entities {

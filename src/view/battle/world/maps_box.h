@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "boot/content/asset_ref.h"
+#include "bundles/asset_ref.h"
 #include "platform/component.h"
 
 namespace Korvane::View::Entities {

@@ -15,7 +15,7 @@
 #include "core/content_loader.h"
 #include "core/ecs_test_support_test.h"
 #include "core/state_manager.h"
-#include "messaging/network/network_systems.h"
+#include "network/network_systems.h"
 #include "platform/frame_loop.h"
 #include "view/battle/world/game_world_view.h"
 #include "view/battle/world/view_catalog_test_support_test.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/world/buff_records.h"
-#include "boot/gameroot/game_view.h"
+#include "game/game_view.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"

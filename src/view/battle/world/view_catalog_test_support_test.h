@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "boot/content/bundle_content_loader.h"
-#include "boot/content/content_test_support_test.h"
+#include "bundles/bundle_content_loader.h"
+#include "bundles/content_test_support_test.h"
 #include "core/game_core.h"
 #include "framework/logger.h"
 #include "gamedata/gd_info.h"
