@@ -104,8 +104,11 @@ struct RangeInt {
   constexpr std::int32_t Max() const { return _max; }
   constexpr void SetMax(std::int32_t value) { _max = value; }
   constexpr bool IsZero() const { return _min == 0 && _max == 0; }
-  // Halves truncated toward zero before adding: [1,1] gives 0, [3,5] gives 3.
-  constexpr std::int32_t Average() const { return _max / 2 + _min / 2; }
+  // The integer average of the bounds, truncated toward zero: [1,1] gives 1, [3,5] gives 4. Summed in 64
+  // bits so that bounds near the 32-bit limits do not overflow.
+  constexpr std::int32_t Average() const {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(_min) + _max) / 2);
+  }
   constexpr bool ContainsInclusive(std::int32_t v) const { return _min <= v && v <= _max; }
   constexpr bool ContainsExclusive(std::int32_t v) const { return _min <= v && v < _max; }
   std::string ToString() const;  // "[min,max]"
