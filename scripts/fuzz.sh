@@ -11,7 +11,7 @@ cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
 harnesses=(binary_serializer json_serializer config_text lz4_frame message_header http_reply init_data
-  udp_datagram design_data profile_cache_file battle_client_decode)
+  udp_datagram design_data profile_cache_file battle_client_decode battle_server_json)
 mkdir -p build/fuzz/artifacts
 
 # Runs one fuzzer command; its output goes to a log, whose end is shown on failure. The stack is 1 MiB,

@@ -8,6 +8,7 @@
 
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "messaging/bounded_json.h"
 
 namespace Korvane::Common::Core {
 
@@ -102,16 +103,23 @@ std::unordered_map<std::string, std::string>& Environment::ArgsEnv() {
 void Environment::ReadEnvFromJson(std::string_view json) {
   Json document;
   std::string readerError = "The environment document is not a JSON object";
-  try {
-    document = Json::parse(json);
-  } catch (const Json::parse_error& e) {
+  // Parsed within the nesting limit of outside JSON: the copies and dumps below walk the document
+  // recursively, so a deeply nested value must never be built.
+  const auto parsed = Lumora::AsyncApi::BoundedJson::Parse(json, document);
+  if (parsed.TooDeep) {
+    readerError = "The environment document is nested deeper than " +
+                  std::to_string(Lumora::AsyncApi::BoundedJson::MaxDepth) + " levels";
+  } else if (!parsed.Ok) {
     // The reader's own text quotes the last token read, which may be a secret: only the position goes out.
-    readerError =
-        "The environment document is not valid JSON: syntax error at byte " + std::to_string(e.byte);
-    document = Json();
-  } catch (const Json::exception&) {
+    // A second, throwing parse finds it; it fails before the error and builds nothing to walk.
     readerError = "The environment document is not valid JSON";
-    document = Json();
+    try {
+      const Json unused = Json::parse(json);
+      static_cast<void>(unused);
+    } catch (const Json::parse_error& e) {
+      readerError += ": syntax error at byte " + std::to_string(e.byte);
+    } catch (const Json::exception&) {
+    }
   }
   if (document.is_object()) {
     Json shown = Json::object();

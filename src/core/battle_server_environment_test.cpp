@@ -131,6 +131,31 @@ TEST_F(EnvironmentTest, NonObjectDocumentFailsAfterSettingOnlyTheStorageTypes) {
   }
 }
 
+// The scaling service's document is outside data: a value nested 100,000 levels deep is refused before
+// anything walks it (the log copy and the value texts are recursive), like any document that is no object;
+// a value at the nesting limit is still read.
+TEST_F(EnvironmentTest, DeeplyNestedDocumentsAreRefusedWithinTheNestingLimit) {
+  Environment::ReadEnvFromJson(R"({"HOSTNAME":"kept"})");
+  const auto nested = [](std::size_t levels) {
+    return R"({"HOSTNAME":"deep","BATTLE_MAP":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  for (const std::size_t levels : {std::size_t{128}, std::size_t{100'000}}) {
+    Platform::LogCapture capture;
+    try {
+      Environment::ReadEnvFromJson(nested(levels));
+      ADD_FAILURE() << "a document nested " << levels + 1 << " levels deep was accepted";
+    } catch (const Lumora::FormatException& e) {
+      EXPECT_NE(std::string(e.what()).find("nested deeper than 128 levels"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Environment::HostName, "kept");
+    EXPECT_EQ(Environment::BattleStorageType, EStorageType::DB);
+    for (const auto& line : capture.Messages()) EXPECT_LT(line.size(), 1000u);
+  }
+  Environment::ReadEnvFromJson(nested(127));  // 128 levels with the document itself
+  EXPECT_EQ(Environment::HostName, "deep");
+  EXPECT_EQ(Environment::BattleMap, std::string(127, '[') + std::string(127, ']'));
+}
+
 TEST_F(EnvironmentTest, SecretsNeverReachTheLog) {
   Platform::LogCapture capture;
   Environment::ReadEnvFromJson(R"({"TOKEN_SECRET":"tok3nSecretValue","BATTLE_STORAGE_PASS":"pa55Value",)"

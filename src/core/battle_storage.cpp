@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "messaging/bounded_json.h"
 #include "platform/clock.h"
 
 namespace Korvane::Common::Core {
@@ -80,8 +81,9 @@ std::string BattleServerStat::ToJson() const {
 }
 
 std::optional<BattleServerStat> BattleServerStat::FromJson(std::string_view text) {
-  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return std::nullopt;
+  // Another host's record: outside data, read within the nesting limit.
+  Json json;
+  if (!Lumora::AsyncApi::BoundedJson::Parse(text, json).Ok || !json.is_object()) return std::nullopt;
   BattleServerStat stat;
   const bool ok =
       ReadNumber(json, "LastUpdateUTCTicks", stat.LastUpdateUTCTicks) &&

@@ -10,6 +10,7 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "messaging/bounded_json.h"
 #include "messaging/json_serializer.h"
 
 namespace Korvane::Common::Core {
@@ -76,7 +77,13 @@ std::int64_t MatchExpirySeconds(const BattleData& data, std::chrono::system_cloc
 }  // namespace
 
 std::string MatchJsonForLog(std::string_view json) {
-  auto document = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
+  // A stored record is outside data: parsed within the nesting limit before the erase and the dump, which
+  // walk it recursively.
+  nlohmann::ordered_json document;
+  const auto parsed = Lumora::AsyncApi::BoundedJson::Parse(json, document);
+  if (parsed.TooDeep) {
+    return "(nested deeper than " + std::to_string(Lumora::AsyncApi::BoundedJson::MaxDepth) + " levels)";
+  }
   if (!document.is_object()) return "(not a JSON object)";
   auto players = document.find("Players");
   if (players != document.end() && players->is_object()) {

@@ -100,10 +100,19 @@ TEST(BattleServerStat, JsonHasTheKeysInOrderAndRoundTrips) {
   EXPECT_EQ(BattleServerKey("b1.example.com", 7777, "default"), "b1.example.com:7777:default");
 }
 
+// A value nested this many levels deep: far past the nesting limit, and deep enough that a recursive walk
+// of it (a copy, a dump) overflows the stack.
+std::string Nested(std::size_t levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
+
 TEST(BattleServerStat, RejectsMalformedRecords) {
-  for (const char* bad : {"", "[]", "{", R"({"Port":70000})", R"({"Port":-1})", R"({"Port":"9004"})",
-                          R"({"Status":5})", R"({"PlayingUsers":1.5})"}) {
-    EXPECT_FALSE(BattleServerStat::FromJson(bad).has_value()) << bad;
+  const std::string deep = R"({"HostName":"h","MapId":)" + Nested(100'000) + "}";
+  for (const std::string& bad : {std::string(), std::string("[]"), std::string("{"),
+                                 std::string(R"({"Port":70000})"), std::string(R"({"Port":-1})"),
+                                 std::string(R"({"Port":"9004"})"), std::string(R"({"Status":5})"),
+                                 std::string(R"({"PlayingUsers":1.5})"), deep}) {
+    EXPECT_FALSE(BattleServerStat::FromJson(bad).has_value()) << bad.substr(0, 40);
   }
   EXPECT_EQ(BattleServerStat::FromJson("{}")->ServiceCountries, "default");
 }
@@ -207,6 +216,26 @@ TEST_F(BattleStorageRedisTest, LogsLeaveOutTheAppKey) {
   EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - GetMatchData: Try to get session 77"));
   for (const auto& line : capture.Messages())
     EXPECT_EQ(line.find("app-key-secret-ish"), std::string::npos) << line;
+}
+
+// A stored match record is outside data: one nested 100,000 levels deep is refused by the log copy and by
+// the reader without being walked, and the host goes on.
+TEST_F(BattleStorageRedisTest, ADeeplyNestedMatchRecordIsRefusedWithoutWalkingIt) {
+  const std::string deep = R"({"SessionId":31,"Players":{"0":{"AppKey":)" + Nested(100'000) + "}}}";
+  EXPECT_EQ(MatchJsonForLog(deep), "(nested deeper than 128 levels)");
+  EXPECT_EQ(MatchJsonForLog(R"({"SessionId":31,"Players":{"0":{"AppKey":"k","Name":)" + Nested(125) + "}}}"),
+            R"({"SessionId":31,"Players":{"0":{"Name":)" + Nested(125) + "}}}")
+      << "a record within the limit is shown without its app keys";
+
+  auto storage = Open(SharedRedis().Location());
+  SharedRedis().Connect()->SetWithExpiry("31", deep, 60);
+  Platform::LogCapture capture;
+  BattleData read;
+  EXPECT_THROW(storage->GetMatchData(31, read), Lumora::FormatException);
+  EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - GetMatchData: 31 \n[Json]\n(nested deeper than 128 levels)"));
+  storage->SetMatchData(MakeMatch(32, std::chrono::minutes(1)));
+  ASSERT_TRUE(storage->GetMatchData(32, read));
+  EXPECT_EQ(read.SessionId, 32u);
 }
 
 TEST_F(BattleStorageRedisTest, LocationSelectsTheDatabase) {
