@@ -129,12 +129,14 @@ Entity BattleApiReceiver::CheckedPlayer(PlayerId id, const char* operation) {
   const auto it = _seats.find(id.Raw());
   const auto bound = it != _seats.end() ? it->second.lock() : nullptr;
   if (bound != nullptr && bound.get() == current) return player;
-  // Refused: a peer may act only for the seat it was welcomed into.
+  // Refused: a peer may act only for the seat it was welcomed into. Logged under the battle's module (a
+  // line without one is hidden by the default mask), at most once a second.
   const double now = Platform::Clock::Default().RealtimeSinceStartup();
   if (now - _lastRefusalLog >= 1.0) {
     _lastRefusalLog = now;
-    Debug::LogWarning(Lumora::StringFormat(
-        "[BattleApiReceiver] - {0}: {1} is not seated on this peer, dropped", operation, id.ToString()));
+    Debug::Log(Lumora::Utils::Logger::Modules::Battle, Lumora::Utils::Logger::LogType::Warning,
+               Lumora::StringFormat("[BattleApiReceiver] - {0}: {1} is not seated on this peer, dropped",
+                                    operation, id.ToString()));
   }
   return Entity::Null();
 }

@@ -25,8 +25,11 @@
 #include "battle/world/protocol_test_support_test.h"
 #include "core/battle_storage_ram.h"
 #include "core/shipped_design_data_test.h"
+#include "framework/logger.h"
 #include "gamedata/weapon_info.h"
+#include "platform/clock.h"
 #include "platform/log_output.h"
+#include "platform/preferences.h"
 #include "platform/scene.h"
 
 namespace Korvane::Battle::Testing {
@@ -211,7 +214,24 @@ TEST_F(ReceiverTest, SeatsAreBoundToTheirPeer) {
   const PlayerId seat(1, 0);
 
   client.Calls.clear();
-  as(b, [&] { receiver.ReadyRespawn(seat); });  // B names A's seat: dropped
+  {
+    // The refusal shows under the default log mask, once a second however often it repeats.
+    Platform::Preferences::DeleteKey("LogModules");
+    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+    (void)Lumora::Utils::Logger::Debug::EnabledModules();  // the settings line comes before the capture
+    Platform::LogCapture log;
+    const std::string refusal = "[BattleApiReceiver] - ReadyRespawn: (1:0) is not seated on this peer, dropped";
+    const auto refusals = [&] {
+      const auto lines = log.Messages();
+      return std::count(lines.begin(), lines.end(), refusal);
+    };
+    for (int i = 0; i < 50; ++i) as(b, [&] { receiver.ReadyRespawn(seat); });  // B names A's seat: dropped
+    EXPECT_EQ(refusals(), 1);
+    Platform::Clock::Default().AdvanceRealTime(1.0);
+    as(b, [&] { receiver.ReadyRespawn(seat); });
+    EXPECT_EQ(refusals(), 2);
+    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
+  }
   EXPECT_TRUE(client.Calls.empty());
   EXPECT_FALSE(Server().GetComponentData<PlayerData>(EntitiesWorld::GetPlayerFromId(seat)).ReadyForSpawn);
   as(b, [&] { Start(1001); });  // A's uid from B while A is connected

@@ -8,7 +8,9 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "messaging/udp/udp_hooks.h"
+#include "messaging/bounded_json.h"
 #include "messaging/udp/udp_protocol.h"
+#include "platform/clock.h"
 
 namespace Korvane::Network::Stack {
 
@@ -102,7 +104,42 @@ ApiTask UdpPeer::Send(EChannel channel, MessageHeader header, std::span<std::uin
 }
 
 void UdpPeer::Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) {
-  DeliverUp(_receiver, header, buffer, bodyOffset, "UdpPeer");
+  if (_receiver == nullptr) return DeliverUp(_receiver, header, buffer, bodyOffset, "UdpPeer");
+  CurrentScope current(this);
+  try {
+    _receiver->Receive(header, buffer, bodyOffset);
+  } catch (const Lumora::FormatException& error) {
+    MalformedMessage("msg " + std::to_string(header.MessageType) + ": " + error.what());
+  } catch (const Lumora::ArgumentOutOfRangeException& error) {
+    MalformedMessage("msg " + std::to_string(header.MessageType) + ": " + error.what());
+  } catch (const std::exception& error) {
+    // Not the message's fault: the host's own failure is logged in full, and the sender is not blamed.
+    Debug::LogError("[UdpPeer] - Receive: msg " + std::to_string(header.MessageType) + " failed");
+    Debug::LogException(error);
+  } catch (...) {
+    Debug::LogException(std::current_exception());
+  }
+}
+
+void UdpPeer::MalformedMessage(std::string_view what) {
+  ++_malformed;
+  const double now = Platform::Clock::Default().RealtimeSinceStartup();
+  if (_malformed <= MalformedLogBurst || now - _lastMalformedReport >= MalformedLogIntervalSeconds) {
+    std::string line = "[UdpPeer] - Receive: malformed message " + std::to_string(_malformed) + " from " +
+                       _remoteEndPoint + " dropped: " + Lumora::AsyncApi::BoundedJson::Quote(what, 200);
+    const std::uint32_t unreported = _malformed - 1 - _malformedReported;
+    if (unreported > 0) line += " (" + std::to_string(unreported) + " more since the last report)";
+    Debug::LogError(Lumora::Utils::Logger::Modules::Network, line);
+    _malformedReported = _malformed;
+    _lastMalformedReport = now;
+  }
+  const bool host = _protocol != nullptr && _protocol->IsHost().value_or(false);
+  if (host && _malformed == MaxMalformedMessages && _state != ETransceiverState::Disconnected) {
+    Debug::LogError(Lumora::Utils::Logger::Modules::Network,
+                    "[UdpPeer] - Receive: " + _remoteEndPoint + " sent " + std::to_string(_malformed) +
+                        " malformed messages, disconnected");
+    Disconnect();
+  }
 }
 
 void UdpPeer::Disconnect() {

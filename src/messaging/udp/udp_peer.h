@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "messaging/peer.h"
 
@@ -27,6 +28,13 @@ class UdpPeer final : public Lumora::Network::Peer {
   // Messages above this many bytes (header included) are logged as errors and still sent: they exceed
   // what one datagram carries on common paths and get fragmented.
   static constexpr std::int32_t MaxRecommendedMessageSize = 1400;
+  // Malformed messages (shorter than a header, a body the header does not match, a body its reader
+  // refuses) a host's peer may send before it is disconnected: a real client sends none.
+  static constexpr std::uint32_t MaxMalformedMessages = 16;
+  // Reports of one peer's malformed messages: the first few each get a line, later ones at most one line
+  // per interval, which counts those not reported.
+  static constexpr std::uint32_t MalformedLogBurst = 4;
+  static constexpr double MalformedLogIntervalSeconds = 1.0;  // real time
 
   // The connection is the library's; the peer borrows it until the protocol detaches it.
   UdpPeer(UdpProtocol& protocol, _ENetPeer* connection);
@@ -42,8 +50,14 @@ class UdpPeer final : public Lumora::Network::Peer {
                std::int32_t bytesToSend) override;
   void SetReceiver(IReceiver* receiver) override { _receiver = receiver; }
 
-  // Hands one message up with Peer::Current() = this; a receiver error is logged and swallowed.
+  // Hands one message up with Peer::Current() = this; a receiver error is logged and swallowed. A reader's
+  // refusal of the body (Lumora::FormatException, or Lumora::ArgumentOutOfRangeException for an unknown
+  // message id) counts as a malformed message.
   void Receive(MessageHeader header, std::span<const std::uint8_t> buffer, std::int32_t bodyOffset) override;
+  // Counts one malformed message from the other side, reports it within the log limits and, on a host,
+  // disconnects the peer once it reaches MaxMalformedMessages.
+  void MalformedMessage(std::string_view what);
+  std::uint32_t MalformedMessages() const { return _malformed; }
   void ReceiveError(MessageHeader, std::span<const std::uint8_t>, std::int32_t) override {}
   void SetSender(ISender*) override {}
 
@@ -67,6 +81,9 @@ class UdpPeer final : public Lumora::Network::Peer {
   IReceiver* _receiver = nullptr;
   ETransceiverState _state = ETransceiverState::Disconnected;
   std::string _remoteEndPoint;  // fixed at construction, kept for logs after Detach
+  std::uint32_t _malformed = 0;           // malformed messages received over the connection's life
+  std::uint32_t _malformedReported = 0;   // of them, reported in a line of their own or counted in one
+  double _lastMalformedReport = -1e9;     // real seconds
 };
 
 const char* ToString(ETransceiverState state);

@@ -418,15 +418,14 @@ void UdpProtocol::OnData(_ENetEvent& event) {
 
 void UdpProtocol::DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data) {
   if (data.size() < static_cast<std::size_t>(MessageHeader::SizeHeader)) {
-    Debug::LogError("[UdpProtocol] - dropped a " + std::to_string(data.size()) +
-                    "-byte message shorter than its header from " + peer.RemoteEndPoint());
+    peer.MalformedMessage("a " + std::to_string(data.size()) + "-byte message shorter than its header");
     return;
   }
   const MessageHeader header = MessageHeader::FromBuffer(data, 0);
   if (header.BodySize > data.size() - MessageHeader::SizeHeader) {
-    Debug::LogError("[UdpProtocol] - dropped msg " + std::to_string(header.MessageType) + " from " +
-                    peer.RemoteEndPoint() + ": body of " + std::to_string(header.BodySize) + " bytes, " +
-                    std::to_string(data.size() - MessageHeader::SizeHeader) + " arrived");
+    peer.MalformedMessage("msg " + std::to_string(header.MessageType) + ": body of " +
+                          std::to_string(header.BodySize) + " bytes, " +
+                          std::to_string(data.size() - MessageHeader::SizeHeader) + " arrived");
     return;
   }
   peer.Receive(header, data, MessageHeader::SizeHeader);

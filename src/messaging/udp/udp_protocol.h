@@ -116,8 +116,8 @@ class UdpProtocol final : public INetworkProtocol {
   void DisconnectPeer(UdpPeer& peer, _ENetPeer* connection);
 
   // The receive path of one library message from a known peer: a message shorter than its header or
-  // whose header claims more body than arrived is logged and dropped; the rest goes up through the peer
-  // with the whole data and offset 8.
+  // whose header claims more body than arrived is dropped as one of the peer's malformed messages; the rest
+  // goes up through the peer with the whole data and offset 8.
   static void DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data);
 
   // The library host; nullptr before Start, after Shutdown or when starting failed.

@@ -17,6 +17,8 @@
 
 #include "framework/errors.h"
 #include "messaging/udp/udp_loopback_test.h"
+#include "messaging/udp/udp_peer.h"
+#include "platform/clock.h"
 
 namespace Korvane::Network::Stack {
 namespace {
@@ -578,10 +580,69 @@ TEST_F(UdpProtocolTest, MalformedMessagesAreDroppedBeforeTheyReachAReceiver) {
 
   ASSERT_EQ(HostReceiver.Messages.size(), 1u);
   EXPECT_EQ(HostReceiver.Messages[0].Header.MessageType, 23);
-  EXPECT_TRUE(Log.Contains("dropped a 0-byte message shorter than its header"));
-  EXPECT_TRUE(Log.Contains("dropped a 7-byte message shorter than its header"));
-  EXPECT_TRUE(Log.Contains("dropped msg 21 from 127.0.0.1:"));
-  EXPECT_TRUE(Log.Contains("body of 100 bytes, 20 arrived"));
+  EXPECT_TRUE(Log.Contains("[UdpPeer] - Receive: malformed message 1 from 127.0.0.1:"));
+  EXPECT_TRUE(Log.Contains("dropped: a 0-byte message shorter than its header"));
+  EXPECT_TRUE(Log.Contains("dropped: a 7-byte message shorter than its header"));
+  EXPECT_TRUE(Log.Contains("dropped: msg 21: body of 100 bytes, 20 arrived"));
+}
+
+// A sender of malformed messages (cut short, or bodies its receiver refuses) is counted per connection: its
+// reports are limited to a few lines and one a second, and the host closes the connection at the limit
+// while another player's connection is served on.
+TEST_F(UdpProtocolTest, AHostCountsAPeersMalformedMessagesLimitsTheirLinesAndDisconnectsItAtTheLimit) {
+  ConnectOneClient();
+  HostReceiver.OnReceive = [](const MessageHeader& header) {
+    if (header.MessageType == 9) throw Lumora::FormatException("body refused");
+    if (header.MessageType == 10) throw Lumora::ArgumentOutOfRangeException("MessageType", "MessageId: 10");
+    if (header.MessageType == 11) throw std::runtime_error("the host's own failure");
+  };
+  RecordingHandler otherHandler;
+  RecordingReceiver otherReceiver;
+  const auto otherPeer = ConnectSecondClient(otherHandler, otherReceiver);
+  const auto reports = [&] {
+    std::size_t n = 0;
+    for (const auto& line : Log.Messages()) n += line.rfind("[UdpPeer] - Receive: ", 0) == 0;
+    return n;
+  };
+
+  // A failure of the host's own is no fault of the sender's: logged as before, not counted.
+  auto own = MakeMessage(11, 8);
+  SendMessage(*ClientPeer, EChannel::Reliable, own);
+  ASSERT_TRUE(PumpUntil([&] { return Log.Contains("the host's own failure"); }));
+  auto* hostPeer = dynamic_cast<UdpPeer*>(HostPeer.get());
+  ASSERT_NE(hostPeer, nullptr);
+  EXPECT_EQ(hostPeer->MalformedMessages(), 0u);
+
+  Log.Clear();
+  for (std::uint32_t i = 0; i + 1 < UdpPeer::MaxMalformedMessages; ++i) {
+    auto bad = MakeMessage(i % 2 == 0 ? 9 : 10, 8);
+    SendMessage(*ClientPeer, EChannel::Reliable, bad);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return hostPeer->MalformedMessages() == UdpPeer::MaxMalformedMessages - 1; }));
+  EXPECT_EQ(reports(), UdpPeer::MalformedLogBurst) << "the rest wait for the next second";
+  EXPECT_TRUE(Log.Contains("dropped: msg 9: body refused"));
+  EXPECT_TRUE(Log.Contains("dropped: msg 10: MessageId: 10"));
+  EXPECT_EQ(HostPeer->State(), ETransceiverState::Connected) << "below the limit";
+
+  // The next second's report counts what was not reported; the one at the limit closes the connection.
+  Platform::Clock::Default().AdvanceRealTime(UdpPeer::MalformedLogIntervalSeconds);
+  auto last = MakeMessage(9, 8);
+  SendMessage(*ClientPeer, EChannel::Reliable, last);
+  ASSERT_TRUE(PumpUntil([&] { return HostPeer->State() == ETransceiverState::Disconnected; }));
+  EXPECT_TRUE(Log.Contains("(" + std::to_string(UdpPeer::MaxMalformedMessages - 1 - UdpPeer::MalformedLogBurst) +
+                           " more since the last report)"));
+  EXPECT_TRUE(Log.Contains(" sent " + std::to_string(UdpPeer::MaxMalformedMessages) +
+                           " malformed messages, disconnected"));
+  EXPECT_EQ(reports(), UdpPeer::MalformedLogBurst + 2);
+  ASSERT_TRUE(PumpUntil([&] { return ClientPeer->State() == ETransceiverState::Disconnected; }));
+
+  // The other player is still served.
+  auto fine = MakeMessage(31, 8);
+  SendMessage(*otherPeer, EChannel::Reliable, fine);
+  ASSERT_TRUE(PumpUntil([&] {
+    return !HostReceiver.Messages.empty() && HostReceiver.Messages.back().Header.MessageType == 31;
+  }));
+  EXPECT_EQ(otherPeer->State(), ETransceiverState::Connected);
 }
 
 TEST_F(UdpProtocolTest, ConnectionsOfAnotherApplicationAndConnectsToAClientAreRefused) {
