@@ -3,7 +3,10 @@
 #include "profile/store/profile_storage_disk.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+
+#include <zlib.h>
 
 #include "core/game_core.h"
 #include "core/stored_data.h"
@@ -18,11 +21,33 @@ using Lumora::Utils::Logger::Modules;
 
 namespace {
 
-// The largest file Security can make: its work buffer plus the scramble header.
+// The largest file: what Security can make (its work buffer plus the scramble header) and the trailer.
 constexpr std::uintmax_t MaxFileSize =
-    Common::Core::Security::WorkBufferSize + Common::Core::Security::ScrambleHeaderSize;
+    Common::Core::Security::WorkBufferSize + Common::Core::Security::ScrambleHeaderSize + TrailerSize;
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(
+      ::crc32(::crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+}
 
 }  // namespace
+
+std::optional<bool> TrailerMatches(std::span<const std::uint8_t> fileBytes) {
+  if (fileBytes.size() < TrailerSize) return std::nullopt;
+  const std::size_t at = fileBytes.size() - TrailerSize;
+  if (!std::equal(TrailerMarker.begin(), TrailerMarker.end(), fileBytes.begin() + static_cast<std::ptrdiff_t>(at)))
+    return std::nullopt;
+  const std::size_t crcAt = at + TrailerMarker.size();
+  std::uint32_t stored = 0;
+  for (std::size_t i = 0; i < 4; ++i) stored |= std::uint32_t{fileBytes[crcAt + i]} << (8 * i);
+  return stored == Crc32(fileBytes.first(crcAt));
+}
+
+void AppendTrailer(std::vector<std::uint8_t>& secured) {
+  secured.insert(secured.end(), TrailerMarker.begin(), TrailerMarker.end());
+  const std::uint32_t crc = Crc32(secured);
+  for (std::size_t i = 0; i < 4; ++i) secured.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+}
 
 std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix) {
   const std::string& saveDir = Common::Core::GameCore::SaveDir();
@@ -51,6 +76,11 @@ std::vector<std::uint8_t> ReadFileBounded(const std::string& path) {
 }
 
 std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes) {
+  if (const std::optional<bool> intact = TrailerMatches(fileBytes)) {
+    // Damaged bytes that would still decode (a flipped amount, level or id) fail here.
+    if (!*intact) throw Lumora::FormatException("The profile file is damaged: its integrity check fails");
+    fileBytes.resize(fileBytes.size() - TrailerSize);
+  }
   std::vector<std::uint8_t> text = Common::Core::Security::Unsecure(fileBytes);
   if (text.empty()) throw Lumora::FormatException("The profile file holds no data");
   return text;
@@ -60,6 +90,7 @@ void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text,
   std::vector<std::uint8_t> wrapped;
   try {
     wrapped = Common::Core::Security::Secure(text);
+    AppendTrailer(wrapped);
   } catch (const std::exception& error) {
     // No plain fallback: a plain file could never be read back, and the old one is worth more.
     Debug::LogException(Modules::Profile, error);

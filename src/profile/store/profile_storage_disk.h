@@ -8,11 +8,13 @@
 // fresh profile set up after it never replaces the stored file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,14 +40,26 @@ inline constexpr std::string_view CurrentFileName = "/cache.cfg";
 inline constexpr const char* SectionNames[9] = {"Info",    "Stats",  "Resources", "Loot", "Characters",
                                                 "Arsenal", "Quests", "Matches",   "Sync"};
 
+// The integrity trailer written after the secured bytes: a marker and the CRC-32 (little-endian) of every
+// byte before the CRC. Files written before the trailer end without it and still load; the secured form's
+// reader stops at the end of its frame, so readers that do not know the trailer read the file as well.
+inline constexpr std::array<std::uint8_t, 8> TrailerMarker = {'K', 'v', 'C', 'h', 'e', 'c', 'k', 1};
+inline constexpr std::size_t TrailerSize = TrailerMarker.size() + 4;
+// None when the bytes end without a trailer; otherwise whether its CRC matches.
+std::optional<bool> TrailerMatches(std::span<const std::uint8_t> fileBytes);
+// Appends the trailer to secured bytes.
+void AppendTrailer(std::vector<std::uint8_t>& secured);
+
 // SaveDir + "/cache.cfg", or the legacy SaveDir + "/Cache/" + dashed uid + postfix + ".cache.cfg".
 std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix);
 // The bytes of a file no larger than the largest wrapped form; throws Lumora::FormatException for a
 // larger file and Lumora::InvalidOperationException for one that cannot be read.
 std::vector<std::uint8_t> ReadFileBounded(const std::string& path);
-// Unwraps file bytes; an empty result throws Lumora::FormatException.
+// Checks the trailer when the file has one, then unwraps the bytes before it; a trailer whose CRC does not
+// match and an empty result throw Lumora::FormatException.
 std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes);
-// Wraps the text and replaces the file under the lock; a text the wrapper refuses is not written.
+// Wraps the text, appends the trailer and replaces the file under the lock; a text the wrapper refuses is
+// not written.
 // Throws on failure (the old file stays as it was).
 void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text, std::mutex& lock);
 // The section of that name (one of SectionNames) saved or loaded in the current object.

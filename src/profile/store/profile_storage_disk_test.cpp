@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "core/game_core.h"
+#include "core/shipped_design_data_test.h"
 #include "core/stored_data.h"
 #include "gamedata/loot_section.h"
 #include "messaging/config_serializer.h"
@@ -227,6 +228,68 @@ TEST_F(ProfileStorageDiskTest, DamagedFilesFailTheLoadAndAreNeverReplaced) {
   }
 }
 
+// The file a save writes carries an integrity trailer: of every single-bit flip of a real cache file, each
+// either fails the load as damaged or (a flip in the trailer's marker, which leaves the file as an older
+// program wrote it) loads the very same profile. Nothing damaged loads silently.
+TEST_F(ProfileStorageDiskTest, EveryBitFlipOfASavedFileIsRefusedOrLoadsTheSameProfile) {
+  Common::Core::Testing::UseShippedDesignData();  // a player's real first profile: contracts and all
+  PlayerProfile p = Fresh(0x0102030405060708ull);
+  p.ResourcesMut().SetSoftMoneyMut(1234);
+  p.ResourcesMut().SetHardMoneyMut(56);
+  p.StatsMut()._level = 7;
+  p.ArsenalMut().Weapon(4).SetCards(9);
+  Run(Storage().SaveAll(p));
+  const std::string good = Bytes(Current());
+  PlayerProfile original;
+  Run(Storage().Load(original, p.Uid()));
+  ASSERT_EQ(original.Resources().SoftMoney(), 1234u);
+
+  std::size_t refused = 0, same = 0;
+  std::vector<std::string> silent;
+  Platform::LogCapture log;  // two error lines per refused file
+  for (std::size_t bit = 0; bit < good.size() * 8; ++bit) {
+    std::string flipped = good;
+    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    WriteBytes(Current(), flipped);
+    Storage storage;
+    PlayerProfile loaded;
+    if (Fails(storage.Load(loaded, p.Uid()))) {
+      ++refused;
+      EXPECT_EQ(Bytes(Current()), flipped) << "a refused file is left as it was";
+    } else if (loaded == original) {
+      ++same;
+    } else if (silent.size() < 5) {
+      silent.push_back("bit " + std::to_string(bit));
+    }
+    if (bit % 4096 == 0) log.Clear();
+  }
+  EXPECT_TRUE(silent.empty()) << "loaded with other values: " << ::testing::PrintToString(silent);
+  EXPECT_EQ(refused + same, good.size() * 8);
+  EXPECT_GT(refused, good.size() * 7) << "nearly every flip is caught";
+}
+
+// Files written before the trailer (plain secured bytes) still load, and the secured form's own reader
+// still reads a file with the trailer, as a program that does not know it would.
+TEST_F(ProfileStorageDiskTest, FilesWithoutTheTrailerLoadAndOlderReadersIgnoreIt) {
+  PlayerProfile old = Fresh(12);
+  old.ResourcesMut().SetSoftMoneyMut(777);
+  WriteProfile(Current(), old);  // Security::Secure only, as before the trailer
+  PlayerProfile loaded;
+  Run(Storage().Load(loaded, 12));
+  EXPECT_EQ(loaded.Resources().SoftMoney(), 777u);
+
+  loaded.ResourcesMut().SetSoftMoneyMut(778);
+  Run(Storage().SaveAll(loaded));
+  const std::string raw = Bytes(Current());
+  std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
+  ASSERT_EQ(CacheFile::TrailerMatches(bytes), true);
+  const std::vector<std::uint8_t> text = Common::Core::Security::Unsecure(bytes);
+  PlayerProfile read;
+  Lumora::AsyncApi::ConfigSerializer serializer;
+  Storage::ReadCurrentLayout(serializer, text, read);
+  EXPECT_EQ(read.Resources().SoftMoney(), 778u);
+}
+
 TEST_F(ProfileStorageDiskTest, OlderLayoutsGoThroughTheUpdater) {
   PlayerProfile old = Fresh(4);
   old.ResourcesMut().SetSoftMoneyMut(600);
@@ -343,7 +406,9 @@ TEST_F(ProfileStorageDiskTest, AWriteFailingHalfWayKeepsTheOldFile) {
 }
 
 TEST_F(ProfileStorageDiskTest, OversizedFilesAreRefusedBeforeReading) {
-  WriteBytes(Current(), std::string(Common::Core::Security::WorkBufferSize + 3, 'z'));
+  WriteBytes(Current(), std::string(Common::Core::Security::WorkBufferSize +
+                                        Common::Core::Security::ScrambleHeaderSize + CacheFile::TrailerSize + 1,
+                                    'z'));
   PlayerProfile p;
   EXPECT_TRUE(Fails(Storage().Load(p, 1)));
 }
