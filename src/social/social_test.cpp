@@ -201,6 +201,13 @@ TEST_F(SocialTest, AttributionEventsAndTheirValues) {
   AttributionSdk::Current().FailSends = true;
   ::Platform::LogCapture log;
   EXPECT_NO_THROW(AppsFlyerIntegration::TutorialSkip());
+  // The failed send is reported once, as an error, and no event was recorded for it.
+  std::vector<std::string> reported;
+  for (const auto& entry : log.Entries())
+    if (entry.IsException) reported.push_back(entry.Message);
+  ASSERT_EQ(reported.size(), 1u) << ::testing::PrintToString(log.Messages());
+  EXPECT_NE(reported[0].find("attribution SDK: event send failed"), std::string::npos) << reported[0];
+  EXPECT_EQ(events.size(), 2u);
 }
 
 TEST_F(SocialTest, AttributionStartsAfterPreload100AndSendsUserCreateOncePerInstall) {

@@ -39,8 +39,9 @@ TEST(NetMobDataQuantisation, AnglesAndTimerInSinglePrecision) {
     float in;
     std::uint8_t out;
   };
+  // 4.29411745 is three steps exactly in single precision; the same quotient in double lies just below 3.
   for (const AngleCase c : {AngleCase{90, 62}, AngleCase{400, 255}, AngleCase{-180, 131}, AngleCase{-30, 236},
-                            AngleCase{std::numeric_limits<float>::quiet_NaN(), 0}})
+                            AngleCase{4.29411745f, 3}, AngleCase{std::numeric_limits<float>::quiet_NaN(), 0}})
     EXPECT_EQ(NetMobData::SerializeAngle(c.in), c.out) << c.in;
   EXPECT_FLOAT_EQ(NetMobData::DeserializeAngle(255), 365.0f);
   struct Angle16Case {
@@ -55,11 +56,11 @@ TEST(NetMobDataQuantisation, AnglesAndTimerInSinglePrecision) {
     float in;
     std::uint8_t out;
   };
-  for (const TimerCase c :
-       {TimerCase{0.1f, 0}, TimerCase{1, 8}, TimerCase{29.99f, 254}, TimerCase{30, 255}, TimerCase{45, 255}})
+  // 30 s and 2.2352941 s are whole steps in single precision; the same quotients in double lie just below
+  // 255 and 19, so a field computed in double would come out one step short.
+  for (const TimerCase c : {TimerCase{0.1f, 0}, TimerCase{1, 8}, TimerCase{29.99f, 254}, TimerCase{30, 255},
+                            TimerCase{2.2352941f, 19}, TimerCase{45, 255}})
     EXPECT_EQ(NetMobData::SerializeMoveCooldownTimer(c.in), c.out) << c.in;
-  // The same division in double precision truncates to 254: the field is computed in float.
-  EXPECT_EQ(static_cast<int>(30.0 / (30.0 / 255.0) - 1e-9), 254);
 }
 
 // The host builds pawn records with all three quantisations at once; the result must equal the field

@@ -67,8 +67,14 @@ TEST_F(LootControllerTest, BuySlotTakesItsPriceUntilTheLimit) {
 TEST_F(LootControllerTest, ATimerBoxOpensFreeOnlyOnceItsTimeIsUp) {
   const LootBoxInfo* info = TimerBox();
   ASSERT_NE(info, nullptr);
+  // The content's timer boxes name soft money as their currency (at a price of 0): with a price set the
+  // run-out box still opens without taking any of the player's soft money.
+  ASSERT_EQ(info->OpenPrice.Currency, GDI::ECurrency::MoneySoft);
+  GDI::Loot::Price& price = const_cast<LootBoxInfo*>(info)->OpenPrice;
+  const GDI::Loot::Price shipped = price;
+  price.Amount = 500;
+  profile.ResourcesMut().SetSoftMoneyMut(500);
   profile.LootMut().SetTimerBox(0, BoxOf(*info, 1));
-  const Store::ResourcesStore money = profile.Resources();
   EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.OpenBox(ELootBoxType::Timer, 0); }),
             EMessageStatus::IncorrectTime);
   EXPECT_EQ(lobby.Calls.size(), 1u);
@@ -80,7 +86,8 @@ TEST_F(LootControllerTest, ATimerBoxOpensFreeOnlyOnceItsTimeIsUp) {
   EXPECT_EQ(lobby.Calls[lobby.Calls.size() - 2], "GainedLoot(6)");
   ASSERT_TRUE(lobby.Reward);
   EXPECT_EQ(lobby.Reward->Lootbox, info->Type());
-  EXPECT_EQ(profile.Resources().HardMoney() >= money.HardMoney(), true);
+  EXPECT_GE(profile.Resources().SoftMoney(), 500u) << "the price was not taken";
+  price = shipped;
 }
 
 TEST_F(LootControllerTest, OpeningAnEmptySlotFailsTheRequest) {
