@@ -137,15 +137,12 @@ ApiTask LootController::AddBox(EntityType boxType) {
       isPushReward = isPushReward || reward.LootBox == boxType;
   }
   if (!isPushReward) return Answer(EMessageStatus::Locked);
-  const std::int64_t today = DailyIndex(UtcNow());
-  auto& claims = Context.ServerEnd().AddBoxClaims;
-  const auto key = std::make_pair(profile.Uid(), boxType.RawUid());
-  if (const auto found = claims.find(key); found != claims.end() && found->second == today) {
-    return Answer(EMessageStatus::Locked);
-  }
+  // Once a day, the day kept in the loot section so that it is saved with the profile.
+  const auto today = static_cast<std::uint32_t>(std::clamp<std::int64_t>(DailyIndex(UtcNow()), 1, UINT32_MAX));
+  if (profile.Loot().PushRewardDay == today) return Answer(EMessageStatus::Locked);
   const Loot::LootReward reward = profile.LootMut().AddLootBox(boxType, profile.LootSections());
   if (!reward.IsEmpty()) {
-    claims[key] = today;
+    profile.LootMut().PushRewardDay = today;
     client.GainedLoot(Api::EGainLootMessageType::AddBox, reward);
   }
   Save({ESection::Resources, ESection::Loot, ESection::Arsenal, ESection::Characters});

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "core/battle_results.h"
+#include "core/stored_data.h"
 #include "framework/errors.h"
 #include "gamedata/loot_info.h"
+#include "gamedata/loot_section.h"
 #include "messaging/binary_serializer.h"
 #include "messaging/resend_messages_stack.h"
 #include "profile/server/battle_rewards.h"
@@ -17,6 +21,7 @@
 #include "profile/server/match_maker_cache.h"
 #include "profile/server/profile_client_distributor.h"
 #include "profile/server/profile_game_test_support_test.h"
+#include "profile/store/profile_common.h"
 
 namespace Korvane::Profile {
 namespace {
@@ -114,6 +119,91 @@ TEST_F(ProfileGameTest, AnOldLayoutWhoseUpdateFailsIsLeftInPlaceAndNeverOverwrit
   ASSERT_TRUE(FramesUntil([&] { return icon.IsCompleted(); }));
   EXPECT_EQ(Bytes(CacheFile()), before);
   EXPECT_FALSE(std::filesystem::exists(CacheFile() + std::string(Game::DamagedFileSuffix)));
+}
+
+// The profile cache file of a real first start with its saved bytes damaged where they still decode: kept
+// aside byte for byte with one line, and a fresh profile replaces it.
+TEST_F(ProfileGameTest, ADamagedCacheFileThatStillDecodesIsKeptAsideAndReplaced) {
+  StartRoot();
+  const std::uint64_t uid = Game::DeviceProfileId();
+  const std::vector<char> saved = Bytes(CacheFile());
+  ASSERT_GT(saved.size(), Store::CacheFile::TrailerSize);
+  // Same length, other money: the secured bytes of an edited text with the saved file's trailer.
+  std::vector<std::uint8_t> raw(saved.begin(), saved.end() - Store::CacheFile::TrailerSize);
+  std::vector<std::uint8_t> text = Common::Core::Security::Unsecure(raw);
+  std::string edited(text.begin(), text.end());
+  const std::size_t at = edited.find("SoftMoney : ");
+  ASSERT_NE(at, std::string::npos);
+  edited[at + 12] = edited[at + 12] == '9' ? '8' : '9';
+  std::vector<std::uint8_t> damaged = Common::Core::Security::Secure(
+      std::span(reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size()));
+  damaged.insert(damaged.end(), saved.end() - Store::CacheFile::TrailerSize, saved.end());
+  { std::ofstream(CacheFile(), std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                                        static_cast<std::streamsize>(damaged.size())); }
+
+  log.Clear();
+  RestartRoot();
+  const std::vector<char> aside = Bytes(CacheFile() + std::string(Game::DamagedFileSuffix));
+  EXPECT_EQ(std::vector<std::uint8_t>(aside.begin(), aside.end()), damaged);
+  EXPECT_EQ(CountLog("could not be read; kept as"), 1u);
+  EXPECT_EQ(Game::DeviceProfileId(), uid);
+  EXPECT_EQ(StoredProfile(uid).Resources().SoftMoney(),
+            Game::Internal::GetProfileCacheRef()->Resources().SoftMoney())
+      << "a fresh profile was saved in its place";
+}
+
+// The once-a-day push-notification box: claimed today, it stays claimed after the program restarts, and
+// the next day it can be claimed again.
+TEST_F(ProfileGameTest, APushRewardBoxClaimedTodayIsNotGrantedAgainAfterARestart) {
+  // A first run sets the player up; the content then names a box this player can take as the push reward.
+  StartRoot();
+  std::uint16_t box = 0;
+  for (const auto& item : Store::CurrentInfo().Loot()->Types()) {
+    const auto* info = dynamic_cast<const GDI::Loot::LootBoxInfo*>(item.get());
+    Store::PlayerProfile scratch = *Game::Internal::GetProfileCacheRef();
+    if (info != nullptr && !scratch.LootMut().AddLootBox(info->Type(), scratch.LootSections()).IsEmpty()) {
+      box = info->Type().RawUid();
+      break;
+    }
+  }
+  ASSERT_NE(box, 0);
+  {
+    const auto path = dir / "resources" / "_GDInfo.json";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string design = text.str();
+    const std::string none = "\"_rewards\": [],";
+    const std::size_t at = design.find(none);
+    ASSERT_NE(at, std::string::npos);
+    design.replace(at, none.size(),
+                   R"("_rewards": [{"Korvane.GDI.LocalNotificationInfo+FirebaseReward": {"Key": "push_test", )"
+                   R"("LootBox": {"Korvane.GDI.EntityType": {"_uid": ")" +
+                       std::to_string(box) + R"("}}}}],)");
+    std::ofstream(path, std::ios::trunc) << design;
+  }
+  const auto addBox = [&] {
+    auto task = Game::ProfileApi()->AddBox(GDI::EntityType(box));
+    EXPECT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+    FramesUntil([] { return false; }, 5);  // the cache's save of the synced sections
+    return StatusOf(task);
+  };
+  const auto loot = [] { return Game::Internal::GetProfileCacheRef()->Loot(); };
+
+  RestartRoot();
+  const Store::LootStore before = loot();
+  EXPECT_EQ(addBox(), EMessageStatus::Ok);
+  const Store::LootStore granted = loot();
+  EXPECT_NE(granted, before);
+  EXPECT_EQ(addBox(), EMessageStatus::Locked);
+
+  RestartRoot();
+  EXPECT_EQ(loot(), granted);
+  EXPECT_EQ(addBox(), EMessageStatus::Locked) << "claimed before the restart";
+  EXPECT_EQ(loot(), granted);
+
+  Platform::Clock::Default().SetUtcNowUnixMilliseconds(Platform::Clock::DefaultManualUtcMs + 86'400'000);
+  EXPECT_EQ(addBox(), EMessageStatus::Ok) << "a new day";
 }
 
 // [SECTION] Requests through the local servers

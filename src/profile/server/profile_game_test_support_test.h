@@ -56,6 +56,11 @@ class ProfileGameTest : public ::testing::Test {
     fs::create_directories(dir / "data");
     fs::copy_file(fs::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json",
                   dir / "resources" / "_GDInfo.json");
+    StartEngineRoot();
+  }
+
+  // The folders, preferences and engine-side root of one run of the program.
+  void StartEngineRoot() {
     Platform::Preferences::SetFilePath((dir / "preferences.json").string());
     Platform::Preferences::SetInt("LogModules", -1);
     Platform::Folders::SetResourcesPath((dir / "resources").string());
@@ -95,6 +100,19 @@ class ProfileGameTest : public ::testing::Test {
     Common::Engine::GameCoreEngine::Internal::ResetForTests();
     Integrations::CrashReport::Internal::ResetForTests();
     Lumora::AsyncApi::CurrentMessage::Set(Lumora::AsyncApi::CurrentMessage::None);
+  }
+
+  // The next run of the program on the same folders: the running one ends (its preferences saved, its
+  // objects and worlds gone, the process-wide state reset), then a new engine root and profile root start.
+  Game& RestartRoot() {
+    Platform::Preferences::Save();
+    Platform::TaskScheduler::Main().Reset();
+    Platform::SceneManager::ResetMainForTests();
+    Platform::World::DisposeAllWorlds();
+    ECS::ECSBootstrapper::RestorePlayerLoop();
+    ResetProcessState();
+    StartEngineRoot();
+    return StartRoot();
   }
 
   // Creates the profile root (its start-up runs now).

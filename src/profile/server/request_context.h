@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,8 +38,6 @@ class ILoginVerifier {
 // What one server end keeps across requests that is not the player's profile.
 struct ServerEndState {
   ILoginVerifier* LoginVerifier = nullptr;  // borrowed; the builder keeps it alive
-  // Push-notification boxes granted: (user id, box id) → the day index of the grant (days of 04:00 UTC).
-  std::map<std::pair<std::uint64_t, std::uint16_t>, std::int64_t> AddBoxClaims;
 };
 
 // The client's analytics identity; no part of this system fills it, so in-process events carry it empty.

@@ -754,6 +754,7 @@ void LootStore::Save(Lumora::AsyncApi::ISerializer& s, bool isTimeRelative) cons
   s.EndArray();
   s.SetUInt32("LastGetDailyRewardTime", _lastGetDailyRewardTime);
   s.SetByte("DailyRewardIndex", DailyRewardIndex);
+  s.SetUInt32("PushRewardDay", PushRewardDay);  // added later: absent in older files, read as 0
 }
 
 void LootStore::Load(Lumora::AsyncApi::ISerializer& s, bool isTimeRelative) {
@@ -775,6 +776,7 @@ void LootStore::Load(Lumora::AsyncApi::ISerializer& s, bool isTimeRelative) {
   s.EndArray();
   _lastGetDailyRewardTime = s.GetUInt32("LastGetDailyRewardTime");
   DailyRewardIndex = s.GetByte("DailyRewardIndex");
+  PushRewardDay = s.GetUInt32("PushRewardDay");
 }
 
 }  // namespace Korvane::Profile::Store

@@ -93,6 +93,9 @@ struct LootStore {
   Lumora::Utils::StructBuffer::StructArray<InAppOffer, InAppHistoryCount> LastInAppSpecialOffers;
   std::uint8_t DailyRewardIndex = 0;
   std::uint32_t _lastGetDailyRewardTime = 0;
+  // The day (whole days from 04:00 UTC, the profile's daily boundary) a push-notification box was last
+  // granted through AddBox; 0: never. Kept in the profile so a restart does not grant the day's box again.
+  std::uint32_t PushRewardDay = 0;
 
   // [SECTION] Slots (an index past a group reads empty and writes nothing)
   BoxStore GetTimerBox(std::int32_t index) const;
