@@ -7,8 +7,8 @@
 
 #include "framework/errors.h"
 #include "framework/logger.h"
-#include "messaging/udp/udp_hooks.h"
 #include "messaging/bounded_json.h"
+#include "messaging/udp/udp_hooks.h"
 #include "messaging/udp/udp_protocol.h"
 #include "platform/clock.h"
 

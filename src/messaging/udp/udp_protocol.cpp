@@ -407,6 +407,8 @@ void UdpProtocol::OnDisconnected(_ENetEvent& event, bool ignoreMessages) {
 void UdpProtocol::OnData(_ENetEvent& event) {
   const auto known = _peers.find(event.peer);
   if (known == _peers.end()) {
+    // What a connection this side closed still had in flight (a flood that got it closed) goes unlogged.
+    if (event.peer->data == &g_closingMarker) return;
     Debug::LogError("[UdpProtocol] - data from an unregistered connection: " +
                     EndPointText(event.peer->address));
     return;

@@ -626,9 +626,16 @@ TEST_F(UdpProtocolTest, AHostCountsAPeersMalformedMessagesLimitsTheirLinesAndDis
 
   // The next second's report counts what was not reported; the one at the limit closes the connection.
   Platform::Clock::Default().AdvanceRealTime(UdpPeer::MalformedLogIntervalSeconds);
-  auto last = MakeMessage(9, 8);
-  SendMessage(*ClientPeer, EChannel::Reliable, last);
+  // The same burst goes on past the limit: what the closed connection still had in flight is dropped
+  // without a line.
+  for (int i = 0; i < 20; ++i) {
+    auto more = MakeMessage(9, 8);
+    SendMessage(*ClientPeer, EChannel::Reliable, more);
+  }
   ASSERT_TRUE(PumpUntil([&] { return HostPeer->State() == ETransceiverState::Disconnected; }));
+  Pump(50);
+  EXPECT_EQ(hostPeer->MalformedMessages(), UdpPeer::MaxMalformedMessages);
+  EXPECT_FALSE(Log.Contains("data from an unregistered connection"));
   EXPECT_TRUE(Log.Contains("(" + std::to_string(UdpPeer::MaxMalformedMessages - 1 - UdpPeer::MalformedLogBurst) +
                            " more since the last report)"));
   EXPECT_TRUE(Log.Contains(" sent " + std::to_string(UdpPeer::MaxMalformedMessages) +
