@@ -11,6 +11,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +99,7 @@ class SeenByTheClient final : public Battle::ILocalSessionSystem {
     _client.SyncShot(shot, time);
   }
   void SyncInputNetLatency(Battle::PlayerId player, float time, std::uint16_t sender) override {
+    if (!Seat.IsNull() && player.Player() == Seat.Player()) LatencyEchoes.push_back(time);
     _client.SyncInputNetLatency(player, time, sender);
   }
 
@@ -105,6 +108,7 @@ class SeenByTheClient final : public Battle::ILocalSessionSystem {
   std::size_t MobsSeen = 0;  // soldiers over all snapshots
   std::size_t GameModeSyncs = 0;
   std::size_t Shots = 0;
+  std::vector<float> LatencyEchoes;  // input times the host echoed for this player's seat
 
  private:
   Battle::ILocalSessionSystem& _client;
@@ -200,14 +204,20 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     ASSERT_EQ(answer, EMessageStatus::Ok) << host.Log();
   }
 
-  // Plays (an input now and then keeps the seat the player's) until the host's results arrive.
+  // Plays (an input now and then keeps the seat the player's) until the host's results arrive. Inputs
+  // name the player by the client's own id, as the player's controller does; the host answers each input
+  // it applies with a latency echo of its time.
   void PlayUntilTheResults() {
     auto lastInput = Clock::now() - 1s;
+    const Battle::PlayerId own = Battle::PlayerId::GetClientId(seen->Seat);
+    float inputTime = 0;
     ASSERT_TRUE(ClientUntil([&] {
       if (Clock::now() - lastInput >= 100ms) {
         lastInput = Clock::now();
         Battle::Api::NetInputData input;
-        input.PlayerRoomId = seen->Seat;
+        input.PlayerRoomId = own;
+        input.RealTimeOfInput = inputTime += 1;  // whole numbers: exact through the wire
+        sentInputTimes.push_back(input.RealTimeOfInput);
         Battle::GameWorld::BattleApi()->SendInput(input);
       }
       return distributor.BattleResults().has_value();
@@ -232,6 +242,12 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     EXPECT_GT(seen->GameModeSyncs, 0u) << "the match's state reached the client";
     EXPECT_GT(seen->MobsSeen, 0u) << "the soldiers' state reached the client";
     EXPECT_GT(seen->Shots, 0u) << "the bots fought";
+    // The client's inputs reached the host and were applied to its seat.
+    ASSERT_FALSE(seen->LatencyEchoes.empty()) << host.Log();
+    for (float echoed : seen->LatencyEchoes) {
+      EXPECT_NE(std::find(sentInputTimes.begin(), sentInputTimes.end(), echoed), sentInputTimes.end())
+          << echoed;
+    }
     EXPECT_TRUE(
         host.WaitForLog(Lumora::StringFormat("[MatchResultManager] - GetBattleResults: Done for {0}", uid)));
 
@@ -247,6 +263,7 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
   std::optional<SeenByTheClient> seen;
   Battle::BattleClientDistributor distributor;
   std::shared_ptr<Lumora::Network::Peer> _peer;
+  std::vector<float> sentInputTimes;
 };
 
 TEST_F(ServerMatchTest, OnRamStorageATestPlayerPlaysAShortMatchToItsResults) {
