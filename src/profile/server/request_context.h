@@ -23,6 +23,9 @@ struct StatsStore;
 namespace Korvane::Profile::Api {
 class IProfileClientApi;
 }
+namespace Korvane::Profile::Controllers {
+class AppliedBattleLog;
+}
 
 namespace Korvane::Profile {
 
@@ -41,6 +44,8 @@ struct ServerEndState {
   ILoginVerifier* LoginVerifier = nullptr;  // borrowed; the builder keeps it alive
   // Push-notification boxes granted: (user id, box id) → the day index of the grant (days of 04:00 UTC).
   std::map<std::pair<std::uint64_t, std::uint16_t>, std::int64_t> AddBoxClaims;
+  // Battle results applied, by (user id, battle key): a repeat answers as the first (match controller).
+  std::shared_ptr<Controllers::AppliedBattleLog> AppliedBattles;
 };
 
 // The client's analytics identity; no part of this system fills it, so in-process events carry it empty.
