@@ -11,6 +11,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,8 @@ using Lumora::AsyncApi::ETransceiverState;
 
 constexpr int MatchSeconds = 15;            // every match of the host's design data lasts this long
 constexpr auto MatchTimeout = 60s;          // joining, or playing until the results, at most
-constexpr int SocketWaitMilliseconds = 20;  // one client frame waits this long for a datagram at most
+constexpr int SocketWaitMilliseconds = 20;
+static int FloodPerFrame = std::getenv("FLOOD") ? std::atoi(std::getenv("FLOOD")) : 100;  // one client frame waits this long for a datagram at most
 
 // The client world's state application (the real one), with a count of what reached it.
 class SeenByTheClient final : public Battle::ILocalSessionSystem {
@@ -312,17 +314,16 @@ TEST_F(ServerMatchTest, OnRedisAPlayerAddedToARunningSessionIsSeatedBesideTheFir
   EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
 }
 
-// One peer floods StartPlay for unknown sessions while the store does not answer at all: the host keeps
-// its frame, and a seated player keeps getting the match's state at the host's frame rate.
-TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesASeatedPlayersSyncRate) {
+// A client floods StartPlay for unknown sessions while the store does not answer at all: the host keeps
+// its frame, and the seated player keeps getting the match's state at the host's frame rate. (The test's
+// client stack holds one connection, so the flood comes over the seated player's own connection; the
+// host's budget is per connection, and every lookup of the flood is left owed by the stalled store.)
+TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
   Common::Core::Testing::RedisTestServer redis;
   ASSERT_TRUE(redis.Start());
   StartHost({{"BATTLE_STORAGE_TYPE", "db"}, {"BATTLE_STORAGE_LOCATION", redis.Location()}});
   MatchMakersStore(redis.Location())->SetMatchData(MatchRecord(803, {5201}));
   Join(5201, 803, false);
-  if (HasFatalFailure()) return;
-  std::shared_ptr<Lumora::Network::Peer> flooder;
-  Connect(flooder);
   if (HasFatalFailure()) return;
 
   redis.Pause();  // a blocking read would now stall the host's frame for the whole time-out
@@ -331,9 +332,7 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesASeatedPlayersSyncRa
   std::uint32_t session = 900000;
   std::size_t sent = 0;
   while (Clock::now() - start < 4s) {
-    manager->BattleHostConnector()->SetSender(flooder.get());
     for (int i = 0; i < 100; ++i, ++sent) Battle::GameWorld::BattleApi()->StartPlay(6000 + i, session++, false);
-    manager->BattleHostConnector()->SetSender(_peer.get());
     Battle::Api::NetInputData input;  // the seated player keeps playing
     input.PlayerRoomId = seen->Seat;
     Battle::GameWorld::BattleApi()->SendInput(input);
@@ -345,8 +344,14 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesASeatedPlayersSyncRa
   // The host runs 15 frames a second and sends the match's state every frame: 60 in 4 s; one blocking
   // read of the stalled store alone would have cost 3 s of them.
   EXPECT_GE(syncs, 30u) << host.Log();
-  EXPECT_TRUE(host.LogContains("times a second, dropped")) << "the flood was limited";
-  flooder->Disconnect();
+  EXPECT_TRUE(host.WaitForLog("times a second, dropped")) << "the flood was limited";
+  const auto& lines = host.ErrLines;
+  EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("[BattleApiReceiver] - StartPlay from player 6") != std::string::npos;
+                          }),
+            200)
+      << "nor logged request by request";
   host.Signal(SIGTERM);
   EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
 }

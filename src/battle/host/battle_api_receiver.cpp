@@ -255,12 +255,13 @@ std::optional<BattleApiReceiver::EMessageStatus> BattleApiReceiver::LookUpMatch(
 }
 
 void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
+  // Before anything else, its log line included: a flood must cost neither the frame nor the log.
+  if (!WithinStartPlayBudget()) return;
   Debug::Log(
       Lumora::Utils::Logger::Modules::Battle,
       Lumora::StringFormat("[BattleApiReceiver] - StartPlay from player {0} : {1}, stress test mode: {2}",
                            uid, matchSession, _allowTestConnections ? "True" : "False"));
   const auto refuse = [this](EMessageStatus status) { Answer(EBattleApiMessage::StartPlay, status); };
-  if (!WithinStartPlayBudget()) return;
   try {
     Core::BattleData match;
     if (_allowTestConnections && testPlayer) {
