@@ -147,7 +147,7 @@ bool BattleApiReceiver::WithinStartPlayBudget() {
   const double now = Platform::Clock::Default().RealtimeSinceStartup();
   auto it = _startPlayBudgets.find(current);
   // A new peer, or one whose address was reused by a new connection, starts with a full budget.
-  if (it != _startPlayBudgets.end() && _peers != nullptr && it->second.Peer.expired()) {
+  if (it != _startPlayBudgets.end() && it->second.Tracked && it->second.Peer.expired()) {
     _startPlayBudgets.erase(it);
     it = _startPlayBudgets.end();
   }
@@ -157,6 +157,7 @@ bool BattleApiReceiver::WithinStartPlayBudget() {
     }
     PeerBudget budget;
     if (_peers != nullptr) budget.Peer = _peers->FindPeer(current);
+    budget.Tracked = !budget.Peer.expired();
     budget.Last = now;
     it = _startPlayBudgets.emplace(current, budget).first;
   }

@@ -99,6 +99,7 @@ class BattleApiReceiver final : public Api::IBattleApi {
   };
   struct PeerBudget {
     std::weak_ptr<Lumora::Network::Peer> Peer;
+    bool Tracked = false;  // Peer was known: once it is gone, the address is a new connection's
     double Tokens = StartPlayPerSecond;
     double Last = 0;  // real seconds of the last refill
   };
