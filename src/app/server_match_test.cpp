@@ -52,7 +52,8 @@ using Lumora::AsyncApi::ETransceiverState;
 
 constexpr int MatchSeconds = 15;            // every match of the host's design data lasts this long
 constexpr auto MatchTimeout = 60s;          // joining, or playing until the results, at most
-constexpr int SocketWaitMilliseconds = 20;  // one client frame waits this long for a datagram at most
+constexpr int SocketWaitMilliseconds = 20;
+static int FloodPerFrame = std::getenv("FLOOD") ? std::atoi(std::getenv("FLOOD")) : 100;  // one client frame waits this long for a datagram at most
 
 // The client world's state application (the real one), with a count of what reached it.
 class SeenByTheClient final : public Battle::ILocalSessionSystem {
@@ -182,12 +183,20 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
   // Connects to the host's battle port and asks to play until the host answers Ok (it asks to wait while
   // the session it spawned for the match is starting).
   void Join(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
+    Connect(_peer);
+    if (HasFatalFailure()) return;
+    AskToPlay(uid, matchSession, testPlayer);
+  }
+  // A new connection to the host's battle port; requests go out through it from now on.
+  void Connect(std::shared_ptr<Lumora::Network::Peer>& peer) {
     auto& udp = dynamic_cast<Network::Stack::UdpProtocol&>(*manager->BattleProtocol());
-    _peer = udp.CreatePeer([] { return std::string("127.0.0.1"); }, port);
-    ASSERT_NE(_peer, nullptr);
-    _peer->SetReceiver(manager->BattleHostConnector());
-    ASSERT_TRUE(ClientUntil([&] { return _peer->State() == ETransceiverState::Connected; })) << host.Log();
-    manager->BattleHostConnector()->SetSender(_peer.get());
+    peer = udp.CreatePeer([] { return std::string("127.0.0.1"); }, port);
+    ASSERT_NE(peer, nullptr);
+    peer->SetReceiver(manager->BattleHostConnector());
+    ASSERT_TRUE(ClientUntil([&] { return peer->State() == ETransceiverState::Connected; })) << host.Log();
+    manager->BattleHostConnector()->SetSender(peer.get());
+  }
+  void AskToPlay(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
 
     std::optional<EMessageStatus> answer;
     auto ask = [&] {
@@ -265,6 +274,103 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
   std::shared_ptr<Lumora::Network::Peer> _peer;
   std::vector<float> sentInputTimes;
 };
+
+// The match maker's record of a session on Redis, with the given players (level 10, the test rifle, a Cuba
+// deathmatch), written as the match maker writes it.
+Common::Core::BattleData MatchRecord(std::uint32_t session, std::initializer_list<std::uint64_t> uids) {
+  Common::Core::BattleData record;
+  record.MatchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      GDI::EntityType(0xC001), 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  record.SessionId = session;
+  record.SetMatchEndTime(std::chrono::system_clock::now() + std::chrono::hours(1));
+  for (const std::uint64_t uid : uids) {
+    Common::Core::BattleCharacterData character;
+    character.EquipedWeapon = GDI::WeaponItem(GDI::EntityType(0x1101), false);
+    record.AddPlayerData(Common::Core::BattlePlayerData(
+        "P" + std::to_string(uid), uid, 10, character, 200, 1000, 50, {2, 9, 1}, {}, {}, 1, {},
+        std::string("2.14.0"), std::nullopt, std::string(""), std::nullopt, std::nullopt, std::nullopt, 3));
+  }
+  return record;
+}
+
+std::unique_ptr<Common::Core::BattleStorageRedis> MatchMakersStore(const std::string& location) {
+  Common::Core::GameStorageSettings::StorageSetting setting;
+  setting.Type = Common::Core::EStorageType::DB;
+  setting.SetLocation(location);
+  return std::make_unique<Common::Core::BattleStorageRedis>(setting, std::nullopt);
+}
+
+// The match maker keeps adding players to an open session: one joins, the record gains a second player,
+// the second joins the running session and both are seated.
+TEST_F(ServerMatchTest, OnRedisAPlayerAddedToARunningSessionIsSeatedBesideTheFirst) {
+  auto& redis = Common::Core::Testing::SharedRedis();
+  ASSERT_TRUE(redis.FlushAll());
+  StartHost({{"BATTLE_STORAGE_TYPE", "db"}, {"BATTLE_STORAGE_LOCATION", redis.Location()}});
+  auto store = MatchMakersStore(redis.Location());
+  store->SetMatchData(MatchRecord(802, {5101}));
+  Join(5101, 802, false);
+  if (HasFatalFailure()) return;
+  const Battle::PlayerId first = seen->Seat;
+  ASSERT_FALSE(first.IsNull());
+
+  store->SetMatchData(MatchRecord(802, {5101, 5102}));
+  std::shared_ptr<Lumora::Network::Peer> second;
+  Connect(second);
+  if (HasFatalFailure()) return;
+  AskToPlay(5102, 802, false);
+  if (HasFatalFailure()) return;
+  const Battle::PlayerId other = seen->Seat;
+  EXPECT_EQ(other.SessionId(), first.SessionId()) << "the same running session";
+  EXPECT_NE(other, first) << "a seat of its own";
+  EXPECT_TRUE(host.WaitForLog("[BattleApiReceiver] - StartPlay: return OK for recreated player: 5101:"));
+  EXPECT_TRUE(host.WaitForLog("[BattleApiReceiver] - StartPlay: return OK for recreated player: 5102:"));
+  EXPECT_FALSE(host.LogContains("Can not find player 5102")) << "never refused as absent";
+  second->Disconnect();
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+}
+
+// A client floods StartPlay for unknown sessions while the store does not answer at all: the host keeps
+// its frame, and the seated player keeps getting the match's state at the host's frame rate. (The test's
+// client stack holds one connection, so the flood comes over the seated player's own connection; the
+// host's budget is per connection, and every lookup of the flood is left owed by the stalled store.)
+TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
+  Common::Core::Testing::RedisTestServer redis;
+  ASSERT_TRUE(redis.Start());
+  StartHost({{"BATTLE_STORAGE_TYPE", "db"}, {"BATTLE_STORAGE_LOCATION", redis.Location()}});
+  MatchMakersStore(redis.Location())->SetMatchData(MatchRecord(803, {5201}));
+  Join(5201, 803, false);
+  if (HasFatalFailure()) return;
+
+  redis.Pause();  // a blocking read would now stall the host's frame for the whole time-out
+  const std::size_t before = seen->GameModeSyncs;
+  const auto start = Clock::now();
+  std::uint32_t session = 900000;
+  std::size_t sent = 0;
+  while (Clock::now() - start < 4s) {
+    for (int i = 0; i < 100; ++i, ++sent) Battle::GameWorld::BattleApi()->StartPlay(6000 + i, session++, false);
+    Battle::Api::NetInputData input;  // the seated player keeps playing
+    input.PlayerRoomId = seen->Seat;
+    Battle::GameWorld::BattleApi()->SendInput(input);
+    ClientFrame();
+  }
+  const std::size_t syncs = seen->GameModeSyncs - before;
+  redis.Resume();
+  EXPECT_GT(sent, 1000u);
+  // The host runs 15 frames a second and sends the match's state every frame: 60 in 4 s; one blocking
+  // read of the stalled store alone would have cost 3 s of them.
+  EXPECT_GE(syncs, 30u) << host.Log();
+  EXPECT_TRUE(host.WaitForLog("times a second, dropped")) << "the flood was limited";
+  const auto& lines = host.ErrLines;
+  EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("[BattleApiReceiver] - StartPlay from player 6") != std::string::npos;
+                          }),
+            200)
+      << "nor logged request by request";
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+}
 
 TEST_F(ServerMatchTest, OnRamStorageATestPlayerPlaysAShortMatchToItsResults) {
   StartHost({{"ALLOW_TEST_CONNECTIONS", "true"}});

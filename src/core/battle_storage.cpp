@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/logger.h"
 #include "messaging/bounded_json.h"
 #include "platform/clock.h"
 
@@ -100,6 +101,19 @@ std::optional<BattleServerStat> BattleServerStat::FromJson(std::string_view text
 std::string BattleServerKey(std::string_view battleHost, std::uint16_t externalPort,
                             std::string_view serviceCountries) {
   return std::string(battleHost) + ":" + std::to_string(externalPort) + ":" + std::string(serviceCountries);
+}
+
+void IBattleStorage::GetMatchDataNoWait(std::uint32_t sessionId, MatchLookupDone done) {
+  BattleData data;
+  EMatchLookup outcome = EMatchLookup::Absent;
+  try {
+    outcome = GetMatchData(sessionId, data) ? EMatchLookup::Found : EMatchLookup::Absent;
+  } catch (const std::exception& error) {
+    Lumora::Utils::Logger::Debug::LogException(error);
+    outcome = EMatchLookup::Failed;
+    data = BattleData{};
+  }
+  if (done) done(outcome, data);
 }
 
 }  // namespace Korvane::Common::Core

@@ -73,13 +73,23 @@ struct RedisDbSettings {
   std::int32_t BattleDb = 0;
 };
 
+// The outcome of a match lookup made without waiting.
+enum class EMatchLookup : std::uint8_t { Found, Absent, Failed };
+
 class IBattleStorage {
  public:
+  // Runs on the main thread with the outcome and, when found, the match.
+  using MatchLookupDone = std::function<void(EMatchLookup outcome, const BattleData& data)>;
+
   virtual ~IBattleStorage() = default;
   // Stores the match under its SessionId, replacing an earlier one.
   virtual void SetMatchData(const BattleData& data) = 0;
   // True and the match when present; false and an all-zero match otherwise.
   virtual bool GetMatchData(std::uint32_t sessionId, BattleData& data) = 0;
+  // The same lookup without blocking the caller (the battle host admits players from its frame): done runs
+  // later from a per-frame poll for a remote store. By default it runs at once with GetMatchData's answer,
+  // a store error giving Failed.
+  virtual void GetMatchDataNoWait(std::uint32_t sessionId, MatchLookupDone done);
   // Clears the table and fills it with every registered server.
   virtual void GetAllBattleServers(BattleServerTable& servers) = 0;
   virtual bool GetOneBattleServer(const std::string& serverKey, std::shared_ptr<BattleServerStat>& stat) = 0;

@@ -112,6 +112,7 @@ BattleStorageRedis::BattleStorageRedis(const GameStorageSettings::StorageSetting
   options.Port = endpoint.Port;
   options.Database = _settings.BattleDb;
   options.CommandTimeout = commandTimeout;
+  options.ConnectLater = true;  // a store that is down now is reached by the first call after it is back
   if (password && !password->empty()) options.Password = *password;
   _redisClient = std::make_shared<RedisClient>(options);
 }
@@ -142,6 +143,49 @@ bool BattleStorageRedis::GetMatchData(std::uint32_t sessionId, BattleData& data)
   serializer.Read(*json);
   data.Load(serializer);
   return true;
+}
+
+void BattleStorageRedis::GetMatchDataNoWait(std::uint32_t sessionId, MatchLookupDone done) {
+  Debug::Log(Modules::Battle,
+             Lumora::StringFormat("[BattleStorageRedis] - GetMatchData: Try to get session {0}", sessionId));
+  auto answered = std::make_shared<bool>(false);
+  _redisClient->GetNoWait(
+      std::to_string(sessionId),
+      [sessionId, done, answered](bool ok, const std::optional<std::string>& json, const std::string& error) {
+        *answered = true;
+        BattleData data;
+        EMatchLookup outcome = EMatchLookup::Absent;
+        if (!ok) {
+          Debug::LogError(Lumora::StringFormat("[BattleStorageRedis] - GetMatchData: session {0} failed: {1}",
+                                               sessionId, error));
+          outcome = EMatchLookup::Failed;
+        } else if (json) {
+          try {
+            Debug::Log(Modules::Battle,
+                       Lumora::StringFormat("[BattleStorageRedis] - GetMatchData: {0} \n[Json]\n{1}", sessionId,
+                                            MatchJsonForLog(*json)));
+            JsonSerializer serializer;
+            serializer.Read(*json);
+            data.Load(serializer);
+            outcome = EMatchLookup::Found;
+          } catch (const std::exception& failure) {
+            Debug::LogException(failure);
+            data = BattleData{};
+            outcome = EMatchLookup::Failed;
+          }
+        }
+        if (done) done(outcome, data);
+      });
+  if (*answered) return;  // failed at once (no connection)
+  std::weak_ptr<RedisClient> client = _redisClient;
+  auto pump = Platform::WaitUntil([client, answered] {
+    if (*answered) return true;
+    auto alive = client.lock();
+    if (!alive) return true;  // its destructor failed the owed answer
+    alive->PollReplies();
+    return *answered;
+  });
+  (void)pump;
 }
 
 void BattleStorageRedis::GetAllBattleServers(BattleServerTable& servers) {

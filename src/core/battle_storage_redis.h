@@ -24,8 +24,9 @@ class BattleStorageRedis final : public IBattleStorage {
 
   // Connects with the process's battle storage setting and the environment's storage password.
   BattleStorageRedis();
-  // location: "host:port" or "host:port:db". No port: Lumora::ArgumentException. Store errors:
-  // RedisException. commandTimeout bounds every call and every owed answer (see RedisClient).
+  // location: "host:port" or "host:port:db". No port: Lumora::ArgumentException. A store that cannot be
+  // reached yet does not fail the construction: each call connects first and fails with RedisException
+  // while the store is down. commandTimeout bounds every call and every owed answer (see RedisClient).
   BattleStorageRedis(const GameStorageSettings::StorageSetting& setting, std::optional<std::string> password,
                      std::chrono::milliseconds commandTimeout = DefaultCommandTimeout);
   BattleStorageRedis(const BattleStorageRedis&) = delete;
@@ -33,6 +34,8 @@ class BattleStorageRedis final : public IBattleStorage {
 
   void SetMatchData(const BattleData& data) override;
   bool GetMatchData(std::uint32_t sessionId, BattleData& data) override;
+  // GET sent at once; the answer is collected once per frame and parsed then.
+  void GetMatchDataNoWait(std::uint32_t sessionId, MatchLookupDone done) override;
   void GetAllBattleServers(BattleServerTable& servers) override;
   bool GetOneBattleServer(const std::string& serverKey, std::shared_ptr<BattleServerStat>& stat) override;
   // The record is sent at once; the task completes with true, or fails with RedisException on an error

@@ -260,8 +260,28 @@ TEST_F(BattleStorageRedisTest, BadLocationsAreRefused) {
        {"", "127.0.0.1", "127.0.0.1:", ":6379", "127.0.0.1:port", "127.0.0.1:70000", "127.0.0.1:6379:x"}) {
     EXPECT_THROW(Open(bad), Lumora::ArgumentException) << bad;
   }
-  // Nothing listens there: the client's error reaches the caller.
-  EXPECT_THROW(Open("127.0.0.1:" + std::to_string(Testing::PickFreePort())), RedisException);
+  // Nothing listens there: the storage is built all the same, and each call fails with the client's error.
+  auto down = Open("127.0.0.1:" + std::to_string(Testing::PickFreePort()));
+  BattleData data;
+  EXPECT_THROW(down->GetMatchData(1, data), RedisException);
+  EXPECT_THROW(down->SetMatchData(MakeMatch(1, std::chrono::minutes(1))), RedisException);
+}
+
+// A battle server or match maker that starts before its store: built while the store is down, it fails
+// its calls, and connects by itself once the store is back.
+TEST_F(BattleStorageRedisTest, BuiltWhileTheStoreIsDownItConnectsWhenTheStoreComesBack) {
+  Testing::RedisTestServer store;
+  ASSERT_TRUE(store.Start());
+  store.Stop();
+  auto storage = Open(store.Location());
+  EXPECT_FALSE(storage->Client().Connected());
+  EXPECT_THROW(storage->SetMatchData(MakeMatch(5, std::chrono::minutes(1))), RedisException);
+  ASSERT_TRUE(store.Restart());
+  storage->SetMatchData(MakeMatch(5, std::chrono::minutes(1)));
+  BattleData data;
+  ASSERT_TRUE(storage->GetMatchData(5, data));
+  EXPECT_EQ(data.SessionId, 5u);
+  EXPECT_TRUE(storage->Client().Connected());
 }
 
 TEST_F(BattleStorageRedisTest, ServerRecordsGoIntoTheSharedHash) {
@@ -357,7 +377,8 @@ TEST(BattleStorageRedisLogin, UsesThePasswordAndNeverLogsIt) {
   setting.Type = EStorageType::DB;
   setting.SetLocation(guarded.Location(2));
   Platform::LogCapture capture;
-  EXPECT_THROW(BattleStorageRedis(setting, std::nullopt), RedisException);
+  BattleStorageRedis refused(setting, std::nullopt);  // built; the store refuses every call without login
+  EXPECT_THROW(refused.SetMatchData(MakeMatch(3, std::chrono::minutes(1))), RedisException);
   BattleStorageRedis storage(setting, std::string("Bs-Pass-123"));
   storage.SetMatchData(MakeMatch(3, std::chrono::minutes(1)));
   EXPECT_TRUE(guarded.Connect(2)->Exists("3"));

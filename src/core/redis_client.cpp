@@ -37,7 +37,16 @@ void RedisClient::ReplyDeleter::operator()(redisReply* reply) const {
 }
 
 RedisClient::RedisClient(const Options& options) : _options(options) {
-  Connect();
+  if (!_options.ConnectLater) {
+    Connect();
+    return;
+  }
+  try {
+    Connect();
+  } catch (const RedisException& error) {
+    Debug::Log(Modules::Battle, Lumora::Utils::Logger::LogType::Warning,
+               std::string("[RedisClient] - not connected yet, the next call tries again: ") + error.what());
+  }
 }
 
 RedisClient::~RedisClient() {
@@ -112,10 +121,10 @@ void RedisClient::Drop(const std::string& reason) {
 int RedisClient::FailAllPending(const std::string& error) {
   int failed = 0;
   while (!_pending.empty()) {
-    Completion done = std::move(_pending.front().Done);
+    ReplyHandler done = std::move(_pending.front().Done);
     _pending.pop_front();
     ++failed;
-    if (done) done(false, error);
+    if (done) done(nullptr, error);
   }
   return failed;
 }
@@ -213,41 +222,70 @@ bool RedisClient::Ping() {
   return reply->type == REDIS_REPLY_STATUS && ReplyText(reply.get()) == "PONG";
 }
 
-void RedisClient::HashSetNoWait(std::string_view key, std::string_view field, std::string_view value,
-                                Completion done) {
-  std::string failure;
+bool RedisClient::SendNoWait(std::initializer_list<std::string_view> args, ReplyHandler& handler,
+                             std::string& failure) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       EnsureConnected();
     } catch (const RedisException& e) {
-      if (done) done(false, e.what());
-      return;
+      failure = e.what();
+      return false;
     }
-    bool sent = Append({"HSET", key, field, value});
+    bool sent = Append(args);
     int written = 0;
     while (sent && written == 0) sent = redisBufferWrite(_context.get(), &written) == REDIS_OK;
     if (sent) {
       const double deadline = Platform::Clock::Default().RealtimeSinceStartup() +
                               static_cast<double>(_options.CommandTimeout.count()) / 1000.0;
-      _pending.push_back(Owed{std::move(done), deadline});
-      return;
+      _pending.push_back(Owed{std::move(handler), deadline});
+      return true;
     }
     failure = ContextError();
     Drop(failure);
   }
-  if (done) done(false, "Redis HSET on " + Where() + " failed: " + failure);
+  failure = "Redis " + std::string(args.size() > 0 ? *args.begin() : std::string_view()) + " on " + Where() +
+            " failed: " + failure;
+  return false;
+}
+
+void RedisClient::HashSetNoWait(std::string_view key, std::string_view field, std::string_view value,
+                                Completion done) {
+  ReplyHandler handler = [done](const redisReply* reply, const std::string& error) {
+    if (!done) return;
+    if (reply == nullptr) {
+      done(false, error);
+    } else if (reply->type == REDIS_REPLY_ERROR) {
+      done(false, ReplyText(reply));
+    } else {
+      done(true, std::string());
+    }
+  };
+  std::string failure;
+  if (!SendNoWait({"HSET", key, field, value}, handler, failure) && done) done(false, failure);
+}
+
+void RedisClient::GetNoWait(std::string_view key, ValueCompletion done) {
+  ReplyHandler handler = [done](const redisReply* reply, const std::string& error) {
+    if (!done) return;
+    if (reply == nullptr) {
+      done(false, std::nullopt, error);
+    } else if (reply->type == REDIS_REPLY_ERROR) {
+      done(false, std::nullopt, ReplyText(reply));
+    } else if (reply->type == REDIS_REPLY_STRING) {
+      done(true, ReplyText(reply), std::string());
+    } else {
+      done(true, std::nullopt, std::string());  // nil: no such key
+    }
+  };
+  std::string failure;
+  if (!SendNoWait({"GET", key}, handler, failure) && done) done(false, std::nullopt, failure);
 }
 
 void RedisClient::Complete(redisReply* reply) {
   ReplyPtr owned(reply);
-  Completion done = std::move(_pending.front().Done);
+  ReplyHandler done = std::move(_pending.front().Done);
   _pending.pop_front();
-  if (!done) return;
-  if (owned->type == REDIS_REPLY_ERROR) {
-    done(false, ReplyText(owned.get()));
-  } else {
-    done(true, std::string());
-  }
+  if (done) done(owned.get(), std::string());
 }
 
 int RedisClient::PollReplies() {

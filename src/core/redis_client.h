@@ -39,12 +39,19 @@ class RedisClient {
     // to a no-wait call may take, measured on the platform clock's real time.
     std::chrono::milliseconds ConnectTimeout{2000};
     std::chrono::milliseconds CommandTimeout{2000};
+    // When the store cannot be reached at construction: false throws, true logs and leaves the client
+    // unconnected, and the first call connects (a service that starts before its store comes up).
+    bool ConnectLater = false;
   };
 
   // Answer of a command sent without waiting: true for a non-error reply; error holds the store's text.
   using Completion = std::function<void(bool ok, const std::string& error)>;
+  // Answer of a GET sent without waiting: ok with the value (none for an absent key), or the failure.
+  using ValueCompletion =
+      std::function<void(bool ok, const std::optional<std::string>& value, const std::string& error)>;
 
-  // Connects, logs in when a password is given and selects the database; throws RedisException on failure.
+  // Connects, logs in when a password is given and selects the database; throws RedisException on failure
+  // (unless Options::ConnectLater).
   // A connection lost later (dropped, killed, store restarted, a time-out) is opened again the same way by
   // the next call, which is sent once more on the new connection: every command here is a read or an
   // idempotent write, so a repeat cannot change the outcome.
@@ -68,6 +75,8 @@ class RedisClient {
   // blocking command, which first collects every answer still owed, in order). Never throws for the
   // store's sake: a send that fails even on a new connection runs done(false, ...) at once.
   void HashSetNoWait(std::string_view key, std::string_view field, std::string_view value, Completion done);
+  // GET sent at once without waiting, like HashSetNoWait (the same queue, time-out and failure rules).
+  void GetNoWait(std::string_view key, ValueCompletion done);
   // Collects the answers that have arrived, never blocking. An answer owed longer than the command
   // time-out fails, with every later one, and the connection is dropped (a late answer would be taken
   // for the wrong call). Returns how many completions ran.
@@ -90,8 +99,10 @@ class RedisClient {
   };
   using ReplyPtr = std::unique_ptr<redisReply, ReplyDeleter>;
 
+  // Runs with the reply, or with null and the failure's text.
+  using ReplyHandler = std::function<void(const redisReply* reply, const std::string& error)>;
   struct Owed {
-    Completion Done;
+    ReplyHandler Done;
     double Deadline = 0;  // platform real time, seconds
   };
 
@@ -106,6 +117,9 @@ class RedisClient {
   // One try on the current connection; a connection failure returns null with the reason in `failure`.
   ReplyPtr TryCommand(std::initializer_list<std::string_view> args, std::string& failure);
   bool Append(std::initializer_list<std::string_view> args);
+  // Sends a command without waiting and queues its handler; false (handler not run) when it cannot go
+  // even on a new connection, with the reason in failure.
+  bool SendNoWait(std::initializer_list<std::string_view> args, ReplyHandler& handler, std::string& failure);
   std::string Where() const;
   std::string ContextError() const;
   int FailAllPending(const std::string& error);

@@ -146,9 +146,16 @@ class BattleServerTest : public NetworkTest {
     for (const auto& [matchSession, uid] : players) {
       storage.SetMatchData(Battle::Testing::BotMatchRecord(
           {.matchSession = matchSession, .durationSeconds = MatchSeconds, .uids = {uid}}));
-      root->Receiver()->StartPlay(uid, matchSession, false);
-      for (const auto& [entity, record] : Battle::EntitiesWorld::EnumerateSessions(false))
-        if (record.MatchMakerSession() == matchSession) sessions.push_back(record.SessionId());
+      // The host reads the record without blocking its frame (Redis answers on a later frame): ask, as
+      // the client does, until the session is spawned.
+      std::uint16_t spawned = 0;
+      FramesUntil([&] {
+        root->Receiver()->StartPlay(uid, matchSession, false);
+        for (const auto& [entity, record] : Battle::EntitiesWorld::EnumerateSessions(false))
+          if (record.MatchMakerSession() == matchSession) spawned = record.SessionId();
+        return spawned != 0;
+      });
+      if (spawned != 0) sessions.push_back(spawned);
     }
     EXPECT_EQ(sessions.size(), players.size()) << "spawned by the first StartPlay";
     EXPECT_TRUE(MatchFramesUntil([&] {

@@ -143,7 +143,123 @@ Entity BattleApiReceiver::CheckedPlayer(PlayerId id, const char* operation) {
 
 // [SECTION] Admission
 
+bool BattleApiReceiver::WithinStartPlayBudget() {
+  const Lumora::Network::Peer* current = Lumora::Network::Peer::Current();
+  if (current == nullptr) return true;  // loopback: the local player only
+  const double now = Platform::Clock::Default().RealtimeSinceStartup();
+  auto it = _startPlayBudgets.find(current);
+  // A new peer, or one whose address was reused by a new connection, starts with a full budget.
+  if (it != _startPlayBudgets.end() && it->second.Tracked && it->second.Peer.expired()) {
+    _startPlayBudgets.erase(it);
+    it = _startPlayBudgets.end();
+  }
+  if (it == _startPlayBudgets.end()) {
+    if (_startPlayBudgets.size() >= MaxMatchLookups) {
+      std::erase_if(_startPlayBudgets, [now](const auto& e) { return now - e.second.Last > 10.0; });
+    }
+    PeerBudget budget;
+    if (_peers != nullptr) budget.Peer = _peers->FindPeer(current);
+    budget.Tracked = !budget.Peer.expired();
+    budget.Last = now;
+    it = _startPlayBudgets.emplace(current, budget).first;
+  }
+  PeerBudget& budget = it->second;
+  budget.Tokens = std::min(StartPlayPerSecond, budget.Tokens + (now - budget.Last) * StartPlayPerSecond);
+  budget.Last = now;
+  if (budget.Tokens >= 1.0) {
+    budget.Tokens -= 1.0;
+    return true;
+  }
+  if (now - _lastStartPlayDropLog >= 1.0) {
+    _lastStartPlayDropLog = now;
+    Debug::Log(Lumora::Utils::Logger::Modules::Battle, Lumora::Utils::Logger::LogType::Warning,
+               "[BattleApiReceiver] - StartPlay: a peer asks more than " +
+                   std::to_string(static_cast<int>(StartPlayPerSecond)) + " times a second, dropped");
+  }
+  return false;
+}
+
+void BattleApiReceiver::ForgetExpiredLookups(double now) {
+  std::erase_if(_lookups, [now](const auto& e) { return !e.second->Pending && now >= e.second->HoldUntil; });
+  std::erase_if(_absentPlayers, [now](const auto& e) { return now >= e.second; });
+}
+
+void BattleApiReceiver::SettleLookup(std::uint32_t matchSession, MatchLookup& lookup, double now) {
+  if (lookup.Outcome == Core::EMatchLookup::Found) {
+    if (_absentPlayers.size() >= MaxMatchLookups) ForgetExpiredLookups(now);
+    for (const std::uint64_t waiting : lookup.Waiting) {
+      if (lookup.Data.GetPlayer(waiting).IsEmpty() && _absentPlayers.size() < MaxMatchLookups)
+        _absentPlayers[{matchSession, waiting}] = now + NegativeAnswerSeconds;
+    }
+    _matchRecords[matchSession] = std::move(lookup.Data);
+    _lookups.erase(matchSession);  // the record is cached; `lookup` is gone
+    return;
+  }
+  lookup.HoldUntil = now + NegativeAnswerSeconds;
+  lookup.Waiting.clear();
+}
+
+std::optional<BattleApiReceiver::EMessageStatus> BattleApiReceiver::LookUpMatch(std::uint64_t uid,
+                                                                              std::uint32_t matchSession,
+                                                                              Core::BattleData& match) {
+  const double now = Platform::Clock::Default().RealtimeSinceStartup();
+  for (int pass = 0; pass < 2; ++pass) {
+    if (auto it = _lookups.find(matchSession); it != _lookups.end() && !it->second->Pending &&
+                                               it->second->HoldUntil == 0) {
+      const std::shared_ptr<MatchLookup> done = it->second;
+      SettleLookup(matchSession, *done, now);
+    }
+    const auto cached = _matchRecords.find(matchSession);
+    if (cached != _matchRecords.end() && !cached->second.GetPlayer(uid).IsEmpty()) {
+      match = cached->second;
+      return std::nullopt;
+    }
+    if (const auto absent = _absentPlayers.find({matchSession, uid}); absent != _absentPlayers.end()) {
+      if (now < absent->second && cached != _matchRecords.end()) {
+        match = cached->second;  // read after this uid asked, and it is not in it
+        return std::nullopt;
+      }
+      _absentPlayers.erase(absent);
+    }
+    if (_storage == nullptr) return EMessageStatus::SessionAbsent;
+    if (auto it = _lookups.find(matchSession); it != _lookups.end()) {
+      MatchLookup& lookup = *it->second;
+      if (lookup.Pending) {
+        if (lookup.Waiting.size() < 16 &&
+            std::find(lookup.Waiting.begin(), lookup.Waiting.end(), uid) == lookup.Waiting.end())
+          lookup.Waiting.push_back(uid);
+        return EMessageStatus::SessionNotReadyYet;
+      }
+      if (now < lookup.HoldUntil) {
+        if (lookup.Outcome == Core::EMatchLookup::Failed) return EMessageStatus::ServerFail;
+        return EMessageStatus::SessionAbsent;
+      }
+      _lookups.erase(it);
+    }
+    if (pass > 0) break;  // answered at once and still nothing for this uid
+    if (_lookups.size() >= MaxMatchLookups) ForgetExpiredLookups(now);
+    if (_lookups.size() >= MaxMatchLookups) return EMessageStatus::ServerFail;  // refused, logged by none
+    auto lookup = std::make_shared<MatchLookup>();
+    lookup->Waiting.push_back(uid);
+    _lookups[matchSession] = lookup;
+    _storage->GetMatchDataNoWait(matchSession, [lookup](Core::EMatchLookup outcome, const Core::BattleData& data) {
+      lookup->Pending = false;
+      lookup->Outcome = outcome;
+      if (outcome == Core::EMatchLookup::Found) lookup->Data = data;
+    });
+    if (lookup->Pending) return EMessageStatus::SessionNotReadyYet;
+    // A store in memory answered at once: take its answer on the next pass.
+  }
+  if (const auto cached = _matchRecords.find(matchSession); cached != _matchRecords.end()) {
+    match = cached->second;
+    return std::nullopt;
+  }
+  return EMessageStatus::SessionAbsent;
+}
+
 void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
+  // Before anything else, its log line included: a flood must cost neither the frame nor the log.
+  if (!WithinStartPlayBudget()) return;
   Debug::Log(
       Lumora::Utils::Logger::Modules::Battle,
       Lumora::StringFormat("[BattleApiReceiver] - StartPlay from player {0} : {1}, stress test mode: {2}",
@@ -153,15 +269,13 @@ void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession,
     Core::BattleData match;
     if (_allowTestConnections && testPlayer) {
       GetTestMatchData(uid, matchSession, match);
-    } else if (const auto cached = _matchRecords.find(matchSession); cached != _matchRecords.end()) {
-      match = cached->second;
-    } else if (_storage != nullptr && _storage->GetMatchData(matchSession, match)) {
-      _matchRecords[matchSession] = match;
-    } else {
-      Debug::LogError(Lumora::StringFormat(
-          "[BattleApiReceiver] - StartPlay: Can not find requested match session {0} for player {1}!!!",
-          matchSession, uid));
-      return refuse(EMessageStatus::SessionAbsent);
+    } else if (const std::optional<EMessageStatus> status = LookUpMatch(uid, matchSession, match)) {
+      if (*status == EMessageStatus::SessionAbsent) {
+        Debug::LogError(Lumora::StringFormat(
+            "[BattleApiReceiver] - StartPlay: Can not find requested match session {0} for player {1}!!!",
+            matchSession, uid));
+      }
+      return refuse(*status);
     }
     Debug::Log(Lumora::Utils::Logger::Modules::Battle,
                Lumora::StringFormat("[BattleApiReceiver] - StartPlay: MatchData {0} found {1}", matchSession,

@@ -5,16 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "battle/world/battle_api.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/match_results.h"
 #include "core/battle_data.h"
+#include "core/battle_storage.h"
 #include "framework/event.h"
 #include "messaging/peer.h"
 
@@ -47,6 +50,14 @@ class BattleApiReceiver final : public Api::IBattleApi {
   static constexpr float MaxPitchDegrees = 60.0f;
   // Test match records kept at most (each dropped once its match ended).
   static constexpr std::size_t MaxTestMatches = 256;
+  // Seconds a negative lookup (no such match, a player not in it, a failed read) is answered from
+  // memory before the storage is asked again: a flood of requests for unknown sessions reads nothing.
+  static constexpr double NegativeAnswerSeconds = 1.0;
+  // StartPlay requests one peer may make per second (and at once); the client asks every 0.1 s while it
+  // waits, so only a flood is dropped.
+  static constexpr double StartPlayPerSecond = 20.0;
+  // Match lookups in flight or remembered at most; past it the expired ones are dropped first.
+  static constexpr std::size_t MaxMatchLookups = 1024;
 
   // A move request names a group on the current map among the team's groups of the session's lines.
   static bool IsTeamGroup(Movement::ShootGroupId group, std::uint8_t team, std::uint16_t sessionId);
@@ -78,7 +89,30 @@ class BattleApiReceiver final : public Api::IBattleApi {
   bool GetTestMatchData(std::uint64_t uid, std::uint32_t matchSession, Common::Core::BattleData& match);
 
  private:
+  // A match record asked of the storage without blocking the frame; the storage's answer lands here.
+  struct MatchLookup {
+    bool Pending = true;
+    Common::Core::EMatchLookup Outcome = Common::Core::EMatchLookup::Absent;
+    Common::Core::BattleData Data;
+    double HoldUntil = 0;  // real seconds: a negative outcome is answered from memory until then
+    std::vector<std::uint64_t> Waiting;  // uids whose request this read answers (bounded)
+  };
+  struct PeerBudget {
+    std::weak_ptr<Lumora::Network::Peer> Peer;
+    bool Tracked = false;  // Peer was known: once it is gone, the address is a new connection's
+    double Tokens = StartPlayPerSecond;
+    double Last = 0;  // real seconds of the last refill
+  };
+
   void Answer(Api::EBattleApiMessage msg, EMessageStatus status);
+  // The delivering peer's StartPlay budget: false when this request is over it (dropped).
+  bool WithinStartPlayBudget();
+  // The match record for the request without blocking: nothing when `match` holds the last record read
+  // (which may lack the uid), else the status to answer (SessionNotReadyYet while the read is on its way).
+  std::optional<EMessageStatus> LookUpMatch(std::uint64_t uid, std::uint32_t matchSession,
+                                            Common::Core::BattleData& match);
+  void SettleLookup(std::uint32_t matchSession, MatchLookup& lookup, double now);
+  void ForgetExpiredLookups(double now);
   // The request's player entity in the server world, or null when unknown or seated on another peer.
   Entity CheckedPlayer(PlayerId id, const char* operation);
   bool SeatedOnOtherLivePeer(PlayerId id) const;
@@ -97,7 +131,13 @@ class BattleApiReceiver final : public Api::IBattleApi {
   bool _allowTestConnections = false;
   bool _loggedTestWeaponFallback = false;
   std::unordered_map<std::uint32_t, Common::Core::BattleData> _testMatchDatas;
-  std::unordered_map<std::uint32_t, Common::Core::BattleData> _matchRecords;  // kept from the first request
+  // The last record read per match session; read again when a uid asks that it lacks (the match maker
+  // keeps adding players to an open session).
+  std::unordered_map<std::uint32_t, Common::Core::BattleData> _matchRecords;
+  std::unordered_map<std::uint32_t, std::shared_ptr<MatchLookup>> _lookups;
+  std::map<std::pair<std::uint32_t, std::uint64_t>, double> _absentPlayers;  // (match, uid) -> until
+  std::unordered_map<const Lumora::Network::Peer*, PeerBudget> _startPlayBudgets;
+  double _lastStartPlayDropLog = -1e9;  // real seconds
   std::unordered_map<std::uint32_t, std::uint16_t> _battleSessions;  // match session -> battle session
   std::unordered_map<std::uint16_t, std::weak_ptr<Lumora::Network::Peer>> _seats;  // raw player id -> peer
   double _lastRefusalLog = -1e9;  // real seconds; refusals are logged at most once a second

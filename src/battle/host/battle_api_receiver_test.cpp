@@ -199,6 +199,152 @@ TEST_F(ReceiverTest, RefusalsChangeNothing) {
   EXPECT_EQ(client.Calls, std::vector<std::string>{"StatusMessage 100 3"});
 }
 
+// A remote store: every lookup waits until the test lets the answers come (as a frame's poll collects
+// them); a read that blocks the caller is counted and must never happen.
+class HeldStorage final : public Common::Core::IBattleStorage {
+ public:
+  void SetMatchData(const Common::Core::BattleData& data) override { ram.SetMatchData(data); }
+  bool GetMatchData(std::uint32_t id, Common::Core::BattleData& data) override {
+    ++blockingReads;
+    return ram.GetMatchData(id, data);
+  }
+  void GetMatchDataNoWait(std::uint32_t id, MatchLookupDone done) override {
+    ++lookups;
+    held.emplace_back(id, std::move(done));
+  }
+  void GetAllBattleServers(Common::Core::BattleServerTable& servers) override { ram.GetAllBattleServers(servers); }
+  bool GetOneBattleServer(const std::string& key, std::shared_ptr<Common::Core::BattleServerStat>& stat) override {
+    return ram.GetOneBattleServer(key, stat);
+  }
+  Platform::Task<bool> SetOneBattleServer(const std::string& key,
+                                          std::shared_ptr<Common::Core::BattleServerStat> stat) override {
+    return ram.SetOneBattleServer(key, std::move(stat));
+  }
+  // The store's answers arrive (Failed when the store is down).
+  void AnswerAll(bool down = false) {
+    auto answering = std::move(held);
+    held.clear();
+    for (auto& [id, done] : answering) {
+      Common::Core::BattleData data;
+      const bool found = !down && ram.GetMatchData(id, data);
+      done(down ? Common::Core::EMatchLookup::Failed
+                : (found ? Common::Core::EMatchLookup::Found : Common::Core::EMatchLookup::Absent),
+           data);
+    }
+  }
+
+  Common::Core::BattleStorageRam ram;
+  std::vector<std::pair<std::uint32_t, MatchLookupDone>> held;
+  int lookups = 0;
+  int blockingReads = 0;
+};
+
+class HeldStorageReceiverTest : public ReceiverTest {
+ protected:
+  void Ask(std::uint64_t uid, std::uint32_t matchSession = 500) {
+    client.Calls.clear();
+    held.StartPlay(uid, matchSession, false);
+  }
+  std::string Status() const { return client.Calls.empty() ? std::string() : client.Calls.back(); }
+  void Later(double seconds) {
+    for (double left = seconds; left > 0; left -= 0.1) Platform::Clock::Default().StepFrame(0.1);
+  }
+
+  HeldStorage store;
+  BattleApiReceiver held{results, &store, &spawner, &peers};
+};
+
+TEST_F(HeldStorageReceiverTest, TheRecordIsReadWithoutWaitingAndAPlayerAddedLaterIsAdmitted) {
+  held.ClientApi = &client;
+  Ask(1001);
+  EXPECT_EQ(Status(), "StatusMessage 100 2") << "asked to wait while the store answers";
+  EXPECT_EQ(spawner.spawned, 0);
+  Ask(1001);
+  EXPECT_EQ(store.lookups, 1) << "one read in flight per match";
+  store.AnswerAll();
+  Ask(1001);
+  EXPECT_EQ(spawner.spawned, 1);
+  ToGameLoop();
+  Ask(1001);
+  EXPECT_EQ(Status(), "StatusMessage 100 0");
+
+  // The match maker adds a player to the running session and rewrites the record.
+  Common::Core::BattleData record;
+  ASSERT_TRUE(store.ram.GetMatchData(500, record));
+  record.AddPlayerData(Hand(1004));
+  store.SetMatchData(record);
+  Ask(1004);
+  EXPECT_EQ(Status(), "StatusMessage 100 2") << "the cached record lacks it: read again";
+  EXPECT_EQ(store.lookups, 2);
+  store.AnswerAll();
+  Ask(1004);
+  EXPECT_EQ(Status(), "StatusMessage 100 0");
+  EXPECT_EQ(EntitiesWorld::GetGameSession(1).ReceivedGamers, 2);
+  Ask(1001);  // the first player is still served from the record
+  EXPECT_EQ(Status(), "StatusMessage 100 0");
+  EXPECT_EQ(store.lookups, 2);
+
+  // A uid the fresh record lacks is refused, and for a second nothing is read again for it.
+  Ask(4242);
+  store.AnswerAll();
+  Ask(4242);
+  EXPECT_EQ(Status(), "StatusMessage 100 5");
+  Ask(4242);
+  EXPECT_EQ(Status(), "StatusMessage 100 5");
+  EXPECT_EQ(store.lookups, 3);
+  EXPECT_EQ(store.blockingReads, 0) << "the frame never waited for the store";
+}
+
+TEST_F(HeldStorageReceiverTest, NegativeAnswersAreRememberedForASecond) {
+  held.ClientApi = &client;
+  Ask(1001, 999);
+  store.AnswerAll();
+  Ask(1001, 999);
+  EXPECT_EQ(Status(), "StatusMessage 100 4");
+  for (int i = 0; i < 50; ++i) Ask(1001, 999);
+  EXPECT_EQ(Status(), "StatusMessage 100 4");
+  EXPECT_EQ(store.lookups, 1);
+  Later(BattleApiReceiver::NegativeAnswerSeconds + 0.1);
+  Ask(1001, 999);
+  EXPECT_EQ(Status(), "StatusMessage 100 2") << "asked again after the hold";
+  EXPECT_EQ(store.lookups, 2);
+
+  // A store that cannot answer: the player is told the server failed, and the store is spared a second.
+  Ask(1001, 500);
+  store.AnswerAll(/*down=*/true);
+  Ask(1001, 500);
+  EXPECT_EQ(Status(), "StatusMessage 100 21");
+  Ask(1001, 500);
+  EXPECT_EQ(store.lookups, 3);
+  EXPECT_EQ(store.blockingReads, 0);
+}
+
+TEST_F(HeldStorageReceiverTest, APeerFloodingStartPlayIsHeldToItsBudgetAndOthersStillGetIn) {
+  held.ClientApi = &client;
+  auto flooder = std::make_shared<FakePeer>(), player = std::make_shared<FakePeer>();
+  peers.RegisterPeer(flooder);
+  peers.RegisterPeer(player);
+  {
+    Lumora::Network::Peer::CurrentScope scope(flooder.get());
+    for (std::uint32_t i = 0; i < 10000; ++i) held.StartPlay(7000, 100000 + i, false);
+  }
+  EXPECT_LE(store.lookups, static_cast<int>(BattleApiReceiver::StartPlayPerSecond));
+  const int flooded = store.lookups;
+  {
+    Lumora::Network::Peer::CurrentScope scope(player.get());
+    Ask(1001);
+  }
+  EXPECT_EQ(Status(), "StatusMessage 100 2");
+  EXPECT_EQ(store.lookups, flooded + 1) << "another peer's request is served";
+  Later(1.0);  // the budget refills
+  {
+    Lumora::Network::Peer::CurrentScope scope(flooder.get());
+    client.Calls.clear();
+    held.StartPlay(7000, 200000, false);
+  }
+  EXPECT_EQ(Status(), "StatusMessage 100 2");
+}
+
 TEST_F(ReceiverTest, SeatsAreBoundToTheirPeer) {
   auto a = std::make_shared<FakePeer>(), b = std::make_shared<FakePeer>();
   peers.RegisterPeer(a);

@@ -205,6 +205,9 @@ void GameWorld::OnStartPlayResponse(Api::EMessageStatus status) {
     case Status::SessionAbsent:
     case Status::SessionLeaved:
     case Status::ServerFail:
+    // Refusals a retry cannot change either: the wait ends with the status's text and the lobby.
+    case Status::SessionPlayerAbsent:
+    case Status::SessionIncorrect:
       Common::Engine::Game::LogInfo(status);
       HardQuit();
       break;

@@ -353,6 +353,26 @@ TEST_F(GameWorldTest, StartPlayRepeatsWhileTheSessionIsNotReadyAndAFailureQuits)
   GameWorld::ClientDistributor = nullptr;
 }
 
+// A uid the match record does not hold is refused; the client stops asking and quits to the lobby (with
+// the refusal's notification, as for the other refusals) instead of waiting for ever.
+TEST_F(GameWorldTest, APlayerAbsentFromTheRecordEndsTheWaitWithItsText) {
+  GameWorld& root = MakeRoot();
+  BattleClientDistributor distributor;
+  HostToClient toDistributor{&distributor};
+  clientLoop.SetReceiver(&toDistributor);
+  GameWorld::ClientDistributor = &distributor;
+  auto frame = [&] {
+    Frame(root);
+    scenes->Update();
+  };
+  root.SendStartPlay(4242, 700);
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(CountLog("[GameWorld] - StartPlay_Response: SessionPlayerAbsent"), 1u);
+  EXPECT_EQ(CountLog("[GameWorld] - SendStartPlay: uid 4242 : match session id 700"), 1u) << "not asked again";
+  EXPECT_EQ(CountLog("[GameWorld] - HardQuit: Immediate quit"), 1u);
+  GameWorld::ClientDistributor = nullptr;
+}
+
 // The host chain as the network manager builds it, over ENet on 127.0.0.1: peers deliver through the
 // session peers into the host's decoder and receiver; answers go out through the session peers.
 TEST_F(GameWorldTest, AMatchOverEnetOnTheLoopbackAddress) {
@@ -473,16 +493,30 @@ TEST_F(GameWorldTest, AMatchRecordInRedisAdmitsItsPlayer) {
   }
   GameWorld& root = MakeRoot();
   EXPECT_NE(dynamic_cast<Common::Core::BattleStorageRedis*>(root.BattleStorage()), nullptr);
-  GameWorld::BattleApi()->StartPlay(1001, 700, false);
-  Frame(root);
-  Frame(root);
-  EXPECT_EQ(Only(client.Calls, "StatusMessage"), std::vector<std::string>{"StatusMessage 100 2"})
+  // The record is read without blocking the frame: until the store's answer has come, the host asks the
+  // player to wait, as the client's retry does every 0.1 s. Bounded in real time (the store's process).
+  auto askUntil = [&](std::uint64_t uid, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      client.Calls.clear();
+      GameWorld::BattleApi()->StartPlay(uid, 700, false);
+      Frame(root);
+      Frame(root);
+      // The continuations of the frame, where the store's answer is collected.
+      Platform::TaskScheduler::Main().RunUpdateFrame(Platform::Clock::Default().Time(),
+                                                     Platform::Clock::Default().UnscaledTime());
+    }
+    return done();
+  };
+  ASSERT_TRUE(askUntil(1001, [] { return EntitiesWorld::SessionExists(1); }))
       << "the record was found: the session is spawned";
-  EXPECT_TRUE(EntitiesWorld::SessionExists(1));
-  GameWorld::BattleApi()->StartPlay(1002, 700, false);  // not in the match
-  Frame(root);
-  Frame(root);
-  EXPECT_EQ(Only(client.Calls, "StatusMessage").size(), 2u);
+  EXPECT_EQ(Only(client.Calls, "StatusMessage"), std::vector<std::string>{"StatusMessage 100 2"});
+  // Not in the match: the host reads the record again for this uid, then refuses it.
+  ASSERT_TRUE(askUntil(1002, [&] {
+    const auto statuses = Only(client.Calls, "StatusMessage");
+    return !statuses.empty() && statuses.back() != "StatusMessage 100 2";
+  }));
+  EXPECT_EQ(Only(client.Calls, "StatusMessage"), std::vector<std::string>{"StatusMessage 100 5"});
   root.HardQuit();
   Environment::BattleStorageType.reset();
   Environment::BattleStorageLocation.reset();

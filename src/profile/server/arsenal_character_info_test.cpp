@@ -10,6 +10,8 @@
 #include "platform/log_output.h"
 #include "profile/server/controller_test_support_test.h"
 #include "profile/server/info_controller.h"
+#include "profile/server/match_controller.h"
+#include "messaging/config_serializer.h"
 
 namespace Korvane::Profile::Testing {
 namespace {
@@ -163,6 +165,52 @@ TEST_F(ArsenalControllerTest, ProlongingAHeldWeaponCostsThePriceGrownPerProlonga
   // A weapon not held yet, from the tier's list, with an honest count.
   EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.EquipWeapon(static_cast<std::uint8_t>(250)); }),
             index == 250 ? EMessageStatus::Ok : EMessageStatus::IncorrectArguments);
+  tier.ProlongPrice = shipped;
+  tier.KProlongPrice = shippedK;
+}
+
+TEST_F(ArsenalControllerTest, AWeaponThatEndedIsProlongedFromTheServersCountNotTheClients) {
+  auto& tier = *ShippedRoot()._weapons->TempWeaponsPerTier[0];
+  const auto shipped = tier.ProlongPrice;
+  const float shippedK = tier.KProlongPrice;
+  tier.ProlongPrice = {GDI::ECurrency::MoneyHard, 100};
+  tier.KProlongPrice = 1.5f;
+  const EntityType temp = tier.TemporaryWeapons.at(0);
+  ASSERT_GE(tier.MaxProlongCount, 3);
+  // Prolonged twice, then its last use goes in a battle: the battle clears the slot.
+  const std::int32_t index = profile.ArsenalMut().AddTempWeapon(temp, 1);
+  Store::ArsenalStore::TempWeapon held = profile.Arsenal().GetTempWeapon(index);
+  held.ProlongCount = 2;
+  profile.ArsenalMut().SetTempWeapon(index, held);
+  profile.CharactersMut().EquippedWeaponIndex = static_cast<std::uint8_t>(index);
+  Common::Core::BattleResults battle;
+  battle.MatchId = 0xC001;
+  Controllers::BattleRewards rewards;
+  Controllers::MatchController(context).CalculateNewResources(battle, rewards);
+  ASSERT_EQ(rewards.EndedTempWeapon.Weapon.Type(), temp);
+  Store::ArsenalStore::TempWeapon gone;
+  ASSERT_FALSE(profile.Arsenal().TryGetTempWeapon(temp, gone));
+
+  // The stored section keeps the count across a reload of the profile.
+  std::vector<std::uint8_t> buffer(65536);
+  Lumora::AsyncApi::ConfigSerializer writer;
+  writer.StartMessage(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+  profile.Arsenal().Save(writer);
+  const std::int32_t written = writer.WriteEnd(buffer.data(), false);
+  Lumora::AsyncApi::ConfigSerializer reader;
+  reader.Read(buffer.data(), written);
+  Store::ArsenalStore reloaded;
+  reloaded.Load(reader);
+  EXPECT_EQ(reloaded.EndedProlongCount(temp), 2);
+
+  // The client says it was never prolonged: the price is still 100 × 1.5², and the count goes on.
+  profile.ResourcesMut().SetHardMoneyMut(1000);
+  EXPECT_EQ(Send([temp](Api::IProfileApi& api) { return api.ProlongTempWeapon(temp, 0, true); }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Resources().HardMoney(), 775u);
+  ASSERT_TRUE(profile.Arsenal().TryGetTempWeapon(temp, held));
+  EXPECT_EQ(held.ProlongCount, 3);
+  EXPECT_EQ(profile.Arsenal().EndedProlongCount(temp), 0) << "the record goes with the prolong";
   tier.ProlongPrice = shipped;
   tier.KProlongPrice = shippedK;
 }

@@ -166,20 +166,24 @@ ApiTask ArsenalController::ProlongTempWeapon(GDI::EntityType weapon, std::uint8_
     }
     prolongCount = held.ProlongCount;
   } else {
-    // The client's started count is only trusted for a weapon this tier hands out, below the maximum.
+    // Only a weapon this tier hands out. The count is the server's own, kept when the weapon ended (0 for
+    // one never held): the client's started count is not trusted, or a client sending 0 would pay the
+    // base price and restart its prolong limit.
+    (void)startedProlongCount;
     const auto& list = tierData.TemporaryWeapons;
+    prolongCount = profile.Arsenal().EndedProlongCount(weapon);
     if (weapon == GDI::EntityType::None || std::find(list.begin(), list.end(), weapon) == list.end() ||
-        startedProlongCount >= tierData.MaxProlongCount) {
+        prolongCount >= tierData.MaxProlongCount) {
       return Answer(EMessageStatus::Locked);
     }
-    prolongCount = startedProlongCount;
   }
   GDI::Loot::Price price = tierData.ProlongPrice;
   const double amount = std::trunc(static_cast<double>(price.Amount) *
                                    std::pow(static_cast<double>(tierData.KProlongPrice), prolongCount));
   price.Amount = static_cast<std::uint32_t>(std::clamp(amount, 0.0, 4294967295.0));
   if (!Resources().TrySpend(price)) return Answer(EMessageStatus::NotEnoughResources);
-  const std::int32_t index = profile.ArsenalMut().ProlongTempWeapon(weapon, startedProlongCount, tier);
+  const std::int32_t index =
+      profile.ArsenalMut().ProlongTempWeapon(weapon, static_cast<std::uint8_t>(prolongCount), tier);
   if (isEquip) profile.CharactersMut().EquippedWeaponIndex = static_cast<std::uint8_t>(index);
   Save({ESection::Arsenal, ESection::Resources, ESection::Characters});
   Push({ESection::Arsenal, ESection::Resources, ESection::Characters});

@@ -1,6 +1,7 @@
 // Loot controller and its opened-box analytics.
 #include "profile/server/loot_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/errors.h"
@@ -48,6 +49,22 @@ const LootBoxInfo* BoxInfo(EntityType box) {
 std::int64_t DailyIndex(const Lumora::DateTime& utc) {
   constexpr std::int64_t ticksPerHour = Lumora::DateTime::TicksPerSecond * 3600;
   return (utc.Ticks - 4 * ticksPerHour) / Lumora::DateTime::TicksPerDay;
+}
+
+// What the shop sells: the offers of its five groups, the running special offers (the first section) and
+// the league box of the player's tier (the loot window's card; a tier past the table takes the last one).
+bool SoldByShop(const ShopLootBoxInfo& shop, const Store::PlayerProfile& profile) {
+  if (shop.ShopLootBoxType == GDI::Loot::EShopLootBoxType::SpecialOffer) return true;  // running: checked after
+  const GDI::Loot::LootGdInfoSection& loot = LootSettings();
+  for (const GDI::Loot::ShopGroupInfo* group : {&loot.ShopArsenalGroup, &loot.ShopSkinsGroup,
+                                                &loot.ShopConsumablesGroup, &loot.ShopHardGroup,
+                                                &loot.ShopSoftGroup}) {
+    for (const auto& offer : group->ShopLootInfos)
+      if (offer != nullptr && offer->Type() == shop.Type()) return true;
+  }
+  if (loot.PerTierShopBox.empty()) return false;
+  const std::size_t tier = std::min<std::size_t>(profile.Stats().Tier(), loot.PerTierShopBox.size() - 1);
+  return loot.PerTierShopBox[tier].EntityType == shop.Type();
 }
 
 std::int32_t WholeSecondsLeft(const Lumora::DateTime& target, const Lumora::DateTime& now) {
@@ -160,23 +177,19 @@ ApiTask LootController::BuyBox(EntityType boxType) {
   }
   const LootBoxInfo* info = BoxInfo(boxType);
   const auto* shopInfo = dynamic_cast<const ShopLootBoxInfo*>(info);
-  // A store pack is paid with real money through the store, whose receipt this request cannot carry: its
-  // in-game price (0 for the hard-money packs) must never buy it.
-  if (shopInfo != nullptr && (shopInfo->IsInApp() || !loot.CanBuyShopLootBox(boxType))) {
+  // Only what the shop sells is bought: the other boxes (level-up, contract, league rewards) open at a
+  // price of 0 and are granted by the server alone. A store pack is paid with real money through the
+  // store, whose receipt this request cannot carry: its in-game price (0 for the hard-money packs) must
+  // never buy it.
+  if (shopInfo == nullptr || !SoldByShop(*shopInfo, profile) || shopInfo->IsInApp() ||
+      !loot.CanBuyShopLootBox(boxType)) {
     return Answer(EMessageStatus::Locked);
   }
   if (!Resources().TrySpend(info->OpenPrice)) return Answer(EMessageStatus::NotEnoughResources);
-  Loot::LootReward reward;
-  if (shopInfo != nullptr) {
-    reward = LootStore::Internal::BuyShopLootBox(profile.LootMut(), boxType, profile.LootSections());
-    if (shopInfo->EquipAfterBought) {
-      LootStore::Internal::TryEquipResultLoot(reward, profile.ArsenalMut(), profile.CharactersMut());
-    }
-  } else {
-    LootStore::BoxStore box;
-    box.Type = boxType;
-    box.SetRewardsCount(1);
-    reward = profile.LootMut().OpenBox(box, profile.LootSections());
+  Loot::LootReward reward =
+      LootStore::Internal::BuyShopLootBox(profile.LootMut(), boxType, profile.LootSections());
+  if (shopInfo->EquipAfterBought) {
+    LootStore::Internal::TryEquipResultLoot(reward, profile.ArsenalMut(), profile.CharactersMut());
   }
   profile.QuestsMut().AddCountersTasks(GDI::Quests::ETaskCondition::GetBoxInShop, 1);
   Save({ESection::Resources, ESection::Loot, ESection::Arsenal, ESection::Quests, ESection::Characters});

@@ -246,6 +246,16 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
     t.ResourcesMut().SetWexelMut(1000);
   };
   auto none = [](Store::PlayerProfile&) {};
+  // Boxes the shop does not sell: a league reward box (free to open, granted by the server only) and the
+  // league box of a tier the player is not in.
+  const LootBoxInfo* leagueReward = FindItem<LootBoxInfo>(ShippedRoot().Loot(), [](const LootBoxInfo& b) {
+    return dynamic_cast<const ShopLootBoxInfo*>(&b) == nullptr &&
+           b.LootboxType == ELootboxType::ImmediatelyOpen && b.OpenPrice.Amount == 0;
+  });
+  ASSERT_NE(leagueReward, nullptr);
+  const EntityType leagueRewardId = leagueReward->Type();
+  ASSERT_GE(ShippedRoot().Loot()->PerTierShopBox.size(), 4u);
+  const EntityType otherTierLeague = ShippedRoot().Loot()->PerTierShopBox[3].EntityType;
 
   const std::vector<Refusal> cases = {
       {"ad acceleration needs proof",
@@ -263,6 +273,12 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
          t.LootMut().SetSpecialOfferBox(0, ended);
        },
        [=](Api::IProfileApi& api) { return api.BuyBox(offerId); }, EMessageStatus::Locked},
+      {"a free reward box from no money", none,
+       [=](Api::IProfileApi& api) { return api.BuyBox(leagueRewardId); }, EMessageStatus::Locked},
+      {"a timer box", rich, [=](Api::IProfileApi& api) { return api.BuyBox(timerId); },
+       EMessageStatus::Locked},
+      {"the league box of another tier", rich,
+       [=](Api::IProfileApi& api) { return api.BuyBox(otherTierLeague); }, EMessageStatus::Locked},
       {"a store pack for in-game money", rich,
        [=](Api::IProfileApi& api) { return api.BuyBox(storePackId); }, EMessageStatus::Locked},
       {"opening an ended special offer",
@@ -296,11 +312,15 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
       {"prolong a weapon of another tier", rich,
        [=](Api::IProfileApi& api) { return api.ProlongTempWeapon(otherTierTemp, 0, true); },
        EMessageStatus::Locked},
-      {"prolong with a forged started count", rich,
-       [=](Api::IProfileApi& api) {
-         return api.ProlongTempWeapon(tier0->TemporaryWeapons.at(0),
-                                      static_cast<std::uint8_t>(tier0->MaxProlongCount), true);
+      // The weapon ended at its prolong limit; the client claims it was never prolonged.
+      {"prolong an ended weapon with a forged started count of 0",
+       [=](Store::PlayerProfile& t) {
+         rich(t);
+         Store::ArsenalStore::TempWeapon ended(GDI::WeaponItem(tier0->TemporaryWeapons.at(0), true), 0);
+         ended.ProlongCount = static_cast<std::uint8_t>(tier0->MaxProlongCount);
+         t.ArsenalMut().RememberEndedTempWeapon(ended);
        },
+       [=](Api::IProfileApi& api) { return api.ProlongTempWeapon(tier0->TemporaryWeapons.at(0), 0, true); },
        EMessageStatus::Locked},
       {"a drone pack", rich, [=](Api::IProfileApi& api) { return api.BuyConsumable(droneId); },
        EMessageStatus::ServerFail},

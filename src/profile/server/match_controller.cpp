@@ -92,10 +92,48 @@ Platform::Task<void> Leaderboard::AddScore(const GDI::Matches::LeaderboardReward
 
 // [SECTION] Battle results
 
+AppliedBattleLog::Entry* AppliedBattleLog::Find(std::uint64_t uid, const Lumora::Guid& battleKey) {
+  for (Entry& entry : _entries)
+    if (entry.Uid == uid && entry.BattleKey == battleKey) return &entry;
+  return nullptr;
+}
+
+AppliedBattleLog::Entry& AppliedBattleLog::Add(std::uint64_t uid, const Lumora::Guid& battleKey) {
+  while (_entries.size() >= Capacity) _entries.pop_front();
+  Entry& entry = _entries.emplace_back();
+  entry.Uid = uid;
+  entry.BattleKey = battleKey;
+  return entry;
+}
+
 Platform::Task<BattleRewards> MatchController::ApplyBattleResults(BattleResults matchData) {
   // Everything this task needs after its wait is taken now: the controller may be gone by then.
   Store::PlayerProfile& profile = Profile();
   Store::IProfileStorage& storage = Storage();
+  std::shared_ptr<AppliedBattleLog>& shared = Context.ServerEnd().AppliedBattles;
+  if (!shared) shared = std::make_shared<AppliedBattleLog>();
+  const std::shared_ptr<AppliedBattleLog> applied = shared;
+  const std::uint64_t uid = profile.Uid();
+  const Lumora::Guid battleKey = matchData.BattleKey;
+  const bool keyed = !battleKey.IsEmpty();
+  if (keyed && applied->Find(uid, battleKey) != nullptr) {
+    Debug::Log(Lumora::Utils::Logger::Modules::Profile,
+               "[MatchController] - ApplyBattleResults: battle " + battleKey.ToString() + " of player " +
+               std::to_string(uid) + " was applied already; answered as before, nothing changed");
+    // A repeat while the first is still saving waits for its outcome.
+    Platform::Task<void> first = Platform::WaitUntil([applied, uid, battleKey] {
+      const AppliedBattleLog::Entry* entry = applied->Find(uid, battleKey);
+      return entry == nullptr || entry->Done;
+    });
+    co_await first;
+    const AppliedBattleLog::Entry* entry = applied->Find(uid, battleKey);
+    if (entry == nullptr) {
+      throw Lumora::InvalidOperationException("[MatchController] - ApplyBattleResults: battle " +
+                                              battleKey.ToString() + " was applied already");
+    }
+    if (entry->Failure) std::rethrow_exception(entry->Failure);
+    co_return entry->Rewards;
+  }
   Store::QuestsStore& quests = profile.QuestsMut();
   quests.AddCountersTasks(ETaskCondition::PlayAnyBattle, 1);
   const EntityType matchId = EntityType::FromUid(matchData.MatchId);
@@ -115,6 +153,13 @@ Platform::Task<BattleRewards> MatchController::ApplyBattleResults(BattleResults 
   BattleRewards rewards;
   CalculateNewResources(matchData, rewards);
   const auto* match = dynamic_cast<const MatchInfo*>(matchId.Info());
+  if (keyed) applied->Add(uid, battleKey).Rewards = rewards;  // before any wait: a repeat finds it
+  auto settle = [applied, uid, battleKey, keyed](std::exception_ptr failure) {
+    AppliedBattleLog::Entry* entry = keyed ? applied->Find(uid, battleKey) : nullptr;
+    if (entry == nullptr) return;
+    entry->Done = true;
+    entry->Failure = std::move(failure);
+  };
   Store::PlayerProfile::Internal::SetFullFlush(profile);
 
   std::vector<Platform::Task<void>> saves;
@@ -134,15 +179,22 @@ Platform::Task<BattleRewards> MatchController::ApplyBattleResults(BattleResults 
       GDI::Matches::EPeriodExt::GetBoardState(board->Period) == GDI::Matches::EPeriodState::Active) {
     boards.push_back(Leaderboard::AddScore(*board, matchData, profile, storage));
   }
-  co_await saved;
-  if (!boards.empty()) {
-    Platform::Task<void> scored = Platform::WhenAll(std::move(boards));
-    co_await scored;
+  std::exception_ptr failure;
+  try {
+    co_await saved;
+    if (!boards.empty()) {
+      Platform::Task<void> scored = Platform::WhenAll(std::move(boards));
+      co_await scored;
+    }
+    if (match == nullptr) {
+      throw Lumora::InvalidOperationException("[MatchController] - ApplyBattleResults: match " +
+                                              std::to_string(matchData.MatchId) + " not found");
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
-  if (match == nullptr) {
-    throw Lumora::InvalidOperationException("[MatchController] - ApplyBattleResults: match " +
-                                            std::to_string(matchData.MatchId) + " not found");
-  }
+  settle(failure);
+  if (failure) std::rethrow_exception(failure);
   Debug::Log(RewardLine(profile, matchData));
   co_return rewards;
 }
@@ -176,6 +228,7 @@ void MatchController::CalculateNewResources(const BattleResults& b, BattleReward
       temp.SetUseCount(std::max(0, temp.UseCount() - 1));
       if (temp.UseCount() == 0) {
         rewards.EndedTempWeapon = temp;
+        arsenal.RememberEndedTempWeapon(temp);  // a later prolong is priced from the server's count
         arsenal.SetTempWeapon(index, Store::ArsenalStore::TempWeapon());
         characters.EquippedWeaponIndex = StrongestWeapon(arsenal);
       } else {

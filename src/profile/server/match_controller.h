@@ -3,6 +3,8 @@
 // or per applied battle; main thread only. Nothing is pushed to the client by the battle step.
 #pragma once
 
+#include <deque>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,30 @@ struct Leaderboard {
                                        const Store::PlayerProfile& profile, Store::IProfileStorage& storage);
 };
 
+// The battles whose results were applied, so that one battle counts once per player: a host that sends
+// the same results again (a resend, a retry after a lost answer) gets the first answer and changes
+// nothing. Bounded: a repeat comes within the battle's own wrap-up, long before 256 later battles.
+class AppliedBattleLog {
+ public:
+  static constexpr std::size_t Capacity = 256;
+
+  struct Entry {
+    std::uint64_t Uid = 0;
+    Lumora::Guid BattleKey;
+    bool Done = false;             // the first application has completed (or failed)
+    BattleRewards Rewards;         // what it answered
+    std::exception_ptr Failure;    // or the error it ended with
+  };
+
+  Entry* Find(std::uint64_t uid, const Lumora::Guid& battleKey);
+  // A new entry; the oldest is forgotten beyond the capacity.
+  Entry& Add(std::uint64_t uid, const Lumora::Guid& battleKey);
+  std::size_t Count() const { return _entries.size(); }
+
+ private:
+  std::deque<Entry> _entries;
+};
+
 class MatchController : public ControllerBase {
  public:
   enum class UserProgressType : std::int32_t { Level = 0, League = 1, Rank = 2, Experience = 3 };
@@ -38,7 +64,9 @@ class MatchController : public ControllerBase {
   explicit MatchController(RequestContext context) : ControllerBase(std::move(context)) {}
 
   // Completes after the eight section saves and the leaderboard scores; fails with their error, or when
-  // the match id has no design item.
+  // the match id has no design item. Results of a battle key already applied for this profile change
+  // nothing and answer as the first application did (results without a key cannot be told apart and are
+  // applied each time).
   Platform::Task<BattleRewards> ApplyBattleResults(Common::Core::BattleResults matchData);
   // The synchronous reward step; clears the rewards first.
   void CalculateNewResources(const Common::Core::BattleResults& battleResults, BattleRewards& rewards);

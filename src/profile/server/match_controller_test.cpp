@@ -10,6 +10,7 @@
 #include "gamedata/quests_info.h"
 #include "gamedata/ranks_info.h"
 #include "profile/server/controller_test_support_test.h"
+#include "profile/server/local_battle_profile_api.h"
 #include "profile/server/match_controller.h"
 
 namespace Korvane::Profile::Testing {
@@ -149,6 +150,42 @@ TEST_F(MatchControllerTest, ApplyingABattleSavesEverySectionAndPushesNothing) {
   EXPECT_EQ(last, (std::vector<std::string>{"Sync", "Arsenal", "Characters", "Quests", "Matches", "Stats",
                                             "Resources", "Loot"}));
   EXPECT_EQ(profile.Stats().Wins, 1u);
+}
+
+// The host's path: the battle profile access applies the results; the same battle key for the same
+// player again changes nothing and answers the same rewards; another battle counts.
+TEST_F(MatchControllerTest, ABattleKeyIsAppliedOncePerPlayerAndARepeatAnswersAsTheFirst) {
+  LocalBattleProfileApi host(context, profile);
+  auto apply = [&](const BattleResults& b) {
+    auto task = host.ApplyResultsAsync(profile.Uid(), b);
+    for (int i = 0; i < 20 && !task.IsCompleted(); ++i) Frame();
+    EXPECT_TRUE(task.IsCompletedSuccessfully());
+    return task.IsCompletedSuccessfully() ? task.GetResult() : std::vector<std::uint8_t>();
+  };
+  BattleResults b = Battle();
+  b.BattleKey = Lumora::Guid::FromFields(0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8});
+  b.Reward.Xp = 300;
+  b.Kills = 4;
+  b.Reward.GloryPoints = 5;
+  const std::uint32_t xp = profile.Stats().Xp();
+  const std::vector<std::uint8_t> first = apply(b);
+  ASSERT_FALSE(first.empty());
+  const Store::PlayerProfile once = profile;
+  EXPECT_EQ(once.Stats().Wins, 1u);
+  EXPECT_EQ(once.Stats().Xp(), xp + 300);
+
+  Platform::LogCapture log;
+  EXPECT_EQ(apply(b), first) << "the repeat answers the first rewards";
+  EXPECT_TRUE(log.Contains("was applied already"));
+  EXPECT_EQ(profile.Stats(), once.Stats()) << "wins, kills and experience count once";
+  EXPECT_EQ(profile.Resources(), once.Resources());
+  EXPECT_EQ(profile.Quests(), once.Quests());
+
+  BattleResults next = b;
+  next.BattleKey = Lumora::Guid::FromFields(0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 9});
+  apply(next);
+  EXPECT_EQ(profile.Stats().Wins, 2u);
+  EXPECT_EQ(profile.Stats().Xp(), xp + 600);
 }
 
 TEST_F(MatchControllerTest, AnUnknownMatchKeepsTheTaskCountsAndFails) {

@@ -272,7 +272,10 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
   LogLine("[MatchMaker] - FindMatchForPlayer: p:{} {} -> event {} region:{}", uid, TextOr(pp.NickName(), ""),
           match->_name, _serviceCountries);
 
+  // Nothing is committed before the record is in the battle storage: the seat, a new session and the
+  // player are taken only once the write succeeded, so a store that is down leaves them as they were.
   std::shared_ptr<MatchDataClass> session;
+  bool newSession = false;
   std::uint8_t seats = 0;
   if (state.EligibleToEnter(now)) {
     if (auto open = _matchSessions.find(state.SessionId);
@@ -289,12 +292,12 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
     LogLine("[MatchMaker] - FindMatchForPlayer: p:{} Create New Session: {} region:{}", uid, *id,
             _serviceCountries);
     session = std::make_shared<MatchDataClass>();
+    newSession = true;
     BattleData& data = session->Data;
     data.MatchSetting = setting;
     data.SessionId = *id;
     data.Tier = tier;
     data.SetMatchEndTime(Common::Core::UtcNow() + std::chrono::seconds(setting.Duration()));
-    _matchSessions[*id] = session;
     data.BattleKey = NewGuid();
     state = {*id, now + SessionStartDelay, setting.Duration(), setting.PlayerSeatsCount()};
     seats = state.SeatsLeft;
@@ -305,9 +308,7 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
   } else {
     state.SeatsLeft = static_cast<std::uint8_t>(seats - 1);
   }
-  _matchSettingRooms[key] = state;
 
-  BattleData& data = session->Data;
   const std::uint32_t battleNumber = pp.Stats().MatchPlayed() + 1;
   const BattlePlayerData player =
       ExtractBattlePlayerData(pp, GDI::MapsGdInfoSection::GetGroup(setting.MapId()), appVersion, installId,
@@ -316,11 +317,22 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
   if (clientHash != computed) {
     Debug::LogError("[MatchMaker]-[FindMatchForPlayer] Battle player data from client " +
                     std::to_string(uid) + " is not equal match maker battle client data. Match " +
-                    std::to_string(data.SessionId) + ". Hash from client " + std::to_string(clientHash) +
-                    ", calculated " + std::to_string(computed));
+                    std::to_string(session->Data.SessionId) + ". Hash from client " +
+                    std::to_string(clientHash) + ", calculated " + std::to_string(computed));
   }
-  data.AddPlayerData(player);
-  battleStorage.SetMatchData(data);
+  BattleData joined = session->Data;
+  joined.AddPlayerData(player);
+  try {
+    battleStorage.SetMatchData(joined);
+  } catch (const std::exception& error) {
+    Debug::LogError("[MatchMaker] - FindMatchForPlayer: p:" + std::to_string(uid) + " session " +
+                    std::to_string(joined.SessionId) + " not stored, the seat stays free: " + error.what());
+    return EMessageStatus::ServerFail;
+  }
+  session->Data = std::move(joined);
+  if (newSession) _matchSessions[session->Data.SessionId] = session;
+  _matchSettingRooms[key] = state;
+  const BattleData& data = session->Data;
 
   Common::Core::BattleConnectData connect;
   connect.Host = server.Host;

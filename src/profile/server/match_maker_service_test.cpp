@@ -162,6 +162,59 @@ TEST_F(MatchMakerService, EndedSessionsAreDroppedAfterTheStoresKeep) {
   EXPECT_EQ(Serving().size(), 1u);
 }
 
+// The store goes down while a StartMatch is under way (between the profile load and the write): the
+// seat, the session and its players stay as they were; once the store is back the same player gets in.
+TEST_F(MatchMakerService, AStoreDownDuringAStartLeavesSeatsAndPlayersAndAStartAfterItsReturnGetsIn) {
+  Common::Core::Testing::RedisTestServer own;
+  ASSERT_TRUE(own.Start());
+  Common::Core::GameStorageSettings::StorageSetting setting;
+  setting.Type = Common::Core::EStorageType::DB;
+  setting.SetLocation(own.Location());
+  BattleStorageRedis store(setting, std::nullopt);
+  {
+    auto stat = std::make_shared<BattleServerStat>();
+    stat->LastUpdateUTCTicks = Clock().UtcNowUnixMilliseconds();
+    stat->ExternalPort = stat->Port = 9004;
+    stat->MapId = 0x8001;
+    stat->BattleHost = "10.0.0.1";
+    stat->Status = std::string(BattleServerStat::StatusActive);
+    auto task = store.SetOneBattleServer("10.0.0.1:9004:default", stat);
+    AwaitWithoutGameTime([&] { return task.IsCompleted(); });
+    ASSERT_TRUE(task.IsCompletedSuccessfully());
+  }
+  Make(&store);
+  Frame();
+  ASSERT_EQ(Serving().size(), 1u);
+  ASSERT_EQ(Start(21, 0xC001), EMessageStatus::Ok);
+  auto* set = MatchMaker::Internal::RoomSetFor("default");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->MatchSessions().size(), 1u);
+  const std::uint32_t session = lobby.Battle->SessionId;
+  const auto rooms = set->MatchSettingRooms();
+  ASSERT_EQ(rooms.size(), 1u);
+  const std::uint8_t seats = rooms.begin()->second.SeatsLeft;
+
+  profiles.OnLoad = [&own] { own.Stop(); };
+  EXPECT_EQ(Start(22, 0xC001), EMessageStatus::ServerFail);
+  EXPECT_FALSE(lobby.Battle) << "no battle is offered";
+  ASSERT_EQ(set->MatchSessions().size(), 1u) << "no session opened";
+  EXPECT_EQ(set->MatchSettingRooms().begin()->second.SeatsLeft, seats) << "the seat stays free";
+  const Common::Core::BattleData& record = set->MatchSessions().at(session)->Data;
+  EXPECT_EQ(record.GetPlayer(22).UserId, 0u) << "the player was not added";
+  EXPECT_EQ(record.GetPlayer(21).UserId, 21u);
+
+  profiles.OnLoad = nullptr;
+  ASSERT_TRUE(own.Restart());
+  ASSERT_EQ(Start(22, 0xC001), EMessageStatus::Ok);
+  ASSERT_TRUE(lobby.Battle);
+  EXPECT_EQ(lobby.Battle->SessionId, session) << "the same session, not one where 22 is 'already in'";
+  EXPECT_EQ(set->MatchSettingRooms().begin()->second.SeatsLeft, seats - 1);
+  Common::Core::BattleData stored;
+  ASSERT_TRUE(store.GetMatchData(session, stored));
+  EXPECT_EQ(stored.GetPlayer(21).UserId, 21u);
+  EXPECT_EQ(stored.GetPlayer(22).UserId, 22u);
+}
+
 TEST_F(MatchMakerService, OnlyOneRefreshLoopRunsPerProcess) {
   Make(maker.get());
   EXPECT_TRUE(MatchMaker::Internal::UpdaterRunning());

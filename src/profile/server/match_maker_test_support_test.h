@@ -4,6 +4,8 @@
 // replies back to a recording client). Tests only.
 #pragma once
 
+#include <functional>
+
 #include <chrono>
 #include <thread>
 
@@ -38,9 +40,11 @@ class PreloadedProfileStorage : public ::Korvane::Profile::Store::IProfileStorag
   bool Fail = false;
   int Loads = 0;
   int Saves = 0;
+  std::function<void()> OnLoad;  // runs inside each load: what happens while a request is under way
 
   Platform::Task<void> Load(PlayerProfile& profile, std::uint64_t uid) override {
     ++Loads;
+    if (OnLoad) OnLoad();
     if (Fail) throw Lumora::InvalidOperationException("profile store down");
     if (auto found = Profiles.find(uid); found != Profiles.end()) profile = found->second;
     return Platform::Task<void>::CompletedTask();

@@ -2,7 +2,11 @@
 // resets, and the refusals that keep the pack's inline slots and the prices safe.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/game_core.h"
 #include "gamedata/quests_info.h"
+#include "messaging/config_serializer.h"
 #include "profile/server/controller_test_support_test.h"
 #include "profile/server/quests_controller.h"
 
@@ -107,6 +111,42 @@ TEST_F(QuestsControllerTest, ATaskIsClaimedOnceAndTheDailyListOncePerDay) {
   EXPECT_EQ(Send([](Api::IProfileApi& a) { return a.TasksClaimDaily(); }), EMessageStatus::Ok);
   EXPECT_EQ(Send([](Api::IProfileApi& a) { return a.TasksClaimDaily(); }), EMessageStatus::Locked);
   EXPECT_EQ(lobby.Calls.size(), 1u);
+}
+
+TEST_F(QuestsControllerTest, TaskProgressAndClaimsSurviveAReloadAndASecondClaimIsRefused) {
+  const ETaskCondition claimed = Info().TaskList().at(0).Condition;
+  const ETaskCondition running = Info().TaskList().at(1).Condition;
+  const auto at = [](ETaskCondition c) { return static_cast<std::size_t>(c); };
+  profile.QuestsMut().ProgressByTask[at(claimed)] = 254;
+  profile.QuestsMut().ProgressByTask[at(running)] = 3;
+  ASSERT_EQ(Send([claimed](Api::IProfileApi& a) { return a.TasksClaim(claimed); }), EMessageStatus::Ok);
+
+  // The profile goes to the cache file as the game root keeps it, and a new start reads it back.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(KORVANE_TEST_TMP) / "quests_reload";
+  fs::remove_all(dir);
+  const std::string saveDir = Common::Core::GameCore::SaveDir();
+  Common::Core::GameCore::SetSaveDir((dir / "save").string());
+  auto run = [this](Platform::Task<void> task) {
+    for (int i = 0; i < 200 && !task.IsCompleted(); ++i) Frame();
+    ASSERT_TRUE(task.IsCompleted());
+    task.GetResult();
+  };
+  Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer> disk;
+  run(disk.SaveQuests(profile));
+  Store::PlayerProfile reloaded = Store::PlayerProfile::CreateEmpty();
+  run(disk.Load(reloaded, profile.Uid()));
+  Common::Core::GameCore::SetSaveDir(saveDir);
+  fs::remove_all(dir);
+  EXPECT_EQ(reloaded.Quests().ProgressByTask[at(claimed)], Store::QuestsStore::TaskClaimed);
+  EXPECT_EQ(reloaded.Quests().ProgressByTask[at(running)], 3);
+  EXPECT_EQ(reloaded.Quests().TimeResetTasks, profile.Quests().TimeResetTasks);
+
+  profile = reloaded;
+  const Store::ResourcesStore money = profile.Resources();
+  EXPECT_EQ(Send([claimed](Api::IProfileApi& a) { return a.TasksClaim(claimed); }), EMessageStatus::Locked);
+  EXPECT_EQ(lobby.Calls.size(), 1u) << "nothing but the status";
+  EXPECT_EQ(profile.Resources(), money);
 }
 
 TEST_F(QuestsControllerTest, AResetIsPaidEarlyOrFreeOfTimeButAlwaysCharged) {

@@ -22,6 +22,9 @@ struct StatsStore;
 namespace Korvane::Profile::Api {
 class IProfileClientApi;
 }
+namespace Korvane::Profile::Controllers {
+class AppliedBattleLog;
+}
 
 namespace Korvane::Profile {
 
@@ -38,6 +41,8 @@ class ILoginVerifier {
 // What one server end keeps across requests that is not the player's profile.
 struct ServerEndState {
   ILoginVerifier* LoginVerifier = nullptr;  // borrowed; the builder keeps it alive
+  // Battle results applied, by (user id, battle key): a repeat answers as the first (match controller).
+  std::shared_ptr<Controllers::AppliedBattleLog> AppliedBattles;
 };
 
 // The client's analytics identity; no part of this system fills it, so in-process events carry it empty.

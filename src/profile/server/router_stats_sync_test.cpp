@@ -176,18 +176,27 @@ TEST_F(ValidateTest, TheServerKeepsItsSectionsAndAnswersByWhetherTheClientAgrees
          c.ResourcesMut().SetSoftMoneyMut(5'000'000);
        },
        EMessageStatus::ValidationFail},
-      {"valid new name", [](Store::PlayerProfile& c) { c.InfoMut().Name = "Sniper_42"; }, EMessageStatus::Ok},
+      // A rename is paid and counted through ChangeName only: a valid new name is not taken either.
+      {"valid new name", [](Store::PlayerProfile& c) { c.InfoMut().Name = "Sniper_42"; },
+       EMessageStatus::ValidationFail},
+      {"new name with a lowered rename count",
+       [](Store::PlayerProfile& c) {
+         c.InfoMut().Name = "Sniper_43";
+         c.InfoMut().RenameNicknameCount = 0;
+       },
+       EMessageStatus::ValidationFail},
       {"name with a line break", [](Store::PlayerProfile& c) { c.InfoMut().Name = "bad\nname"; },
        EMessageStatus::ValidationFail},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    profile.InfoMut().RenameNicknameCount = 5;  // a rename would cost now
     Store::PlayerProfile server = profile;
     Store::PlayerProfile client = profile;
     c.change(client);
     EXPECT_EQ(Validate(client), c.status);
     EXPECT_EQ(profile.Resources(), server.Resources());
-    EXPECT_EQ(profile.Info().Name, c.status == EMessageStatus::Ok ? client.Info().Name : server.Info().Name);
+    EXPECT_EQ(profile.Info(), server.Info()) << "name and rename count are the server's";
     ASSERT_EQ(lobby.Calls.size(), 10u);  // the whole profile, then the status
     EXPECT_EQ(lobby.Calls.back(), StatusLine(Msg::Validate, c.status));
     profile = server;

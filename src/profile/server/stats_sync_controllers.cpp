@@ -10,7 +10,6 @@
 #include "gamedata/loot_info.h"
 #include "gamedata/small_settings.h"
 #include "messaging/binary_serializer.h"
-#include "profile/server/info_controller.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
@@ -158,12 +157,8 @@ ApiTask SyncController::Validate(Store::InfoStore info, Lobby::Core::Profile::St
   own.SetServerProfile(true);
   if (own.NeedFullFlush()) return Answer(EMessageStatus::Ok);
 
-  // The client's own ServerProfile bit is not read: the server never adopts a client's sections.
-  bool infoChanged = false;
-  if (info.Name && info.Name != profile.Info().Name && InfoController::IsValidName(*info.Name)) {
-    profile.InfoMut().Name = info.Name;
-    infoChanged = true;
-  }
+  // The client's own ServerProfile bit is not read: the server never adopts a client's sections, its
+  // name included (a rename is paid and counted through ChangeName only).
   bool progressChanged = false;
   if (!wasValidated && own.MatchPlayed() == 0 && stats.Xp() > own.Xp()) {
     // Offline experience of a new player, paid from the server's own pool.
@@ -175,7 +170,6 @@ ApiTask SyncController::Validate(Store::InfoStore info, Lobby::Core::Profile::St
       progressChanged = true;
     }
   }
-  if (infoChanged) Save({ESection::Info});
   Save({ESection::Stats});
   if (progressChanged) Save({ESection::Sync});
 

@@ -249,7 +249,31 @@ std::int32_t ArsenalStore::ProlongTempWeapon(GDI::EntityType weapon, std::uint8_
   TempWeapon& placed = _tempWeapons[index - TempWeaponStartIndex];
   placed.ProlongCount = startedProlongCount;
   Lumora::Utils::ByteExtensions::SafeIncrease(placed.ProlongCount, 1);
+  for (EndedTempWeapon& ended : _endedTempWeapons)
+    if (ended.Weapon == weapon) ended = EndedTempWeapon();
   return index;
+}
+
+void ArsenalStore::RememberEndedTempWeapon(const TempWeapon& ended) {
+  const GDI::EntityType weapon = ended.Weapon.Type();
+  if (weapon == GDI::EntityType::None) return;
+  // The weapon's own record moves to the front; without one the oldest (last) drops out.
+  std::int32_t from = TempWeaponsCount - 1;
+  for (std::int32_t i = 0; i < TempWeaponsCount; ++i) {
+    if (_endedTempWeapons[i].Weapon == weapon) {
+      from = i;
+      break;
+    }
+  }
+  for (std::int32_t i = from; i > 0; --i) _endedTempWeapons[i] = _endedTempWeapons[i - 1];
+  _endedTempWeapons[0] = EndedTempWeapon{weapon, ended.ProlongCount};
+}
+
+std::uint8_t ArsenalStore::EndedProlongCount(GDI::EntityType weapon) const {
+  if (weapon == GDI::EntityType::None) return 0;
+  for (const EndedTempWeapon& ended : _endedTempWeapons)
+    if (ended.Weapon == weapon) return ended.ProlongCount;
+  return 0;
 }
 
 // [SECTION] Armour
@@ -344,6 +368,13 @@ void ArsenalStore::Save(Lumora::AsyncApi::ISerializer& s) const {
   s.SetByte("armorLevelGlove", _armors[1]);
   s.SetByte("armorLevelPants", _armors[2]);
   s.SetByte("armorLevelHead", _armors[3]);
+  s.StartArray("endedTempWeapons");
+  for (const EndedTempWeapon& ended : _endedTempWeapons) {
+    s.StartArrayEntry();
+    s.SetUInt16("weapon", ended.Weapon.RawUid());
+    s.SetByte("prolongCount", ended.ProlongCount);
+  }
+  s.EndArray();
 }
 
 void ArsenalStore::Load(Lumora::AsyncApi::ISerializer& s) {
@@ -375,6 +406,15 @@ void ArsenalStore::Load(Lumora::AsyncApi::ISerializer& s) {
   _armors[1] = s.GetByte("armorLevelGlove");
   _armors[2] = s.GetByte("armorLevelPants");
   _armors[3] = s.GetByte("armorLevelHead");
+  _endedTempWeapons = {};
+  if (!s.Has("endedTempWeapons")) return;  // stored before ended weapons were kept
+  s.StartArray("endedTempWeapons");
+  for (EndedTempWeapon& ended : _endedTempWeapons) {
+    s.StartArrayEntry();
+    ended.Weapon = GDI::EntityType::FromUid(s.GetUInt16("weapon"));
+    ended.ProlongCount = s.GetByte("prolongCount");
+  }
+  s.EndArray();
 }
 
 ArsenalStore ArsenalStore::CreateAndLoad(Lumora::AsyncApi::ISerializer& serializer) {

@@ -59,6 +59,10 @@ Lumora::DateTime At(std::int64_t ticks) {
 
 constexpr const char* ConditionNames[QuestsStore::SlotsPerPack] = {
     "Conditions_0", "Conditions_1", "Conditions_2", "Conditions_3", "Conditions_4", "Conditions_5"};
+constexpr std::string_view ProgressByTaskKey = "ProgressByTask";
+constexpr const char* TaskNames[12] = {"Task_0", "Task_1", "Task_2", "Task_3", "Task_4",  "Task_5",
+                                       "Task_6", "Task_7", "Task_8", "Task_9", "Task_10", "Task_11"};
+static_assert(decltype(QuestsStore::ProgressByTask)::Length == 12);
 
 void RequireSlot(std::int32_t index) {
   if (index < 0 || index >= QuestsStore::SlotsPerPack) {
@@ -422,6 +426,11 @@ void QuestsStore::Save(Lumora::AsyncApi::ISerializer& s) const {
   ContractsCuba.Save(s, "ContractsCuba");
   ContractsHotel.Save(s, "ContractsHotel");
   ContractsAirport.Save(s, "ContractsAirport");
+  // Task progress and claim marks travel with the section, so a reload or another device neither loses
+  // progress nor claims a task twice; a file written before them simply lacks the object.
+  s.StartObject(ProgressByTaskKey);
+  for (std::int32_t i = 0; i < ProgressByTask.Length; ++i) s.SetByte(TaskNames[i], ProgressByTask[i]);
+  s.EndObject();
 }
 
 void QuestsStore::Load(Lumora::AsyncApi::ISerializer& s) {
@@ -432,6 +441,10 @@ void QuestsStore::Load(Lumora::AsyncApi::ISerializer& s) {
   ContractsCuba.Load(s, "ContractsCuba");
   ContractsHotel.Load(s, "ContractsHotel");
   ContractsAirport.Load(s, "ContractsAirport");
+  if (!s.Has(ProgressByTaskKey)) return;  // written before the tasks were stored: progress as it was
+  s.StartObject(ProgressByTaskKey);
+  for (std::int32_t i = 0; i < ProgressByTask.Length; ++i) ProgressByTask[i] = s.GetByte(TaskNames[i]);
+  s.EndObject();
 }
 
 }  // namespace Korvane::Profile::Store

@@ -93,7 +93,8 @@ struct QuestsStore {
   ContractsPackData ContractsCuba;
   ContractsPackData ContractsHotel;
   ContractsPackData ContractsAirport;
-  // Not stored: a section read back has all task progress at zero.
+  // Entries 0..10: progress per task condition, 255 claimed; entry 11: 255 when the daily list reward was
+  // taken. Stored after the packs; a section stored without them reads back with the progress untouched.
   Lumora::Utils::StructBuffer::StructArray12<std::uint8_t> ProgressByTask;
 
   // The indexer: with the common-contracts toggle every group gives the Cuba pack; otherwise another

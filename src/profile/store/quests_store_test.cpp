@@ -188,20 +188,42 @@ TEST_F(QuestsStoreTest, CommonContractsToggleSharesTheCubaPack) {
   EXPECT_EQ(&q.Pack(static_cast<EQuestGroup>(3)), &q.ContractsCuba);
 }
 
-TEST_F(QuestsStoreTest, StoredLayoutKeepsContractsAndDropsTaskProgress) {
+TEST_F(QuestsStoreTest, StoredLayoutKeepsContractsAndTaskProgress) {
   QuestsStore q;
   q.SetupFreshProfileState();
   q.ContractsHotel.Score = 77;
   q.ContractsHotel.ClaimedBits = 0x8001;
   q.ContractsAirport.Items[3].StartCooldown();
   q.ProgressByTask[2] = 9;
+  q.ProgressByTask[4] = QuestsStore::TaskClaimed;
+  q.ProgressByTask[QuestsStore::DailyListEntry] = QuestsStore::TaskClaimed;
   QuestsStore expected = q;
   expected.Version = ProfileLayoutVersion;
-  expected.ProgressByTask = {};
   EXPECT_EQ(RoundTrip<QuestsStore>::Binary(q), expected);
   EXPECT_EQ(RoundTrip<QuestsStore>::Json(q), expected);
-  EXPECT_EQ(RoundTrip<QuestsStore>::Config(q), expected);
+  std::string text;
+  EXPECT_EQ(RoundTrip<QuestsStore>::Config(q, &text), expected);
 
+  // A section stored before the tasks were (the cache file's text without the object) loads as it did:
+  // contracts read, task progress untouched.
+  const std::size_t start = text.find("ProgressByTask");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t lineStart = text.rfind('\n', start) + 1;
+  const std::size_t close = text.find("}", start);
+  ASSERT_NE(close, std::string::npos);
+  const std::size_t lineEnd = text.find('\n', close);
+  const std::string old = text.substr(0, lineStart) + text.substr(lineEnd + 1);
+  ASSERT_EQ(old.find("Task_"), std::string::npos) << old;
+  Lumora::AsyncApi::ConfigSerializer reader;
+  reader.Read(reinterpret_cast<const std::uint8_t*>(old.data()), static_cast<std::int32_t>(old.size()));
+  QuestsStore loaded;
+  loaded.Load(reader);
+  QuestsStore contractsOnly = expected;
+  contractsOnly.ProgressByTask = {};
+  EXPECT_EQ(loaded, contractsOnly);
+}
+
+TEST_F(QuestsStoreTest, AZeroGuidIsReplacedOnRead) {
   QuestsStore blank;
   blank.ContractsCuba.Items[0]._uid = 3;
   const QuestsStore loaded = RoundTrip<QuestsStore>::Json(blank);
