@@ -22,7 +22,41 @@ namespace {
 constexpr std::uintmax_t MaxFileSize =
     Common::Core::Security::WorkBufferSize + Common::Core::Security::ScrambleHeaderSize;
 
+std::function<void(const std::string&)>& BeforeReplace() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// Whether every block the config text opens is closed: lines ending in "{" or "[" open one, lines that
+// are only "}" or "]" close one (blanks, tabs and commas around them ignored; texts never end in a bracket
+// since the writer quotes them).
+bool BlocksClosed(std::string_view text) {
+  std::int64_t open = 0;
+  bool any = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && (line.back() == ',' || line.back() == ' ' || line.back() == '\t' ||
+                             line.back() == '\r' || line.back() == '\0'))
+      line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty()) continue;
+    if (line == "}" || line == "]") {
+      if (--open < 0) return false;
+    } else if (line.back() == '{' || line.back() == '[') {
+      ++open;
+      any = true;
+    }
+  }
+  return any && open == 0;
+}
+
 }  // namespace
+
+void SetBeforeReplaceForTests(std::function<void(const std::string& path)> hook) {
+  BeforeReplace() = std::move(hook);
+}
 
 std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix) {
   const std::string& saveDir = Common::Core::GameCore::SaveDir();
@@ -53,6 +87,10 @@ std::vector<std::uint8_t> ReadFileBounded(const std::string& path) {
 std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes) {
   std::vector<std::uint8_t> text = Common::Core::Security::Unsecure(fileBytes);
   if (text.empty()) throw Lumora::FormatException("The profile file holds no data");
+  // The config reader closes the blocks a text ends inside, so a cut-short text would read as a smaller
+  // profile: a stored text is whole only when every block it opens ("name : {" or "[") is closed.
+  if (!BlocksClosed(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())))
+    throw Lumora::FormatException("The profile file's text is cut short: a block it opens is not closed");
   return text;
 }
 
@@ -67,6 +105,7 @@ void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text,
              " bytes cannot be secured, nothing written");
     throw;
   }
+  if (BeforeReplace()) BeforeReplace()(path);
   std::string error;
   bool written = false;
   {

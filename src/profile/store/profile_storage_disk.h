@@ -43,8 +43,12 @@ std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view po
 // The bytes of a file no larger than the largest wrapped form; throws Lumora::FormatException for a
 // larger file and Lumora::InvalidOperationException for one that cannot be read.
 std::vector<std::uint8_t> ReadFileBounded(const std::string& path);
-// Unwraps file bytes; an empty result throws Lumora::FormatException.
+// Unwraps file bytes; an empty result or a text cut short (not ending with the root's closing line)
+// throws Lumora::FormatException.
 std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes);
+// Called with the path before each replacement; a throw stands for the process ending inside that write
+// (the old file stays). Tests only; empty in the program.
+void SetBeforeReplaceForTests(std::function<void(const std::string& path)> hook);
 // Wraps the text and replaces the file under the lock; a text the wrapper refuses is not written.
 // Throws on failure (the old file stays as it was).
 void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text, std::mutex& lock);
