@@ -12,6 +12,7 @@
 #include "boot/startup/authorization_view.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/boot_client_view.h"
+#include "boot/startup/client_notifications.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
 #include "boot/startup/loader_view.h"
@@ -143,8 +144,12 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   auto* network = boot->AddComponent<Network::NetworkManagerSettings>();
   network->_startAsBattleHost = false;
   if (settings.ForceOffline) network->_connectMode = Network::EConnectMode::ForceOffline;
+  // Its manager is handed to every game-root copy, so local notifications, their analytics events and
+  // the dynamic link run through the adapter from the first start on.
+  auto* notifications = boot->AddComponent<ClientNotifications>();
   auto* loader = boot->AddComponent<GameLoader>();
   loader->_game = root;
+  loader->_gameNotificationsManager = &notifications->Manager();
   if (!settings.InteractiveLogin) loader->_bootClientViewAssetRef = HeadlessBootScreen;
   boot->SetActive(true);
   return *loader;
