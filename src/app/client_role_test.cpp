@@ -53,6 +53,12 @@ class OfflineRoleTest : public ::testing::Test {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // Index of the last log line containing `text`, or -1.
+  static int LineOfLast(const ProgramProcess& process, const std::string& text) {
+    for (std::size_t i = process.ErrLines.size(); i-- > 0;)
+      if (process.ErrLines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
   // Index of the first log line containing `text`, or -1.
   static int LineOf(const ProgramProcess& process, const std::string& text) {
     for (std::size_t i = 0; i < process.ErrLines.size(); ++i)
@@ -124,6 +130,28 @@ TEST_F(OfflineRoleTest, AFolderThatCannotBeLockedIsRefusedWithItsCause) {
   EXPECT_EQ(client.WaitForExit(StartTimeout), std::optional<int>(1));
   EXPECT_TRUE(client.LogContains("cannot be used: cannot open")) << client.Log();
   EXPECT_FALSE(client.LogContains("in use by another korvane process")) << client.Log();
+}
+
+// A crash leaves its report in the data folder, with the last log lines; the next start says so once.
+TEST_F(OfflineRoleTest, ACrashLeavesItsReportWhichTheNextStartMentions) {
+  {
+    ProgramProcess client;
+    ASSERT_TRUE(client.Start(Args(), {}));
+    ASSERT_TRUE(client.WaitForLog(FirstSceneLine, StartTimeout)) << client.Log();
+    client.Signal(SIGSEGV);
+    EXPECT_NE(client.WaitForExit(LineTimeout), std::optional<int>(0)) << client.Log();
+  }
+  const std::string report = Text(_data / "crash.txt");
+  EXPECT_NE(report.find("reason: signal SIGSEGV"), std::string::npos) << report;
+  EXPECT_NE(report.find("last log lines:\n["), std::string::npos) << report;
+
+  ProgramProcess again;
+  RunToFirstSceneAndTerminate(again);
+  EXPECT_EQ(LineOf(again, "the previous run ended in a crash"), LineOfLast(again, "the previous run ended in a crash"));
+  EXPECT_TRUE(again.LogContains("the previous run ended in a crash; its report is " +
+                                (_data / "crash.previous.txt").string()))
+      << again.Log();
+  EXPECT_FALSE(fs::exists(_data / "crash.txt"));
 }
 
 // The client role whose lobby does not answer: the init-data service is a closed loopback port, so no

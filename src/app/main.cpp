@@ -21,6 +21,7 @@
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "integrations/crash_report.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -198,6 +199,8 @@ int RunClient(int argc, char** argv, bool offline) {
   // Before anything reads a setting: the preferences and the profile files live in the data folder.
   Platform::Preferences::SetFilePath((std::filesystem::path(dataDir) / "preferences.json").string());
   Platform::Folders::SetPersistentDataPath(dataDir);
+  // From here a crash leaves its report (the last log lines and the player's metadata) in the folder.
+  Korvane::Integrations::CrashReport::Install(dataDir);
   PrepareProcess();
   Korvane::Boot::RegisterClientClasses();
   Korvane::View::Triggers::RegisterOnboardingClasses();  // the scenes' onboarding triggers, actions and hints
