@@ -2,6 +2,7 @@
 // start-up stages in order, the guest identity of a new player (logged as type and short hash only), the
 // new profile and preferences it saves, the end on SIGTERM with exit 0, and the second start that finds
 // the stored identity. Analytics go to a closed loopback port. Every wait is on the process, bounded.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,12 @@ class OfflineRoleTest : public ::testing::Test {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // Index of the last log line containing `text`, or -1.
+  static int LineOfLast(const ProgramProcess& process, const std::string& text) {
+    for (std::size_t i = process.ErrLines.size(); i-- > 0;)
+      if (process.ErrLines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
   // Index of the first log line containing `text`, or -1.
   static int LineOf(const ProgramProcess& process, const std::string& text) {
     for (std::size_t i = 0; i < process.ErrLines.size(); ++i)
@@ -78,6 +85,8 @@ TEST_F(OfflineRoleTest, ANewPlayerStartsAsGuestIsSavedAndSigtermEndsWithExitZero
   EXPECT_TRUE(client.LogContains("[GameLoader] - BootClient: Lobby Init: online False"));
 
   EXPECT_GT(fs::file_size(_data / "cache.cfg"), 0u) << "the new profile is saved";
+  const std::string newPlayer = "korvane offline: no saved profile in '" + _data.string() + "': a new player starts";
+  EXPECT_EQ(std::count(client.OutLines.begin(), client.OutLines.end(), newPlayer), 1);
   const std::string advertisingId = StoredAdvertisingId();
   ASSERT_FALSE(advertisingId.empty())
       << "the preferences are saved; found: " << Text(_data / "preferences.json");
@@ -92,6 +101,8 @@ TEST_F(OfflineRoleTest, ASecondStartFindsTheStoredIdentityWithoutTheDialog) {
   ProgramProcess second;
   RunToFirstSceneAndTerminate(second);
   EXPECT_FALSE(second.LogContains("auth window show dialog")) << second.Log();
+  const std::string loaded = "korvane offline: the saved profile in '" + _data.string() + "' is loaded";
+  EXPECT_EQ(std::count(second.OutLines.begin(), second.OutLines.end(), loaded), 1);
   EXPECT_TRUE(second.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
 }
 
@@ -108,6 +119,39 @@ TEST_F(OfflineRoleTest, ASecondProcessOnTheSameFolderIsRefusedWhileTheFirstRuns)
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitForExit(LineTimeout), std::optional<int>(0)) << first.Log();
   EXPECT_GT(fs::file_size(_data / "cache.cfg"), 0u) << "the first process's profile is intact";
+}
+
+// A folder the program cannot write to is refused with its real cause, not as one in use: here the lock
+// file's place is taken by a folder (a read-only data folder fails the same open).
+TEST_F(OfflineRoleTest, AFolderThatCannotBeLockedIsRefusedWithItsCause) {
+  fs::create_directories(_data / "korvane.lock");
+  ProgramProcess client;
+  ASSERT_TRUE(client.Start(Args(), {}));
+  EXPECT_EQ(client.WaitForExit(StartTimeout), std::optional<int>(1));
+  EXPECT_TRUE(client.LogContains("cannot be used: cannot open")) << client.Log();
+  EXPECT_FALSE(client.LogContains("in use by another korvane process")) << client.Log();
+}
+
+// A crash leaves its report in the data folder, with the last log lines; the next start says so once.
+TEST_F(OfflineRoleTest, ACrashLeavesItsReportWhichTheNextStartMentions) {
+  {
+    ProgramProcess client;
+    ASSERT_TRUE(client.Start(Args(), {}));
+    ASSERT_TRUE(client.WaitForLog(FirstSceneLine, StartTimeout)) << client.Log();
+    client.Signal(SIGSEGV);
+    EXPECT_NE(client.WaitForExit(LineTimeout), std::optional<int>(0)) << client.Log();
+  }
+  const std::string report = Text(_data / "crash.txt");
+  EXPECT_NE(report.find("reason: signal SIGSEGV"), std::string::npos) << report;
+  EXPECT_NE(report.find("last log lines:\n["), std::string::npos) << report;
+
+  ProgramProcess again;
+  RunToFirstSceneAndTerminate(again);
+  EXPECT_EQ(LineOf(again, "the previous run ended in a crash"), LineOfLast(again, "the previous run ended in a crash"));
+  EXPECT_TRUE(again.LogContains("the previous run ended in a crash; its report is " +
+                                (_data / "crash.previous.txt").string()))
+      << again.Log();
+  EXPECT_FALSE(fs::exists(_data / "crash.txt"));
 }
 
 // The client role whose lobby does not answer: the init-data service is a closed loopback port, so no

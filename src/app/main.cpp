@@ -21,6 +21,7 @@
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "integrations/crash_report.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -178,7 +179,10 @@ int RunClient(int argc, char** argv, bool offline) {
   Platform::FolderLock folderLock;
   std::string lockError;
   if (!folderLock.TryLock(dataDir, &lockError)) {
-    std::fprintf(stderr, "korvane: the data folder '%s' is in use by another korvane process (%s)\n",
+    std::fprintf(stderr,
+                 folderLock.HeldByAnother()
+                     ? "korvane: the data folder '%s' is in use by another korvane process (%s)\n"
+                     : "korvane: the data folder '%s' cannot be used: %s\n",
                  dataDir.c_str(), lockError.c_str());
     return 1;
   }
@@ -189,13 +193,14 @@ int RunClient(int argc, char** argv, bool offline) {
     if (!scenarioNumber) scenarioNumber = savedProfile ? "1" : "0";
     Korvane::Tools::SetTestLoopIntentFromOption(scenarioNumber);
   }
-  std::printf(savedProfile ? "korvane %s: the saved profile in '%s' is loaded\n"
-                           : "korvane %s: no saved profile in '%s': a new player starts\n",
-              role, dataDir.c_str());
-  std::fflush(stdout);
+  // The line on the saved profile comes once it is loaded, naming what it came to.
+  settings.Role = role;
+  settings.DataDir = dataDir;
   // Before anything reads a setting: the preferences and the profile files live in the data folder.
   Platform::Preferences::SetFilePath((std::filesystem::path(dataDir) / "preferences.json").string());
   Platform::Folders::SetPersistentDataPath(dataDir);
+  // From here a crash leaves its report (the last log lines and the player's metadata) in the folder.
+  Korvane::Integrations::CrashReport::Install(dataDir);
   PrepareProcess();
   Korvane::Boot::RegisterClientClasses();
   Korvane::View::Triggers::RegisterOnboardingClasses();  // the scenes' onboarding triggers, actions and hints

@@ -3,11 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "audio/event_audio_components.h"
 #include "framework/random_manager.h"
 #include "platform/asset_bundle.h"
 #include "platform/log_output.h"
+#include "platform/scene.h"
 
 namespace Lumora::Audio {
 
@@ -158,8 +163,47 @@ void NamedAudioItemSet::Describe(Platform::ClassBuilder<NamedAudioItemSet>& c) {
   c.Name("Lumora.Audio.NamedAudioItemSet").Field("_clips", &NamedAudioItemSet::_clips);
 }
 
+namespace {
+
+std::shared_ptr<Platform::EngineObject> ReadMixer(const std::string& key, std::string_view description,
+                                                  const std::string& where) {
+  const nlohmann::json j = nlohmann::json::parse(description, nullptr, false);
+  if (!j.is_object()) throw Platform::SceneLoadError(where + ": not a JSON object");
+  std::vector<std::string> exposed;
+  if (auto list = j.find("exposed"); list != j.end()) {
+    if (!list->is_array()) throw Platform::SceneLoadError(where + ": \"exposed\" must be a list");
+    for (const auto& name : *list) {
+      if (!name.is_string()) throw Platform::SceneLoadError(where + ": an exposed parameter must be a text");
+      exposed.push_back(name.get<std::string>());
+    }
+  }
+  return std::make_shared<Platform::AudioMixer>(key, std::move(exposed));
+}
+
+}  // namespace
+
+void LibrarySourcePair::Describe(Platform::ClassBuilder<LibrarySourcePair>& c) {
+  c.Name("Lumora.Audio.LibrarySourcePair")
+      .Field("Library", &LibrarySourcePair::Library)
+      .Field("Source", &LibrarySourcePair::Source);
+}
+
+void AudioPlaylist::Describe(Platform::ClassBuilder<AudioPlaylist>& c) {
+  c.Name("Lumora.Audio.AudioPlaylist").Field("_audioItems", &AudioPlaylist::_audioItems);
+}
+
+void AudioManager::Describe(Platform::ClassBuilder<AudioManager>& c) {
+  c.Name("Lumora.Audio.AudioManager")
+      .Field("_music", &AudioManager::_music)
+      .Field("_sound", &AudioManager::_sound)
+      .Field("_libs", &AudioManager::_libs)
+      .Field("_uiAudioSource", &AudioManager::_uiAudioSource);
+}
+
 void RegisterAudioClasses() {
   Platform::RegisterAudioComponents();
+  Platform::ComponentCatalogue().Add<AudioManager>();
+  Platform::AssetBundle::AddAssetType("AudioMixer", &ReadMixer);
   Platform::ComponentCatalogue().Add<NamedAudioItemSet>();
   Platform::ComponentCatalogue().Add<Korvane::Client::System::Audio::EventAudioItem>();
   Platform::ComponentCatalogue().Add<EventAudioButtonClick>();

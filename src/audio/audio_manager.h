@@ -11,12 +11,14 @@
 #include "audio/audio_library.h"
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/object_ptr.h"
 
 namespace Lumora::Audio {
 
 struct LibrarySourcePair {
-  AudioLibrary* Library = nullptr;          // borrowed asset
-  Platform::AudioSource* Source = nullptr;  // becomes the library's main source
+  Platform::ObjectPtr<AudioLibrary> Library;          // borrowed asset
+  Platform::ObjectPtr<Platform::AudioSource> Source;  // becomes the library's main source
+  static void Describe(Platform::ClassBuilder<LibrarySourcePair>& c);
 };
 
 class AudioManager final : public Platform::MonoBehaviour {
@@ -25,10 +27,12 @@ class AudioManager final : public Platform::MonoBehaviour {
   static constexpr float MinVolume = 0.0001f;  // 20 × log10 gives −80 dB
   static constexpr float MutedDecibels = -80.0f;
 
-  Platform::AudioMixer* _music = nullptr;  // borrowed assets
-  Platform::AudioMixer* _sound = nullptr;
+  Platform::ObjectPtr<Platform::AudioMixer> _music;  // borrowed assets
+  Platform::ObjectPtr<Platform::AudioMixer> _sound;
   std::vector<LibrarySourcePair> _libs;
-  Platform::AudioSource* _uiAudioSource = nullptr;
+  Platform::ObjectPtr<Platform::AudioSource> _uiAudioSource;
+
+  static void Describe(Platform::ClassBuilder<AudioManager>& c);
 
   // The manager last initialised (null before any).
   static AudioManager* Ref() { return _ref.Get(); }
@@ -67,6 +71,7 @@ class AudioPlaylist {
   void Stop(const Platform::Component* caller);
   bool IsPlaying() const;
   const AudioItem* CurrentPlayed() const { return _current < 0 ? nullptr : &_audioItems[Index(_current)]; }
+  static void Describe(Platform::ClassBuilder<AudioPlaylist>& c);
 
  private:
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
@@ -98,7 +103,8 @@ class NamedAudioItemSet final : public Platform::MonoBehaviour {
 };
 
 // Puts the audio components and records that scenes may name into the component catalogue and makes
-// "AudioLibrary" a bundle asset type (idempotent).
+// "AudioLibrary" and "AudioMixer" bundle asset types (idempotent). A mixer asset is
+// {"type": "AudioMixer", "exposed": ["Volume", ...]}.
 void RegisterAudioClasses();
 
 }  // namespace Lumora::Audio

@@ -86,9 +86,14 @@ TEST_F(BundleManagerTest, ShippedContentMountsInRawModeAndServesTheStateManagers
   Run(loader.LoadScene("x.Dummy", true, Platform::LoadSceneMode::Single, {}));
   EXPECT_NE(Platform::SceneManager::Main().GetSceneByName("x.Dummy"), nullptr);
   EXPECT_EQ(Run(BundleManager::GetDownloadSize("Map_Cuba")), 0) << "raw mode downloads nothing";
+  Lumora::Audio::RegisterAudioClasses();  // the audio manager asset carries its component and mixers
   Platform::EngineObject* audio = Run(AssetRef("AudioManager").LoadAsset({}));
   ASSERT_NE(dynamic_cast<Platform::GameObject*>(audio), nullptr);
   EXPECT_EQ(dynamic_cast<Platform::GameObject*>(audio)->transform().childCount(), 3);
+  const auto* manager = dynamic_cast<Platform::GameObject*>(audio)->GetComponent<Lumora::Audio::AudioManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_NE(manager->_music.Get(), nullptr);
+  EXPECT_NE(manager->_sound.Get(), nullptr);
   BundleContentLoader::Uninstall();
 }
 

@@ -38,4 +38,10 @@ void FPSMeter::Update() {
   Sample(Platform::Clock::Default().UnscaledDeltaTime());
 }
 
+void FPSMeter::Describe(Platform::ClassBuilder<FPSMeter>& c) {
+  c.Name("Korvane.FPSMeter")
+      .Field("_qCountSmall", &FPSMeter::_qCountSmall)
+      .Field("_qCountLong", &FPSMeter::_qCountLong);
+}
+
 }  // namespace Korvane

@@ -55,6 +55,8 @@ class FPSMeter : public Platform::MonoBehaviour {
   // One frame of that many real seconds. A zero, negative or non-finite duration adds no sample.
   void Sample(double unscaledDeltaSeconds);
 
+  static void Describe(Platform::ClassBuilder<FPSMeter>& c);
+
  protected:
   void Update() override;
 

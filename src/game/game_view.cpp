@@ -11,6 +11,7 @@
 
 #include "battle/host/game_world.h"
 #include "game/error_popup_view.h"
+#include "game/fps_meter.h"
 #include "game/game_view_hooks.h"
 #include "game/localized_text.h"
 #include "core/game_settings.h"
@@ -346,12 +347,15 @@ void GameView::Describe(Platform::ClassBuilder<GameView>& c) {
       .Field("_gameNotifications", &GameView::_gameNotifications)
       .Field("_errorPopupView", &GameView::_errorPopupView)
       .Field("_publicIdText", &GameView::_publicIdText)
-      .Field("GetCoins", &GameView::GetCoins);
+      .Field("GetCoins", &GameView::GetCoins)
+      .Field("BattleMusic", &GameView::BattleMusic)
+      .Field("_fpsMeter", static_cast<Platform::ObjectRef<FPSMeter> GameView::*>(&GameView::_fpsMeter));
 }
 
 void RegisterGameRootViewClasses() {
   Platform::ClassCatalogue& catalogue = Platform::ComponentCatalogue();
   catalogue.Add<GameView>();
+  catalogue.Add<FPSMeter>();
   catalogue.Add<View::UI::ErrorPopupView>();
   catalogue.Add<View::LocalizedText>();
   catalogue.Add<View::LocalizedUIRoot>();

@@ -26,6 +26,7 @@ FolderLock::~FolderLock() {
 
 bool FolderLock::TryLock(const std::filesystem::path& folder, std::string* error) {
   Release();
+  _heldByAnother = false;
   const std::string path = (folder / FileName).string();
   // Close-on-exec: a process this one starts must not inherit the folder.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -36,6 +37,7 @@ bool FolderLock::TryLock(const std::filesystem::path& folder, std::string* error
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int code = errno;
     ::close(fd);
+    _heldByAnother = code == EWOULDBLOCK;
     if (error != nullptr)
       *error = code == EWOULDBLOCK ? std::string("another process holds ") + path
                                    : std::string("cannot lock ") + path + ": " + std::strerror(code);

@@ -23,10 +23,14 @@ class FolderLock {
   // be opened; `error` (when given) says which.
   bool TryLock(const std::filesystem::path& folder, std::string* error = nullptr);
   bool Held() const { return _fd >= 0; }
+  // Whether the last failed TryLock failed because another holder has the lock (not because the folder
+  // cannot be written, for instance).
+  bool HeldByAnother() const { return _heldByAnother; }
   void Release();
 
  private:
   int _fd = -1;
+  bool _heldByAnother = false;
 };
 
 }  // namespace Platform

@@ -123,6 +123,13 @@ Platform::Task<void> GameWorld::LoadMap() {
     if (progress != nullptr) progress->SetProgress(StateManager::GameLoadingStageKind::LoadingMap, value);
   };
   report(0.1f);
+  if (ReplacedMapLoader) {
+    // Taken before it runs: it serves this battle only, also when it fails.
+    const std::function<Platform::Task<void>()> replaced = std::move(ReplacedMapLoader);
+    ReplacedMapLoader = nullptr;
+    co_await replaced();
+    co_return;
+  }
   if (mapName.empty()) co_return;  // no map named: nothing to load (a bare host in tests and tools)
   auto& loader = Common::Core::ContentLoader::Current();
   co_await loader.DownloadDependencies(mapName, [&](float p) { report(std::min(0.4f, 0.1f + 0.3f * p)); });

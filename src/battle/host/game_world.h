@@ -54,6 +54,9 @@ class GameWorld : public Platform::MonoBehaviour,
 
   // [SECTION] Set by other parts before a world starts
   static inline std::function<Platform::Task<void>()> AdditionalApiInit;
+  // Loads the map of the next battle instead of the map scenes (a battle started in a map scene that is
+  // already open); serves one battle: cleared when the world takes it.
+  static inline std::function<Platform::Task<void>()> ReplacedMapLoader;
   static inline IBattleProfileApi* OfflineApiSource = nullptr;
   // Replaces the battle storage the setting selects (tests, custom starts); borrowed.
   static inline Common::Core::IBattleStorage* StorageOverride = nullptr;

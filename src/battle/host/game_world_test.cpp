@@ -148,6 +148,24 @@ std::vector<std::string> Only(const std::vector<std::string>& calls, const std::
   return out;
 }
 
+// A battle started in an open map scene: the world awaits the replacement loader instead of loading map
+// scenes, once; the next world loads its map as usual again.
+TEST_F(GameWorldTest, AReplacedMapLoaderServesOneWorldAndIsCleared) {
+  int replaced = 0;
+  GameWorld::ReplacedMapLoader = [&replaced] {
+    ++replaced;
+    return Platform::Task<void>::CompletedTask();
+  };
+  GameWorld& first = MakeRoot();
+  EXPECT_TRUE(first.ReadyToConnection());
+  EXPECT_EQ(replaced, 1);
+  EXPECT_FALSE(GameWorld::ReplacedMapLoader) << "it serves one battle";
+  Platform::DestroyImmediate(first.gameObject());
+  GameWorld& second = MakeRoot();
+  EXPECT_TRUE(second.ReadyToConnection());
+  EXPECT_EQ(replaced, 1);
+}
+
 TEST_F(GameWorldTest, AMatchWithoutCombatFromStartPlayToResults) {
   GameWorld& root = MakeRoot();
   ASSERT_TRUE(root.ReadyToConnection());

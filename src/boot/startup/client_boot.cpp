@@ -2,6 +2,7 @@
 #include "boot/startup/client_boot.h"
 
 #include <memory>
+#include <string>
 
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/game_world.h"
@@ -11,6 +12,7 @@
 #include "boot/startup/authorization_view.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/boot_client_view.h"
+#include "boot/startup/client_notifications.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
 #include "boot/startup/loader_view.h"
@@ -27,7 +29,10 @@
 #include "platform/hardware_info.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/standard_output.h"
+#include "profile/migrations/updater.h"
 #include "profile/server/profile_game.h"
+#include "profile/store/player_profile.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/widgets/widget_classes.h"
@@ -72,8 +77,43 @@ void RegisterClientClasses() {
   (void)done;
 }
 
+std::string ProfileLoadLine(std::string_view role, std::string_view dataDir,
+                            const Profile::Game::CacheLoadReport& report) {
+  using Outcome = Profile::Game::ECacheLoadOutcome;
+  const std::string head = "korvane " + std::string(role) + ": ";
+  const std::string folder = "'" + std::string(dataDir) + "'";
+  const std::string layout = std::to_string(report.StoredLayout);
+  switch (report.Outcome) {
+    case Outcome::NewProfile:
+      return head + "no saved profile in " + folder + ": a new player starts";
+    case Outcome::Loaded:
+      return head + "the saved profile in " + folder + " is loaded";
+    case Outcome::Converted:
+      return head + "the saved profile in " + folder + " is loaded, converted from layout " + layout +
+             " to layout " + std::to_string(Profile::Store::ProfileLayoutVersion);
+    case Outcome::DamagedKeptAside:
+      return head + "the saved profile in " + folder + " is damaged; it is kept as '" + report.KeptAs +
+             "' and a new player starts";
+    case Outcome::KeptNotSaved:
+      return head + "the saved profile in " + folder +
+             (report.StoredLayout >= 1 && report.StoredLayout < Profile::Store::ProfileLayoutVersion
+                  ? " (layout " + layout + ") could not be converted"
+                  : std::string(" could not be read")) +
+             "; it is kept as it is and this session's progress is not saved";
+  }
+  return head + "the saved profile in " + folder + " has an unknown load outcome";
+}
+
 GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   Lumora::AssetBundles::BundleContentLoader::Install();
+  // Before the first profile load: a stored profile of an older layout is converted, not refused.
+  Lobby::Core::Profile::Update::InstallProfileUpdater();
+  if (!settings.Role.empty()) {
+    Profile::Game::CacheLoaded = [role = settings.Role,
+                                  dataDir = settings.DataDir](const Profile::Game::CacheLoadReport& report) {
+      Platform::StandardOutput::WriteLine(ProfileLoadLine(role, dataDir, report));
+    };
+  }
   // The client's receiver of battle messages, for the life of the process: the game root subscribes to
   // its results before any battle, and each battle world view wires its local session to it.
   static Battle::BattleClientDistributor battleDistributor;
@@ -104,8 +144,12 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   auto* network = boot->AddComponent<Network::NetworkManagerSettings>();
   network->_startAsBattleHost = false;
   if (settings.ForceOffline) network->_connectMode = Network::EConnectMode::ForceOffline;
+  // Its manager is handed to every game-root copy, so local notifications, their analytics events and
+  // the dynamic link run through the adapter from the first start on.
+  auto* notifications = boot->AddComponent<ClientNotifications>();
   auto* loader = boot->AddComponent<GameLoader>();
   loader->_game = root;
+  loader->_gameNotificationsManager = &notifications->Manager();
   if (!settings.InteractiveLogin) loader->_bootClientViewAssetRef = HeadlessBootScreen;
   boot->SetActive(true);
   return *loader;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "profile/server/profile_game.h"
 
 namespace Korvane::Boot {
 
@@ -17,7 +20,15 @@ struct ClientBootSettings {
   // The player's boot screen ("BootClientView"), whose login dialog waits for the player's clicks (a
   // test scenario's among them). Off: the headless boot screen, which answers the dialog as a guest.
   bool InteractiveLogin = false;
+  // For the start-up line that says what became of the saved profile once it is loaded: the role's name
+  // and the data folder as the player gave it. An empty role: no line.
+  std::string Role;
+  std::string DataDir;
 };
+
+// The start-up line of a profile load: what the data folder's saved profile came to.
+std::string ProfileLoadLine(std::string_view role, std::string_view dataDir,
+                            const Profile::Game::CacheLoadReport& report);
 
 // Component classes of the client (the game view and its widgets, audio, the headless boot screen) and
 // the battle world systems its in-process host runs. Idempotent.

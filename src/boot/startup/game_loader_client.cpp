@@ -15,6 +15,7 @@
 #include "game/game_view_hooks.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
+#include "battle/host/game_world.h"
 #include "core/battle_connect_data.h"
 #include "core/battle_data.h"
 #include "core/battle_storage_ram.h"
@@ -480,6 +481,8 @@ Platform::Task<void> GameLoader::StartFromCustomMap(std::string mapName) {
   if (_activeMapRootsArray) {
     Debug::LogBoot("[GameLoader] - StartFromCustomMap: From Local Map " +
                    Platform::SceneManager::Main().ActiveScene().name());
+    // The open map scene is the battle's map: the world switches its objects back on instead of loading.
+    Battle::GameWorld::ReplacedMapLoader = [this] { return ActivateCurrentMap(); };
   }
   Common::Core::BattlePlayerData player = Lobby::Core::MatchMaker::ExtractBattlePlayerData(
       profile, GDI::MapsGdInfoSection::GetGroup(match->MapId()), Analytics::AppVersion(), GuidText(),
@@ -500,12 +503,6 @@ Platform::Task<void> GameLoader::StartFromCustomMap(std::string mapName) {
       states->LoadWorld(0, match->MapAppearance(), profile.Info().Uid, mapName, setting.Mode(),
                         std::move(connect), toNext == 0 ? 0 : toNext - 1, LocalOnlineMode(), stats);
   co_await load;
-  // The battle world has no replacement map loader here: the open map scene is switched back on once the
-  // world stands in it.
-  if (_activeMapRootsArray) {
-    Platform::Task<void> activate = ActivateCurrentMap();
-    co_await activate;
-  }
 }
 
 Platform::Task<void> GameLoader::ActivateCurrentMap() {

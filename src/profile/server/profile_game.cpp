@@ -111,17 +111,22 @@ std::string StoredFile(std::uint64_t uid) {
   return std::filesystem::exists(current, ec) ? current : CacheStorage::GetUserFilePath(true, uid, {});
 }
 
-// Whether the file holds a readable profile of an older layout (its update failed, not its bytes).
-bool HoldsOlderLayout(const std::string& path) {
+// The layout number the file's text holds; -1 when it cannot be read or holds none.
+std::int32_t StoredLayout(const std::string& path) {
   try {
     const std::vector<std::uint8_t> text = Store::CacheFile::Unwrap(Store::CacheFile::ReadFileBounded(path));
     ConfigSerializer serializer;
     serializer.Read(text.data(), static_cast<std::int32_t>(text.size()));
-    const std::int32_t version = CacheStorage::GetVersion(serializer);
-    return version >= 1 && version < Store::ProfileLayoutVersion;
+    return CacheStorage::GetVersion(serializer);
   } catch (const std::exception&) {
-    return false;
+    return -1;
   }
+}
+
+// Whether the file holds a readable profile of an older layout (its update failed, not its bytes).
+bool HoldsOlderLayout(const std::string& path) {
+  const std::int32_t version = StoredLayout(path);
+  return version >= 1 && version < Store::ProfileLayoutVersion;
 }
 
 std::string FreeAsideName(const std::string& path) {
@@ -262,7 +267,21 @@ void Game::RegisterReceiver(std::function<void()> action) {
 Platform::Task<void> Game::LoadProfileCache(std::uint64_t deviceStoredId) {
   Store::PlayerProfile& cache = *_profileCache;
   const bool stored = StoredFileExists(deviceStoredId);
+  CacheLoadReport report;
+  if (stored) {
+    report.File = StoredFile(deviceStoredId);
+    report.StoredLayout = StoredLayout(report.File);
+  } else {
+    // Set up before the storage writes the new file: a crash between two saves must not leave a
+    // never-set-up profile that every later start would load as the player's.
+    try {
+      cache.SetupFreshProfile();
+    } catch (const std::exception& error) {
+      Debug::LogException(error);
+    }
+  }
   bool failed = false;
+  bool damaged = false;
   try {
     Platform::Task<void> load = _cacheStorage->Load(cache, deviceStoredId);
     if (!load.IsCompleted() && stored && cache.IsEmpty()) {
@@ -270,25 +289,50 @@ Platform::Task<void> Game::LoadProfileCache(std::uint64_t deviceStoredId) {
     } else if (load.IsCompleted()) {
       load.GetResult();  // rethrows a failed read
     }
+  } catch (const Lumora::FormatException& error) {
+    failed = damaged = true;  // bytes or text that do not decode, whichever layout wrote them
+    Debug::LogException(error);
   } catch (const std::exception& error) {
     failed = true;
     Debug::LogException(error);
   }
+  if (!stored) {
+    report.Outcome = ECacheLoadOutcome::NewProfile;
+  } else if (!failed && !_cacheStorage->LastLoadFailed()) {
+    const bool older = report.StoredLayout >= 1 && report.StoredLayout < Store::ProfileLayoutVersion;
+    report.Outcome = older ? ECacheLoadOutcome::Converted : ECacheLoadOutcome::Loaded;
+  }
   try {
-    if (failed || _cacheStorage->LastLoadFailed()) HandleFailedLoad(deviceStoredId);
-    SetUpFreshProfileIfEmpty();
+    bool setUp = !stored;  // the new player's profile was set up before its first save
+    // Without a stored file a failure can only be the first save's (logged above): nothing to move aside.
+    if (stored && (failed || _cacheStorage->LastLoadFailed()))
+      setUp = HandleFailedLoad(deviceStoredId, damaged, report);
+    if (!setUp) SetUpFreshProfileIfEmpty();
+  } catch (const std::exception& error) {
+    Debug::LogException(error);
+  }
+  ReportCacheLoad(std::move(report));
+}
+
+void Game::ReportCacheLoad(CacheLoadReport report) {
+  _lastCacheLoad = std::move(report);
+  if (!CacheLoaded) return;
+  try {
+    CacheLoaded(*_lastCacheLoad);
   } catch (const std::exception& error) {
     Debug::LogException(error);
   }
 }
 
-void Game::HandleFailedLoad(std::uint64_t deviceStoredId) {
+bool Game::HandleFailedLoad(std::uint64_t deviceStoredId, bool damaged, CacheLoadReport& report) {
   const std::string file = StoredFile(deviceStoredId);
-  if (HoldsOlderLayout(file)) {
+  report.Outcome = ECacheLoadOutcome::KeptNotSaved;
+  // An older layout whose conversion failed (not its bytes) may convert with a later program: kept.
+  if (!damaged && HoldsOlderLayout(file)) {
     Debug::LogError(
         "[Game] - Awake: the stored profile " + file +
         " could not be updated; it is kept and this session runs on a fresh profile that is not saved");
-    return;
+    return false;
   }
   const std::string aside = FreeAsideName(file);
   std::error_code ec;
@@ -296,13 +340,18 @@ void Game::HandleFailedLoad(std::uint64_t deviceStoredId) {
   if (ec) {
     Debug::LogError("[Game] - Awake: the damaged profile " + file + " could not be moved aside (" +
                     ec.message() + "); it is kept and this session's profile is not saved");
-    return;
+    return false;
   }
   Debug::LogError("[Game] - Awake: the stored profile could not be read; kept as " + aside +
                   ", a fresh profile replaces it");
+  report.Outcome = ECacheLoadOutcome::DamagedKeptAside;
+  report.KeptAs = aside;
+  // Set up before the storage stores the new file, as for a new player.
+  _profileCache->SetupFreshProfile();
   Platform::Task<void> again =
       _cacheStorage->Load(*_profileCache, deviceStoredId);  // no file now: saves resume
   (void)again;
+  return true;
 }
 
 void Game::SetUpFreshProfileIfEmpty() {
@@ -372,6 +421,7 @@ Store::PlayerProfile* Game::Internal::GetProfileCacheRef() {
 
 void Game::Internal::ResetForTests() {
   _ref = nullptr;
+  _lastCacheLoad.reset();
   _profileStorage = nullptr;
   _profileApi = nullptr;
   _matchMakerApi = nullptr;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/common_game.h"
@@ -79,6 +80,27 @@ class Game : public Common::Engine::Game {
   static constexpr std::string_view DeviceProfileIdLowKey = "DeviceProfileId_Low";
   // Suffix a damaged profile cache file is renamed with before a fresh profile replaces it.
   static constexpr std::string_view DamagedFileSuffix = ".damaged";
+
+  // What the start-up's load of the profile cache came to.
+  enum class ECacheLoadOutcome : std::uint8_t {
+    NewProfile,        // no stored file: a fresh profile was set up and saved
+    Loaded,            // the stored profile of the current layout
+    Converted,         // a stored profile of an older layout, converted and saved in the current one
+    DamagedKeptAside,  // unreadable: renamed aside, a fresh profile saved in its place
+    KeptNotSaved,      // not loaded and kept as it is (a failed conversion, or it could not be moved
+                       // aside): the session runs on a fresh profile that is never saved
+  };
+  struct CacheLoadReport {
+    ECacheLoadOutcome Outcome = ECacheLoadOutcome::NewProfile;
+    std::int32_t StoredLayout = -1;  // the layout number the stored file held; -1: none or unreadable
+    std::string File;                // the stored file read (empty for a new profile)
+    std::string KeptAs;              // DamagedKeptAside: the name the file was moved to
+  };
+  // Called once when the start-up's load has ended, after any damaged file was moved aside and a fresh
+  // profile set up; the start-up sets it to tell the player what became of the saved profile.
+  static inline std::function<void(const CacheLoadReport&)> CacheLoaded;
+  // The report of the last load ended (none before).
+  static const std::optional<CacheLoadReport>& LastCacheLoad() { return _lastCacheLoad; }
 
   Game();
   ~Game() override;
@@ -150,7 +172,10 @@ class Game : public Common::Engine::Game {
   // keeps the file and runs on a fresh profile in memory (the storage refuses saves).
   Platform::Task<void> LoadProfileCache(std::uint64_t deviceStoredId);
   void SetUpFreshProfileIfEmpty();
-  void HandleFailedLoad(std::uint64_t deviceStoredId);
+  // damaged: the file's bytes or text could not be read (as opposed to a failed conversion).
+  // Returns whether it set up (and saved) a fresh profile.
+  bool HandleFailedLoad(std::uint64_t deviceStoredId, bool damaged, CacheLoadReport& report);
+  static void ReportCacheLoad(CacheLoadReport report);
   void BuildLocalProfileChannel();
   void BuildLocalMatchMakerChannel();
   void RegisterReceiver(std::function<void()> action);
@@ -187,6 +212,7 @@ class Game : public Common::Engine::Game {
 
   Platform::Task<void> _loading;
 
+  static inline std::optional<CacheLoadReport> _lastCacheLoad;
   static inline Game* _ref = nullptr;
   static inline Store::IProfileStorage* _profileStorage = nullptr;
   static inline Api::IProfileApi* _profileApi = nullptr;

@@ -112,8 +112,14 @@ TEST_F(ProfileGameTest, AnOldLayoutWhoseUpdateFailsIsLeftInPlaceAndNeverOverwrit
     throw Lumora::InvalidOperationException("the update failed");
   });
 
+  std::optional<Game::CacheLoadReport> report;
+  Game::CacheLoaded = [&](const Game::CacheLoadReport& r) { report = r; };
   StartRoot();
   CacheStorage::SetUpdater({});
+  Game::CacheLoaded = nullptr;
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->Outcome, Game::ECacheLoadOutcome::KeptNotSaved);
+  EXPECT_EQ(report->StoredLayout, 21110);
   EXPECT_GT(Game::Internal::GetProfileCacheRef()->Arsenal().BoughtWeaponsCount(), 0) << "fresh, in memory";
   auto icon = Game::ProfileApi()->ChangeProfileIcon(3);
   ASSERT_TRUE(FramesUntil([&] { return icon.IsCompleted(); }));
@@ -204,6 +210,84 @@ TEST_F(ProfileGameTest, APushRewardBoxClaimedTodayIsNotGrantedAgainAfterARestart
 
   Platform::Clock::Default().SetUtcNowUnixMilliseconds(Platform::Clock::DefaultManualUtcMs + 86'400'000);
   EXPECT_EQ(addBox(), EMessageStatus::Ok) << "a new day";
+}
+
+// The process ends inside a write of the first start (the fault hook throws there, leaving the file as
+// the write before left it): whichever write it is, the file on disk is never a profile left unset.
+TEST_F(ProfileGameTest, ANewPlayersFirstSaveAlreadyHoldsASetUpProfile) {
+  for (int failingWrite : {1, 2}) {
+    SCOPED_TRACE(failingWrite);
+    std::filesystem::remove(CacheFile());
+    Platform::Preferences::ResetForTests();
+    Platform::Preferences::SetFilePath((dir / "preferences.json").string());
+    int writes = 0;
+    Store::CacheFile::SetBeforeReplaceForTests([&](const std::string&) {
+      if (++writes == failingWrite) throw Lumora::InvalidOperationException("killed inside the write");
+    });
+    Game* started = &StartRoot();
+    Store::CacheFile::SetBeforeReplaceForTests({});
+    const std::uint64_t id = Game::DeviceProfileId();
+    if (std::filesystem::exists(CacheFile())) {
+      const Store::PlayerProfile stored = StoredProfile(id);
+      EXPECT_GT(stored.Arsenal().BoughtWeaponsCount(), 0) << "the first file written is set up";
+      EXPECT_GT(stored.Stats().Level(), 0);
+    }
+    Platform::DestroyImmediate(started->gameObject());
+    root = nullptr;
+  }
+}
+
+TEST_F(ProfileGameTest, TheLoadReportNamesWhatTheStoredProfileCameTo) {
+  std::vector<Game::CacheLoadReport> reports;
+  Game::CacheLoaded = [&](const Game::CacheLoadReport& r) { reports.push_back(r); };
+  Game* first = &StartRoot();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Outcome, Game::ECacheLoadOutcome::NewProfile);
+  Platform::DestroyImmediate(first->gameObject());
+
+  StartRoot();
+  Game::CacheLoaded = nullptr;
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].Outcome, Game::ECacheLoadOutcome::Loaded);
+  EXPECT_EQ(reports[1].StoredLayout, Store::ProfileLayoutVersion);
+  EXPECT_EQ(reports[1].File, CacheFile());
+}
+
+// A stored text that decodes but ends inside a block is damaged, whatever layout it names: kept aside,
+// not converted into a smaller profile nor left in place refusing every save.
+TEST_F(ProfileGameTest, ACutShortOldLayoutFileIsKeptAsideAsDamaged) {
+  Store::PlayerProfile old = Store::PlayerProfile::CreateEmpty();
+  old.InfoMut().Uid = 4'000'000'000ull;
+  std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
+  Lumora::AsyncApi::ConfigSerializer writer;
+  const std::int32_t size =
+      CacheStorage::WriteProfile(writer, old, buffer.data(), Store::CacheFile::BufferSize);
+  std::string text(buffer.begin(), buffer.begin() + size);
+  text.replace(text.find("21120"), 5, "21110");
+  text.resize(text.size() / 2);
+  std::mutex lock;
+  Store::CacheFile::WrapAndReplace(
+      CacheFile(),
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), lock);
+  const std::vector<char> before = Bytes(CacheFile());
+  bool updaterRan = false;
+  CacheStorage::SetUpdater([&](std::uint64_t, std::int32_t, const std::string&) -> Platform::Task<void> {
+    updaterRan = true;
+    return Platform::Task<void>::CompletedTask();
+  });
+  std::optional<Game::CacheLoadReport> report;
+  Game::CacheLoaded = [&](const Game::CacheLoadReport& r) { report = r; };
+
+  StartRoot();
+  CacheStorage::SetUpdater({});
+  Game::CacheLoaded = nullptr;
+  EXPECT_FALSE(updaterRan) << "a cut-short text is refused before any conversion";
+  EXPECT_EQ(Bytes(CacheFile() + std::string(Game::DamagedFileSuffix)), before);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->Outcome, Game::ECacheLoadOutcome::DamagedKeptAside);
+  EXPECT_EQ(report->KeptAs, CacheFile() + std::string(Game::DamagedFileSuffix));
+  EXPECT_GT(StoredProfile(Game::DeviceProfileId()).Arsenal().BoughtWeaponsCount(), 0);
+  EXPECT_EQ(CountLog("could not be read; kept as"), 1u);
 }
 
 // [SECTION] Requests through the local servers

@@ -30,6 +30,36 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
       ::crc32(::crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
+std::function<void(const std::string&)>& BeforeReplace() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// Whether every block the config text opens is closed: lines ending in "{" or "[" open one, lines that
+// are only "}" or "]" close one (blanks, tabs and commas around them ignored; texts never end in a bracket
+// since the writer quotes them).
+bool BlocksClosed(std::string_view text) {
+  std::int64_t open = 0;
+  bool any = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && (line.back() == ',' || line.back() == ' ' || line.back() == '\t' ||
+                             line.back() == '\r' || line.back() == '\0'))
+      line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty()) continue;
+    if (line == "}" || line == "]") {
+      if (--open < 0) return false;
+    } else if (line.back() == '{' || line.back() == '[') {
+      ++open;
+      any = true;
+    }
+  }
+  return any && open == 0;
+}
+
 }  // namespace
 
 std::optional<bool> TrailerMatches(std::span<const std::uint8_t> fileBytes) {
@@ -47,6 +77,10 @@ void AppendTrailer(std::vector<std::uint8_t>& secured) {
   secured.insert(secured.end(), TrailerMarker.begin(), TrailerMarker.end());
   const std::uint32_t crc = Crc32(secured);
   for (std::size_t i = 0; i < 4; ++i) secured.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+}
+
+void SetBeforeReplaceForTests(std::function<void(const std::string& path)> hook) {
+  BeforeReplace() = std::move(hook);
 }
 
 std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix) {
@@ -83,6 +117,10 @@ std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes) {
   }
   std::vector<std::uint8_t> text = Common::Core::Security::Unsecure(fileBytes);
   if (text.empty()) throw Lumora::FormatException("The profile file holds no data");
+  // The config reader closes the blocks a text ends inside, so a cut-short text would read as a smaller
+  // profile: a stored text is whole only when every block it opens ("name : {" or "[") is closed.
+  if (!BlocksClosed(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())))
+    throw Lumora::FormatException("The profile file's text is cut short: a block it opens is not closed");
   return text;
 }
 
@@ -98,6 +136,7 @@ void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text,
              " bytes cannot be secured, nothing written");
     throw;
   }
+  if (BeforeReplace()) BeforeReplace()(path);
   std::string error;
   bool written = false;
   {

@@ -56,8 +56,11 @@ std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view po
 // larger file and Lumora::InvalidOperationException for one that cannot be read.
 std::vector<std::uint8_t> ReadFileBounded(const std::string& path);
 // Checks the trailer when the file has one, then unwraps the bytes before it; a trailer whose CRC does not
-// match and an empty result throw Lumora::FormatException.
+// match, an empty result or a text cut short (a block it opens is not closed) throws Lumora::FormatException.
 std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes);
+// Called with the path before each replacement; a throw stands for the process ending inside that write
+// (the old file stays). Tests only; empty in the program.
+void SetBeforeReplaceForTests(std::function<void(const std::string& path)> hook);
 // Wraps the text, appends the trailer and replaces the file under the lock; a text the wrapper refuses is
 // not written.
 // Throws on failure (the old file stays as it was).

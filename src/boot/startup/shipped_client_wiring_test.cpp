@@ -1,0 +1,171 @@
+// The client start-up's own scene and the shipped assets it loads, run in process as the program runs them
+// (the boot scene of CreateClientBootScene, the bundles of content/, the player settings installed) to the
+// lobby: the notifications manager reaches the core root and offers a notification event through the
+// adapter to analytics, the shipped audio manager is copied in with the volume setting reaching its mixer,
+// every field of the shipped game view is set, and the frame-rate meter reports after some frames.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "boot/startup/client_boot.h"
+#include "boot/startup/client_notifications.h"
+#include "boot/startup/game_loader.h"
+#include "boot/startup/startup_test_support_test.h"
+#include "bundles/bundle_manager.h"
+#include "core/common_game.h"
+#include "core/game_notifications_manager.h"
+#include "core/game_settings.h"
+#include "game/client_game.h"
+#include "game/error_popup_view.h"
+#include "game/fps_meter.h"
+#include "game/game_view.h"
+#include "game/game_view_hooks.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/small_settings.h"
+#include "platform/application.h"
+#include "platform/folders.h"
+#include "platform/log_output.h"
+#include "platform/preferences.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
+#include "telemetry/analytics/analytics_fixture_test.h"
+#include "ui/lobby/shell/lobby.h"
+
+namespace Korvane::Boot {
+namespace {
+
+using Testing::ResetClientProcess;
+
+class ClientBootWiringTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterClientClasses(); }
+
+  void SetUp() override {
+    ResetClientProcess();
+    _dir = std::filesystem::path(KORVANE_TEST_TMP) / ("client_boot_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_dir);
+    Platform::Preferences::SetFilePath((_dir / "preferences.json").string());
+    Platform::Folders::SetPersistentDataPath((_dir / "data").string());
+    Platform::Testing::TestHttpsServer::TrustIn(Platform::WebRequestManager::Default());
+    Common::Engine::InstallSettingsFactory();
+  }
+  void TearDown() override {
+    SetBypassOnboarding(false);
+    Platform::Application::SetPlaying(false);
+    ResetClientProcess();
+    Lumora::AssetBundles::BundleManager::UnLoadAllBundles(true);
+    Lumora::AssetBundles::BundleManager::ResetForTests();
+    Platform::Folders::ResetForTests();
+    std::filesystem::remove_all(_dir);
+  }
+
+  static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+    return Testing::StepFramesUntil(done, maxFrames);
+  }
+  static void SetBypassOnboarding(bool on) {
+    const GDI::GDInfo* info = Common::Engine::Game::Info();
+    if (info == nullptr || info->FeatureToggles() == nullptr) return;
+    const_cast<GDI::FeatureTogglesGdInfoSection*>(info->FeatureToggles())->Match_BypassOnboarding = on;
+  }
+  static bool LobbyStarted() {
+    auto* lobby = dynamic_cast<View::UI::Lobby*>(GameView::Lobby());
+    return lobby != nullptr && lobby->StartFinished();
+  }
+  // The offline client started from its boot scene and brought to the lobby.
+  GameLoader& BootToLobby(const std::string& analyticsHost) {
+    ClientBootSettings settings;
+    settings.ForceOffline = true;
+    settings.AnalyticsHost = analyticsHost;
+    GameLoader& loader = CreateClientBootScene(settings);
+    loader.QuitOnFailedStart = false;
+    EXPECT_TRUE(FramesUntil([] { return Common::Engine::Game::Info() != nullptr; })) << "no design data";
+    SetBypassOnboarding(true);
+    EXPECT_TRUE(FramesUntil(LobbyStarted)) << "the lobby did not start";
+    return loader;
+  }
+
+  std::filesystem::path _dir;
+  Platform::LogCapture log;
+};
+
+TEST_F(ClientBootWiringTest, TheNotificationsManagerReachesTheRootAndOffersThroughTheAdapter) {
+  Integrations::Testing::TestCollector collector;
+  GameLoader& loader = BootToLobby(collector.Host());
+  auto* component = loader.gameObject()->GetComponent<ClientNotifications>();
+  ASSERT_NE(component, nullptr);
+  Common::Engine::GameNotificationsManager* manager = Common::Engine::Game::GameNotificationsManager();
+  ASSERT_EQ(manager, &component->Manager()) << "the boot's manager is the core root's";
+  EXPECT_TRUE(manager->Initialized());
+  EXPECT_FALSE(component->Device().Channels().empty()) << "its channel is registered with the device";
+
+  // The player opens the game from a notification: back in the foreground, the notification event goes
+  // through the adapter to the analytics client, which sends it.
+  auto opened = std::make_shared<Platform::GameNotification>();
+  opened->Id = 41;
+  opened->Title = "Your box is ready";
+  opened->Body = "Open it now";
+  component->Device().SetLastNotification(opened);
+  Platform::Application::SetFocused(false);
+  Platform::Application::SetFocused(true);
+  ASSERT_TRUE(FramesUntil([&] {
+    for (const auto& event : collector.Events())
+      if (event.Name == "os_notification") return true;
+    return false;
+  }, 600)) << "no notification event reached the collector";
+  EXPECT_FALSE(manager->HasDelayedOsEvent()) << "the analytics client took the event";
+}
+
+TEST_F(ClientBootWiringTest, TheShippedGameViewIsWiredItsAudioManagerTakesTheVolumesAndTheMeterCounts) {
+  BootToLobby("https://127.0.0.1:9");
+  GameView* view = GameView::Ref();
+  ASSERT_NE(view, nullptr);
+
+  // Every field of the shipped asset is set on the running copy.
+  EXPECT_NE(view->_canvasContainer.Get(), nullptr);
+  EXPECT_NE(view->_itemViews.Get(), nullptr);
+  EXPECT_NE(view->_blackOut.Get(), nullptr);
+  EXPECT_NE(view->_blackOutMessage.Get(), nullptr);
+  EXPECT_NE(dynamic_cast<IGameNotifications*>(view->_gameNotifications.Get()), nullptr);
+  EXPECT_NE(view->_errorPopupView.Get(), nullptr);
+  EXPECT_NE(view->_publicIdText.Get(), nullptr);
+  EXPECT_TRUE(view->GetCoins.HasValue());
+  EXPECT_FALSE(view->BattleMusic._audioItems.empty());
+  EXPECT_TRUE(view->BattleMusic._audioItems.front().HasValue());
+  EXPECT_NE(view->_fpsMeter.Get(), nullptr);
+
+  // The audio manager is the shipped one, copied under the view and initialised; the settings reach it.
+  Lumora::Audio::AudioManager* audio = Lumora::Audio::AudioManager::Ref();
+  ASSERT_NE(audio, nullptr);
+  ASSERT_NE(audio->_music.Get(), nullptr);
+  ASSERT_NE(audio->_sound.Get(), nullptr);
+  ASSERT_NE(audio->UIAudioSource(), nullptr);
+  ASSERT_FALSE(audio->_libs.empty());
+  EXPECT_EQ(audio->_libs.front().Library->MainSource(), audio->_libs.front().Source.Get());
+  Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
+  ASSERT_NE(settings, nullptr);
+  settings->MusicVolume.Set(0.25f);
+  settings->SfxVolume.Set(0.5f);
+  float music = 0, sfx = 0;
+  ASSERT_TRUE(audio->_music->GetFloat("Volume", music));
+  ASSERT_TRUE(audio->_sound->GetFloat("Volume", sfx));
+  EXPECT_NEAR(music, 20.0f * std::log10(0.25f), 1e-4);
+  EXPECT_NEAR(sfx, 20.0f * std::log10(0.5f), 1e-4);
+
+  // The error popup the game raises on an outdated client is shown.
+  View::UI::ErrorPopupView* popup = view->_errorPopupView.Get();
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  Common::Engine::Game::Error(Common::Engine::GameErrorType::OutdatedVersion);
+  EXPECT_TRUE(popup->gameObject()->activeSelf());
+
+  // The frame-rate meter counts the frames the loop runs.
+  for (int i = 0; i < 30; ++i) Testing::StepFrame();
+  EXPECT_GT(Game::FPS(), 0);
+}
+
+}  // namespace
+}  // namespace Korvane::Boot
