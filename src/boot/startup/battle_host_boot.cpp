@@ -11,6 +11,7 @@
 #include "battle/world/battle_world_classes.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
+#include "boot/startup/integration_components.h"
 #include "core/game_core_engine.h"
 #include "core/lumora_system_registry.h"
 #include "core/state_manager.h"
@@ -46,6 +47,7 @@ void RegisterBattleHostClasses() {
     Battle::RegisterBattleWorldClasses();
     Platform::ComponentCatalogue().Add<Battle::GameWorld>();
     Platform::ComponentCatalogue().Add<Battle::TestConsole>();
+    RegisterIntegrationClasses();
     auto& systems = ECS::LumoraSystemRegistry::Default();
     Network::Systems::RegisterNetworkSystems(systems);
     Battle::GameModes::RegisterGameModeSystems(systems);

@@ -13,6 +13,7 @@
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
+#include "boot/startup/integration_components.h"
 #include "boot/startup/loader_view.h"
 #include "boot/startup/setup_battle_address_view.h"
 #include "core/game_core_engine.h"
@@ -78,6 +79,8 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   // its results before any battle, and each battle world view wires its local session to it.
   static Battle::BattleClientDistributor battleDistributor;
   Battle::GameWorld::ClientDistributor = &battleDistributor;
+  // Platform logins bound through the in-process profile server are vouched for by the social login.
+  Profile::Game::SetLoginVerifier(&SocialLoginVerifier());
   Integrations::EngineDevice::SetDeviceUniqueIdentifier(
       Platform::HardwareInfo::Current().DeviceUniqueIdentifier);
   if (!settings.AnalyticsHost.empty())
@@ -91,6 +94,7 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   recipe->Parts.emplace_back([](Platform::GameObject& game) {
     game.AddComponent<Profile::Game>();
     game.AddComponent<Integrations::PulsegridIntegration>();
+    AddClientIntegrations(game);
     game.AddComponent<Integrations::SyslogClient>();
     game.AddComponent<Network::NetworkManager>();
     game.AddComponent<Network::Game>();

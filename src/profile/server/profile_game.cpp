@@ -187,6 +187,7 @@ void Game::BuildLocalProfileChannel() {
   _localBattleProfileApi = std::make_unique<::Korvane::Profile::LocalBattleProfileApi>(
       _syncPoint->GetRequestContext(), *_profileCache);
   _router = std::make_unique<ProfileApiRouter>(_syncPoint->GetRequestContext(), nullptr);
+  _router->Context().SetLoginVerifier(_loginVerifier);
   _localProfileApi = std::make_unique<Api::ProfileApiTranscoder<Binary>>(_router.get());
   _localProfileApi->ClientApi = _profileReplyTranscoder.get();
   const Api::IProfileApi* local = _localProfileApi.get();
@@ -372,6 +373,7 @@ Store::PlayerProfile* Game::Internal::GetProfileCacheRef() {
 
 void Game::Internal::ResetForTests() {
   _ref = nullptr;
+  _loginVerifier = nullptr;
   _profileStorage = nullptr;
   _profileApi = nullptr;
   _matchMakerApi = nullptr;
@@ -464,6 +466,7 @@ std::uint64_t Game::GenerateNewUid() {
 }
 
 void Game::SetLoginVerifier(ILoginVerifier* verifier) {
+  _loginVerifier = verifier;
   if (_ref != nullptr && _ref->_router != nullptr) _ref->_router->Context().SetLoginVerifier(verifier);
 }
 
