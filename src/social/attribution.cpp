@@ -29,6 +29,7 @@ void AppsFlyerIntegration::Start() {
   co_await ::Platform::Delay(1.0, ::Platform::EDelayType::GameTime);
   if (::Platform::Preferences::GetInt("AppsFlyer/FirstLaunch") == 0) {
     ::Platform::Preferences::SetInt("AppsFlyer/FirstLaunch", 1);
+    ::Platform::Preferences::Save();  // once per installation, also after a crash
     try {
       sdk.Events.push_back({"af_user_create", std::nullopt});
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 // The client roles' classes and first scene; see client_boot.h. Main thread only.
 #include "boot/startup/client_boot.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "battle/host/battle_client_distributor.h"
@@ -25,7 +26,11 @@
 #include "network/network_manager.h"
 #include "network/network_manager_settings.h"
 #include "platform/application.h"
+#include "platform/device_identity.h"
+#include "platform/file_replace.h"
+#include "platform/folders.h"
 #include "platform/hardware_info.h"
+#include "platform/preferences.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "profile/server/profile_game.h"
@@ -79,6 +84,12 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   // its results before any battle, and each battle world view wires its local session to it.
   static Battle::BattleClientDistributor battleDistributor;
   Battle::GameWorld::ClientDistributor = &battleDistributor;
+  // The installation's own device record before anything is keyed to it (the data folder is this
+  // process's by now); first the leftovers of a save a kill interrupted.
+  Platform::RemoveStaleReplacementTemporaries(Platform::Folders::PersistentDataPath());
+  Platform::RemoveStaleReplacementTemporaries(
+      std::filesystem::path(Platform::Preferences::FilePath()).parent_path());
+  Platform::DeviceIdentity::InstallForThisMachine();
   // Platform logins bound through the in-process profile server are vouched for by the social login.
   Profile::Game::SetLoginVerifier(&SocialLoginVerifier());
   Integrations::EngineDevice::SetDeviceUniqueIdentifier(

@@ -451,6 +451,8 @@ void Game::SetDeviceProfileId(std::uint64_t value) {
                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 32)));
   Platform::Preferences::SetInt(DeviceProfileIdLowKey,
                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  // At once: the profile is stored under this id, and a crash before the next pause must not lose it.
+  Platform::Preferences::Save();
 }
 
 std::uint64_t Game::GenerateNewUid() {
