@@ -1,7 +1,8 @@
 // The client's game root as `korvane client` builds it: its login providers behind Auth, attribution
 // and tracker components, and the social login's verifier in the in-process profile server. A platform
 // login is started from the shipped login dialog by clicking its buttons, answered by the Play Games
-// stand-in, and the login it established is then the only one the profile server binds.
+// stand-in, and the login it established is then the only one the profile server binds; the boot's
+// progress step 100 starts the attribution stand-in, which records the first start.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -94,6 +95,8 @@ class ClientIntegrationsTest : public ::testing::Test {
     Integrations::Auth::Internal::ResetForTests();
     Integrations::PlayGamesSdk::ResetForTests();
     Integrations::TrackerSdk::ResetForTests();
+    Integrations::AttributionSdk::ResetForTests();
+    Integrations::AppsFlyerIntegration::Internal::ResetForTests();
   }
   bool FramesUntil(const std::function<bool()>& done) { return StepFramesUntil(done, 3000); }
   // The button after its click guard (0.2 s), then a frame for what the click started.
@@ -168,6 +171,14 @@ TEST_F(ClientIntegrationsTest, APlatformLoginFromTheLoginDialogReachesTheProvide
   EXPECT_TRUE(Integrations::TrackerSdk::Current().Initialized) << "the tracker started";
   const Profile::Store::PlayerProfile* profile = Game::ProfileCache();
   ASSERT_NE(profile, nullptr);
+
+  // The boot's progress reaching step 100 (the first battle's end) starts the attribution SDK, which then
+  // records the installation's first start; requests carry its id from then on.
+  EXPECT_FALSE(Integrations::AttributionSdk::Current().Started) << "not before step 100";
+  Integrations::Analytics::Preload(100);
+  ASSERT_TRUE(FramesUntil([] { return !Integrations::AttributionSdk::Current().Events.empty(); }));
+  EXPECT_EQ(Integrations::AttributionSdk::Current().Events.front().Name, "af_user_create");
+  EXPECT_EQ(Integrations::AppsFlyerIntegration::GetDeviceId(), Integrations::AttributionSdk::Current().AttributionId);
 
   // The profile server binds the login the provider answered, and no other.
   EXPECT_EQ(Connect(ConnectionId(ETypeConnection::PlayService, "g-other")), EMessageStatus::Locked);
