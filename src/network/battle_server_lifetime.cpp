@@ -87,7 +87,8 @@ constexpr std::size_t MaxHeldCommands = 16;
 }  // namespace
 
 // A supervisor line as the log shows it: control characters (NUL, CR, ESC of a terminal sequence, DEL,
-// the C1 range) written as \xNN so that a line can neither hide text nor drive the reader's terminal.
+// the C1 range) and the backslash written as \xNN (C1: \u00NN), so that a line can neither hide text
+// nor drive the reader's terminal, and an escape in the log is never the line's own text.
 std::string EscapeSupervisorLine(std::string_view line) {
   static constexpr char Hex[] = "0123456789abcdef";
   std::string out;
@@ -111,10 +112,6 @@ std::string EscapeSupervisorLine(std::string_view line) {
   }
   return out;
 }
-
-namespace {
-
-}  // namespace
 
 // [SECTION] Start
 
