@@ -41,11 +41,12 @@ class OfflineRoleTest : public ::testing::Test {
     client.Signal(SIGTERM);
     EXPECT_EQ(client.WaitForExit(LineTimeout), std::optional<int>(0)) << client.Log();
   }
-  std::string StoredAdvertisingId() const {
+  std::string StoredAdvertisingId() const { return Stored("AdvertisingId"); }
+  std::string Stored(const std::string& key) const {
     const auto document = nlohmann::json::parse(Text(_data / "preferences.json"), nullptr, false);
     // Each entry is {"t": type, "v": value}.
-    if (!document.is_object() || !document.contains("AdvertisingId")) return {};
-    const auto& entry = document["AdvertisingId"];
+    if (!document.is_object() || !document.contains(key)) return {};
+    const auto& entry = document[key];
     return entry.is_object() && entry.contains("v") && entry["v"].is_string() ? entry["v"].get<std::string>()
                                                                               : std::string();
   }
@@ -104,6 +105,29 @@ TEST_F(OfflineRoleTest, ASecondStartFindsTheStoredIdentityWithoutTheDialog) {
   const std::string loaded = "korvane offline: the saved profile in '" + _data.string() + "' is loaded";
   EXPECT_EQ(std::count(second.OutLines.begin(), second.OutLines.end(), loaded), 1);
   EXPECT_TRUE(second.LogContains("[GameLoader] - BootClient: Authorisation DONE AdvertisingId:#"));
+}
+
+TEST_F(OfflineRoleTest, TheInstallationsIdentityIsSavedAtOnceAndSurvivesAKill) {
+  ProgramProcess first;
+  ASSERT_TRUE(first.Start(Args(), {}));
+  ASSERT_TRUE(first.WaitForLog(FirstSceneLine, StartTimeout)) << first.Log();
+  first.Signal(SIGKILL);  // no pause, no quit: only what was saved at once is on disk
+  first.WaitForExit(LineTimeout);
+  const std::string device = Stored("Device/UniqueIdentifier");
+  ASSERT_EQ(device.size(), 32u) << Text(_data / "preferences.json");
+  EXPECT_NE(device, "0123456789abcdef0123456789abcdef");
+  const std::string guest = StoredAdvertisingId();
+  EXPECT_FALSE(guest.empty());
+  // A temporary of a replacement the kill interrupted goes at the next start.
+  std::ofstream(_data / ".cache.cfg.tmp.Zz9Yy8") << "half";
+
+  ProgramProcess second;
+  RunToFirstSceneAndTerminate(second);
+  EXPECT_EQ(Stored("Device/UniqueIdentifier"), device);
+  EXPECT_EQ(StoredAdvertisingId(), guest);
+  EXPECT_FALSE(fs::exists(_data / ".cache.cfg.tmp.Zz9Yy8"));
+  EXPECT_FALSE(second.LogContains("0123456789abcdef0123456789abcdef")) << "the machine's own identity";
+  EXPECT_FALSE(second.LogContains("Android OS 13"));
 }
 
 TEST_F(OfflineRoleTest, ASecondProcessOnTheSameFolderIsRefusedWhileTheFirstRuns) {

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,55 @@ TEST_F(ServerRoleTest, AHostThatCannotServeExitsOne) {
     EXPECT_TRUE(host.LogContains(c.logLine)) << host.Log();
     EXPECT_FALSE(host.LogContains("[GameWorld] - World Ready"));
   }
+}
+
+TEST_F(ServerRoleTest, TheHostStartsItsMetricsAgent) {
+  ProgramProcess host;
+  StartHost(host, Env({{"INSTANCE_NAME", "host-1"}}));
+  EXPECT_TRUE(host.LogContains("Started Tracegrid, environment: release, server type client, instance id host-1"))
+      << host.Log();
+  host.Send("terminate");
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+}
+
+TEST_F(ServerRoleTest, AnExitSentAtOnceRetiresTheHostUnannounced) {
+  ProgramProcess host;
+  ASSERT_TRUE(host.Start({"server", "--bind-address", "127.0.0.1"}, Env()));
+  host.Send("exit");
+  EXPECT_EQ(host.WaitForExit(StartTimeout), 0) << host.Log();
+  EXPECT_EQ(host.OutLines, (std::vector<std::string>{"supervisor:exit", "supervisor:state:out",
+                                                     "supervisor:users:0:sessions:0"}))
+      << host.Log();
+  EXPECT_TRUE(host.LogContains("[NetworkManager] - Update: Quit After All Sessions Ended")) << host.Log();
+}
+
+TEST_F(ServerRoleTest, ASecondHostOnATakenPortExitsOneAndLeavesTheLiveHostsRecord) {
+  auto& redis = Korvane::Common::Core::Testing::SharedRedis();
+  ASSERT_TRUE(redis.FlushAll());
+  const std::map<std::string, std::string> storage = {{"BATTLE_STORAGE_TYPE", "db"},
+                                                      {"BATTLE_STORAGE_LOCATION", redis.Location()}};
+  ProgramProcess live;
+  StartHost(live, Env(storage));
+  ASSERT_TRUE(live.WaitForLog("Registration Success: Port " + std::to_string(port))) << live.Log();
+
+  Korvane::Common::Core::GameStorageSettings::StorageSetting setting;
+  setting.Type = Korvane::Common::Core::EStorageType::DB;
+  setting.SetLocation(redis.Location());
+  Korvane::Common::Core::BattleStorageRedis records(setting, std::nullopt);
+  const std::string key = "localhost:" + std::to_string(port) + ":default";
+
+  ProgramProcess second;
+  ASSERT_TRUE(second.Start({"server", "--bind-address", "127.0.0.1"}, Env(storage)));
+  EXPECT_EQ(second.WaitForExit(StartTimeout), 1) << second.Log();
+  EXPECT_TRUE(second.LogContains("the battle transport did not start on port " + std::to_string(port)))
+      << second.Log();
+  EXPECT_TRUE(second.OutLines.empty()) << "no state announced";
+  std::shared_ptr<Korvane::Common::Core::BattleServerStat> record;
+  ASSERT_TRUE(records.GetOneBattleServer(key, record) && record != nullptr);
+  EXPECT_EQ(record->Status, "active") << "the live host's record is untouched";
+  EXPECT_TRUE(UdpPortTaken(port));
+  live.Send("terminate");
+  EXPECT_EQ(live.WaitForExit(), 0) << live.Log();
 }
 
 TEST_F(ServerRoleTest, AnUnknownOptionIsRefusedWithTheUsage) {

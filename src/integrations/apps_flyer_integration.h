@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/type_catalogue.h"
 #include "platform/task.h"
 
 namespace Korvane::Integrations {
@@ -36,6 +37,8 @@ struct AttributionSdk {
 
 class AppsFlyerIntegration : public ::Platform::MonoBehaviour {
  public:
+  // Defined in social/, with the start-up.
+  static void Describe(::Platform::ClassBuilder<AppsFlyerIntegration>& c);
   // Developer key of the attribution account (a setting).
   std::string DevKey = "Hp7tLmRx3KdVwZs9NcBfYq";
 

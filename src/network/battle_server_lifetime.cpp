@@ -2,10 +2,12 @@
 // its limits and its supervisor: commands on standard input, "supervisor:" lines on standard output (each
 // line whole and flushed; the log stays on standard error). Main thread only; the input is read by the
 // platform's worker thread.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <thread>
+#include <vector>
 
 #include "battle/host/game_world.h"
 #include "battle/modes/housekeeping_systems.h"
@@ -19,6 +21,7 @@
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
+#include "messaging/udp/udp_protocol.h"
 #include "network/network_battle_profile_api.h"
 #include "network/network_manager.h"
 #include "network/network_manager_settings.h"
@@ -77,7 +80,38 @@ bool IsHost() {
   return NetworkManagerSettings::StartAsBattleHost();
 }
 
+// Commands the supervisor may send before the record exists; more are dropped (logged): a supervisor
+// does not send dozens of lines in the first seconds.
+constexpr std::size_t MaxHeldCommands = 16;
+
 }  // namespace
+
+// A supervisor line as the log shows it: control characters (NUL, CR, ESC of a terminal sequence, DEL,
+// the C1 range) and the backslash written as \xNN (C1: \u00NN), so that a line can neither hide text
+// nor drive the reader's terminal, and an escape in the log is never the line's own text.
+std::string EscapeSupervisorLine(std::string_view line) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const bool c1 = c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(line[i + 1]) <= 0x9F;
+    if (c1) {
+      const auto code = static_cast<unsigned char>(line[++i]);
+      out += "\\u00";
+      out += Hex[code >> 4];
+      out += Hex[code & 0xF];
+    } else if (c < 0x20 || c == 0x7F || c == '\\') {
+      out += "\\x";
+      out += Hex[c >> 4];
+      out += Hex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
 
 // [SECTION] Start
 
@@ -110,6 +144,40 @@ SessionStatistics NetworkManager::ReadSessionStatistics(const Battle::GameWorld&
 
 // [SECTION] Battle set-up
 
+void NetworkManager::UseBattleProfileApi(Battle::GameWorld* world) {
+  if (!_battleProfileApi) {
+    NetworkBattleProfileApi::Settings upload;
+    upload.TimeoutSeconds = UploadTimeoutSeconds;
+    _battleProfileApi = std::make_unique<NetworkBattleProfileApi>(upload);
+  }
+  if (world != nullptr) world->SetBattleProfileApi(_battleProfileApi.get());
+}
+
+bool NetworkManager::BattleTransportRunning() const {
+  // The UDP transport logs its own cause (address in use, no such address) and keeps no library host.
+  const auto* udp = dynamic_cast<const Stack::UdpProtocol*>(_battleProtocol.get());
+  return _battleProtocol != nullptr && (udp == nullptr || udp->MainPeer() != nullptr);
+}
+
+bool NetworkManager::KeyHeldByLiveHost(Battle::GameWorld* world, const std::string& key, std::int64_t nowMs) {
+  Common::Core::IBattleStorage* storage = world != nullptr ? world->BattleStorage() : nullptr;
+  if (storage == nullptr) return false;
+  std::shared_ptr<BattleServerStat> existing;
+  try {
+    if (!storage->GetOneBattleServer(key, existing) || existing == nullptr) return false;
+  } catch (const std::exception& error) {
+    // Unknown: the record is written as before; the store's own errors are logged at each write.
+    Debug::LogError(std::string("[NetworkManager] - BattleApiInitRoutine: record lookup failed: ") + error.what());
+    return false;
+  }
+  // Every status but "stopped" is refreshed every 5 s while its host lives (a stopped record is dated 5 s
+  // back on purpose); a record older than the alive window is a dead host's and may be taken over.
+  const std::int64_t age = nowMs - existing->LastUpdateUTCTicks;
+  // A small lead (another machine's clock) still counts.
+  return existing->Status != BattleServerStat::StatusStopped && age > -BattleServerStat::AliveWindowMs &&
+         age < BattleServerStat::AliveWindowMs;
+}
+
 std::string NetworkManager::BattleServerKeyNow() const {
   return Common::Core::BattleServerKey(_battleServerStat->BattleHost, _battleServerStat->ExternalPort,
                                        _battleServerStat->ServiceCountries);
@@ -135,6 +203,21 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
   std::weak_ptr<int> alive = _aliveToken;
   const bool isHost = IsHost();
   if (isHost) {
+    // The transport comes first: a host that cannot serve must never announce a state nor register.
+    Battle::GameWorld* world = Battle::GameWorld::Current();
+    UseBattleProfileApi(world);
+    // The chain exists before the protocol runs, so the first peer already has a receiver.
+    CreateBattleStack(true);
+    StartUpBattleProtocol(true);
+    if (!BattleTransportRunning()) {
+      Debug::LogError(Lumora::StringFormat(
+          "[NetworkManager] - BattleApiInitRoutine: the battle transport did not start on port {0}; this "
+          "host cannot serve and exits",
+          _battleBindPort.value_or(BattlePort)));
+      Platform::Application::Quit(CannotServeExitCode);
+      co_return;
+    }
+
     _battleServerRunStartTime = std::numeric_limits<float>::infinity();
     auto stat = std::make_shared<BattleServerStat>();
     stat->LastUpdateUTCTicks = Common::Core::UtcNowUnixMilliseconds();
@@ -146,6 +229,26 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
     stat->HostName = ValueOr(Environment::HostName);
     stat->BattleHost = ValueOr(Environment::BattleHost, Environment::DefaultBattleHost);
     stat->ServiceCountries = ValueOr(Environment::ServiceCountries, "default");
+    stat->Port = BattlePort;
+    stat->ExternalPort = ExternalBattlePort;
+    const std::string ownKey =
+        Common::Core::BattleServerKey(stat->BattleHost, stat->ExternalPort, stat->ServiceCountries);
+    if (KeyHeldByLiveHost(world, ownKey, stat->LastUpdateUTCTicks)) {
+      Debug::LogError("[NetworkManager] - BattleApiInitRoutine: another live host holds the record " + ownKey +
+                      "; this host does not register and exits");
+      Platform::Application::Quit(CannotServeExitCode);
+      co_return;
+    }
+
+    // Commands the supervisor sent before the record existed take effect now. An exit wins: the host
+    // starts out, never announces itself as serving, and retires once the lifetime check finds no session.
+    std::vector<std::string> held = std::move(_heldCommands);
+    _heldCommands.clear();
+    if (std::find(held.begin(), held.end(), "exit") != held.end()) {
+      Supervisor("supervisor:exit");
+      Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Exit");
+      stat->Status = std::string(BattleServerStat::StatusOut);
+    }
     const bool active = stat->Status == BattleServerStat::StatusActive;
     SetFrameRate(active ? ActiveBattleFrameRate : IdleBattleFrameRate);
     Platform::FrameLoop::Main().SetMaximumDeltaTime(BattleMaximumStep);
@@ -153,19 +256,23 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
     Debug::Log(Modules::Network,
                "[NetworkManager] - BattleApiInitRoutine: Starting in state: " + stat->Status);
     if (active) _battleServerRunStartTime = static_cast<float>(RealNow());
-    stat->Port = BattlePort;
-    stat->ExternalPort = ExternalBattlePort;
+    _battleServerStat = stat;
+    for (const std::string& line : held) {
+      if (line == "exit") continue;
+      Platform::Task<void> handled = HandleCommand(line);
+      co_await handled;
+      if (alive.expired()) co_return;
+    }
     Debug::Log(
         Modules::Network,
         Lumora::StringFormat("[NetworkManager] - BattleApiInitRoutine: Register Battle Server To Port {0}",
-                             stat->Port));
-    _battleServerStat = stat;
+                             _battleServerStat->Port));
     co_await StoreBattleServerStat();
     if (alive.expired()) co_return;
     Platform::Task<void> pause = Platform::Delay(RegistrationReadBackDelay, Platform::EDelayType::Realtime);
     co_await pause;
     if (alive.expired()) co_return;
-    Battle::GameWorld* world = Battle::GameWorld::Current();
+    world = Battle::GameWorld::Current();
     std::shared_ptr<BattleServerStat> stored;
     const std::string key = BattleServerKeyNow();
     bool read = false;
@@ -190,6 +297,9 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
     }
     Debug::LogNetwork(Lumora::StringFormat(
         "[NetworkManager] - BattleApiInitRoutine: Registration Success: Port {0}", _battleServerStat->Port));
+    _battleConnectionStatus = BattleConnectionStatus::Unknown;
+    Debug::Log(Modules::Network, "[NetworkManager] - BattleApiInitRoutine, init finished");
+    co_return;
   }
 
   if (!isHost && _battlePeer != nullptr) {
@@ -209,17 +319,8 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
     }
   }
 
-  Battle::GameWorld* world = Battle::GameWorld::Current();
-  if (!_battleProfileApi) {
-    NetworkBattleProfileApi::Settings upload;
-    upload.TimeoutSeconds = UploadTimeoutSeconds;
-    _battleProfileApi = std::make_unique<NetworkBattleProfileApi>(upload);
-  }
-  if (world != nullptr) world->SetBattleProfileApi(_battleProfileApi.get());
-
-  // The host's chain exists before its protocol runs, so the first peer already has a receiver.
-  if (isHost) CreateBattleStack(true);
-  StartUpBattleProtocol(isHost);
+  UseBattleProfileApi(Battle::GameWorld::Current());
+  StartUpBattleProtocol(false);
 
   auto& clock = Platform::Clock::Default();
   const double waitStart = clock.Time();
@@ -231,7 +332,7 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
     Debug::LogError("[NetworkManager] - BattleApiInitRoutine: Can not start network!!!");
     co_return;
   }
-  if (!isHost) CreateBattleStack(false);
+  CreateBattleStack(false);
   _battleConnectionStatus = BattleConnectionStatus::Unknown;
   Debug::Log(Modules::Network, "[NetworkManager] - BattleApiInitRoutine, init finished");
 }
@@ -389,7 +490,7 @@ Platform::Task<void> NetworkManager::ReadStdInCommandAsync() {
     Debug::Log(Modules::Network,
                Lumora::StringFormat(
                    "[NetworkManager] - ReadStdInCommandAsync: Command Received: {0} on main Thread: {1}",
-                   *line, "False"));
+                   EscapeSupervisorLine(*line), "False"));
     Debug::Log(Modules::Network,
                Lumora::StringFormat("[NetworkManager] - ReadStdInCommandAsync: Switched to main thread: {0}",
                                     "True"));
@@ -403,6 +504,18 @@ Platform::Task<void> NetworkManager::ReadStdInCommandAsync() {
   }
 }
 
+void NetworkManager::HoldCommand(const std::string& line) {
+  if (_heldCommands.size() >= MaxHeldCommands) {
+    Debug::Log(Modules::Network, LogType::Warning,
+               "[NetworkManager] - ReadStdInCommandAsync: too many commands before the registration, dropped: " +
+                   line);
+    return;
+  }
+  _heldCommands.push_back(line);
+  Debug::Log(Modules::Network,
+             "[NetworkManager] - ReadStdInCommandAsync: " + line + " is held until the server has its record");
+}
+
 Platform::Task<void> NetworkManager::HandleCommand(const std::string& line) {
   std::weak_ptr<int> alive = _aliveToken;
   BattleServerStat* stat = _battleServerStat.get();
@@ -413,11 +526,15 @@ Platform::Task<void> NetworkManager::HandleCommand(const std::string& line) {
                "exit - soft exit after end all sessions\n"
                "terminate - quit now");
   } else if (line == "exit") {
-    Supervisor("supervisor:exit");
-    Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Exit");
-    // A status never goes back from "out" or "stopped": nothing more to announce then.
-    if (stat != nullptr && stat->Status != BattleServerStat::StatusOut &&
-        stat->Status != BattleServerStat::StatusStopped) {
+    if (stat == nullptr) {
+      HoldCommand(line);
+    } else if (stat->Status == BattleServerStat::StatusOut || stat->Status == BattleServerStat::StatusStopped) {
+      // A status never goes back from "out" or "stopped": nothing changes, so nothing is acknowledged.
+      Debug::Log(Modules::Network,
+                 "[NetworkManager] - ReadStdInCommandAsync: Exit: already " + stat->Status);
+    } else {
+      Supervisor("supervisor:exit");
+      Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Exit");
       stat->Status = std::string(BattleServerStat::StatusOut);
       Supervisor("supervisor:state:out");
     }
@@ -426,6 +543,8 @@ Platform::Task<void> NetworkManager::HandleCommand(const std::string& line) {
     Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Terminate");
     Platform::Task<void> terminate = TerminateAsync();
     co_await terminate;
+  } else if (line == "state:active" && stat == nullptr) {
+    HoldCommand(line);
   } else if (line == "state:active") {
     const std::string status = stat != nullptr ? stat->Status : std::string();
     if (stat != nullptr && status != BattleServerStat::StatusActive &&

@@ -6,6 +6,8 @@
 // spawns each one and takes a bot's seat, the game modes end it by its duration, and the player's results
 // go to a local HTTPS profile server; the counts reported come from the session statistics system.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -397,6 +399,126 @@ TEST_F(BattleServerTest, SupervisorCommandsAndLimits) {
       EXPECT_EQ(manager->BattleServerStatRecord()->Status, "wait");
     }
   }
+}
+
+// [SECTION] Commands before the record, and hosts that cannot serve
+
+TEST_F(BattleServerTest, CommandsReadBeforeTheRecordTakeEffectWhenItIsMade) {
+  struct Case {
+    const char* name;
+    const char* launchState;
+    const char* command;
+    std::vector<std::string> printed;  // the whole standard output once registered
+    const char* status;                // of the stored record
+  };
+  const Case cases[] = {
+      {"exit", nullptr, "exit", {"supervisor:exit", "supervisor:state:out"}, "out"},
+      {"activation of a waiting host",
+       "wait",
+       "state:active",
+       {"supervisor:state:wait", "supervisor:state:active"},
+       "active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.launchState != nullptr) Environment::LaunchState = c.launchState;
+    manager->InitBattleServer();
+    Command(c.command);
+    EXPECT_TRUE(out->Lines().empty()) << "nothing is acknowledged before it takes effect";
+    EXPECT_EQ(CountLog(std::string(c.command) + " is held until the server has its record"), 1u);
+    StartServer(ram);
+    FramesFor(1.0);
+    EXPECT_EQ(out->Lines(), c.printed);
+    ASSERT_NE(Stored(ram), nullptr);
+    EXPECT_EQ(Stored(ram)->Status, c.status) << "registered with the command applied";
+  }
+  // The host that was told to exit retires at its first update: no session runs.
+  FramesFor(5.0, 0.5);
+  TearDown();
+  SetUp();
+  manager->InitBattleServer();
+  Command("exit");
+  StartServer(ram);
+  FramesFor(6.0, 0.5);
+  EXPECT_TRUE(Platform::Application::IsQuitting());
+  EXPECT_EQ(Platform::Application::ExitCode(), 0);
+  EXPECT_EQ(Printed("supervisor:state:out"), 1u);
+  EXPECT_EQ(Printed("supervisor:state:active"), 0u) << "never announced as serving";
+  EXPECT_EQ(Stored(ram)->Status, "stopped");
+}
+
+TEST_F(BattleServerTest, ASecondExitOnARetiringHostIsNotAcknowledged) {
+  StartServer(ram);
+  FramesFor(1.0);
+  Command("exit");
+  Command("exit");
+  EXPECT_EQ(Printed("supervisor:exit"), 1u);
+  EXPECT_EQ(Printed("supervisor:state:out"), 1u);
+  EXPECT_EQ(CountLog("[NetworkManager] - ReadStdInCommandAsync: Exit: already out"), 1u);
+}
+
+TEST_F(BattleServerTest, ControlCharactersOfASupervisorLineAreEscapedInTheLog) {
+  StartServer(ram);
+  FramesFor(1.0);
+  Command(std::string("\x1b[2J\0exit\r\x7f\\", 12) + "\xc2\x9b" + "caf\xc3\xa9");
+  EXPECT_EQ(CountLog("Command Received: \\x1b[2J\\x00exit\\x0d\\x7f\\x5c\\u009bcaf\xc3\xa9 on main"), 1u);
+  for (const auto& line : log.Messages()) {
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+  }
+  EXPECT_EQ(Printed("supervisor:exit"), 0u) << "not the command exit";
+}
+
+TEST_F(BattleServerTest, AHostThatCannotServeExitsOneWithoutAnnouncingOrRegistering) {
+  // Another live host's record under this host's key: it is left as it was.
+  BattleServerStat other;
+  other.BattleHost = Host;
+  other.ExternalPort = 9004;
+  other.HostName = "node-1";
+  other.Status = "active";
+  other.LastUpdateUTCTicks = Common::Core::UtcNowUnixMilliseconds() - 2000;
+  (void)ram.SetOneBattleServer(Key, std::make_shared<BattleServerStat>(other));
+  StartServer(ram);
+  FramesFor(1.0);
+  EXPECT_TRUE(Platform::Application::IsQuitting());
+  EXPECT_EQ(Platform::Application::ExitCode(), 1);
+  EXPECT_TRUE(out->Lines().empty());
+  EXPECT_EQ(CountLog("another live host holds the record " + std::string(Key)), 1u);
+  ASSERT_NE(Stored(ram), nullptr);
+  EXPECT_EQ(*Stored(ram), other);
+
+  // A dead host's record (older than the alive window) is taken over.
+  TearDown();
+  SetUp();
+  other.LastUpdateUTCTicks = Common::Core::UtcNowUnixMilliseconds() - 60000;
+  (void)ram.SetOneBattleServer(Key, std::make_shared<BattleServerStat>(other));
+  StartServer(ram);
+  FramesFor(1.0);
+  EXPECT_FALSE(Platform::Application::IsQuitting());
+  EXPECT_EQ(Stored(ram)->HostName, "node-7");
+
+  // The battle port is taken: the transport does not start.
+  TearDown();
+  SetUp();
+  const int taken = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::uint16_t port = ntohs(address.sin_port);
+  manager->SetBattleBind(port, "127.0.0.1");
+  StartServer(ram);
+  FramesFor(1.0);
+  EXPECT_TRUE(Platform::Application::IsQuitting());
+  EXPECT_EQ(Platform::Application::ExitCode(), 1);
+  EXPECT_TRUE(out->Lines().empty()) << "no state announced";
+  EXPECT_EQ(Stored(ram), nullptr) << "not registered";
+  EXPECT_EQ(CountLog("the battle transport did not start on port " + std::to_string(port)), 1u);
+  ::close(taken);
 }
 
 // [SECTION] Quit with a result upload pending

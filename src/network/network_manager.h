@@ -16,7 +16,9 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/event.h"
 #include "messaging/http/http_client.h"
@@ -64,6 +66,9 @@ enum class BattleConnectionStatus : std::uint8_t {
 };
 std::string_view ToString(BattleConnectionStatus status);
 
+// A supervisor line as the log shows it: control characters escaped (\xNN; the C1 range \u00NN).
+std::string EscapeSupervisorLine(std::string_view line);
+
 class NetworkManager : public Platform::MonoBehaviour,
                        public Lumora::Network::INetworkConnectionHandler,
                        public Stack::INetworkManagerServices {
@@ -80,6 +85,8 @@ class NetworkManager : public Platform::MonoBehaviour,
   static inline std::uint32_t BattleMinutesLimit = 15;
   static inline std::optional<ConnectionId> UserAuthorizedId;
   static constexpr std::int32_t ActiveBattleFrameRate = 15;
+  // A host whose battle transport does not start, or whose record key another live host holds.
+  static constexpr int CannotServeExitCode = 1;
 
   static constexpr double LobbyOnlineWait = 5.0;        // game seconds InitLobby waits for the servers
   static constexpr float OnlineCheckInterval = 4.0f;    // real seconds between checks while online
@@ -268,12 +275,18 @@ class NetworkManager : public Platform::MonoBehaviour,
   Platform::Task<void> StoreBattleServerStat();
   Platform::Task<void> LifetimeStep(bool& quit);
   Platform::Task<void> HandleCommand(const std::string& line);
+  // Keeps "exit" and "state:active" read before the record exists; the battle set-up applies them.
+  void HoldCommand(const std::string& line);
+  void UseBattleProfileApi(Battle::GameWorld* world);
+  bool BattleTransportRunning() const;
+  static bool KeyHeldByLiveHost(Battle::GameWorld* world, const std::string& key, std::int64_t nowMs);
   Platform::Task<void> WaitForPendingUploads();
   Platform::Task<void> WatchQuitRequests();
   void OnApplicationQuit();
 
   std::unique_ptr<NetworkBattleProfileApi> _battleProfileApi;
   std::shared_ptr<Common::Core::BattleServerStat> _battleServerStat;
+  std::vector<std::string> _heldCommands;
   float _battleServerRunStartTime = std::numeric_limits<float>::infinity();
   bool _terminating = false;
   std::uint64_t _quitListener = 0;

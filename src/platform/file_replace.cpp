@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +34,37 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+std::atomic<bool (*)(const std::filesystem::path&)> g_faultHook{nullptr};
+
+// mkstemp's six characters after ".tmp."
+bool IsReplacementTemporary(const std::string& name) {
+  static constexpr std::string_view Marker = ".tmp.";
+  if (name.size() < 1 + 1 + Marker.size() + 6 || name.front() != '.') return false;
+  const std::size_t at = name.size() - 6 - Marker.size();
+  if (name.compare(at, Marker.size(), Marker) != 0) return false;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void FileReplaceTesting::SetFaultHook(bool (*hook)(const std::filesystem::path& target)) {
+  g_faultHook.store(hook);
+}
+
+int RemoveStaleReplacementTemporaries(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || !IsReplacementTemporary(it->path().filename().string())) continue;
+    if (fs::remove(it->path(), ec)) ++removed;
+  }
+  return removed;
+}
 
 bool ReplaceFile(const std::filesystem::path& target, std::string_view contents, std::string* error) {
   namespace fs = std::filesystem;
@@ -65,6 +97,8 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view contents,
     return discard(text);
   }
   if (::close(fd) != 0) return discard(Errno("cannot close", temporary));
+  if (auto* hook = g_faultHook.load(); hook != nullptr && !hook(target))
+    return Fail(error, "stopped before the rename of " + temporary.string());
   if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(Errno("cannot replace", target));
 
   // The rename is durable only once the folder's entry is on disk; a failure here is not a lost file.

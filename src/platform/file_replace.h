@@ -15,4 +15,15 @@ namespace Platform {
 bool ReplaceFile(const std::filesystem::path& target, std::string_view contents,
                  std::string* error = nullptr);
 
+// Removes the temporaries a replacement left behind when its process was killed between writing and
+// renaming (".<name>.tmp.XXXXXX" beside their target), in `folder` only (not below it); other files are
+// left alone. Run at start, once the folder is this process's (its lock held). Returns how many went.
+int RemoveStaleReplacementTemporaries(const std::filesystem::path& folder);
+
+struct FileReplaceTesting {
+  // Called once the temporary is written and flushed, before the rename; returning false stops the
+  // replacement there, as a kill at that moment would (the temporary stays, the target is untouched).
+  static void SetFaultHook(bool (*hook)(const std::filesystem::path& target));
+};
+
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include "framework/logger.h"
 #include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
+#include "social/auth.h"
 #include "social/login_sdks.h"
 #include "platform/log_output.h"
 #include "platform/preferences.h"
@@ -28,6 +29,7 @@ void AppsFlyerIntegration::Start() {
   co_await ::Platform::Delay(1.0, ::Platform::EDelayType::GameTime);
   if (::Platform::Preferences::GetInt("AppsFlyer/FirstLaunch") == 0) {
     ::Platform::Preferences::SetInt("AppsFlyer/FirstLaunch", 1);
+    ::Platform::Preferences::Save();  // once per installation, also after a crash
     try {
       sdk.Events.push_back({"af_user_create", std::nullopt});
     } catch (const std::exception& error) {
@@ -65,6 +67,41 @@ void MyTrackerIntegration::Start() {
   auto& sdk = TrackerSdk::Current();
   sdk.Key = GetAndroidKey();
   sdk.Initialized = true;
+}
+
+// [SECTION] Catalogue
+
+// Here, beside the component's start-up: the class's type information lives with its first member.
+void AppsFlyerIntegration::Describe(::Platform::ClassBuilder<AppsFlyerIntegration>& c) {
+  c.Name("Korvane.Integrations.AppsFlyerIntegration").Field("DevKey", &AppsFlyerIntegration::DevKey);
+}
+
+void MyTrackerIntegration::Describe(::Platform::ClassBuilder<MyTrackerIntegration>& c) {
+  c.Name("Korvane.Integrations.MyTrackerIntegration")
+      .Field("AndroidKey", &MyTrackerIntegration::AndroidKey)
+      .Field("IosKey", &MyTrackerIntegration::IosKey);
+}
+void Ads::Describe(::Platform::ClassBuilder<Ads>& c) {
+  c.Name("Korvane.Integrations.Ads");
+}
+void IronSourceIntegration::Describe(::Platform::ClassBuilder<IronSourceIntegration>& c) {
+  c.Name("Korvane.Integrations.IronSourceIntegration");
+}
+
+void RegisterSocialClasses() {
+  static const bool done = [] {
+    auto& catalogue = ::Platform::ComponentCatalogue();
+    catalogue.Add<Auth>();
+    catalogue.Add<FBIntegration>();
+    catalogue.Add<AppleAuthIntegration>();
+    catalogue.Add<SocialIntegration>();
+    catalogue.Add<AppsFlyerIntegration>();
+    catalogue.Add<MyTrackerIntegration>();
+    catalogue.Add<Ads>();
+    catalogue.Add<IronSourceIntegration>();
+    return true;
+  }();
+  (void)done;
 }
 
 bool NotificationIntegrations::OsNotification(const Common::Engine::OsNotificationPackage& package) {

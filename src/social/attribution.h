@@ -7,11 +7,13 @@
 
 #include "core/game_notifications_manager.h"
 #include "platform/component.h"
+#include "platform/type_catalogue.h"
 
 namespace Korvane::Integrations {
 
 class MyTrackerIntegration : public ::Platform::MonoBehaviour {
  public:
+  static void Describe(::Platform::ClassBuilder<MyTrackerIntegration>& c);
   // SDK keys (settings).
   std::string AndroidKey = "50312967430158627093";
   std::string IosKey = "69025713806417539260";
@@ -23,8 +25,17 @@ class MyTrackerIntegration : public ::Platform::MonoBehaviour {
 };
 
 // Scene components the makers placed; they do nothing.
-class Ads : public ::Platform::MonoBehaviour {};
-class IronSourceIntegration : public ::Platform::MonoBehaviour {};
+class Ads : public ::Platform::MonoBehaviour {
+ public:
+  static void Describe(::Platform::ClassBuilder<Ads>& c);
+};
+class IronSourceIntegration : public ::Platform::MonoBehaviour {
+ public:
+  static void Describe(::Platform::ClassBuilder<IronSourceIntegration>& c);
+};
+
+// The catalogue entries of the login, attribution, tracker and placeholder components.
+void RegisterSocialClasses();
 
 // Installed by the boot into the notification manager.
 class NotificationIntegrations final : public Common::Engine::INotificationIntegrations {

@@ -1,6 +1,9 @@
 // Login flows of the three providers and the Auth entry point. Main thread only.
 #include "social/auth.h"
 
+#include <set>
+#include <utility>
+
 #include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
 #include "social/login_sdks.h"
@@ -13,6 +16,12 @@ namespace Korvane::Integrations {
 namespace {
 
 ::Platform::ObjectRef<Auth> g_ref;
+
+// (provider, user id) of every login that succeeded in this process; a handful at most.
+std::set<std::pair<ELoginProvider, std::string>>& SignedIn() {
+  static std::set<std::pair<ELoginProvider, std::string>> logins;
+  return logins;
+}
 
 std::string Value(const FacebookAnswer& answer, std::string_view key) {
   for (const auto& [k, v] : answer.Result) {
@@ -266,25 +275,55 @@ void Auth::OnDestroy() {
 
 namespace {
 template <class Provider>
-::Platform::Task<void> Run(::Platform::ObjectRef<Provider> Auth::*member, LoginCallback callback) {
+::Platform::Task<void> Run(::Platform::ObjectRef<Provider> Auth::*member, ELoginProvider kind,
+                           LoginCallback callback) {
   Auth* auth = Auth::Ref();
   Provider* provider = auth != nullptr ? (auth->*member).Get() : nullptr;
   if (provider == nullptr) {
     if (callback) callback(Failure("auth_unavailable"));
     co_return;
   }
-  co_await provider->Login(std::move(callback));
+  co_await provider->Login([kind, callback = std::move(callback)](const LoginResult& result) {
+    if (result.Error.empty() && !result.UserId.empty()) SignedIn().emplace(kind, result.UserId);
+    if (callback) callback(result);
+  });
 }
 }  // namespace
 
 ::Platform::Task<void> Auth::LoginFB(LoginCallback callback) {
-  return Run(&Auth::_fb, std::move(callback));
+  return Run(&Auth::_fb, ELoginProvider::Facebook, std::move(callback));
 }
 ::Platform::Task<void> Auth::LoginApple(LoginCallback callback) {
-  return Run(&Auth::_appleAuth, std::move(callback));
+  return Run(&Auth::_appleAuth, ELoginProvider::Apple, std::move(callback));
 }
 ::Platform::Task<void> Auth::LoginPlatform(LoginCallback callback) {
-  return Run(&Auth::_social, std::move(callback));
+  return Run(&Auth::_social, ELoginProvider::PlayGames, std::move(callback));
+}
+
+bool Auth::HasSignedIn(ELoginProvider provider, std::string_view userId) {
+  return !userId.empty() && SignedIn().contains({provider, std::string(userId)});
+}
+
+void Auth::Internal::ResetForTests() {
+  SignedIn().clear();
+}
+
+// [SECTION] Catalogue
+
+void Auth::Describe(::Platform::ClassBuilder<Auth>& c) {
+  c.Name("Korvane.Integrations.Auth")
+      .Field("_fb", &Auth::_fb)
+      .Field("_appleAuth", &Auth::_appleAuth)
+      .Field("_social", &Auth::_social);
+}
+void FBIntegration::Describe(::Platform::ClassBuilder<FBIntegration>& c) {
+  c.Name("Korvane.Integrations.FBIntegration");
+}
+void AppleAuthIntegration::Describe(::Platform::ClassBuilder<AppleAuthIntegration>& c) {
+  c.Name("Korvane.Integrations.AppleAuthIntegration");
+}
+void SocialIntegration::Describe(::Platform::ClassBuilder<SocialIntegration>& c) {
+  c.Name("Korvane.Integrations.SocialIntegration");
 }
 
 }  // namespace Korvane::Integrations

@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "telemetry/analytics/game_data_provider.h"
 #include "platform/component.h"
 #include "platform/task.h"
+#include "platform/type_catalogue.h"
 
 namespace Korvane::Integrations {
 
@@ -26,6 +28,7 @@ struct SocialSettings {
 
 class FBIntegration : public ::Platform::MonoBehaviour {
  public:
+  static void Describe(::Platform::ClassBuilder<FBIntegration>& c);
   // Refused (logged, no callback) while a login runs.
   ::Platform::Task<void> Login(LoginCallback callback);
   bool IsBusy() const { return _busy; }
@@ -42,6 +45,7 @@ class FBIntegration : public ::Platform::MonoBehaviour {
 
 class AppleAuthIntegration : public ::Platform::MonoBehaviour {
  public:
+  static void Describe(::Platform::ClassBuilder<AppleAuthIntegration>& c);
   static bool CanLogin();
   ::Platform::Task<void> Login(LoginCallback callback);
 
@@ -58,6 +62,7 @@ class AppleAuthIntegration : public ::Platform::MonoBehaviour {
 
 class SocialIntegration : public ::Platform::MonoBehaviour {
  public:
+  static void Describe(::Platform::ClassBuilder<SocialIntegration>& c);
   static constexpr int LOGIN_ATTEMPTS = 4;
   // The init data's "google_play_auth_enable"; unset until it arrives.
   static std::optional<bool> DoGoogleSilentLogin;
@@ -75,8 +80,12 @@ class SocialIntegration : public ::Platform::MonoBehaviour {
   ::Platform::Task<void> _startup;
 };
 
+enum class ELoginProvider : std::uint8_t { Facebook = 0, Apple = 1, PlayGames = 2 };
+
 class Auth : public ::Platform::MonoBehaviour {
  public:
+  static void Describe(::Platform::ClassBuilder<Auth>& c);
+
   // Scene references.
   ::Platform::ObjectRef<FBIntegration> _fb;
   ::Platform::ObjectRef<AppleAuthIntegration> _appleAuth;
@@ -88,6 +97,13 @@ class Auth : public ::Platform::MonoBehaviour {
   static ::Platform::Task<void> LoginPlatform(LoginCallback callback);
   static bool CanLoginApple() { return AppleAuthIntegration::CanLogin(); }
   static Auth* Ref();
+
+  // Whether a login of this process through the provider answered with this user id: what the social
+  // login can vouch for when the profile server is asked to bind that login to the player.
+  static bool HasSignedIn(ELoginProvider provider, std::string_view userId);
+  struct Internal {
+    static void ResetForTests();
+  };
 
  protected:
   void Awake() override;

@@ -11,10 +11,26 @@
 #include "gamedata/match_info.h"
 #include "platform/debug_panel.h"
 #include "platform/standard_output.h"
+#include "platform/type_catalogue.h"
+#include "platform/type_catalogue_enum.h"
 
 namespace Korvane::Battle {
 
 using Lumora::Utils::RandomManager;
+
+void TestConsole::Describe(Platform::ClassBuilder<TestConsole>& c) {
+  static const bool levels = [] {
+    using L = LogLevels;
+    Platform::EnumCatalogue::Register<L>("Korvane.Battle.TestConsole.LogLevels", "Korvane.Battle", false,
+                                         {{"All", L::All}, {"Errors", L::Errors}, {"None", L::None}});
+    return true;
+  }();
+  (void)levels;
+  c.Name("Korvane.Battle.TestConsole")
+      .Field("ShowStats", &TestConsole::ShowStats)
+      .Field("SpawnSessions", &TestConsole::SpawnSessions)
+      .Field("LogLevel", &TestConsole::LogLevel);
+}
 
 bool TestConsole::LoaderIdle() {
   const auto* state = Common::Engine::Game::StateManager();

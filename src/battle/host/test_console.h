@@ -12,6 +12,8 @@
 
 namespace Platform {
 class DebugPanel;
+template <class T>
+class ClassBuilder;
 }
 
 namespace Korvane::Battle {
@@ -21,6 +23,8 @@ class TestConsole final : public Platform::MonoBehaviour {
   enum class LogLevels : std::int32_t { All = 0, Errors = 1, None = 2 };
   static constexpr std::uint16_t FirstSessionId = 2000;
   static constexpr std::uint16_t LastSessionId = 4092;
+
+  static void Describe(Platform::ClassBuilder<TestConsole>& c);
 
   bool ShowStats = true;
   bool SpawnSessions = false;

@@ -32,8 +32,9 @@ void RegisterBattleHostClasses();
 
 // The host's first scene in the active scene: one object with the network settings (battle host on) and
 // the boot component, whose game-root template (inactive) carries the core root, the state manager (its
-// world prefab the headless "BattleServerWorld"), the log forwarder, the network manager and the network
-// facade. Returns the boot component; it starts with the next frame.
+// world prefab the headless "BattleServerWorld"), the log forwarder, the analytics client (battle host
+// flag set; collector from "PULSEGRID_URL" when set), the metrics component (agent on), the network
+// manager and the network facade. Returns the boot component; it starts with the next frame.
 GameLoader& CreateBattleHostBootScene(const BattleHostBootSettings& settings);
 
 }  // namespace Korvane::Boot

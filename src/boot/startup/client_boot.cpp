@@ -1,6 +1,7 @@
 // The client roles' classes and first scene; see client_boot.h. Main thread only.
 #include "boot/startup/client_boot.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "boot/startup/client_notifications.h"
 #include "boot/startup/game_loader.h"
 #include "boot/startup/game_root_template.h"
+#include "boot/startup/integration_components.h"
 #include "boot/startup/loader_view.h"
 #include "boot/startup/setup_battle_address_view.h"
 #include "core/game_core_engine.h"
@@ -26,7 +28,11 @@
 #include "network/network_manager.h"
 #include "network/network_manager_settings.h"
 #include "platform/application.h"
+#include "platform/device_identity.h"
+#include "platform/file_replace.h"
+#include "platform/folders.h"
 #include "platform/hardware_info.h"
+#include "platform/preferences.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/standard_output.h"
@@ -118,6 +124,14 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   // its results before any battle, and each battle world view wires its local session to it.
   static Battle::BattleClientDistributor battleDistributor;
   Battle::GameWorld::ClientDistributor = &battleDistributor;
+  // The installation's own device record before anything is keyed to it (the data folder is this
+  // process's by now); first the leftovers of a save a kill interrupted.
+  Platform::RemoveStaleReplacementTemporaries(Platform::Folders::PersistentDataPath());
+  Platform::RemoveStaleReplacementTemporaries(
+      std::filesystem::path(Platform::Preferences::FilePath()).parent_path());
+  Platform::DeviceIdentity::InstallForThisMachine();
+  // Platform logins bound through the in-process profile server are vouched for by the social login.
+  Profile::Game::SetLoginVerifier(&SocialLoginVerifier());
   Integrations::EngineDevice::SetDeviceUniqueIdentifier(
       Platform::HardwareInfo::Current().DeviceUniqueIdentifier);
   if (!settings.AnalyticsHost.empty())
@@ -131,6 +145,7 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   recipe->Parts.emplace_back([](Platform::GameObject& game) {
     game.AddComponent<Profile::Game>();
     game.AddComponent<Integrations::PulsegridIntegration>();
+    AddClientIntegrations(game);
     game.AddComponent<Integrations::SyslogClient>();
     game.AddComponent<Network::NetworkManager>();
     game.AddComponent<Network::Game>();

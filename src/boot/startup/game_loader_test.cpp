@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/host/game_world.h"
+#include "battle/host/test_console.h"
 #include "battle/world/entities_world.h"
 #include "bundles/bundle_manager.h"
 #include "game/client_game.h"
@@ -38,6 +39,9 @@
 #include "gamedata/map_info.h"
 #include "telemetry/analytics/analytics_fixture_test.h"
 #include "integrations/analytics_ids.h"
+#include "integrations/tracegrid.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
 #include "telemetry/metrics/syslog_client.h"
 #include "messaging/http/init_data_manager.h"
 #include "network/network_game.h"
@@ -171,6 +175,43 @@ TEST_F(BattleHostStartTest, WithoutAScalerTheHostLoadsTheStartMapWorldAndServes)
   std::size_t roots = 0;
   for (const auto& line : log.Messages()) roots += line == "[GameLoader] - InstantiateGame";
   EXPECT_EQ(roots, 1u);
+}
+
+TEST_F(BattleHostStartTest, TheHostReportsItsBattlesThroughItsAnalyticsClientAndRunsTheMetricsAgent) {
+  Integrations::Testing::TestCollector collector;
+  // Port 9 on loopback: the agent's sends fail at once; the test looks at its start only.
+  Boot({{"BATTLE_PORTS", "[" + std::to_string(port) + "]"},
+        {"PULSEGRID_URL", collector.Host()},
+        {"TRACEGRID_URL", "https://127.0.0.1:9/monitor/receive"},
+        {"INSTANCE_NAME", "host-1"}});
+  ASSERT_TRUE(FramesUntil([&] { return WorldReady(); })) << "no world";
+  ASSERT_NE(Integrations::PulsegridIntegration::Ref(), nullptr) << "the boot scene's analytics client";
+  EXPECT_TRUE(Integrations::PulsegridIntegration::Settings().IsBattleHost);
+  EXPECT_TRUE(Integrations::Tracegrid::IsConfigured());
+  EXPECT_TRUE(log.Contains("Started Tracegrid, environment: release, server type client, instance id host-1, "
+                           "host https://127.0.0.1:9/monitor/receive"));
+
+  // The shipped world carries the load-test console, switched off: no statistics line in 3 s.
+  auto* console = Battle::GameWorld::Current()->gameObject()->GetComponent<Battle::TestConsole>();
+  ASSERT_NE(console, nullptr);
+  EXPECT_FALSE(console->ShowStats);
+  EXPECT_FALSE(console->SpawnSessions);
+  for (int i = 0; i < 60; ++i) Frame();
+  for (const auto& line : out->Lines()) EXPECT_EQ(line.rfind("supervisor:", 0), 0u) << line;
+
+  // A battle's end as the host's match results report it: built by the host's client, sent to its collector.
+  Integrations::Analytics::ServerOnly::BattleFinish("app", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "win",
+                                                    "normal", "pvp", 3, 1000);
+  ASSERT_TRUE(FramesUntil([&] {
+    for (const auto& event : collector.Events())
+      if (event.Name == "battle_finish") return true;
+    return false;
+  }));
+  for (const auto& event : collector.Events()) {
+    if (event.Name != "battle_finish") continue;
+    EXPECT_EQ(event.EnvelopeJson["appkey"], "app");
+    EXPECT_EQ(event.Main()["Game"]["BattleStatus"], "win");
+  }
 }
 
 TEST_F(BattleHostStartTest, TheFetchedEnvironmentIsAppliedAndItsSecretsAreNeverShown) {

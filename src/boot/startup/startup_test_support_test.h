@@ -16,6 +16,7 @@
 #include "framework/logger.h"
 #include "telemetry/analytics/pulsegrid_integration.h"
 #include "integrations/analytics_ids.h"
+#include "integrations/tracegrid.h"
 #include "telemetry/metrics/syslog_client.h"
 #include "messaging/http/init_data_manager.h"
 #include "network/network_game.h"
@@ -54,6 +55,8 @@ inline void ResetProcess() {
   Battle::EntitiesWorld::Internal::Reset();
   Battle::GameWorld::AdditionalApiInit = nullptr;
   Integrations::SyslogClient::Internal::ResetForTests();
+  Integrations::PulsegridIntegration::Settings().IsBattleHost = false;
+  Integrations::Tracegrid::Internal::ResetForTests();
   Common::Core::Environment::ResetForTests();
   Network::NetworkManager::BattlePort = 9004;
   Network::NetworkManager::ExternalBattlePort = 9004;

@@ -192,6 +192,7 @@ void Game::BuildLocalProfileChannel() {
   _localBattleProfileApi = std::make_unique<::Korvane::Profile::LocalBattleProfileApi>(
       _syncPoint->GetRequestContext(), *_profileCache);
   _router = std::make_unique<ProfileApiRouter>(_syncPoint->GetRequestContext(), nullptr);
+  _router->Context().SetLoginVerifier(_loginVerifier);
   _localProfileApi = std::make_unique<Api::ProfileApiTranscoder<Binary>>(_router.get());
   _localProfileApi->ClientApi = _profileReplyTranscoder.get();
   const Api::IProfileApi* local = _localProfileApi.get();
@@ -422,6 +423,7 @@ Store::PlayerProfile* Game::Internal::GetProfileCacheRef() {
 void Game::Internal::ResetForTests() {
   _ref = nullptr;
   _lastCacheLoad.reset();
+  _loginVerifier = nullptr;
   _profileStorage = nullptr;
   _profileApi = nullptr;
   _matchMakerApi = nullptr;
@@ -499,6 +501,8 @@ void Game::SetDeviceProfileId(std::uint64_t value) {
                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 32)));
   Platform::Preferences::SetInt(DeviceProfileIdLowKey,
                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  // At once: the profile is stored under this id, and a crash before the next pause must not lose it.
+  Platform::Preferences::Save();
 }
 
 std::uint64_t Game::GenerateNewUid() {
@@ -514,6 +518,7 @@ std::uint64_t Game::GenerateNewUid() {
 }
 
 void Game::SetLoginVerifier(ILoginVerifier* verifier) {
+  _loginVerifier = verifier;
   if (_ref != nullptr && _ref->_router != nullptr) _ref->_router->Context().SetLoginVerifier(verifier);
 }
 

@@ -140,7 +140,8 @@ class Game : public Common::Engine::Game {
   static void SetDeviceProfileId(std::uint64_t value);
   static std::uint64_t GenerateNewUid();
 
-  // Vouches for platform logins bound through the in-process server; none: they answer Locked. Borrowed.
+  // Vouches for platform logins bound through the in-process server; none: they answer Locked. Borrowed;
+  // kept for a server built later (the start-up installs it before the game root exists).
   static void SetLoginVerifier(ILoginVerifier* verifier);
 
   // The battle start event of a battle the client hosts itself (its map by scene name, its number the
@@ -214,6 +215,7 @@ class Game : public Common::Engine::Game {
 
   static inline std::optional<CacheLoadReport> _lastCacheLoad;
   static inline Game* _ref = nullptr;
+  static inline ILoginVerifier* _loginVerifier = nullptr;
   static inline Store::IProfileStorage* _profileStorage = nullptr;
   static inline Api::IProfileApi* _profileApi = nullptr;
   static inline Api::IMatchMakerApi* _matchMakerApi = nullptr;

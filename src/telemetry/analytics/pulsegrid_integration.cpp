@@ -215,8 +215,12 @@ void PulsegridIntegration::OnDestroy() {
 
 void PulsegridIntegration::TakeStoredAdvertisingId() {
   std::string stored = ::Platform::Preferences::GetString("AdvertisingId");
-  if (stored.empty()) stored = Pulsegrid::NewGuid().ToString();
-  ::Platform::Preferences::SetString("AdvertisingId", stored);
+  if (stored.empty()) {
+    stored = Pulsegrid::NewGuid().ToString();
+    ::Platform::Preferences::SetString("AdvertisingId", stored);
+    // At once: a guest logs in with it, so a crash must not leave the next start another one.
+    ::Platform::Preferences::Save();
+  }
   SetAdvertisingId(std::move(stored));
 }
 

@@ -24,6 +24,14 @@ std::string NewInstanceId() {
 }
 }  // namespace
 
+void TracegridIntegration::Describe(::Platform::ClassBuilder<TracegridIntegration>& c) {
+  c.Name("Korvane.Integrations.TracegridIntegration")
+      .Field("Host", &TracegridIntegration::Host)
+      .Field("OverrideHost", &TracegridIntegration::OverrideHost)
+      .Field("Version", &TracegridIntegration::Version)
+      .Field("StartOnClient", &TracegridIntegration::StartOnClient);
+}
+
 AgentSettings& TracegridIntegration::AgentSettingsForConfigure() {
   static AgentSettings settings;
   return settings;

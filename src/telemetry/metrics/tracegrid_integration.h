@@ -8,11 +8,13 @@
 
 #include "integrations/tracegrid.h"
 #include "platform/component.h"
+#include "platform/type_catalogue.h"
 
 namespace Korvane::Integrations {
 
 class TracegridIntegration : public ::Platform::MonoBehaviour {
  public:
+  static void Describe(::Platform::ClassBuilder<TracegridIntegration>& c);
   // The built-in receiver (a setting).
   static constexpr std::string_view DefaultHost = "https://metrics.korvane.game/monitor/receive";
 
