@@ -150,10 +150,11 @@ TEST_F(OfflineRoleTest, AScenarioTheContentDoesNotHoldEndsTheRunWithExitOne) {
   ASSERT_TRUE(client.Start(args, {}));
   EXPECT_EQ(client.WaitForExit(StartTimeout), std::optional<int>(1));
   ASSERT_EQ(client.ErrLines.size(), 1u) << client.Log();
-  EXPECT_EQ(client.ErrLines[0].rfind("korvane offline: the run failed (exit 1): [Error] [TestScenarioRunner] - "
-                                     "Runner: scenario 7 is not in the list of 2 scenarios; the log is in '",
-                                     0),
-            0u)
+  EXPECT_EQ(
+      client.ErrLines[0].rfind("korvane offline: the run failed (exit 1): [Error] [TestScenarioRunner] - "
+                               "Runner: scenario 7 is not in the list of 2 scenarios; the log is in '",
+                               0),
+      0u)
       << "the runner says why: " << client.ErrLines[0];
 }
 

@@ -246,7 +246,8 @@ int RunClient(int argc, char** argv, bool offline) {
     std::string logError;
     const std::string logPath = (std::filesystem::path(dataDir) / "korvane.log").string();
     if (!RunLog().Open(logPath, verbose, &logError)) {
-      std::fprintf(stderr, "korvane: the log '%s' cannot be written: %s\n", logPath.c_str(), logError.c_str());
+      std::fprintf(stderr, "korvane: the log '%s' cannot be written: %s\n", logPath.c_str(),
+                   logError.c_str());
       return 1;
     }
     Platform::LogOutput::SetSink(&RunLog());

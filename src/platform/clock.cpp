@@ -11,13 +11,17 @@ namespace {
 
 class SystemWallClock final : public WallClock {
  public:
-  std::chrono::steady_clock::time_point SteadyNow() const override { return std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point SteadyNow() const override {
+    return std::chrono::steady_clock::now();
+  }
   std::int64_t UtcNowUnixMilliseconds() const override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
   }
-  void SleepUntil(std::chrono::steady_clock::time_point when) override { std::this_thread::sleep_until(when); }
+  void SleepUntil(std::chrono::steady_clock::time_point when) override {
+    std::this_thread::sleep_until(when);
+  }
 };
 
 }  // namespace

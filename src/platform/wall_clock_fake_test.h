@@ -19,7 +19,8 @@ class FakeWallClock final : public WallClock {
     return std::chrono::steady_clock::time_point(Duration(_now.load()));
   }
   std::int64_t UtcNowUnixMilliseconds() const override {
-    return UtcAtStartMs + std::chrono::duration_cast<std::chrono::milliseconds>(Duration(_now.load())).count();
+    return UtcAtStartMs +
+           std::chrono::duration_cast<std::chrono::milliseconds>(Duration(_now.load())).count();
   }
   // Sleeping takes no real time: the fake time jumps to the wake-up time.
   void SleepUntil(std::chrono::steady_clock::time_point when) override {

@@ -53,7 +53,8 @@ class OfflineMatchClockTest : public View::Testing::OfflineBattleTest,
     data.StartData.Uid = plan.uids.front();
     data.StartData.MatchId = plan.match.RawUid();
     state->SetWorldData(data);
-    const Platform::GameObject* prefab = Run(Common::Core::ContentLoader::Current().LoadAsset("BattleWorld", {}));
+    const Platform::GameObject* prefab =
+        Run(Common::Core::ContentLoader::Current().LoadAsset("BattleWorld", {}));
     if (prefab == nullptr) return false;
     return Platform::Instantiate(*prefab)->GetComponent<View::GameWorldView>() != nullptr;
   }
@@ -70,7 +71,8 @@ class OfflineMatchClockTest : public View::Testing::OfflineBattleTest,
       for (const auto& [entity, record] : EntitiesWorld::EnumerateSessions(true)) {
         if (!record.IsHost) continue;
         std::size_t seats = 0;
-        for ([[maybe_unused]] const Platform::Entity player : EntitiesWorld::EnumeratePlayers(record._sessionId))
+        for ([[maybe_unused]] const Platform::Entity player :
+             EntitiesWorld::EnumeratePlayers(record._sessionId))
           ++seats;
         played.seats = std::max(played.seats, seats);
         if (const auto* results = Battle::GameWorld::Current()->MatchResults().GetMatchResults(record))

@@ -199,8 +199,8 @@ std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const
                   static_cast<unsigned>(m.PlayerScore), m.Outcome.c_str());
     text += line;
     for (const Slot& slot : m.Slots) {
-      std::snprintf(line, sizeof line, "  %-24s match score %5u  kills %3u  deaths %3u%s\n", slot.Name.c_str(),
-                    static_cast<unsigned>(slot.Score), static_cast<unsigned>(slot.Kills),
+      std::snprintf(line, sizeof line, "  %-24s match score %5u  kills %3u  deaths %3u%s\n",
+                    slot.Name.c_str(), static_cast<unsigned>(slot.Score), static_cast<unsigned>(slot.Kills),
                     static_cast<unsigned>(slot.Deaths), slot.Local ? "  (you)" : "");
       text += line;
     }

@@ -81,7 +81,8 @@ TEST_F(RunSummaryTest, TheConsoleSaysEachFinishedMatchOnlyWhenOn) {
   summary.OnResults(Results(300, 0));
   Korvane::Tools::RunConsole::SetEnabled(false);
   summary.OnResults(Results(100, 0));
-  EXPECT_EQ(out.Lines(), std::vector<std::string>{"[2:05] battle ended: place 1, final battle score 300, win"});
+  EXPECT_EQ(out.Lines(),
+            std::vector<std::string>{"[2:05] battle ended: place 1, final battle score 300, win"});
   Platform::Clock::ResetDefault();
 }
 

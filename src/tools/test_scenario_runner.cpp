@@ -474,8 +474,8 @@ class ScenarioRun {
   std::string _name;
   std::vector<std::string> _lines;
   std::vector<int> _lineNumbers;  // of each entry of _lines in the script, from 1
-  std::int64_t _startMs = 0;   // _startTime, Unix milliseconds UTC
-  double _lineDeadline = 0.0;  // real seconds: the current line fails past it
+  std::int64_t _startMs = 0;      // _startTime, Unix milliseconds UTC
+  double _lineDeadline = 0.0;     // real seconds: the current line fails past it
 };
 
 // Awaits a run started by Runner, logs what it threw, and quits with the run's verdict when asked.

@@ -333,8 +333,9 @@ bool PulsegridIntegration::AppendToCache(const std::string& message) {
           State().CanRemoveCache = false;
           std::string error = request->Error();
           if (error != State().ResendFailure) {
-            Debug::LogError(Modules::Analytics,
-                            "[PulsegridIntegration] - SendCachedMessages. Not all messages were send: " + error);
+            Debug::LogError(
+                Modules::Analytics,
+                "[PulsegridIntegration] - SendCachedMessages. Not all messages were send: " + error);
             State().ResendFailure = std::move(error);
           }
           break;
