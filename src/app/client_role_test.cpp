@@ -214,9 +214,16 @@ TEST_F(OfflineRoleTest, AScenarioTheContentDoesNotHoldEndsTheRunWithExitOne) {
   std::vector<std::string> args = Args();
   args.insert(args.end(), {"--scenario", "7"});
   ProgramProcess client;
+  client.Verbose = false;  // the failure is said on stderr whatever the flags
   ASSERT_TRUE(client.Start(args, {}));
   EXPECT_EQ(client.WaitForExit(StartTimeout), std::optional<int>(1));
-  EXPECT_GE(LineOf(client, "[TestScenarioRunner]"), 0) << "the runner says why";
+  ASSERT_EQ(client.ErrLines.size(), 1u) << client.Log();
+  EXPECT_EQ(
+      client.ErrLines[0].rfind("korvane offline: the run failed (exit 1): [Error] [TestScenarioRunner] - "
+                               "Runner: scenario 7 is not in the list of 2 scenarios; the log is in '",
+                               0),
+      0u)
+      << "the runner says why: " << client.ErrLines[0];
 }
 
 }  // namespace

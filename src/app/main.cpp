@@ -1,10 +1,14 @@
 // Entry point of the one Korvane executable; the role is chosen by the first argument. Each role sets up
-// the process (system time, the error sinks, the player settings factory), installs its classes, builds
-// its first scene and runs the frame loop until a quit; main returns the quit's exit code.
+// the process (its clock, the error sinks, the player settings factory), installs its classes, builds
+// its first scene and runs the frame loop until a quit; main returns the quit's exit code. The client and
+// server roles run on the system clock; a headless offline scenario runs on the stepped clock (each frame
+// one step of the target rate, no sleeping) unless --real-time asks for pacing.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +34,7 @@
 #include "platform/folder_lock.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
+#include "platform/log_output.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
 #include "platform/standard_input.h"
@@ -59,7 +64,11 @@ constexpr const char* Usage =
     "                          (created when missing; default: the working directory)\n"
     "  --scenario [N]          offline: play test scenario N from the content (0: a new player's first\n"
     "                          session, 1: a returning player; without N: 0 on a folder with no saved\n"
-    "                          profile, else 1); exit 0 when every step passed, else 1\n"
+    "                          profile, else 1) as fast as the processor allows, each frame one step of\n"
+    "                          the frame rate; exit 0 when every step passed, else 1\n"
+    "  --real-time             offline: pace the scenario's frames to the wall clock instead\n"
+    "  --verbose               offline: the log on standard error too (it always goes to korvane.log in\n"
+    "                          the data folder, the previous run's kept as korvane.log.1)\n"
     "  --analytics-host URL    client, offline: the analytics collector (https; default: built in)\n"
     "  --init-host HOST[:PORT] client: the init-data service that names the lobby (https; default:\n"
     "                          built in)\n"
@@ -74,9 +83,29 @@ constexpr int UsageExitCode = 2;
 
 using Lumora::Utils::Logger::Debug;
 
+enum class EClock : std::uint8_t { System, Stepped };
+
+// The offline role's log file: never destroyed, so lines logged from static destructors still reach it;
+// the exit handler writes what it holds.
+Platform::LogFileSink& RunLog() {
+  alignas(Platform::LogFileSink) static unsigned char storage[sizeof(Platform::LogFileSink)];
+  static Platform::LogFileSink* const sink = [] {
+    auto* created = new (storage) Platform::LogFileSink();
+    std::atexit([] { RunLog().Flush(); });
+    return created;
+  }();
+  return *sink;
+}
+
 // What every role needs before its first scene.
-void PrepareProcess() {
-  Platform::Clock::Default().UseSystemTime();
+void PrepareProcess(EClock clock = EClock::System) {
+  if (clock == EClock::System) {
+    Platform::Clock::Default().UseSystemTime();
+  } else {
+    // Manual time that the frame loop steps; UTC goes on from the wall clock's now at the same pace.
+    Platform::Clock::Default().SetUtcNowUnixMilliseconds(
+        Platform::WallClock::System().UtcNowUnixMilliseconds());
+  }
   // Errors nobody can receive (a throwing system, a failed task nobody awaits) reach the log.
   Platform::SetUnobservedTaskErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
   Platform::SetUnhandledErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
@@ -107,6 +136,30 @@ int RunFrames() {
   return Platform::Application::ExitCode();
 }
 
+// A failed offline run says why on stderr, whatever the flags: the scenario's first failed line, else the
+// last error the log took.
+void ReportFailedRun(int code, const std::optional<std::string_view>& scenario) {
+  Platform::LogOutput::Flush();
+  const auto& failure = Korvane::Tools::TestScenarioRunner::FirstFailure();
+  const std::string lastError = RunLog().LastError();
+  if (scenario && failure) {
+    const int failed = Korvane::Tools::TestScenarioRunner::FailedLines();
+    if (failure->LineNumber > 0) {
+      std::fprintf(stderr, "korvane offline: scenario %s failed at line %d (%s): %s; %d line%s failed",
+                   std::string(*scenario).c_str(), failure->LineNumber, failure->Line.c_str(),
+                   failure->Reason.c_str(), failed, failed == 1 ? "" : "s");
+    } else {
+      std::fprintf(stderr, "korvane offline: scenario %s failed: %s", std::string(*scenario).c_str(),
+                   failure->Reason.c_str());
+    }
+  } else {
+    std::fprintf(stderr, "korvane offline: the run failed (exit %d)%s%s", code, lastError.empty() ? "" : ": ",
+                 lastError.c_str());
+  }
+  std::fprintf(stderr, "; the log is in '%s'\n", RunLog().Path().c_str());
+  std::fflush(stderr);
+}
+
 int RunServer(int argc, char** argv) {
   Korvane::Boot::BattleHostBootSettings settings;
   for (int i = 2; i < argc; ++i) {
@@ -133,6 +186,8 @@ int RunClient(int argc, char** argv, bool offline) {
   settings.ForceOffline = offline;
   std::string dataDir = ".";
   bool scenario = false;
+  bool realTime = false;
+  bool verbose = false;
   std::optional<std::string_view> scenarioNumber;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
@@ -152,6 +207,10 @@ int RunClient(int argc, char** argv, bool offline) {
       auto& fetch = Korvane::Network::InitDataManager::Settings();
       fetch.InitDataHost = host;
       fetch.ContentHost = host;
+    } else if (offline && option == "--real-time") {
+      realTime = true;
+    } else if (offline && option == "--verbose") {
+      verbose = true;
     } else if (offline && option == "--scenario") {
       // A bare option plays scenario 0.
       if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") scenarioNumber = argv[++i];
@@ -186,6 +245,17 @@ int RunClient(int argc, char** argv, bool offline) {
                  dataDir.c_str(), lockError.c_str());
     return 1;
   }
+  if (offline) {
+    // The console keeps to the run's steps; everything else goes to the log file.
+    std::string logError;
+    const std::string logPath = (std::filesystem::path(dataDir) / "korvane.log").string();
+    if (!RunLog().Open(logPath, verbose, &logError)) {
+      std::fprintf(stderr, "korvane: the log '%s' cannot be written: %s\n", logPath.c_str(),
+                   logError.c_str());
+      return 1;
+    }
+    Platform::LogOutput::SetSink(&RunLog());
+  }
   const bool savedProfile =
       std::filesystem::exists(dataDir + std::string(Korvane::Profile::Store::CacheFile::CurrentFileName));
   if (scenario) {
@@ -201,7 +271,15 @@ int RunClient(int argc, char** argv, bool offline) {
   Platform::Folders::SetPersistentDataPath(dataDir);
   // From here a crash leaves its report (the last log lines and the player's metadata) in the folder.
   Korvane::Integrations::CrashReport::Install(dataDir);
-  PrepareProcess();
+  const bool stepped = scenario && !realTime;
+  PrepareProcess(stepped ? EClock::Stepped : EClock::System);
+  if (scenario) {
+    std::printf("korvane offline: scenario %s on the %s clock; the log is in '%s'\n",
+                std::string(*scenarioNumber).c_str(), stepped ? "stepped" : "real-time",
+                RunLog().Path().c_str());
+    std::fflush(stdout);
+    Korvane::Tools::RunConsole::SetEnabled(true);
+  }
   Korvane::Boot::RegisterClientClasses();
   Korvane::View::Triggers::RegisterOnboardingClasses();  // the scenes' onboarding triggers, actions and hints
   // The in-process battle host reads the same known keys as the server.
@@ -255,6 +333,7 @@ int RunClient(int argc, char** argv, bool offline) {
   ShutDownProcess();
   Platform::Preferences::Save();
   const int code = Platform::Application::ExitCode();
+  if (offline && code != 0) ReportFailedRun(code, scenarioNumber);
   // The mounted bundles go before the process's static objects, which they point into.
   Lumora::AssetBundles::BundleManager::UnLoadAllBundles(true);
   return code;

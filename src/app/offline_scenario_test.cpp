@@ -1,15 +1,18 @@
-// The content's two test-lab scenarios played to their ends by the built program in the offline role, with
-// a local copy of the design data whose matches last a minute (long enough for the script's taps, shorter
-// than its waits). Scenario 0 on an empty data folder: the login dialog answered by the script's clicks,
-// the onboarding battle with its onboarding scene beside it, its results tapped through to the lobby, the
-// second match from the lobby's play button and its results. Scenario 1 on that folder: a returning
-// player's lobby, a match, its results and the lobby again. Both exit 0, every line passed. Analytics go
-// to a closed loopback port; every wait is bounded.
+// The content's two test-lab scenarios played to their ends by the built program in the offline role, as
+// the README's run command plays them: the shipped design data, on the stepped clock, with the console a
+// user sees (the log in the data folder's korvane.log, read back here once the run has ended). Scenario 0
+// on an empty data folder: the login dialog answered by the script's clicks, the onboarding battle with its
+// onboarding scene beside it, its results tapped through to the lobby, the second match from the lobby's
+// play button and its results. Scenario 1 on that folder: a returning player's lobby, a match, its results
+// and the lobby again. Both exit 0, every line passed, standard error stays empty and standard output holds
+// the run's steps and its summary. Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,22 +21,38 @@
 namespace {
 
 using Korvane::App::Testing::ProgramProcess;
-using Korvane::App::Testing::StartTimeout;
-using Korvane::App::Testing::WriteShortMatchDesignData;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int MatchSeconds = 60;      // every match of the local design data lasts this long
-constexpr auto BattleTimeout = 120s;  // the login and the battle's load, on a loaded sanitizer build
-// The whole first-session script: its pauses alone add up to about five minutes.
-constexpr auto ScriptTimeout = 600s;  // the first-session script: its pauses alone take about five minutes
-constexpr auto ReturnTimeout = 480s;  // the returning player's: a regular match's five minutes of pauses
+// Wall-clock bounds on a loaded sanitizer build. The stepped clock plays the first session (about six
+// minutes of game time) in well under a minute there, the returning player's in less.
+constexpr auto ScriptTimeout = 100s;
+constexpr auto ReturnTimeout = 60s;
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+std::size_t Count(const std::vector<std::string>& lines, const std::string& text) {
+  std::size_t n = 0;
+  for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+  return n;
+}
 
 // The runner's lines in the order they came: every click and drag found its target and handler, no line
 // failed, and each "battle loaded" is followed by the next "lobby loaded" before another battle.
-void ExpectEveryLinePassed(const ProgramProcess& program) {
+void ExpectEveryLinePassed(const std::vector<std::string>& log) {
   std::string order;
-  for (const std::string& line : program.ErrLines) {
+  for (const std::string& line : log) {
     if (line.find("[Error] [TestScenarioRunner]") != std::string::npos) ADD_FAILURE() << line;
     if (line.find("[TestScenarioRunner] - Process") != std::string::npos &&
         (line.find("result False") != std::string::npos || line.find("handler False") != std::string::npos))
@@ -45,60 +64,66 @@ void ExpectEveryLinePassed(const ProgramProcess& program) {
   EXPECT_EQ(order.find("ll"), std::string::npos) << order;
 }
 
-bool SummaryContains(const ProgramProcess& program, const std::string& text) {
-  for (const std::string& line : program.OutLines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
+// The quiet console: nothing on standard error, and on standard output the run's start, a line per battle
+// start and end and per lobby reached, and the summary.
+void ExpectTheRunsSteps(const ProgramProcess& program, std::size_t battles, std::size_t lobbies) {
+  EXPECT_TRUE(program.ErrLines.empty()) << Joined(program.ErrLines);
+  const auto& out = program.OutLines;
+  EXPECT_EQ(Count(out, "on the stepped clock; the log is in"), 1u) << Joined(out);
+  EXPECT_EQ(Count(out, "] battle started: "), battles) << Joined(out);
+  EXPECT_EQ(Count(out, "] battle ended: place "), battles) << Joined(out);
+  EXPECT_EQ(Count(out, "] lobby reached"), lobbies) << Joined(out);
+  EXPECT_EQ(Count(out, "(match score with bonuses)"), 1u) << "the summary names its two scores";
+  EXPECT_EQ(Count(out, "(you)"), 1u) << "the summary marks the player's own slot";
+  EXPECT_LT(out.size(), 40u) << "a few lines, not the log:\n" << Joined(out);
 }
 
 TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturningPlayerAnother) {
   const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_" + std::to_string(::getpid()));
   fs::remove_all(data);
-  // The client prefers a newer design-data copy in its data folder, as it would a downloaded one.
-  WriteShortMatchDesignData(data / "_GDInfo.json", MatchSeconds);
   ProgramProcess client;
+  client.Verbose = false;
   ASSERT_TRUE(client.Start(
       {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario", "0"},
       {}));
-  for (const char* button : {"ContinueAsGuest", "RightButton", "LeftButton"}) {
-    const std::string clicked =
-        std::string("ProcessClick (") + button + "): click to " + button + ", result True";
-    ASSERT_TRUE(client.WaitForLog(clicked, StartTimeout)) << client.Log();
-  }
-  ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: battle loaded", BattleTimeout)) << client.Log();
-  EXPECT_TRUE(client.WaitForLog("[OnboardingScenes] - Load: Onboarding.Battle")) << client.Log();
-  // The match ends by its time; the in-process profile server applies the results and syncs the profile.
-  ASSERT_TRUE(client.WaitForLog("[BattleClientDistributor] - TakeResults: Battle Results Delivered", 180s))
-      << client.Log();
-  ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: lobby loaded", 180s)) << client.Log();
-  EXPECT_TRUE(client.WaitForLog("[OnboardingScenes] - Load: Onboarding.MainMenu")) << client.Log();
-  ASSERT_TRUE(client.WaitForLog("[TestScenarioRunner]: match loaded", BattleTimeout)) << client.Log();
   const std::optional<int> code = client.WaitForExit(ScriptTimeout);
-  ASSERT_TRUE(code.has_value()) << client.Log();
-  EXPECT_EQ(*code, 0) << client.Log();
-  ExpectEveryLinePassed(client);
-  EXPECT_TRUE(client.LogContains("[TriggerBase]-[Fire] Trigger StartMatchTrigger"))
-      << "onboarding hints fired";
-  EXPECT_TRUE(client.LogContains("[TestScenarioRunner]: first session finished")) << client.Log();
-  EXPECT_TRUE(SummaryContains(client, "matches played 2")) << client.Log();
-  EXPECT_TRUE(SummaryContains(client, "(you)")) << "the summary marks the player's own slot";
+  const std::vector<std::string> log = Lines(data / "korvane.log");
+  ASSERT_TRUE(code.has_value()) << Joined(client.OutLines) << Joined(log);
+  EXPECT_EQ(*code, 0) << Joined(client.ErrLines) << Joined(log);
+  ExpectEveryLinePassed(log);
+  for (const char* button : {"ContinueAsGuest", "RightButton", "LeftButton"}) {
+    EXPECT_EQ(Count(log, std::string("ProcessClick (") + button + "): click to " + button + ", result True"),
+              1u)
+        << "the login dialog answered: " << button;
+  }
+  EXPECT_GE(Count(log, "[OnboardingScenes] - Load: Onboarding.Battle"), 1u);
+  EXPECT_GE(Count(log, "[OnboardingScenes] - Load: Onboarding.MainMenu"), 1u);
+  EXPECT_EQ(Count(log, "[BattleClientDistributor] - TakeResults: Battle Results Delivered"), 2u);
+  EXPECT_GE(Count(log, "[TriggerBase]-[Fire] Trigger StartMatchTrigger"), 1u) << "onboarding hints fired";
+  EXPECT_EQ(Count(log, "[TestScenarioRunner]: first session finished"), 1u);
+  ExpectTheRunsSteps(client, 2, 2);
+  EXPECT_EQ(Count(client.OutLines, "matches played 2"), 1u) << Joined(client.OutLines);
   EXPECT_TRUE(fs::exists(data / "cache.cfg")) << "the profile cache file is saved";
 
   // The returning player's run on that folder: the saved profile, no dialog and no onboarding, a match.
   ProgramProcess again;
+  again.Verbose = false;
   ASSERT_TRUE(again.Start(
       {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario", "1"},
       {}));
   const std::optional<int> returned = again.WaitForExit(ReturnTimeout);
-  ASSERT_TRUE(returned.has_value()) << again.Log();
-  EXPECT_EQ(*returned, 0) << again.Log();
-  ExpectEveryLinePassed(again);
-  EXPECT_TRUE(again.LogContains("[TestScenarioRunner]: returning player finished")) << again.Log();
-  EXPECT_FALSE(again.LogContains("ContinueAsGuest")) << "no login dialog";
-  EXPECT_FALSE(again.LogContains("BootClient: Load On-boarding"));
-  EXPECT_FALSE(again.LogContains("[OnboardingScenes] - Load")) << "no onboarding scene";
-  EXPECT_FALSE(again.LogContains("[TriggerBase]-[Fire]")) << "no onboarding hint";
-  EXPECT_TRUE(SummaryContains(again, "matches played 3")) << again.Log();
+  const std::vector<std::string> second = Lines(data / "korvane.log");
+  ASSERT_TRUE(returned.has_value()) << Joined(again.OutLines) << Joined(second);
+  EXPECT_EQ(*returned, 0) << Joined(again.ErrLines) << Joined(second);
+  ExpectEveryLinePassed(second);
+  EXPECT_EQ(Count(second, "[TestScenarioRunner]: returning player finished"), 1u);
+  EXPECT_EQ(Count(second, "ContinueAsGuest"), 0u) << "no login dialog";
+  EXPECT_EQ(Count(second, "BootClient: Load On-boarding"), 0u);
+  EXPECT_EQ(Count(second, "[OnboardingScenes] - Load"), 0u) << "no onboarding scene";
+  EXPECT_EQ(Count(second, "[TriggerBase]-[Fire]"), 0u) << "no onboarding hint";
+  ExpectTheRunsSteps(again, 1, 2);
+  EXPECT_EQ(Count(again.OutLines, "matches played 3"), 1u) << Joined(again.OutLines);
+  EXPECT_EQ(Lines(data / "korvane.log.1"), log) << "the first run's log is kept beside the second's";
   fs::remove_all(data);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -48,8 +49,16 @@ class ProgramProcess {
       if (fd >= 0) ::close(fd);
   }
 
+  // The offline role writes its log to korvane.log in its data folder; with Verbose (the default) the
+  // process gets --verbose, so its log is on standard error too, where the waits below read it. Off: the
+  // console as a user sees it.
+  bool Verbose = true;
+
   // The variables of this process minus every one the program reads, plus `env`.
-  bool Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+  bool Start(std::vector<std::string> args, const std::map<std::string, std::string>& env) {
+    if (Verbose && !args.empty() && args.front() == "offline" &&
+        std::find(args.begin(), args.end(), "--verbose") == args.end())
+      args.insert(args.begin() + 1, "--verbose");
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string text = *entry;

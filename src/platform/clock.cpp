@@ -3,8 +3,34 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace Platform {
+
+namespace {
+
+class SystemWallClock final : public WallClock {
+ public:
+  std::chrono::steady_clock::time_point SteadyNow() const override {
+    return std::chrono::steady_clock::now();
+  }
+  std::int64_t UtcNowUnixMilliseconds() const override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+  void SleepUntil(std::chrono::steady_clock::time_point when) override {
+    std::this_thread::sleep_until(when);
+  }
+};
+
+}  // namespace
+
+WallClock& WallClock::System() {
+  static SystemWallClock wall;
+  return wall;
+}
+
 Clock& Clock::Default() {
   static Clock clock;
   return clock;
@@ -20,6 +46,7 @@ void Clock::Reset() {
   _manualReal = 0.0;
   _systemBase = 0.0;
   _systemStart = {};
+  _wall = &WallClock::System();
   _manualUtcBaseMs = DefaultManualUtcMs;
   _lastFrameReal = 0.0;
   _frameCount = 0;
@@ -40,13 +67,19 @@ void Clock::UseSystemTime() {
   std::lock_guard lock(_mutex);
   if (_source == ESource::System) return;
   _systemBase = _manualReal;
-  _systemStart = std::chrono::steady_clock::now();
+  _systemStart = _wall->SteadyNow();
   _source = ESource::System;
+}
+
+void Clock::SetWallClock(WallClock* wall) {
+  std::lock_guard lock(_mutex);
+  if (_source == ESource::System) throw std::logic_error("Clock: the wall clock is set before system mode");
+  _wall = wall != nullptr ? wall : &WallClock::System();
 }
 
 double Clock::RealNowLocked() const {
   if (_source == ESource::Manual) return _manualReal;
-  const auto elapsed = std::chrono::steady_clock::now() - _systemStart;
+  const auto elapsed = _wall->SteadyNow() - _systemStart;
   return _systemBase + std::chrono::duration<double>(elapsed).count();
 }
 
@@ -57,11 +90,7 @@ double Clock::RealtimeSinceStartup() const {
 
 std::int64_t Clock::UtcNowUnixMilliseconds() const {
   std::lock_guard lock(_mutex);
-  if (_source == ESource::System) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  }
+  if (_source == ESource::System) return _wall->UtcNowUnixMilliseconds();
   return _manualUtcBaseMs + static_cast<std::int64_t>(_manualReal * 1000.0);
 }
 

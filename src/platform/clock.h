@@ -1,7 +1,8 @@
 // Injectable clock of the engine stand-in: game time (scaled), real time since start, frame count and
-// deltas. Manual mode (the default, for tests) moves real time only when told to; system mode reads a
-// monotonic clock. The frame loop calls BeginFrame once per frame. Frame values: main thread; real time
-// and UTC now: any thread.
+// deltas. Manual mode (the default, for tests and headless scenario runs) moves real time only when told
+// to, and a frame loop running on it steps one frame of its target rate at a time; system mode reads the
+// wall clock (the machine's, or a fake one a test installs). The frame loop calls BeginFrame once per
+// frame. Frame values: main thread; real time and UTC now: any thread.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,18 @@
 #include <mutex>
 
 namespace Platform {
+
+// The machine's time: what a system-mode clock reads and what a paced frame loop sleeps on. Tests install
+// a fake one so that paced play runs without real sleeping. Implementations must be thread-safe.
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual std::chrono::steady_clock::time_point SteadyNow() const = 0;
+  virtual std::int64_t UtcNowUnixMilliseconds() const = 0;
+  virtual void SleepUntil(std::chrono::steady_clock::time_point when) = 0;
+  // The operating system's clocks and sleep; lives for the process.
+  static WallClock& System();
+};
 
 class Clock {
  public:
@@ -30,6 +43,10 @@ class Clock {
   ESource Source() const;
   // Switching to System starts real time counting from the current real time value.
   void UseSystemTime();
+  // The wall clock System mode reads; nullptr restores WallClock::System(). Borrowed: it must outlive its
+  // use. Set it before UseSystemTime.
+  void SetWallClock(WallClock* wall);
+  WallClock& Wall() const { return *_wall; }
 
   // [SECTION] Frame values (snapshot taken by BeginFrame)
   // Starts a frame: unscaled delta = real time now − real time at the previous BeginFrame; delta =
@@ -68,6 +85,7 @@ class Clock {
   double _manualReal = 0.0;
   double _systemBase = 0.0;  // real time value when System mode started
   std::chrono::steady_clock::time_point _systemStart{};
+  WallClock* _wall = &WallClock::System();
   std::int64_t _manualUtcBaseMs = DefaultManualUtcMs;  // UTC at real time 0 in manual mode
 
   double _lastFrameReal = 0.0;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/ecs_system.h"
 #include "platform/log_output.h"
@@ -140,16 +139,30 @@ void FrameLoop::StepFrame(double realSeconds) {
   RunFrame();
 }
 
+double FrameLoop::FrameStepSeconds() const {
+  return 1.0 / (_targetFrameRate > 0 ? _targetFrameRate : SteppedFallbackFrameRate);
+}
+
 void FrameLoop::Run(const std::function<bool()>& keepRunning) {
-  auto next = std::chrono::steady_clock::now();
+  if (_clock->Source() == Clock::ESource::Manual) {
+    while (keepRunning()) {
+      // Read every frame: the game changes its target rate as it goes.
+      _clock->AdvanceRealTime(FrameStepSeconds());
+      RunFrame();
+      LogOutput::Flush();
+    }
+    return;
+  }
+  WallClock& wall = _clock->Wall();
+  auto next = wall.SteadyNow();
   while (keepRunning()) {
     RunFrame();
-    LogOutput::Flush();  // a frame's log lines reach stderr by its end, however quiet the frames after
+    LogOutput::Flush();  // a frame's log lines reach the log by its end, however quiet the frames after
     if (_targetFrameRate > 0) {
       next += std::chrono::nanoseconds(1'000'000'000LL / _targetFrameRate);
-      const auto now = std::chrono::steady_clock::now();
+      const auto now = wall.SteadyNow();
       if (next > now) {
-        std::this_thread::sleep_until(next);
+        wall.SleepUntil(next);
       } else {
         next = now;  // behind: do not try to catch up with a burst of frames
       }

@@ -29,7 +29,8 @@ class FrameLoop {
   Clock& GetClock() const { return *_clock; }
   TaskScheduler& Scheduler() const { return *_scheduler; }
 
-  // Frames per second Run aims at; 0 or less runs as fast as possible. Tests step frames by hand.
+  // Frames per second Run aims at; 0 or less runs as fast as possible (a manual clock then steps at
+  // SteppedFallbackFrameRate). Tests step frames by hand.
   int TargetFrameRate() const { return _targetFrameRate; }
   void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
   // Longest frame step fed to game time, seconds (the clock caps its delta).
@@ -54,9 +55,14 @@ class FrameLoop {
   void RunFrame();
   // Manual clock: advance real time by the given seconds, then one frame (tests, tools).
   void StepFrame(double realSeconds);
-  // Frames until keepRunning answers false, paced to TargetFrameRate on a system clock; the log output is
-  // flushed after each frame.
+  // Frames until keepRunning answers false; the log output is flushed after each frame. On a system clock
+  // the frames are paced to TargetFrameRate by sleeping on the clock's wall clock; on a manual clock each
+  // frame first advances real time by one frame step (FrameStepSeconds) and nothing sleeps, so the same
+  // frames play as fast as the processor allows.
   void Run(const std::function<bool()>& keepRunning);
+  // Real seconds of one stepped frame: 1 / TargetFrameRate, or 1 / SteppedFallbackFrameRate without one.
+  double FrameStepSeconds() const;
+  static constexpr int SteppedFallbackFrameRate = 30;  // the client's normal rate
 
   // Drops every handler and loop entry (tests); leaves the clock and scheduler alone.
   void ClearHandlers();

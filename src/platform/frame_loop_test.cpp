@@ -1,4 +1,5 @@
-// Tests of the frame loop: phase order, handler errors, removal during a frame, default-loop restore.
+// Tests of the frame loop: phase order, handler errors, removal during a frame, default-loop restore, and
+// Run on a stepped (manual) clock and on a paced one over a fake wall clock.
 #include "platform/frame_loop.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "platform/ecs_system.h"
+#include "platform/task.h"
+#include "platform/wall_clock_fake_test.h"
 
 namespace Platform {
 namespace {
@@ -73,6 +76,74 @@ TEST_F(FrameLoopTest, RestoreDefaultLoopDropsOnlyCustomEntries) {
   loop.StepFrame(0.1);
   EXPECT_EQ(engine, 1);
   EXPECT_EQ(custom, 0);
+}
+
+// Runs `frames` frames of the loop, recording each frame's deltas.
+struct RunRecord {
+  std::vector<float> Deltas, Unscaled;
+};
+RunRecord RunFrames(FrameLoop& loop, int frames) {
+  RunRecord record;
+  int left = frames;
+  loop.Run([&] {
+    if (left < frames) {
+      record.Deltas.push_back(loop.GetClock().DeltaTime());
+      record.Unscaled.push_back(loop.GetClock().UnscaledDeltaTime());
+    }
+    return left-- > 0;
+  });
+  return record;
+}
+
+TEST_F(FrameLoopTest, RunOnAManualClockStepsOneFrameOfTheTargetRateAndNeverSleeps) {
+  Testing::FakeWallClock wall;
+  loop.GetClock().SetWallClock(&wall);
+  loop.SetTargetFrameRate(30);
+  TaskScheduler::Main().Reset();
+  // A delay on real time is due after its seconds of stepped frames, not of wall time.
+  bool delayed = false;
+  int frameAtDelay = 0;
+  [[maybe_unused]] auto task = [](bool& done, int& at, FrameLoop& l) -> Task<void> {
+    co_await Delay(2.0, EDelayType::Realtime);
+    done = true;
+    at = static_cast<int>(l.GetClock().FrameCount());
+  }(delayed, frameAtDelay, loop);
+  const RunRecord record = RunFrames(loop, 90);
+  EXPECT_EQ(loop.GetClock().FrameCount(), 90);
+  EXPECT_NEAR(loop.GetClock().RealtimeSinceStartup(), 3.0, 1e-9);
+  EXPECT_NEAR(loop.GetClock().Time(), 3.0, 1e-4);
+  for (const float d : record.Deltas) EXPECT_FLOAT_EQ(d, 1.0f / 30);
+  EXPECT_EQ(wall.Sleeps, 0);
+  EXPECT_EQ(wall.SteadyNow().time_since_epoch().count(), 0) << "the wall clock is never read for time";
+  EXPECT_TRUE(delayed);
+  EXPECT_NEAR(frameAtDelay, 60, 1);
+
+  loop.SetTargetFrameRate(0);  // no target: the fallback step
+  RunFrames(loop, 3);
+  EXPECT_NEAR(loop.GetClock().RealtimeSinceStartup(), 3.0 + 3.0 / FrameLoop::SteppedFallbackFrameRate, 1e-9);
+}
+
+TEST_F(FrameLoopTest, RunOnASystemClockPacesOnTheWallClockWithoutCatchingUp) {
+  Testing::FakeWallClock wall;
+  loop.GetClock().SetWallClock(&wall);
+  loop.GetClock().UseSystemTime();
+  loop.SetTargetFrameRate(30);
+  const RunRecord paced = RunFrames(loop, 60);
+  EXPECT_EQ(wall.Sleeps, 60);
+  EXPECT_NEAR(loop.GetClock().RealtimeSinceStartup(), 2.0, 1e-6);
+  for (std::size_t i = 1; i < paced.Deltas.size(); ++i) EXPECT_NEAR(paced.Deltas[i], 1.0f / 30, 1e-6);
+  EXPECT_NEAR(loop.GetClock().UtcNowUnixMilliseconds(), wall.UtcAtStartMs + 2000, 1) << "UTC is the wall's";
+
+  // A frame that takes three steps of work: the next frames do not come in a burst to catch up.
+  int frame = 0;
+  loop.AddHandler(EFramePhase::Update, [&] {
+    if (frame++ == 0) wall.Advance(std::chrono::milliseconds(100));
+  });
+  const RunRecord slow = RunFrames(loop, 4);
+  ASSERT_EQ(slow.Unscaled.size(), 4u);
+  EXPECT_NEAR(slow.Unscaled[1], 0.1f, 1e-6) << "the frame after the slow one starts late";
+  EXPECT_NEAR(slow.Unscaled[2], 1.0f / 30, 1e-6) << "and the next one a whole step after it";
+  EXPECT_NEAR(slow.Unscaled[3], 1.0f / 30, 1e-6);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 namespace Platform {
 
@@ -88,6 +90,8 @@ ILogSink* CurrentSink() {
 
 void Flush() {
   DefaultSink().Flush();
+  ILogSink* sink = g_sink.load(std::memory_order_acquire);
+  if (sink != nullptr) sink->Flush();
 }
 
 }  // namespace LogOutput
@@ -137,6 +141,63 @@ void BufferedStreamSink::WriteHeld() {
   std::fwrite(_held.data(), 1, _held.size(), _stream);
   std::fflush(_stream);
   _held.clear();
+}
+
+// [SECTION] Log file sink
+
+LogFileSink::~LogFileSink() {
+  _toFile.reset();  // flushes into the file before it closes
+  _toStderr.reset();
+  if (_file != nullptr) std::fclose(_file);
+}
+
+bool LogFileSink::Open(const std::string& path, bool echoToStderr, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    fs::rename(path, path + ".1", ec);  // replaces an older ".1"
+    if (ec) {
+      if (error != nullptr) *error = "the previous log could not be kept: " + ec.message();
+      return false;
+    }
+  }
+  _file = std::fopen(path.c_str(), "w");
+  if (_file == nullptr) {
+    if (error != nullptr) *error = "the log file could not be created";
+    return false;
+  }
+  _path = path;
+  _toFile = std::make_unique<BufferedStreamSink>(_file);
+  if (echoToStderr) _toStderr = std::make_unique<BufferedStreamSink>(stderr);
+  return true;
+}
+
+std::string LogFileSink::LastError() const {
+  std::lock_guard lock(_errorMutex);
+  return _lastError;
+}
+
+void LogFileSink::Remember(std::string_view type, std::string_view message) {
+  std::lock_guard lock(_errorMutex);
+  _lastError.assign("[").append(type).append("] ").append(message);
+}
+
+void LogFileSink::Log(LogType type, std::string_view message, const void* context) {
+  if (type == LogType::Error || type == LogType::Assert || type == LogType::Exception)
+    Remember(ToString(type), message);
+  if (_toFile) _toFile->Log(type, message, context);
+  if (_toStderr) _toStderr->Log(type, message, context);
+}
+
+void LogFileSink::LogException(std::string_view message, const void* context) {
+  Remember("Exception", message);
+  if (_toFile) _toFile->LogException(message, context);
+  if (_toStderr) _toStderr->LogException(message, context);
+}
+
+void LogFileSink::Flush() {
+  if (_toFile) _toFile->Flush();
+  if (_toStderr) _toStderr->Flush();
 }
 
 LogCapture::LogCapture() {

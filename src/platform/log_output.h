@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class ILogSink {
   virtual void LogException(std::string_view message, const void* context) = 0;
   virtual void DrawLine(const std::array<float, 3>& start, const std::array<float, 3>& end,
                         const std::array<float, 4>& color, float durationSeconds) = 0;
+  // Writes what the sink holds back (LogOutput::Flush calls it); nothing by default.
+  virtual void Flush() {}
 };
 
 namespace LogOutput {
@@ -43,9 +46,10 @@ void DrawLine(const std::array<float, 3>& start, const std::array<float, 3>& end
 void SetSink(ILogSink* sink);
 ILogSink* CurrentSink();
 
-// Buffered stderr output: writes every line the stderr sink holds. The sink also flushes on its own after
-// an error, assert or exception line, when its buffer fills, at the end of each frame of FrameLoop::Run
-// and at process exit; call it before writing to stderr by other means so the order stays.
+// Buffered output: writes every line the stderr sink and the installed sink hold. The stderr sink also
+// flushes on its own after an error, assert or exception line, when its buffer fills, at the end of each
+// frame of FrameLoop::Run and at process exit; call it before writing to stderr by other means so the
+// order stays.
 void Flush();
 
 }  // namespace LogOutput
@@ -67,7 +71,7 @@ class BufferedStreamSink final : public ILogSink {
   void DrawLine(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 4>&,
                 float) override {}
 
-  void Flush();
+  void Flush() override;
   // From now on every line is written at once (used at process exit, after the last flush).
   void SetUnbuffered();
 
@@ -80,6 +84,40 @@ class BufferedStreamSink final : public ILogSink {
   std::size_t _capacity;
   bool _unbuffered = false;
   std::string _held;
+};
+
+// The log of a run in a file (a data folder's "korvane.log", say), optionally echoed to stderr. Opening
+// keeps the file of the previous run as "<path>.1" (replacing an older one) and starts a fresh file. It
+// remembers the last error, assert or exception line, which a failed run names on stderr. Lines are
+// buffered like the stderr sink's and reach the file by the end of each frame of FrameLoop::Run.
+// Thread-safe.
+class LogFileSink final : public ILogSink {
+ public:
+  LogFileSink() = default;
+  ~LogFileSink() override;
+  LogFileSink(const LogFileSink&) = delete;
+  LogFileSink& operator=(const LogFileSink&) = delete;
+
+  // False, with the reason, when the file cannot be opened (nothing is logged to it then).
+  bool Open(const std::string& path, bool echoToStderr, std::string* error);
+  const std::string& Path() const { return _path; }
+  std::string LastError() const;
+
+  void Log(LogType type, std::string_view message, const void* context) override;
+  void LogException(std::string_view message, const void* context) override;
+  void DrawLine(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 4>&,
+                float) override {}
+  void Flush() override;
+
+ private:
+  void Remember(std::string_view type, std::string_view message);
+
+  std::string _path;
+  std::FILE* _file = nullptr;
+  std::unique_ptr<BufferedStreamSink> _toFile;
+  std::unique_ptr<BufferedStreamSink> _toStderr;
+  mutable std::mutex _errorMutex;
+  std::string _lastError;
 };
 
 // Test helper: records every entry; installs itself on construction and restores the previous sink on

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -119,6 +123,42 @@ TEST(LogOutputDeathTest, TheRunLoopWritesAFramesLinesBeforeTheNextFrame) {
         });
       },
       ::testing::ExitedWithCode(0), "\\[Log\\] logged in the frame\n");
+}
+
+// The run's log file: the previous run's kept as ".1", lines in the file once flushed (the installed sink
+// is flushed by LogOutput::Flush, as the run loop does each frame), the last error remembered.
+TEST(LogFileSink, KeepsThePreviousRunsLogAndRemembersTheLastError) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(KORVANE_TEST_TMP) / ("log_file_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "korvane.log").string();
+  const auto text = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const char* run : {"first", "second", "third"}) {
+    LogFileSink sink;
+    std::string error;
+    ASSERT_TRUE(sink.Open(path, false, &error)) << error;
+    LogOutput::SetSink(&sink);
+    LogOutput::Log(LogType::Log, std::string("run ") + run);
+    LogOutput::Flush();
+    EXPECT_EQ(text(path), std::string("[Log] run ") + run + "\n") << "in the file by the flush";
+    EXPECT_EQ(sink.LastError(), "");
+    LogOutput::Log(LogType::Error, "the step failed");
+    LogOutput::Log(LogType::Warning, "a warning after it");
+    EXPECT_EQ(sink.LastError(), "[Error] the step failed");
+    LogOutput::SetSink(nullptr);
+  }
+  EXPECT_EQ(text(path + ".1"), "[Log] run second\n[Error] the step failed\n[Warning] a warning after it\n");
+  EXPECT_FALSE(fs::exists(path + ".2")) << "one previous log is kept";
+
+  LogFileSink blocked;
+  std::string error;
+  EXPECT_FALSE(blocked.Open((dir / "missing" / "korvane.log").string(), false, &error));
+  EXPECT_FALSE(error.empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

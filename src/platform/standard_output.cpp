@@ -31,6 +31,7 @@ class SwitchSink final : public ILogSink {
                 const std::array<float, 4>& color, float duration) override {
     Inner().DrawLine(start, end, color, duration);
   }
+  void Flush() override { Inner().Flush(); }
   ILogSink* inner = nullptr;
 
  private:

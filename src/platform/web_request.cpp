@@ -225,6 +225,10 @@ void WebRequestManager::Start(const std::shared_ptr<WebRequest>& request) {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A request dropped while its name is still being resolved (at the process's end, say) leaves the
+  // resolver thread to finish on its own instead of waiting for it: an unresolvable collector held the
+  // exit for the resolver's whole time-out.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, _settings.AllowHttpOnLoopback ? "http,https" : "https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);

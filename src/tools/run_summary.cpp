@@ -11,6 +11,8 @@
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
 #include "gamedata/map_info.h"
+#include "platform/clock.h"
+#include "platform/standard_output.h"
 #include "profile/store/player_profile.h"
 
 namespace Korvane::Tools {
@@ -37,6 +39,21 @@ std::string_view OutcomeName(BattleResults::EWinState state) {
   return "none";
 }
 
+struct ConsoleState {
+  bool enabled = false;
+  double start = 0;  // clock seconds at SetEnabled
+};
+ConsoleState& Console() {
+  static ConsoleState state;
+  return state;
+}
+
+std::string MapName(const Battle::GameModes::GameModeData& record) {
+  const auto& setting = record.Settings();
+  const auto* map = setting.MapId().TypedInfo<GDI::MapInfo>();
+  return map != nullptr && !map->MapScene().empty() ? map->MapScene() : setting.MapId().ToString();
+}
+
 // The host's record of the match the results are for: the in-process host's session, still standing
 // while its results go out.
 std::optional<Battle::GameModes::GameModeData> SessionOf(const BattleResults& results) {
@@ -47,6 +64,24 @@ std::optional<Battle::GameModes::GameModeData> SessionOf(const BattleResults& re
 }
 
 }  // namespace
+
+void RunConsole::SetEnabled(bool enabled) {
+  Console().enabled = enabled;
+  Console().start = Platform::Clock::Default().RealtimeSinceStartup();
+}
+
+bool RunConsole::Enabled() {
+  return Console().enabled;
+}
+
+void RunConsole::Line(std::string_view text) {
+  if (!Console().enabled) return;
+  const auto seconds =
+      static_cast<long long>(Platform::Clock::Default().RealtimeSinceStartup() - Console().start);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%lld:%02lld] ", seconds / 60, seconds % 60);
+  Platform::StandardOutput::WriteLine(std::string(stamp).append(text));
+}
 
 RunSummary::~RunSummary() {
   Unsubscribe();
@@ -77,8 +112,7 @@ void RunSummary::OnResults(const BattleResults& results) {
   if (const std::optional<Battle::GameModes::GameModeData> record = SessionOf(results)) {
     const auto& setting = record->Settings();
     match.Mode = ModeName(static_cast<std::uint8_t>(setting.Mode()));
-    const auto* map = setting.MapId().TypedInfo<GDI::MapInfo>();
-    match.Map = map != nullptr && !map->MapScene().empty() ? map->MapScene() : setting.MapId().ToString();
+    match.Map = MapName(*record);
     match.DurationSeconds = record->PlayTimeSynced();
     const std::uint16_t session = record->_sessionId;
     // The client's copy of the results names the slot in its own session; match the slot only.
@@ -94,8 +128,25 @@ void RunSummary::OnResults(const BattleResults& results) {
     std::stable_sort(match.Slots.begin(), match.Slots.end(),
                      [](const Slot& a, const Slot& b) { return a.Score > b.Score; });
   }
+  RunConsole::Line(EndLine(match));
   _last = std::move(match);
   ++_finished;
+}
+
+std::string RunSummary::BattleInPlay() {
+  if (Battle::GameWorld::Current() == nullptr) return {};
+  for (const auto& [entity, record] : Battle::EntitiesWorld::EnumerateSessions(true)) {
+    if (!record.IsHost) continue;
+    return ModeName(static_cast<std::uint8_t>(record.Settings().Mode())) + " on " + MapName(record);
+  }
+  return {};
+}
+
+std::string RunSummary::EndLine(const Match& m) {
+  std::string line = "battle ended: place " + std::to_string(Place(m));
+  if (!m.Slots.empty()) line += " of " + std::to_string(m.Slots.size());
+  line += ", final battle score " + std::to_string(m.PlayerScore) + ", " + m.Outcome;
+  return line;
 }
 
 std::string RunSummary::ModeName(std::uint8_t mode) {
@@ -138,14 +189,18 @@ std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const
     text += "No match was finished in this run.\n";
   } else {
     const Match& m = *_last;
-    std::snprintf(line, sizeof line, "Match %s: %s on %s, %.0f s; you: place %d, battle score %u, %s\n",
+    // Two different scores: the table's is the match score the mode counted; the player's final battle
+    // score adds the results' bonuses to it.
+    std::snprintf(line, sizeof line,
+                  "Match %s: %s on %s, %.0f s; you: place %d, final battle score %u (match score with "
+                  "bonuses), %s\n",
                   m.MatchId.c_str(), m.Mode.empty() ? "mode unknown" : m.Mode.c_str(),
                   m.Map.empty() ? "an unknown map" : m.Map.c_str(), m.DurationSeconds, Place(m),
                   static_cast<unsigned>(m.PlayerScore), m.Outcome.c_str());
     text += line;
     for (const Slot& slot : m.Slots) {
-      std::snprintf(line, sizeof line, "  %-24s score %5u  kills %3u  deaths %3u%s\n", slot.Name.c_str(),
-                    static_cast<unsigned>(slot.Score), static_cast<unsigned>(slot.Kills),
+      std::snprintf(line, sizeof line, "  %-24s match score %5u  kills %3u  deaths %3u%s\n",
+                    slot.Name.c_str(), static_cast<unsigned>(slot.Score), static_cast<unsigned>(slot.Kills),
                     static_cast<unsigned>(slot.Deaths), slot.Local ? "  (you)" : "");
       text += line;
     }

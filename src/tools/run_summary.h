@@ -1,12 +1,14 @@
 // What the offline role prints when its run ends: the last match the player finished in this run (mode,
-// map, duration, every slot's name and score) and the profile after it (level, experience, currencies,
-// matches played). It listens to the battle receiver for the player's results and reads the in-process
-// host's session at that moment, since the session is gone soon after. Main thread only.
+// map, duration, every slot's name and match score) and the profile after it (level, experience,
+// currencies, matches played). It listens to the battle receiver for the player's results and reads the
+// in-process host's session at that moment, since the session is gone soon after. Also the headless
+// run's console: one short line on standard output per step that matters. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/event.h"
@@ -22,6 +24,16 @@ class PlayerProfile;
 }
 
 namespace Korvane::Tools {
+
+// Progress lines of a headless scenario run on standard output, each stamped with the run's clock time
+// ("[m:ss] battle started: Duel on Map_Cuba"). Off unless the program turns it on, so tests and the
+// interactive roles print nothing.
+class RunConsole {
+ public:
+  static void SetEnabled(bool enabled);  // also starts the stamps' time from now
+  static bool Enabled();
+  static void Line(std::string_view text);  // nothing while off
+};
 
 class RunSummary {
  public:
@@ -61,6 +73,10 @@ class RunSummary {
   std::string Text(const Profile::Store::PlayerProfile* profile) const;
 
   static std::string ModeName(std::uint8_t mode);
+  // The in-process host's match in play, "Duel on Map_Cuba"; empty when it hosts none.
+  static std::string BattleInPlay();
+  // The console line of a finished match: "battle ended: place 2 of 2, final battle score 300, defeat".
+  static std::string EndLine(const Match& match);
   // The player's place, one-based: among every slot of the match by score when the slots are known
   // (ties share a place), else the results' own place.
   static int Place(const Match& match);

@@ -11,6 +11,8 @@
 #include "battle/host/game_world.h"
 #include "core/battle_results.h"
 #include "core/shipped_design_data_test.h"
+#include "platform/clock.h"
+#include "platform/standard_output.h"
 #include "profile/store/player_profile.h"
 
 namespace {
@@ -59,9 +61,29 @@ TEST_F(RunSummaryTest, TheTextNamesTheMatchAndTheProfileOrSaysThereIsNone) {
   summary.OnResults(Results(250, 2));
   auto profile = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
   const std::string text = summary.Text(&profile);
-  EXPECT_NE(text.find("place 3, battle score 250, win"), std::string::npos) << text;
+  EXPECT_NE(text.find("place 3, final battle score 250 (match score with bonuses), win"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("Profile 0: level "), std::string::npos) << text;
   EXPECT_NE(text.find("matches played 0"), std::string::npos) << text;
+}
+
+// The console prints only when the run turns it on, each line stamped with the run's own clock.
+TEST_F(RunSummaryTest, TheConsoleSaysEachFinishedMatchOnlyWhenOn) {
+  Platform::Clock::ResetDefault();
+  Platform::StandardOutputCapture out;
+  RunSummary summary;
+  summary.OnResults(Results(250, 2));
+  EXPECT_TRUE(out.Lines().empty()) << "off by default";
+
+  Platform::Clock::Default().AdvanceRealTime(30);
+  Korvane::Tools::RunConsole::SetEnabled(true);
+  Platform::Clock::Default().AdvanceRealTime(125.5);
+  summary.OnResults(Results(300, 0));
+  Korvane::Tools::RunConsole::SetEnabled(false);
+  summary.OnResults(Results(100, 0));
+  EXPECT_EQ(out.Lines(),
+            std::vector<std::string>{"[2:05] battle ended: place 1, final battle score 300, win"});
+  Platform::Clock::ResetDefault();
 }
 
 TEST(RunSummaryPlace, CountsEverySlotAheadOfThePlayerOrFallsBackToTheResults) {

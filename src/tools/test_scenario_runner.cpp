@@ -24,6 +24,7 @@
 #include "platform/ui_raycaster.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "tools/run_summary.h"
 #include "tools/test_lab_classes.h"
 #include "view/battle/player/player_controller.h"
 
@@ -33,17 +34,34 @@ namespace {
 
 using Platform::GameObject;
 using Platform::LogType;
-using Platform::LogOutput::Log;
 using GameObjectHandle = Platform::ObjectRef<GameObject>;
 
 struct RunnerState {
   bool running = false;
   int failedLines = 0;
+  std::optional<TestScenarioRunner::Failure> firstFailure;
+  std::string lastError;  // the last error line of the current line
 };
 
 RunnerState& State() {
   static RunnerState state;
   return state;
+}
+
+// The log output, remembering the current line's last error so a failed run can name why it failed.
+void Log(LogType type, std::string_view message, const void* context = nullptr) {
+  if (type == LogType::Error) State().lastError = message;
+  Platform::LogOutput::Log(type, message, context);
+}
+
+std::string ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown exception";
+  }
 }
 
 const char* Bool(bool value) {
@@ -129,9 +147,14 @@ class ScenarioRun {
   ScenarioRun(Platform::SceneManager& scenes, std::string name, std::string_view text)
       : _scenes(scenes), _name(std::move(name)) {
     std::size_t start = 0;
+    int number = 1;
     for (std::size_t i = 0; i <= text.size(); ++i) {
       if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
-        if (i > start) _lines.emplace_back(text.substr(start, i - start));
+        if (i > start) {
+          _lines.emplace_back(text.substr(start, i - start));
+          _lineNumbers.push_back(number);
+        }
+        if (i < text.size() && text[i] == '\n') ++number;
         start = i + 1;
       }
     }
@@ -143,17 +166,26 @@ class ScenarioRun {
     Log(LogType::Log,
         fmt::format("[TestScenarioRunner] - StartScenario: started scenario {}, lines {}, start time {} utc",
                     run._name, run._lines.size(), FormatUtc(run._startMs)));
-    for (const std::string& line : run._lines) {
+    for (std::size_t index = 0; index < run._lines.size(); ++index) {
+      const std::string& line = run._lines[index];
       auto parsed = TestScenarioRunner::Parse(line);
       run._lineDeadline = RealNow() + TestScenarioRunner::LineBoundSeconds;
+      State().lastError.clear();
       bool ok = false;
       try {
         Platform::Task<bool> step = run.Process(std::move(parsed.first), std::move(parsed.second));
         ok = co_await step;
       } catch (...) {
+        State().lastError = ExceptionText(std::current_exception());
         Platform::LogOutput::LogException(std::current_exception());
       }
-      if (!ok) ++State().failedLines;
+      if (!ok) {
+        ++State().failedLines;
+        if (!State().firstFailure)
+          State().firstFailure = TestScenarioRunner::Failure{
+              run._lineNumbers[index], line,
+              State().lastError.empty() ? std::string("the line failed") : State().lastError};
+      }
       Platform::Task<void> after = LongWait();
       co_await after;
     }
@@ -323,6 +355,12 @@ class ScenarioRun {
       co_await poll;
     }
     Log(LogType::Log, TimeSpent() + " [TestScenarioRunner]: " + what + " loaded");
+    if (what == "lobby") {
+      RunConsole::Line("lobby reached");
+    } else {
+      const std::string battle = RunSummary::BattleInPlay();
+      RunConsole::Line(battle.empty() ? std::string("battle started") : "battle started: " + battle);
+    }
     Platform::Task<void> after = LongWait();
     co_await after;
     co_return true;
@@ -435,8 +473,9 @@ class ScenarioRun {
   Platform::SceneManager& _scenes;
   std::string _name;
   std::vector<std::string> _lines;
-  std::int64_t _startMs = 0;   // _startTime, Unix milliseconds UTC
-  double _lineDeadline = 0.0;  // real seconds: the current line fails past it
+  std::vector<int> _lineNumbers;  // of each entry of _lines in the script, from 1
+  std::int64_t _startMs = 0;      // _startTime, Unix milliseconds UTC
+  double _lineDeadline = 0.0;     // real seconds: the current line fails past it
 };
 
 // Awaits a run started by Runner, logs what it threw, and quits with the run's verdict when asked.
@@ -444,6 +483,8 @@ Platform::Task<void> Drive(Platform::Task<void> run, bool quitWhenDone) {
   try {
     co_await run;
   } catch (...) {
+    if (!State().firstFailure)
+      State().firstFailure = TestScenarioRunner::Failure{0, {}, ExceptionText(std::current_exception())};
     Platform::LogOutput::LogException(std::current_exception());
     ++State().failedLines;
   }
@@ -495,7 +536,7 @@ Platform::Task<void> TestScenarioRunner::StartScenario(const Platform::TextAsset
   if (State().running)
     return Platform::Task<void>::FromException(std::make_exception_ptr(Lumora::InvalidOperationException(
         "[TestScenarioRunner] - StartScenario: a scenario is already running")));
-  State() = RunnerState{true, 0};
+  State() = RunnerState{true, 0, std::nullopt, {}};
   Platform::SceneManager& scenes = gameObject() != nullptr && gameObject()->scene() != nullptr
                                        ? gameObject()->scene()->Manager()
                                        : Platform::SceneManager::Main();
@@ -612,6 +653,9 @@ bool TestScenarioRunner::IsRunning() {
 }
 int TestScenarioRunner::FailedLines() {
   return State().failedLines;
+}
+const std::optional<TestScenarioRunner::Failure>& TestScenarioRunner::FirstFailure() {
+  return State().firstFailure;
 }
 void TestScenarioRunner::ResetForTests() {
   State() = RunnerState{};

@@ -69,9 +69,18 @@ class TestScenarioRunner final : public Platform::MonoBehaviour {
   // answers whether that controller still lives and is bound. StartTestScenarioRunner calls it.
   static void InstallBattleLoadedProbe();
 
+  // The first line of a run that failed: its line number in the script, its text, and why (the error it
+  // logged, or what it threw).
+  struct Failure {
+    int LineNumber = 0;
+    std::string Line;
+    std::string Reason;
+  };
+
   // True while a run is going; the number of lines that failed in the last run (or the one going).
   static bool IsRunning();
   static int FailedLines();
+  static const std::optional<Failure>& FirstFailure();
   static void ResetForTests();
 
   static void Describe(Platform::ClassBuilder<TestScenarioRunner>& c);

@@ -369,13 +369,20 @@ TEST_F(RunnerTest, BattleCountsAsLoadedWhileAControllerIsBoundToItsPlayer) {
 }
 
 TEST_F(RunnerTest, AWaitThatNeverEndsFailsAtTheLineBound) {
-  Run("wait battle\nlog after\n");  // no probe installed: the battle never loads
+  Run("log before\n\nwait battle\nlog after\n");  // no probe installed: the battle never loads
   Pump(400, 1.0);
   EXPECT_EQ(ErrorsContaining(
-                "0:05:00 [TestScenarioRunner] - ProcessWait (battle): the line did not end within 300 s"),
+                "0:05:01 [TestScenarioRunner] - ProcessWait (battle): the line did not end within 300 s"),
             1u);
-  EXPECT_TRUE(Logged("0:05:01 [TestScenarioRunner]: after")) << "the script goes on";
+  EXPECT_TRUE(Logged("0:05:02 [TestScenarioRunner]: after")) << "the script goes on";
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+  // What a failed run names: the script's own line number (the empty line counts), its text and why.
+  const auto& failure = TestScenarioRunner::FirstFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->LineNumber, 3);
+  EXPECT_EQ(failure->Line, "wait battle");
+  EXPECT_EQ(failure->Reason,
+            "0:05:01 [TestScenarioRunner] - ProcessWait (battle): the line did not end within 300 s");
 }
 
 TEST_F(RunnerTest, PausesWaitRealTimeTruncatedClampedAndBounded) {
@@ -681,6 +688,8 @@ TEST_F(ShippedScenarios, AMissingScreenFailsItsLineAndTheRunEndsWithOne) {
   EXPECT_EQ(Platform::Application::ExitCode(), 1);
   EXPECT_EQ(ErrorsContaining("ProcessClick (PlayButton): no widget found"), 1u);
   EXPECT_EQ(ErrorsContaining("ProcessWait (battle): the line did not end within 300 s"), 1u);
+  ASSERT_TRUE(TestScenarioRunner::FirstFailure().has_value());
+  EXPECT_EQ(TestScenarioRunner::FirstFailure()->Line, "click PlayButton") << "the first failed line";
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession,
     Debug::Log(Lumora::Utils::Logger::Modules::Battle,
                Lumora::StringFormat("[BattleApiReceiver] - StartPlay: MatchData {0} found {1}", matchSession,
                                     match.MatchId().ToString()));
-    if (std::chrono::system_clock::now() > match.MatchEndTime()) {
+    if (Core::UtcNow() > match.MatchEndTime()) {
       Debug::Log(Lumora::Utils::Logger::Modules::Battle,
                  "[BattleApiReceiver] - StartPlay: Session has ended");
       _matchRecords.erase(matchSession);
@@ -516,7 +516,7 @@ bool BattleApiReceiver::GetTestMatchData(std::uint64_t uid, std::uint32_t matchS
                                          Core::BattleData& match) {
   Debug::Log(Lumora::Utils::Logger::Modules::Battle,
              Lumora::StringFormat("[BattleApiReceiver] - GetTestMatchData: for test user {0}", uid));
-  const auto now = std::chrono::system_clock::now();
+  const auto now = Core::UtcNow();
   // Ended test records go; the table stays bounded.
   std::erase_if(_testMatchDatas, [now](const auto& e) { return now > e.second.MatchEndTime(); });
   auto makePlayer = [this, uid] {

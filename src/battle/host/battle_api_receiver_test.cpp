@@ -193,7 +193,7 @@ TEST_F(ReceiverTest, RefusalsChangeNothing) {
   Common::Core::BattleData ended;
   storage.GetMatchData(500, ended);
   ended.SessionId = 501;
-  ended.SetMatchEndTime(std::chrono::system_clock::now() - std::chrono::seconds(1));
+  ended.SetMatchEndTime(Common::Core::UtcNow() - std::chrono::seconds(1));
   storage.SetMatchData(ended);
   Start(1001, 501);
   EXPECT_EQ(client.Calls, std::vector<std::string>{"StatusMessage 100 3"});

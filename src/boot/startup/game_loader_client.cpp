@@ -491,7 +491,7 @@ Platform::Task<void> GameLoader::StartFromCustomMap(std::string mapName) {
   record.MatchSetting = setting;
   record.SessionId = OfflineSessionId;
   record.Tier = stats.Tier();
-  record.SetMatchEndTime(std::chrono::system_clock::now() + std::chrono::seconds(setting.Duration()));
+  record.SetMatchEndTime(Common::Core::UtcNow() + std::chrono::seconds(setting.Duration()));
   record.Players[0] = player;
   Common::Core::BattleStorageRam::SetMatch(record);
   states->LoadSyncAdditive = true;

@@ -51,6 +51,9 @@ struct ClientState {
   std::deque<PendingSend> Queued;   // waiting for a free send slot
   std::deque<std::string> Unsaved;  // cache write failed; retried by the next resend pass
   std::uint64_t DroppedCacheFull = 0;
+  // The error of the last failed resend pass, empty once a pass reaches the collector again: a collector
+  // that stays unreachable is one error line, not one per pass.
+  std::string ResendFailure;
   bool ResendStarted = false;
   bool PingStarted = false;
   ::Platform::Task<void> Startup;

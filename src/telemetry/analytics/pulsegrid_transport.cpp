@@ -331,10 +331,21 @@ bool PulsegridIntegration::AppendToCache(const std::string& message) {
         const Outcome outcome = Classify(*request);
         if (outcome == Outcome::Failed) {
           State().CanRemoveCache = false;
-          Debug::LogError(
-              Modules::Analytics,
-              "[PulsegridIntegration] - SendCachedMessages. Not all messages were send: " + request->Error());
+          std::string error = request->Error();
+          if (error != State().ResendFailure) {
+            Debug::LogError(
+                Modules::Analytics,
+                "[PulsegridIntegration] - SendCachedMessages. Not all messages were send: " + error);
+            State().ResendFailure = std::move(error);
+          }
           break;
+        }
+        if (!State().ResendFailure.empty()) {
+          Debug::Log(Modules::Analytics,
+                     "[PulsegridIntegration] - SendCachedMessages: the collector answers again (the passes "
+                     "before failed: " +
+                         State().ResendFailure + ")");
+          State().ResendFailure.clear();
         }
         if (outcome == Outcome::Refused) {
           Debug::LogError(Modules::Analytics, "[PulsegridIntegration] - SendCachedMessages: line " +

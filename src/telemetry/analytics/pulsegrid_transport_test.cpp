@@ -143,6 +143,37 @@ TEST_F(PulsegridTransportTest, ThreeLineCacheWhoseSecondSendFailsIsFinishedByThe
   EXPECT_EQ(cached, (std::vector<std::string>{"a", "b", "c"})) << "line 0 is not sent twice";
 }
 
+// An unreachable collector is said once, not once per pass, and its return once.
+TEST_F(PulsegridTransportTest, ResendPassesThatFailTheSameWayLogOneErrorThenOneRecovery) {
+  WriteCache({Envelope("a")});
+  int failures = 0;
+  _collector.SetStatus([&failures](int, const Testing::ReceivedEvent& e) {
+    if (e.Name == "a" && failures < 3) {
+      ++failures;
+      return 503;
+    }
+    return 200;
+  });
+  ::Platform::LogCapture log;
+  StartClient();
+  // Each pass waits 10 s of game time after the last, and a frame's game step is capped: quick frames.
+  const auto sent = [&] { return !std::filesystem::exists(CachePath()); };
+  for (int pass = 0; pass < 8 && !sent(); ++pass) {
+    const int before = failures;
+    PumpUntil([&] { return sent() || failures > before; }, 100);
+    for (int i = 0; i < 35; ++i) ::Platform::FrameLoop::Main().StepFrame(0.3);
+  }
+  ASSERT_TRUE(sent());
+  EXPECT_EQ(failures, 3) << "three passes failed";
+  std::size_t failed = 0, recovered = 0;
+  for (const auto& message : log.Messages()) {
+    failed += message.find("SendCachedMessages. Not all messages were send") != std::string::npos;
+    recovered += message.find("SendCachedMessages: the collector answers again") != std::string::npos;
+  }
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(recovered, 1u);
+}
+
 TEST_F(PulsegridTransportTest, RefusedOrOverlongCacheLinesAreSteppedPast) {
   WriteCache({Envelope("bad"), std::string(PulsegridIntegration::Settings().MaxCachedLineBytes + 1, 'x'),
               Envelope("ok")});
