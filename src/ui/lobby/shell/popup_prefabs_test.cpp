@@ -231,7 +231,14 @@ TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffe
   ASSERT_TRUE(popup->IsOpen());
   ASSERT_NE(popup->Offer(), nullptr);
   EXPECT_EQ(popup->Offer()->Type(), StarterPack);
-  popup->Close();
+  // The shipped close button: hidden while the delay runs, shown once it has passed, and its tap closes.
+  Platform::GameObject& close = Child(*popup, "CloseButton");
+  EXPECT_FALSE(close.activeSelf()) << "the delay runs";
+  for (int i = 0; i < 60 * 5 && !close.activeSelf(); ++i) Frame();
+  ASSERT_TRUE(close.activeSelf()) << "the widget shows once the delay has passed, not only the flag";
+  EXPECT_TRUE(popup->ShowButtonClose());
+  EventSystem::Tap(close);
+  EXPECT_FALSE(popup->IsOpen());
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_FALSE(popup->IsOpen()) << "one running offer, shown once";
   EXPECT_FALSE(_log.Contains("no daily rewards popup"));
