@@ -120,6 +120,14 @@ std::vector<T*> FindAll(const Platform::SceneManager& scenes) {
   return out;
 }
 
+bool AnyActiveNamed(const GameObject& object, const std::string& name) {
+  if (!object.activeInHierarchy()) return false;
+  if (object.name == name) return true;
+  for (const Platform::Transform* child : object.transform().Children())
+    if (AnyActiveNamed(*child->gameObject(), name)) return true;
+  return false;
+}
+
 // Development aid: a circle of line segments around a screen point (z 0), drawn for `seconds`.
 void DrawCircle(glm::vec2 center, float radius, float seconds) {
   constexpr int Segments = 12;
@@ -222,6 +230,8 @@ class ScenarioRun {
                                 : lower == "wait"    ? ProcessWait(std::move(params))
                                 : lower == "pause"   ? ProcessPause(std::move(params))
                                 : lower == "drag"    ? ProcessDrag(std::move(params))
+                                : lower == "type"    ? Platform::Task<bool>::FromResult(ProcessType(params))
+                                : lower == "expect"  ? Platform::Task<bool>::FromResult(ProcessExpect(params))
                                                      : Platform::Task<bool>::FromResult(true);
     const bool ok = co_await step;
     co_return ok;
@@ -256,6 +266,49 @@ class ScenarioRun {
                     targetName, Bool(result)),
         handle.Get());
     co_return result;
+  }
+
+  // "type NAME TEXT...": types the text (the parameters after the name, joined by spaces) at the end of
+  // the first active text input of that name, character by character as a keyboard would, so the
+  // input's validation applies. Fails when there is no such input or it refused a character.
+  bool ProcessType(const std::vector<std::string>& params) {
+    if (params.size() < 2) {
+      Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessType: error param");
+      return false;
+    }
+    std::string text;
+    for (std::size_t i = 1; i < params.size(); ++i) text += (i > 1 ? " " : "") + params[i];
+    for (Platform::TextInput* input : FindAll<Platform::TextInput>(_scenes)) {
+      if (input->gameObject()->name != params[0]) continue;
+      input->SetText({});
+      const int typed = input->TypeText(text);
+      const bool ok = input->text() == text;
+      Log(ok ? LogType::Log : LogType::Error,
+          fmt::format("{} [TestScenarioRunner] - ProcessType ({}): typed {} characters, result {}", TimeSpent(),
+                      params[0], typed, Bool(ok)));
+      return ok;
+    }
+    Log(LogType::Error, "[TestScenarioRunner] - ProcessType (" + params[0] + "): no widget found");
+    return false;
+  }
+
+  // "expect NAME shown|hidden": whether an object of that name is active in the live scenes. The check
+  // of what a step should have shown or taken away (a badge, a popup); fails when it does not hold.
+  bool ProcessExpect(const std::vector<std::string>& params) {
+    const std::string state = params.size() == 2 ? Lower(params[1]) : std::string();
+    if (state != "shown" && state != "hidden") {
+      Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessExpect: error param");
+      return false;
+    }
+    bool shown = false;
+    for (const Platform::Scene* scene : _scenes.LiveScenes()) {
+      for (const GameObject* root : scene->GetRootGameObjects()) shown = shown || AnyActiveNamed(*root, params[0]);
+    }
+    const bool ok = shown == (state == "shown");
+    Log(ok ? LogType::Log : LogType::Error,
+        fmt::format("{} [TestScenarioRunner] - ProcessExpect ({} {}): result {}", TimeSpent(), params[0], state,
+                    Bool(ok)));
+    return ok;
   }
 
   Platform::Task<bool> ProcessClickAt(std::vector<std::string> params) {

@@ -267,6 +267,35 @@ TEST_F(RunnerTest, ClickFindsTheNthButtonByExactName) {
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 3);
 }
 
+TEST_F(RunnerTest, TypeFillsTheNamedInputThroughItsValidationAndExpectChecksWhatIsShown) {
+  GameObject* canvas = Canvas("Canvas", 0);
+  auto* input = Widget(canvas, "Name", {100.0f, 100.0f}, {200.0f, 50.0f})->AddComponent<Platform::TextInput>();
+  input->SetText("old");
+  GameObject* badge = Widget(canvas, "Badge", {300.0f, 100.0f}, {20.0f, 20.0f});
+  GameObject* hiddenParent = Widget(canvas, "Closed", {300.0f, 300.0f}, {20.0f, 20.0f});
+  Widget(hiddenParent, "Inner", {300.0f, 300.0f}, {10.0f, 10.0f});
+  hiddenParent->SetActive(false);
+  Run("type Name Sniper Joe\nexpect Badge shown\nexpect Inner hidden\nexpect Nowhere hidden\n"
+      "expect Badge hidden\nexpect Badge\ntype Missing x\ntype Name\n");
+  Pump(20);
+  EXPECT_EQ(input->text(), "Sniper Joe") << "the old text is replaced, the words joined by one space";
+  EXPECT_TRUE(Logged("0:00:00 [TestScenarioRunner] - ProcessType (Name): typed 10 characters, result True"));
+  EXPECT_EQ(ErrorsContaining("ProcessExpect (Badge hidden): result False"), 1u);
+  EXPECT_EQ(ErrorsContaining("ProcessExpect: error param"), 1u);
+  EXPECT_EQ(ErrorsContaining("ProcessType (Missing): no widget found"), 1u);
+  EXPECT_EQ(ErrorsContaining("ProcessType: error param"), 1u);
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 4) << "an inactive parent hides its children";
+  (void)badge;
+
+  // A refused character fails the line: the input's validation is the keyboard's.
+  TestScenarioRunner::ResetForTests();
+  input->onValidateInput = [](const std::string&, int, char32_t c) { return c == U'!' ? char32_t{0} : c; };
+  Run("type Name hi!\n");
+  Pump(5);
+  EXPECT_EQ(input->text(), "hi");
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+}
+
 TEST_F(RunnerTest, ClickAtHitsTheTopmostCanvasAndSkipsThePersistentScene) {
   int under = 0, persistent = 0;
   GameObject* game = Canvas("Game", 0);
@@ -630,15 +659,17 @@ class ShippedScenarios : public RunnerComponentTest {
 TEST_F(ShippedScenarios, TheRunnerSceneHoldsBothScriptsAndDoesNothingWithoutAnIntent) {
   TestScenarioRunner* runner = LoadRunnerScene();
   ASSERT_NE(runner, nullptr);
-  ASSERT_EQ(runner->Scenarios.size(), 2u);
+  ASSERT_EQ(runner->Scenarios.size(), 3u);
   EXPECT_EQ(runner->Scenarios[0]->name, "Scenario_FirstSession");
   EXPECT_EQ(runner->Scenarios[1]->name, "Scenario_ReturningPlayer");
+  EXPECT_EQ(runner->Scenarios[2]->name, "Scenario_Lobby");
   for (const auto& script : runner->Scenarios) {
     std::istringstream lines(script->text());
     for (std::string line; std::getline(lines, line);) {
       const auto [command, params] = TestScenarioRunner::Parse(line);
       EXPECT_TRUE(command.empty() || command.starts_with("//") || command == "log" || command == "click" ||
-                  command == "clickat" || command == "wait" || command == "pause" || command == "drag")
+                  command == "clickat" || command == "wait" || command == "pause" || command == "drag" ||
+                  command == "type" || command == "expect")
           << script->name << ": " << line;
     }
   }

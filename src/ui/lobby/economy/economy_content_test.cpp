@@ -32,6 +32,9 @@
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
+#include "platform/ui_selectable.h"
+#include "uikit/binding/command_binders.h"
+#include "ui/lobby/shell/ui_notification_manager.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
 
 namespace Korvane::View {
@@ -183,6 +186,58 @@ TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
     EXPECT_EQ(CountLog("Init Fail"), 0u);
     Platform::DestroyImmediate(copy);
   }
+}
+
+// The economy windows carry their action buttons, each bound to its view model's method: the equipment
+// card's upgrade and equip, the skins window's buy, equip and arrows, the weapon card's buy, equip and
+// upgrade; the arsenal's weapon card shows its "new" badge through a watched badge binder keyed by the
+// card's weapon.
+TEST_F(EconomyContentTest, TheEconomyWindowsCarryTheirBuyUpgradeAndEquipButtons) {
+  struct Case {
+    const char* prefab;
+    const char* path;  // below the prefab's root
+    const char* method;
+  };
+  for (const Case c : {Case{"EquipmentWindow", "Card/BuyUpgradeButton", "BuyUpgrade"},
+                       Case{"EquipmentWindow", "Card/EquipWearButton", "EquipWear"},
+                       Case{"SkinsWindow", "BuySkinButton", "BuySkinByMoney"},
+                       Case{"SkinsWindow", "EquipSkinButton", "EquipSkin"},
+                       Case{"SkinsWindow", "SkinLeftButton", "MoveLeftButton"},
+                       Case{"SkinsWindow", "SkinRightButton", "MoveRightButton"},
+                       Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/BuyWeapon", "BuyWeapon"},
+                       Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/EquipWeapon", "EquipWeapon"},
+                       Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/UpgradeWeapon", "UpgradeWeapon"},
+                       Case{"ArsenalItemWindow", "Upgrade", "Upgrade"}}) {
+    SCOPED_TRACE(std::string(c.prefab) + "/" + c.path);
+    const Platform::GameObject* prefab = Load(c.prefab);
+    ASSERT_NE(prefab, nullptr);
+    const Platform::Transform* at = &prefab->transform();
+    std::string rest = c.path;
+    while (at != nullptr && !rest.empty()) {
+      const std::string name = rest.substr(0, rest.find('/'));
+      rest = rest.find('/') == std::string::npos ? std::string() : rest.substr(rest.find('/') + 1);
+      const Platform::Transform* next = nullptr;
+      for (const Platform::Transform* child : at->Children())
+        if (child->gameObject()->name == name) next = child;
+      at = next;
+    }
+    ASSERT_NE(at, nullptr);
+    EXPECT_NE(at->gameObject()->GetComponent<Platform::Button>(), nullptr);
+    const auto* click = at->gameObject()->GetComponent<Lumora::Binding::ButtonClickBinder>();
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->_methodName, c.method);
+    EXPECT_NE(click->_target.Get(), nullptr);
+  }
+  const Platform::GameObject* arsenal = Load("ArsenalWindowV3");
+  ASSERT_NE(arsenal, nullptr);
+  const auto badges = arsenal->GetComponentsInChildren<UI::UINotificationBinder>(true);
+  ASSERT_EQ(badges.size(), 1u);
+  EXPECT_EQ(badges.front()->_notificationType, UI::UINotificationType::Weapons);
+  EXPECT_EQ(badges.front()->_markAsOutdatedType, UI::MarkAsOutdatedType::Watched);
+  EXPECT_TRUE(badges.front()->_useSource);
+  EXPECT_EQ(badges.front()->_entityTypeSource.MemberName, "Type");
+  EXPECT_NE(dynamic_cast<const UI::ViewModels::WeaponViewModel*>(badges.front()->_entityTypeSource.Component.Get()),
+            nullptr);
 }
 
 // The battle's rewards popup: one row per gained item, each showing the sub-view of its kind, closed by

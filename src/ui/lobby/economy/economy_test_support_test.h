@@ -3,7 +3,9 @@
 // it picks into the cache, the economy's classes, and helpers for bound labels and buttons. Tests only.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,12 @@ class HeldProfileApi final : public Profile::Api::Testing::RecordingProfileApi {
     ASSERT_FALSE(held.empty());
     if (sync && cache != nullptr) sync(*cache);
     held.front().SetResult(ApiResponse(status));
+    held.erase(held.begin());
+  }
+  // The oldest reply still held fails with an exception instead of a status.
+  void Fail() {
+    ASSERT_FALSE(held.empty());
+    held.front().TrySetException(std::make_exception_ptr(std::runtime_error("the channel broke")));
     held.erase(held.begin());
   }
   std::size_t Held() const { return held.size(); }

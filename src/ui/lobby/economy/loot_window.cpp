@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "game/game_view.h"
 #include "framework/string_format.h"
@@ -118,7 +119,9 @@ std::string LootBoxViewModel::LootRewardCount() const {
 std::string LootBoxViewModel::TimeToOpen() {
   const double left = SecondsLeft();
   if (left <= 0.0) {
-    RebindProperty("TimerLootboxState");
+    // The state and the timer's visibility change with the end of the wait, not with a profile sync.
+    static constexpr std::string_view Ended[] = {"TimerLootboxState", "ShowTimer"};
+    RebindProperty(std::span<const std::string_view>(Ended));
     return "00:00:00";
   }
   const auto total = static_cast<std::int64_t>(std::min(left, 1e15));

@@ -59,16 +59,16 @@ Platform::Task<void> PurchaseRequest::AwaitReply(Platform::ObjectRef<Platform::C
                                                  std::string who, Lumora::AsyncApi::ApiTask reply,
                                                  Effects effects) {
   EMessageStatus status = EMessageStatus::Ok;
-  bool answered = true;
   try {
     const Lumora::AsyncApi::ApiResponse response = co_await reply;
     status = response.Status;
   } catch (...) {
-    answered = false;
+    // A reply that failed is a failed status: the screen still gets its Always step, which lifts its
+    // blackout and its one-buy lock.
     Platform::LogOutput::LogException(std::current_exception());
+    status = EMessageStatus::ServerFail;
   }
   --Counters().InFlight;
-  if (!answered) co_return;
   if (owner.Get() == nullptr) co_return;  // the screen went while the request was out
   if (status != EMessageStatus::Ok) {
     Platform::LogOutput::Log(

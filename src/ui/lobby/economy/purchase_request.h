@@ -14,7 +14,8 @@
 // 5. The server's syncs reach the cache before the status; the effects see the new profile.
 // 6. OnOk runs only for Ok: the sound (PlaySound), the purchase report (ReportPurchase), closing or
 //    advancing. Any other status is logged and changes nothing: the widgets keep showing the cache.
-//    Always runs after OnOk whatever the status (a window's rebind); neither runs once the owner is gone.
+//    Always runs after OnOk whatever the status (a window's rebind), and after a reply that failed with
+//    an exception too (as ServerFail); neither runs once the owner is gone.
 #pragma once
 
 #include <functional>

@@ -330,6 +330,35 @@ TEST_F(Shop, TheSpecialOfferPopupShowsItsCardClosesLateAndClosesOnOkOrExpiry) {
   EXPECT_FALSE(popup->IsOpen()) << "the offer's end closes it";
 }
 
+// A reply that fails with an exception lifts the blackout and the one-buy lock like a refused status:
+// the next tap buys again at once, not after the blackout's 20 s.
+TEST_F(Shop, AFailedReplyReleasesTheBlackoutAndTheNextTapSendsAgain) {
+  profile->LootMut().SetSpecialOfferBox(0, Held(StarterPack, 3600));
+  Platform::GameObject* object = Make("SpecialOfferPopup", lobbyRoot, false);
+  auto* popup = object->AddComponent<SpecialOfferPopup>();
+  popup->_itemContainer = &Make("Item", object)->transform();
+  const auto* offer = dynamic_cast<const ShopLootBoxInfo*>(StarterPack.Info());
+  ASSERT_NE(offer, nullptr);
+  popup->Open(*offer);
+  Frame();
+  popup->BuyProduct(*offer);
+  ASSERT_EQ(held.Held(), 1u);
+  Frame();
+  EXPECT_TRUE(Blackout());
+  EXPECT_TRUE(popup->BuyPending());
+  held.Fail();
+  Frames(5);
+  EXPECT_FALSE(Blackout());
+  EXPECT_FALSE(popup->BuyPending());
+  EXPECT_EQ(View::UI::PurchaseRequest::InFlight(), 0);
+  EXPECT_TRUE(popup->IsOpen()) << "a failure closes nothing";
+  popup->BuyProduct(*offer);
+  EXPECT_EQ(held.Held(), 1u) << "the second tap is sent";
+  held.Answer(EMessageStatus::Ok);
+  Frames(3);
+  EXPECT_FALSE(popup->IsOpen());
+}
+
 // [SECTION] Texts
 
 TEST(ShopTexts, PricesBeforeDiscountRoundHalfEvenAndAWholeDiscountShowsThePrice) {

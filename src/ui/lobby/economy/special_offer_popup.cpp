@@ -36,7 +36,11 @@ bool SpecialOfferPopup::IsOpen() const {
 }
 
 void SpecialOfferPopup::Update() {
-  _showButtonClose = _delayButtonClose < Platform::Clock::Default().Time() - _timeOpen;
+  const bool show = _delayButtonClose < Platform::Clock::Default().Time() - _timeOpen;
+  if (show == _showButtonClose) return;
+  _showButtonClose = show;
+  // The close button's binder reads the flag on open only; without this rebind it would stay hidden.
+  RebindProperty("ShowButtonClose");
 }
 
 void SpecialOfferPopup::MakeBindReadyAndRebindAll() {

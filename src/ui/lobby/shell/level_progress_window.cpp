@@ -76,9 +76,15 @@ std::int32_t LevelProgressWindow::ProgressPercent(std::uint32_t xp, std::uint32_
 
 std::string LevelProgressWindow::Experience() const {
   const Store* profile = LobbyRoot::ProfileCache();
-  if (profile == nullptr) return "EXP: 0/0";
-  return Lumora::StringFormat("EXP: {0}/{1}", static_cast<std::int64_t>(profile->Stats().Xp()),
-                              static_cast<std::int64_t>(profile->Stats().XpToNextLevel()));
+  const GDI::LevelsInfo* levels = Levels();
+  if (profile == nullptr || levels == nullptr) return "EXP: 0/0";
+  // Within the level, as the percent beside it: the total over the missing experience would disagree
+  // with it (and reads past 100%).
+  const std::int32_t level = profile->Stats().Level();
+  const std::int64_t from = std::max(0, levels->GetExperience(level));
+  const std::int64_t to = std::max<std::int64_t>(from, levels->GetExperience(level + 1));
+  const std::int64_t gained = std::clamp<std::int64_t>(profile->Stats().Xp() - from, 0, to - from);
+  return Lumora::StringFormat("EXP: {0}/{1}", gained, to - from);
 }
 
 std::string LevelProgressWindow::LevelProgressPercent() const {

@@ -98,6 +98,12 @@ TEST_F(LevelProgress, TheWindowShowsTheProgressWithinTheLevelNotThousands) {
   EXPECT_EQ(window->LevelProgressPercent(), "50");
   EXPECT_EQ(window->LevelProgressPercentWithText(), "LEVEL PROGRESS: 50%");
   EXPECT_NEAR(window->SliderLevelProgress(), 0.5f, 0.01f);
+  // The experience text counts the same span as the percent: half of the level's experience.
+  EXPECT_EQ(window->Experience(), "EXP: " + std::to_string((to - from) / 2) + "/" + std::to_string(to - from));
+  stats.SetXp(static_cast<std::uint32_t>(from));
+  stats._level = 5;
+  EXPECT_EQ(window->Experience(), "EXP: 0/" + std::to_string(to - from));
+  EXPECT_EQ(window->LevelProgressPercent(), "0");
 }
 
 TEST_F(LevelProgress, TiersOf15AndTheirButtonsAreRebuiltAtEachShow) {

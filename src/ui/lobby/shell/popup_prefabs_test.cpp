@@ -28,6 +28,7 @@
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
 #include "ui/lobby/shell/send_email_popup.h"
+#include "ui/lobby/shell/ui_notification_manager.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
 #include "view/battle/characters/mob_view.h"
 
@@ -65,6 +66,9 @@ class PopupPrefabsTest : public LobbyShellTest {
     LobbyShellTest::SetUp();
     ResetLobbyStatics();
     UseShippedAssets();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
   }
   void TearDown() override {
     if (scene != nullptr) _scenes->UnloadScene(*scene);
@@ -172,6 +176,68 @@ TEST_F(PopupPrefabsTest, WindowTemplatesFillTheEmptyWindowFieldsOfTheirClassAndO
   EXPECT_TRUE(lobby->StatisticsWindow()->gameObject()->activeInHierarchy());
 }
 
+// The shipped home screen's menu and header: every button opens its window through the lobby, and the
+// window's own back button returns to the home screen.
+TEST_F(PopupPrefabsTest, EveryHomeScreenButtonOpensItsWindowAndItsBackButtonReturnsHome) {
+  profile->InfoMut().Name = "Named";
+  profile->StatsMut()._level = 60;  // past every level lock
+  GDI::WeaponData rifle;  // the equipped weapon the weapon button shows
+  rifle.SetBodyLevel(1);
+  profile->ArsenalMut().Weapon(1) = rifle;
+  profile->CharactersMut().EquippedWeaponIndex = 1;
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  ASSERT_NE(home, nullptr);
+  Frames(3);
+  ASSERT_TRUE(lobby->IsOnDesktop());
+  using Window = Lumora::UI::UIWindow* (Lobby::*)() const;
+  const std::vector<std::pair<std::string, Window>> buttons = {
+      {"Menu/ShopButton", &Lobby::ShopWindow},
+      {"Menu/LootButton", &Lobby::LootWindow},
+      {"Menu/ArsenalButton", &Lobby::ArsenalV3Window},
+      {"Menu/WeaponButton", &Lobby::ArsenalItemWindow},
+      {"Menu/EquipmentButton", &Lobby::EquipmentWindow},
+      {"Menu/PerksButton", &Lobby::PerksWindow},
+      {"Menu/SkinsButton", &Lobby::SkinsWindow},
+      {"Menu/ProfileButton", &Lobby::ProfileWindow_v2},
+      {"Menu/RanksButton", &Lobby::RanksWindow},
+      {"Menu/LevelProgressButton", &Lobby::LevelProgressWindow},
+      {"Menu/MedalsButton", &Lobby::MedalsWindow},
+      {"Menu/EasterEggsButton", &Lobby::EasterEggsWindow},
+      {"Menu/TasksButton", &Lobby::TasksWindow},
+      {"Menu/ContractsButton", &Lobby::ContractsWindow},
+      {"Menu/LeaderboardsButton", &Lobby::LeaderboardsWindow},
+      {"Menu/GlobalMapButton", &Lobby::GlobalMapWindow},
+      {"Menu/MatchGroupButton", &Lobby::ChooseMatchWindow},
+      {"Menu/EventsButton", &Lobby::ChooseMatchWindow},
+      {"Header/HeaderShopButton", &Lobby::ShopWindow},
+      {"Header/HeaderRanksButton", &Lobby::RanksWindow},
+      {"Header/HeaderProfileButton", &Lobby::ProfileWindow_v2},
+      {"Header/HeaderTasksButton", &Lobby::TasksWindow},
+      {"Header/HeaderContractsButton", &Lobby::ContractsWindow},
+  };
+  for (const auto& [path, window] : buttons) {
+    SCOPED_TRACE(path);
+    Lumora::UI::UIWindow* expected = (lobby->*window)();
+    ASSERT_NE(expected, nullptr);
+    EventSystem::Tap(Child(*home, path));
+    Frames(3);
+    ASSERT_EQ(lobby->CurrentWindow(), expected) << lobby->CurrentWindow()->gameObject()->name;
+    EXPECT_TRUE(expected->gameObject()->activeInHierarchy());
+    EventSystem::Tap(Child(*expected, "WindowHeader/BackButton"));
+    Frames(3);
+    ASSERT_TRUE(lobby->IsOnDesktop()) << "the back button returns home";
+  }
+  // The menu's badges are bound: a badge object under each badge binder, shown only with a new badge.
+  for (auto* binder : home->gameObject()->GetComponentsInChildren<UINotificationBinder>(true)) {
+    SCOPED_TRACE(binder->gameObject()->name);
+    Platform::Transform* badge = FindPath(binder->gameObject()->transform(), "Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->gameObject()->activeSelf(), binder->CountNewNotifications() > 0);
+  }
+}
+
 TEST_F(PopupPrefabsTest, AWindowTemplateNoEmptyFieldTakesIsStillCopiedAndSaidSo) {
   std::string text = ShippedLobbyScene();
   // Listed twice: the second copy finds its field taken; a missing template is logged, the rest load.
@@ -231,7 +297,14 @@ TEST_F(PopupPrefabsTest, TheFirstHomeScreenOpensTheDailyRewardThenTheRunningOffe
   ASSERT_TRUE(popup->IsOpen());
   ASSERT_NE(popup->Offer(), nullptr);
   EXPECT_EQ(popup->Offer()->Type(), StarterPack);
-  popup->Close();
+  // The shipped close button: hidden while the delay runs, shown once it has passed, and its tap closes.
+  Platform::GameObject& close = Child(*popup, "CloseButton");
+  EXPECT_FALSE(close.activeSelf()) << "the delay runs";
+  for (int i = 0; i < 60 * 5 && !close.activeSelf(); ++i) Frame();
+  ASSERT_TRUE(close.activeSelf()) << "the widget shows once the delay has passed, not only the flag";
+  EXPECT_TRUE(popup->ShowButtonClose());
+  EventSystem::Tap(close);
+  EXPECT_FALSE(popup->IsOpen());
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_FALSE(popup->IsOpen()) << "one running offer, shown once";
   EXPECT_FALSE(_log.Contains("no daily rewards popup"));
