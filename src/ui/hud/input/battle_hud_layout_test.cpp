@@ -3,6 +3,7 @@
 // centre lands in the pawn's input record through that control alone; the zoom control setting picks
 // the aim button or the zoom slider, the slider holds aim, and the move stick follows its design toggle.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,17 @@
 #include "battle/world/player_data.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
+#include "platform/type_catalogue.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/offline_hud_test_support_test.h"
 #include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "uikit/binding/binder.h"
+#include "uikit/binding/command_binders.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
 
@@ -109,6 +114,9 @@ const ControlCase Controls[] = {
     {"ActivePerk1", &InputData::UsePerk1},
     {"ActivePerk2", &InputData::UsePerk2},
     {"ActivePerk3", &InputData::UsePerk3},
+    {"PauseButton", &InputData::Pause},
+    {"StatsButton", &InputData::OpenModeScores},
+    {"OpenMapButton", nullptr},
 };
 
 TEST_F(BattleHudLayout, EveryShownControlHasItsOwnAreaAndItsTapReachesThePawn) {
@@ -141,6 +149,12 @@ TEST_F(BattleHudLayout, EveryShownControlHasItsOwnAreaAndItsTapReachesThePawn) {
       clicks.clear();
       const Platform::Rect r = RectOf(*HudChild(c->name));
       TapAt(r.min + r.size / 2.0f);
+      // A control its state disables (a perk cooling down, a blocked side move) takes the tap and does
+      // nothing; no other control may take it either way.
+      if (!HudChild(c->name)->GetComponent<Platform::Button>()->interactable()) {
+        EXPECT_TRUE(clicks.empty()) << mode << ": the tap on the disabled " << c->name << " went elsewhere";
+        continue;
+      }
       EXPECT_EQ(clicks[c->name], 1) << mode << ": " << c->name << " took its tap";
       EXPECT_EQ(clicks.size(), 1u) << mode << ": the tap on " << c->name << " reached another control";
       if (c->flag != nullptr) {
@@ -161,7 +175,8 @@ TEST_F(BattleHudLayout, EveryShownControlHasItsOwnAreaAndItsTapReachesThePawn) {
   EXPECT_FALSE(HudChild("ZoomSlider")->activeSelf());
   checkAll("Fingers");
   for (const auto& m : log.Messages())
-    EXPECT_EQ(m.find("[ABinder] - Init Fail"), std::string::npos) << "every HUD binder finds its member: " << m;
+    EXPECT_EQ(m.find("[ABinder] - Init Fail"), std::string::npos)
+        << "every HUD binder finds its member: " << m;
   view->HardQuit();
   Frame();
 }
@@ -184,6 +199,7 @@ TEST_F(BattleHudLayout, TheZoomSliderHoldsAimWithTheDefaultSettings) {
     int onFrames = 0, frames = 0;
     for (int i = 0; i < 60 && PawnAlive(); ++i) {
       Frame();
+      if (!PawnAlive()) break;
       if (!aiming() && onFrames == 0) continue;  // the request is on its way
       ++frames;
       onFrames += aiming();
@@ -193,6 +209,80 @@ TEST_F(BattleHudLayout, TheZoomSliderHoldsAimWithTheDefaultSettings) {
     for (int i = 0; i < 10; ++i) Frame();
   }
   EXPECT_TRUE(held) << "aim taken through the slider stays on while the slider is up\n" << Journal();
+  view->HardQuit();
+  Frame();
+}
+
+// Every value and command of the HUD's view model reaches a widget of the shipped HUD: each bindable
+// property has a binder reading it from the HUD, each command a button calling it; the object-valued
+// properties (read by code) and the always-empty second defence slot are the exceptions.
+TEST_F(BattleHudLayout, EveryValueAndCommandOfTheHudIsBoundInTheShippedHud) {
+  Start();
+  if (HasFatalFailure()) return;
+  std::set<std::string> bound, called;
+  for (const auto* binder : hudObject->GetComponentsInChildren<Lumora::Binding::ABinder>(true))
+    if (binder->SourceComponent() == hud) bound.insert(binder->MemberName());
+  for (const auto* call : hudObject->GetComponentsInChildren<Lumora::Binding::CallBinder>(true))
+    if (call->_target.Get() == hud) called.insert(call->_methodName);
+  const std::set<std::string> byCode = {"GameModeData", "PlayerUI", "FarHudDragPanelRedirector", "Aim",
+                                        "BattleMapView", "Input", "IsRiffleLikeWeapon",
+                                        "IsDefence2ConsEnable",
+                                        // the final shot window reads the last victim from the HUD
+                                        "LastVictimName", "LastVictimScore", "LastVictimTablePosition"};
+  const Platform::ClassInfo* info = Platform::ComponentCatalogue().ClassOf(*hud);
+  ASSERT_NE(info, nullptr);
+  for (const Platform::PropertyInfo& p : info->OwnProperties()) {
+    if (p.HasMarker(Platform::BindableMarker) && !byCode.contains(p.Name)) {
+      EXPECT_TRUE(bound.contains(p.Name)) << p.Name << " is on no widget";
+    }
+  }
+  for (const Platform::MethodInfo& m : info->OwnMethods()) {
+    if (m.HasMarker(Platform::BindableMarker)) {
+      EXPECT_TRUE(bound.contains(m.Name)) << m.Name << " is on no widget";
+    }
+    if (m.HasMarker(Platform::CallableMarker)) {
+      EXPECT_TRUE(called.contains(m.Name)) << m.Name << " is on no button";
+    }
+  }
+  // Values reach their texts: the pawn's health and the magazine as the HUD reads them.
+  for (int i = 0; i < 20; ++i) Frame();
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 10; ++i) Frame();  // a tenth-frame rebind
+  const auto textOf = [&](std::initializer_list<const char*> path) {
+    Platform::GameObject* o = hudObject;
+    for (const char* name : path) {
+      Platform::GameObject* next = nullptr;
+      for (Platform::Transform* child : o->transform().Children())
+        if (child->gameObject()->name == name) next = child->gameObject();
+      if (next == nullptr) return std::string("<no ") + name + ">";
+      o = next;
+    }
+    return o->GetComponent<Platform::TextLabel>()->text();
+  };
+  if (PawnAlive()) {
+    EXPECT_EQ(textOf({"Status", "Health"}), std::to_string(hud->Health()));
+    EXPECT_EQ(textOf({"Status", "HealthMax"}), std::to_string(hud->HealthMax()));
+    EXPECT_EQ(textOf({"ReloadButton", "Ammo"}), std::to_string(hud->Ammo()));
+    EXPECT_EQ(textOf({"ReloadButton", "TotalAmmo"}), std::to_string(hud->TotalAmmo()));
+    EXPECT_EQ(textOf({"TargetDistance"}), hud->TargetDistance());
+  }
+
+  // The render-quality control reads the shipped frame-rate display; the toasts have their queues.
+  ASSERT_NE(hud->_fpsDisplay.Get(), nullptr);
+  EXPECT_EQ(hud->_fpsDisplay->gameObject()->name, "FpsDisplay");
+  auto* streaks = dynamic_cast<UINotificationQueue*>(hud->_killStreaksNotify.Get());
+  ASSERT_NE(streaks, nullptr);
+  EXPECT_NE(dynamic_cast<UINotificationQueue*>(hud->_contractsNotify.Get()), nullptr);
+  EXPECT_NE(hud->GetAim(), nullptr) << "the crosshair";
+  // A head shot's kill-streak bit becomes a toast on the shipped queue and its text.
+  const Platform::Entity self = controller->PlayerEntity();
+  Battle::PlayerData data = Manager()->GetComponentData<Battle::PlayerData>(self);
+  data.SetKillStreaks(1u << 5);  // Headshot
+  Manager()->SetComponentData(self, data);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_NE(streaks->Message().find("Killstreaks/Headshot"), std::string::npos) << streaks->Message();
+  EXPECT_EQ(textOf({"KillStreaksNotify", "Message"}), streaks->Message());
   view->HardQuit();
   Frame();
 }
@@ -217,7 +307,8 @@ TEST_F(BattleHudLayout, TheDeathWindowOpensWithItsKillerAndTimeOfDeath) {
   auto* bridge = view->MainPlayerUI()->gameObject()->GetComponent<BattleHudPlayerUI>();
   ASSERT_NE(bridge, nullptr);
   bridge->OpenDeathWindow(killer);  // what the controller calls when its pawn dies
-  auto* window = dynamic_cast<Lumora::UI::DeathWindow*>(dynamic_cast<PlayerUI*>(view->MainPlayerUI())->DeathWindow());
+  auto* window =
+      dynamic_cast<Lumora::UI::DeathWindow*>(dynamic_cast<PlayerUI*>(view->MainPlayerUI())->DeathWindow());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsOpened());
   EXPECT_EQ(window->KillerName(), killerName);
