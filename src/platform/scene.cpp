@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/animation_curve.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
@@ -660,8 +661,33 @@ void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::
       }
       return;
     }
+    case EValueKind::AnimationCurve: {
+      // {"keys": [{"m_Time": t, "m_Value": v, "m_InTangent": a, "m_OutTangent": b}, ...]}, the keys in
+      // any order; a key without time or value is refused rather than read as 0.
+      const auto keys = value.is_object() ? value.find("keys") : value.end();
+      if (!value.is_object() || keys == value.end() || !keys->is_array())
+        Fail(where, "expected {\"keys\": [...]}");
+      std::vector<Keyframe> frames;
+      for (const Json& key : *keys) {
+        const auto number = [&](const char* name, bool required) -> float {
+          const auto found = key.is_object() ? key.find(name) : key.end();
+          if (found == key.end() || !found->is_number()) {
+            if (required) Fail(where, std::string("a curve key needs a number ") + name);
+            return 0.0f;
+          }
+          return found->get<float>();
+        };
+        Keyframe frame;
+        frame.time = number("m_Time", true);
+        frame.value = number("m_Value", true);
+        frame.inTangent = number("m_InTangent", false);
+        frame.outTangent = number("m_OutTangent", false);
+        frames.push_back(frame);
+      }
+      static_cast<AnimationCurve*>(slot)->SetKeys(std::move(frames));
+      return;
+    }
     case EValueKind::Class:
-    case EValueKind::AnimationCurve:
       break;
   }
   Fail(where, "field type cannot be set from a description");

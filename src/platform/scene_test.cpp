@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/animation_curve.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
@@ -32,6 +33,7 @@ class Recorder : public MonoBehaviour {
   float speed = 1.0f;
   std::string label;
   std::vector<std::int16_t> list;
+  AnimationCurve curve;
   ETestColor color = ETestColor::Red;
   bool throwInUpdate = false;
 
@@ -41,7 +43,8 @@ class Recorder : public MonoBehaviour {
         .Field("speed", &Recorder::speed)
         .Field("label", &Recorder::label)
         .Field("list", &Recorder::list)
-        .Field("color", &Recorder::color);
+        .Field("color", &Recorder::color)
+        .Field("curve", &Recorder::curve);
   }
 
  protected:
@@ -422,6 +425,25 @@ TEST_F(SceneTest, ScenesAndPrefabsLoadFromJson) {
   EXPECT_TRUE(Take().empty()) << "templates never wake";
   Instantiate(bullet);
   EXPECT_EQ(Take(), (Lines{"Bullet(Clone)::Awake", "Bullet(Clone)::OnEnable"}));
+}
+
+TEST_F(SceneTest, CurveFieldsLoadTheirKeysAndRefuseKeysWithoutTimeOrValue) {
+  const char* scene =
+      R"({"objects": [{"name": "C", "components": [{"type": "Tests.Recorder", "fields": {"curve":
+      {"keys": [{"m_Time": 1, "m_Value": 10, "m_InTangent": 0, "m_OutTangent": 0}, {"m_Time": 0, "m_Value": 0}]}}}]}]})";
+  Scene& loaded = _scenes.LoadSceneFromJson("Curve", scene);
+  const auto* r = loaded.GetRootGameObjects()[0]->GetComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_FLOAT_EQ(r->curve.Evaluate(0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(r->curve.Evaluate(1.0f), 10.0f);
+  for (const char* bad : {R"({"keys": [{"m_Value": 1}]})", R"({"keys": [{"m_Time": 0}]})", R"([1, 2])",
+                          R"({"keys": [{"m_Time": "0", "m_Value": 1}]})"}) {
+    const std::string text =
+        std::string(
+            R"({"objects": [{"name": "C", "components": [{"type": "Tests.Recorder", "fields": {"curve": )") +
+        bad + "}}]}]}";
+    EXPECT_THROW(_scenes.LoadSceneFromJson("Bad", text, LoadSceneMode::Additive), SceneLoadError) << bad;
+  }
 }
 
 // A shared asset and a component that points at one.

@@ -1,7 +1,9 @@
 // Fixture of the HUD over an offline client battle: the offline battle with the binding, widget and HUD
-// classes registered, so the battle spawns the shipped HUD as the controllers' window manager. Tests only.
+// classes registered and the player settings installed as the program's start-up does, so the battle
+// spawns the shipped HUD as the controllers' window manager. Tests only.
 #pragma once
 
+#include "core/game_settings.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/widgets/widget_classes.h"
@@ -20,6 +22,7 @@ class OfflineHudTest : public View::Testing::OfflineBattleTest {
     Lumora::UI::RegisterWidgetClasses();
     RegisterHudClasses();
   }
+  void BeforeGameRootBoots() override { Common::Engine::InstallSettingsFactory(); }  // as main does
   void TearDown() override {
     Spectator::PlayerControllerUI::Factory = nullptr;
     OfflineBattleTest::TearDown();

@@ -78,9 +78,9 @@ class Hud : public Lumora::UI::UIWindow {
   float _crosshairSmoothTime = 0.01f;                   // seconds
   float _shakePower = 0.015f;
   float _shakeDuration = 0.15f;
-  // Toast queues; borrowed, set by the scene wiring.
-  IHudNotificationQueue* _contractsNotify = nullptr;
-  IHudNotificationQueue* _killStreaksNotify = nullptr;
+  // Toast queues (components that are an IHudNotificationQueue), set by the scene wiring.
+  Platform::ObjectRef<Platform::Component> _contractsNotify;
+  Platform::ObjectRef<Platform::Component> _killStreaksNotify;
 
   // [SECTION] Events
   Lumora::Event<Platform::Entity, Platform::Entity> MyMobSpawned;
@@ -257,6 +257,9 @@ class Hud : public Lumora::UI::UIWindow {
   float PerkCooldown(int slot) const;
   bool IsPerkEnable(int slot) const { return !(PerkCooldown(slot) > 0.0f) && !(PerkRollback(slot) > 0.0f); }
   bool IsGoSideBlocked(bool left) const;
+  static IHudNotificationQueue* QueueOf(const Platform::ObjectRef<Platform::Component>& ref) {
+    return dynamic_cast<IHudNotificationQueue*>(ref.Get());
+  }
   // The last victim's score and place + 1 in the local game's table; (0, 0) without one.
   std::pair<std::int32_t, std::int32_t> LastVictimEntry() const;
   // 1 − progress of the consumable's buff while it is in the state, else 0 (and 0 without a pawn).

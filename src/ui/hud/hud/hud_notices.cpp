@@ -142,7 +142,7 @@ void Hud::ShowKillStreaks() {
         context.Localize(Lumora::StringFormat("PlayerUI/Hud/Killstreaks/{0}", ShownName(shown)));
     Lumora::StringFormatTo(message, " +{0} ", score);
     message += context.Localize("PlayerUI/Hud/Killstreaks/Points");
-    if (_killStreaksNotify != nullptr) _killStreaksNotify->AddInQ(shown, message);
+    if (IHudNotificationQueue* queue = QueueOf(_killStreaksNotify)) queue->AddInQ(shown, message);
   }
   data.ClearKillStreaks();
   store->SetComponentData(player, data);
@@ -192,7 +192,7 @@ void Hud::ShowContractProgress() {
       std::string message =
           Lumora::StringFormat("{0}: {1}/{2}", context.Localize(goal.LocalizationKey()), v, n);
       if (v == n) message.append("\n").append(context.Localize("Common/ContractViewModel/Completed"));
-      if (_contractsNotify != nullptr) _contractsNotify->AddInQ(0, message);
+      if (IHudNotificationQueue* queue = QueueOf(_contractsNotify)) queue->AddInQ(0, message);
     }
   }
   if (consumed) store->SetComponentData(player, data);

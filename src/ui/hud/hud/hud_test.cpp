@@ -37,7 +37,7 @@ class ScriptedFps final : public FPSDisplay {
   std::int32_t FPS() const override { return fps; }
 };
 
-class RecordingQueue final : public IHudNotificationQueue {
+class RecordingQueue final : public Platform::MonoBehaviour, public IHudNotificationQueue {
  public:
   std::vector<std::pair<std::int32_t, std::string>> shown;
   void AddInQ(std::int32_t kind, const std::string& message) override { shown.emplace_back(kind, message); }
@@ -429,7 +429,7 @@ TEST_F(HudViewModel, SteadyFramesWithFortyBoundWidgetsAllocateNothing) {
 
 TEST_F(HudViewModel, KillStreakNoticesNameTheSeriesAndClearTheBits) {
   SpawnPawn();
-  RecordingQueue queue;
+  RecordingQueue& queue = *Make("KillStreaks", hud->gameObject())->AddComponent<RecordingQueue>();
   hud->_killStreaksNotify = &queue;
   Frame();
   Battle::PlayerData data = Store().GetComponentData<Battle::PlayerData>(player);
@@ -453,7 +453,7 @@ TEST_F(HudViewModel, KillStreakNoticesNameTheSeriesAndClearTheBits) {
 
 TEST_F(HudViewModel, ContractNoticesShowProgressUpToTheGoalAndConsumeTheDelta) {
   SpawnPawn();
-  RecordingQueue queue;
+  RecordingQueue& queue = *Make("Contracts", hud->gameObject())->AddComponent<RecordingQueue>();
   hud->_contractsNotify = &queue;
   auto profile = Profile::Store::PlayerProfile::CreateEmpty();
   battle.profile = &profile;

@@ -62,7 +62,8 @@ TEST_F(BattleHudContent, TheShippedHudSpawnsInABattleAndItsFireButtonReachesTheP
   auto* panel = dynamic_cast<HudDragPanel*>(controller->_hudDragPanel.Get());
   ASSERT_NE(panel->Input(), nullptr);
 
-  for (const char* name : {"FireButton", "AimButton", "ReloadButton", "MoveLeft", "MoveRight"})
+  // The aim button shows only without slider zoom (the default); the layout test taps it.
+  for (const char* name : {"FireButton", "ReloadButton", "MoveLeft", "MoveRight"})
     EXPECT_NE(FindButton(name), nullptr) << name;
   Platform::Button* fire = FindButton("FireButton");
   ASSERT_NE(fire, nullptr);

@@ -8,6 +8,7 @@
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/input/touch_surfaces.h"
+#include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/world/game_world_view.h"
 
@@ -59,10 +60,17 @@ void BattleHudPlayerUI::OnMobDie(Platform::Entity victim, Platform::Entity kille
   if (Hud* hud = GetHud()) hud->OnMobDie(victim, killer, weapon, hitPoint, death);
 }
 
-void BattleHudPlayerUI::OpenDeathWindow(Platform::Entity) {
+void BattleHudPlayerUI::OpenDeathWindow(Platform::Entity killer) {
   PlayerUI* ui = Manager();
   if (ui == nullptr) return;
-  if (Lumora::UI::UIWindow* window = ui->DeathWindow()) ui->Open(*window);
+  Lumora::UI::UIWindow* window = ui->DeathWindow();
+  if (window == nullptr) return;
+  // The death window's own opening keeps the killer and the time of death; a plain open would show
+  // an unknown killer and a countdown from the match start.
+  if (auto* death = dynamic_cast<Lumora::UI::DeathWindow*>(window))
+    death->Open(killer);
+  else
+    ui->Open(*window);
 }
 
 void BattleHudPlayerUI::CloseAll() {

@@ -35,12 +35,15 @@ class OfflineBattleTest : public ViewTest {
     Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
     Battle::RegisterBattleHostSystems();
     MountShippedContent();
+    BeforeGameRootBoots();
     state = Battle::Testing::BootGameRoot(Platform::SceneManager::Main().ActiveScene());
     ASSERT_TRUE(Common::Engine::Game::IsAlive());
     Battle::GameWorld::StorageOverride = &storage;
     Battle::GameWorld::OfflineApiSource = &profile;
     Battle::GameWorld::ClientDistributor = &distributor;
   }
+  // Where a fixture installs what the program's start-up installs before the game root wakes.
+  virtual void BeforeGameRootBoots() {}
   void TearDown() override {
     Battle::GameWorld::StorageOverride = nullptr;
     Battle::GameWorld::OfflineApiSource = nullptr;
