@@ -256,8 +256,9 @@ TEST_F(BattleStorageRedisTest, BuiltWhileTheStoreIsDownItConnectsWhenTheStoreCom
 }
 
 // The battle host's lookup: the GET goes at once, the answer is collected by a non-blocking poll (at once
-// when it is already there, else on a later frame of the main loop); a store that is down answers Failed at once, and until the back-off has passed no connect is
-// tried again (a store that does not answer a connect would stall the caller for its time-out).
+// when it is already there, else on a later frame of the main loop); a store that is down answers Failed at
+// once, and until the back-off has passed no connect is tried again (a store that does not answer a connect
+// would stall the caller for its time-out).
 TEST_F(BattleStorageRedisTest, LookupsWithoutWaitingAreCollectedByThePoll) {
   auto storage = Open(SharedRedis().Location());
   storage->SetMatchData(MakeMatch(9, std::chrono::minutes(1)));
