@@ -40,8 +40,8 @@
 #include "core/content_loader.h"
 #include "core/redis_fixture_test.h"
 #include "framework/string_format.h"
-#include "network/network_test_support_test.h"
 #include "messaging/udp/udp_protocol.h"
+#include "network/network_test_support_test.h"
 
 namespace Korvane::App::Testing {
 namespace {
@@ -52,8 +52,7 @@ using Lumora::AsyncApi::ETransceiverState;
 
 constexpr int MatchSeconds = 15;            // every match of the host's design data lasts this long
 constexpr auto MatchTimeout = 60s;          // joining, or playing until the results, at most
-constexpr int SocketWaitMilliseconds = 20;
-static int FloodPerFrame = std::getenv("FLOOD") ? std::atoi(std::getenv("FLOOD")) : 100;  // one client frame waits this long for a datagram at most
+constexpr int SocketWaitMilliseconds = 20;  // one client frame waits this long for a datagram at most
 
 // The client world's state application (the real one), with a count of what reached it.
 class SeenByTheClient final : public Battle::ILocalSessionSystem {
@@ -197,7 +196,6 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     manager->BattleHostConnector()->SetSender(peer.get());
   }
   void AskToPlay(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
-
     std::optional<EMessageStatus> answer;
     auto ask = [&] {
       answer.reset();
@@ -348,7 +346,8 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
   std::uint32_t session = 900000;
   std::size_t sent = 0;
   while (Clock::now() - start < 4s) {
-    for (int i = 0; i < 100; ++i, ++sent) Battle::GameWorld::BattleApi()->StartPlay(6000 + i, session++, false);
+    for (int i = 0; i < 100; ++i, ++sent)
+      Battle::GameWorld::BattleApi()->StartPlay(6000 + i, session++, false);
     Battle::Api::NetInputData input;  // the seated player keeps playing
     input.PlayerRoomId = seen->Seat;
     Battle::GameWorld::BattleApi()->SendInput(input);
@@ -364,7 +363,8 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
   const auto& lines = host.ErrLines;
   EXPECT_LE(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) {
-                            return l.find("[BattleApiReceiver] - StartPlay from player 6") != std::string::npos;
+                            return l.find("[BattleApiReceiver] - StartPlay from player 6") !=
+                                   std::string::npos;
                           }),
             200)
       << "nor logged request by request";

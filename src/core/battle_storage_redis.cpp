@@ -162,8 +162,8 @@ void BattleStorageRedis::GetMatchDataNoWait(std::uint32_t sessionId, MatchLookup
         } else if (json) {
           try {
             Debug::Log(Modules::Battle,
-                       Lumora::StringFormat("[BattleStorageRedis] - GetMatchData: {0} \n[Json]\n{1}", sessionId,
-                                            MatchJsonForLog(*json)));
+                       Lumora::StringFormat("[BattleStorageRedis] - GetMatchData: {0} \n[Json]\n{1}",
+                                            sessionId, MatchJsonForLog(*json)));
             JsonSerializer serializer;
             serializer.Read(*json);
             data.Load(serializer);

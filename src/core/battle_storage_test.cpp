@@ -284,6 +284,48 @@ TEST_F(BattleStorageRedisTest, BuiltWhileTheStoreIsDownItConnectsWhenTheStoreCom
   EXPECT_TRUE(storage->Client().Connected());
 }
 
+// The battle host's lookup: the GET goes at once, the answer is collected by a non-blocking poll (at once
+// when it is already there, else on a later frame of the main loop); a store that is down answers Failed at
+// once, and until the back-off has passed no connect is tried again (a store that does not answer a connect
+// would stall the caller for its time-out).
+TEST_F(BattleStorageRedisTest, LookupsWithoutWaitingAreCollectedByThePoll) {
+  auto storage = Open(SharedRedis().Location());
+  storage->SetMatchData(MakeMatch(9, std::chrono::minutes(1)));
+  std::optional<EMatchLookup> found, absent;
+  BattleData data;
+  storage->GetMatchDataNoWait(9, [&](EMatchLookup outcome, const BattleData& d) {
+    found = outcome;
+    data = d;
+  });
+  storage->GetMatchDataNoWait(10, [&](EMatchLookup outcome, const BattleData&) { absent = outcome; });
+  auto& scheduler = Platform::TaskScheduler::Main();
+  for (int frame = 1; frame <= 10000 && !(found && absent); ++frame) scheduler.RunUpdateFrame(frame, frame);
+  ASSERT_TRUE(found && absent);
+  EXPECT_EQ(*found, EMatchLookup::Found);
+  EXPECT_EQ(data.SessionId, 9u);
+  EXPECT_EQ(*absent, EMatchLookup::Absent);
+  scheduler.Reset();
+
+  Testing::RedisTestServer store;
+  ASSERT_TRUE(store.Start());
+  store.Stop();
+  auto down = Open(store.Location());
+  std::optional<EMatchLookup> failed;
+  down->GetMatchDataNoWait(1, [&](EMatchLookup outcome, const BattleData&) { failed = outcome; });
+  EXPECT_EQ(failed, EMatchLookup::Failed);
+  ASSERT_TRUE(store.Restart());
+  failed.reset();
+  down->GetMatchDataNoWait(1, [&](EMatchLookup outcome, const BattleData&) { failed = outcome; });
+  EXPECT_EQ(failed, EMatchLookup::Failed) << "within the back-off: no connect tried";
+  EXPECT_FALSE(down->Client().Connected());
+  for (int i = 0; i < 12; ++i) Platform::Clock::Default().StepFrame(0.1);
+  failed.reset();
+  down->GetMatchDataNoWait(1, [&](EMatchLookup outcome, const BattleData&) { failed = outcome; });
+  for (int frame = 1; frame <= 10000 && !failed; ++frame) scheduler.RunUpdateFrame(frame, frame);
+  EXPECT_EQ(failed, EMatchLookup::Absent) << "connected after the back-off";
+  scheduler.Reset();
+}
+
 TEST_F(BattleStorageRedisTest, ServerRecordsGoIntoTheSharedHash) {
   auto storage = Open(SharedRedis().Location());
   auto stat = MakeStat(7777, "active", NowMs);

@@ -224,10 +224,18 @@ bool RedisClient::Ping() {
 
 bool RedisClient::SendNoWait(std::initializer_list<std::string_view> args, ReplyHandler& handler,
                              std::string& failure) {
+  const double now = Platform::Clock::Default().RealtimeSinceStartup();
+  // A store that cannot be reached may take the whole connect time-out to say so: a caller that must not
+  // wait (the battle host's frame) tries to connect at most once per back-off and fails at once between.
+  if (!Connected() && now < _noWaitConnectAfter) {
+    failure = "Redis on " + Where() + ": not connected, the next connect is tried later";
+    return false;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       EnsureConnected();
     } catch (const RedisException& e) {
+      _noWaitConnectAfter = now + NoWaitConnectBackoffSeconds;
       failure = e.what();
       return false;
     }

@@ -129,6 +129,9 @@ class RedisClient {
   std::unique_ptr<redisContext, ContextDeleter> _context;
   std::deque<Owed> _pending;  // answers owed by HashSetNoWait, oldest first
   int _reconnects = 0;
+  // A no-wait call whose connect failed waits this long (platform real time) before it connects again.
+  static constexpr double NoWaitConnectBackoffSeconds = 1.0;
+  double _noWaitConnectAfter = -1e9;
 };
 
 }  // namespace Korvane::Common::Core

@@ -200,12 +200,12 @@ void BattleApiReceiver::SettleLookup(std::uint32_t matchSession, MatchLookup& lo
 }
 
 std::optional<BattleApiReceiver::EMessageStatus> BattleApiReceiver::LookUpMatch(std::uint64_t uid,
-                                                                              std::uint32_t matchSession,
-                                                                              Core::BattleData& match) {
+                                                                                std::uint32_t matchSession,
+                                                                                Core::BattleData& match) {
   const double now = Platform::Clock::Default().RealtimeSinceStartup();
   for (int pass = 0; pass < 2; ++pass) {
-    if (auto it = _lookups.find(matchSession); it != _lookups.end() && !it->second->Pending &&
-                                               it->second->HoldUntil == 0) {
+    if (auto it = _lookups.find(matchSession);
+        it != _lookups.end() && !it->second->Pending && it->second->HoldUntil == 0) {
       const std::shared_ptr<MatchLookup> done = it->second;
       SettleLookup(matchSession, *done, now);
     }
@@ -242,11 +242,12 @@ std::optional<BattleApiReceiver::EMessageStatus> BattleApiReceiver::LookUpMatch(
     auto lookup = std::make_shared<MatchLookup>();
     lookup->Waiting.push_back(uid);
     _lookups[matchSession] = lookup;
-    _storage->GetMatchDataNoWait(matchSession, [lookup](Core::EMatchLookup outcome, const Core::BattleData& data) {
-      lookup->Pending = false;
-      lookup->Outcome = outcome;
-      if (outcome == Core::EMatchLookup::Found) lookup->Data = data;
-    });
+    _storage->GetMatchDataNoWait(matchSession,
+                                 [lookup](Core::EMatchLookup outcome, const Core::BattleData& data) {
+                                   lookup->Pending = false;
+                                   lookup->Outcome = outcome;
+                                   if (outcome == Core::EMatchLookup::Found) lookup->Data = data;
+                                 });
     if (lookup->Pending) return EMessageStatus::SessionNotReadyYet;
     // A store in memory answered at once: take its answer on the next pass.
   }

@@ -137,7 +137,7 @@ class BattleApiReceiver final : public Api::IBattleApi {
   std::unordered_map<std::uint32_t, std::shared_ptr<MatchLookup>> _lookups;
   std::map<std::pair<std::uint32_t, std::uint64_t>, double> _absentPlayers;  // (match, uid) -> until
   std::unordered_map<const Lumora::Network::Peer*, PeerBudget> _startPlayBudgets;
-  double _lastStartPlayDropLog = -1e9;  // real seconds
+  double _lastStartPlayDropLog = -1e9;                               // real seconds
   std::unordered_map<std::uint32_t, std::uint16_t> _battleSessions;  // match session -> battle session
   std::unordered_map<std::uint16_t, std::weak_ptr<Lumora::Network::Peer>> _seats;  // raw player id -> peer
   double _lastRefusalLog = -1e9;  // real seconds; refusals are logged at most once a second

@@ -212,8 +212,11 @@ class HeldStorage final : public Common::Core::IBattleStorage {
     ++lookups;
     held.emplace_back(id, std::move(done));
   }
-  void GetAllBattleServers(Common::Core::BattleServerTable& servers) override { ram.GetAllBattleServers(servers); }
-  bool GetOneBattleServer(const std::string& key, std::shared_ptr<Common::Core::BattleServerStat>& stat) override {
+  void GetAllBattleServers(Common::Core::BattleServerTable& servers) override {
+    ram.GetAllBattleServers(servers);
+  }
+  bool GetOneBattleServer(const std::string& key,
+                          std::shared_ptr<Common::Core::BattleServerStat>& stat) override {
     return ram.GetOneBattleServer(key, stat);
   }
   Platform::Task<bool> SetOneBattleServer(const std::string& key,

@@ -386,7 +386,8 @@ TEST_F(GameWorldTest, APlayerAbsentFromTheRecordEndsTheWaitWithItsText) {
   root.SendStartPlay(4242, 700);
   for (int i = 0; i < 6; ++i) frame();
   EXPECT_EQ(CountLog("[GameWorld] - StartPlay_Response: SessionPlayerAbsent"), 1u);
-  EXPECT_EQ(CountLog("[GameWorld] - SendStartPlay: uid 4242 : match session id 700"), 1u) << "not asked again";
+  EXPECT_EQ(CountLog("[GameWorld] - SendStartPlay: uid 4242 : match session id 700"), 1u)
+      << "not asked again";
   EXPECT_EQ(CountLog("[GameWorld] - HardQuit: Immediate quit"), 1u);
   GameWorld::ClientDistributor = nullptr;
 }

@@ -7,11 +7,11 @@
 #include "gamedata/skins_info.h"
 #include "gamedata/weapon_info.h"
 #include "integrations/tracegrid.h"
+#include "messaging/config_serializer.h"
 #include "platform/log_output.h"
 #include "profile/server/controller_test_support_test.h"
 #include "profile/server/info_controller.h"
 #include "profile/server/match_controller.h"
-#include "messaging/config_serializer.h"
 
 namespace Korvane::Profile::Testing {
 namespace {

@@ -12,12 +12,12 @@
 #include "gamedata/loot_section.h"
 #include "gamedata/quests_info.h"
 #include "gamedata/small_settings.h"
-#include "telemetry/analytics/analytics.h"
-#include "telemetry/analytics/pulsegrid_state.h"
 #include "profile/server/analytic_helper.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/analytics/pulsegrid_state.h"
 
 namespace Korvane::Profile::Controllers {
 
@@ -54,11 +54,12 @@ std::int64_t DailyIndex(const Lumora::DateTime& utc) {
 // What the shop sells: the offers of its five groups, the running special offers (the first section) and
 // the league box of the player's tier (the loot window's card; a tier past the table takes the last one).
 bool SoldByShop(const ShopLootBoxInfo& shop, const Store::PlayerProfile& profile) {
-  if (shop.ShopLootBoxType == GDI::Loot::EShopLootBoxType::SpecialOffer) return true;  // running: checked after
+  if (shop.ShopLootBoxType == GDI::Loot::EShopLootBoxType::SpecialOffer)
+    return true;  // running: checked after
   const GDI::Loot::LootGdInfoSection& loot = LootSettings();
-  for (const GDI::Loot::ShopGroupInfo* group : {&loot.ShopArsenalGroup, &loot.ShopSkinsGroup,
-                                                &loot.ShopConsumablesGroup, &loot.ShopHardGroup,
-                                                &loot.ShopSoftGroup}) {
+  for (const GDI::Loot::ShopGroupInfo* group :
+       {&loot.ShopArsenalGroup, &loot.ShopSkinsGroup, &loot.ShopConsumablesGroup, &loot.ShopHardGroup,
+        &loot.ShopSoftGroup}) {
     for (const auto& offer : group->ShopLootInfos)
       if (offer != nullptr && offer->Type() == shop.Type()) return true;
   }

@@ -215,8 +215,8 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
   ASSERT_NE(offer, nullptr);
   const EntityType timerId = timer->Type();
   const EntityType offerId = offer->Type();
-  const ShopLootBoxInfo* storePack = FindItem<ShopLootBoxInfo>(
-      ShippedRoot().Loot(), [](const ShopLootBoxInfo& b) { return b.IsInApp(); });
+  const ShopLootBoxInfo* storePack =
+      FindItem<ShopLootBoxInfo>(ShippedRoot().Loot(), [](const ShopLootBoxInfo& b) { return b.IsInApp(); });
   ASSERT_NE(storePack, nullptr) << "the content's hard-money packs carry store keys";
   ASSERT_EQ(storePack->OpenPrice.Amount, 0u) << "free in game: only the store may sell it";
   const EntityType storePackId = storePack->Type();
@@ -279,8 +279,8 @@ TEST_F(LootControllerTest, RefusedRequestsChangeSaveAndPushNothing) {
        EMessageStatus::Locked},
       {"the league box of another tier", rich,
        [=](Api::IProfileApi& api) { return api.BuyBox(otherTierLeague); }, EMessageStatus::Locked},
-      {"a store pack for in-game money", rich,
-       [=](Api::IProfileApi& api) { return api.BuyBox(storePackId); }, EMessageStatus::Locked},
+      {"a store pack for in-game money", rich, [=](Api::IProfileApi& api) { return api.BuyBox(storePackId); },
+       EMessageStatus::Locked},
       {"opening an ended special offer",
        [=](Store::PlayerProfile& t) {
          rich(t);

@@ -18,14 +18,14 @@
 #include "gamedata/small_settings.h"
 #include "gamedata/weapon_info.h"
 #include "gamedata/weapon_stats.h"
-#include "telemetry/analytics/analytics.h"
-#include "telemetry/analytics/pulsegrid_state.h"
 #include "profile/server/analytic_helper.h"
 #include "profile/server/contract_analytics.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/analytics/pulsegrid_state.h"
 
 namespace Korvane::Profile::Controllers {
 
@@ -119,7 +119,7 @@ Platform::Task<BattleRewards> MatchController::ApplyBattleResults(BattleResults 
   if (keyed && applied->Find(uid, battleKey) != nullptr) {
     Debug::Log(Lumora::Utils::Logger::Modules::Profile,
                "[MatchController] - ApplyBattleResults: battle " + battleKey.ToString() + " of player " +
-               std::to_string(uid) + " was applied already; answered as before, nothing changed");
+                   std::to_string(uid) + " was applied already; answered as before, nothing changed");
     // A repeat while the first is still saving waits for its outcome.
     Platform::Task<void> first = Platform::WaitUntil([applied, uid, battleKey] {
       const AppliedBattleLog::Entry* entry = applied->Find(uid, battleKey);

@@ -10,11 +10,11 @@
 
 #include "core/battle_results.h"
 #include "gamedata/loot_info.h"
-#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "platform/task.h"
 #include "profile/server/battle_rewards.h"
 #include "profile/server/request_context.h"
 #include "profile/store/quests_store.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 
 namespace Korvane::GDI::Matches {
 class LeaderboardRewards;
@@ -43,9 +43,9 @@ class AppliedBattleLog {
   struct Entry {
     std::uint64_t Uid = 0;
     Lumora::Guid BattleKey;
-    bool Done = false;             // the first application has completed (or failed)
-    BattleRewards Rewards;         // what it answered
-    std::exception_ptr Failure;    // or the error it ended with
+    bool Done = false;           // the first application has completed (or failed)
+    BattleRewards Rewards;       // what it answered
+    std::exception_ptr Failure;  // or the error it ended with
   };
 
   Entry* Find(std::uint64_t uid, const Lumora::Guid& battleKey);

@@ -19,12 +19,12 @@
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/leaderboard_periods.h"
 #include "gamedata/map_info.h"
-#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Korvane::Lobby::Core {
 
