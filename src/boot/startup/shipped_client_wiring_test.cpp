@@ -122,11 +122,14 @@ TEST_F(ClientBootWiringTest, TheNotificationsManagerReachesTheRootAndOffersThrou
   component->Device().SetLastNotification(opened);
   Platform::Application::SetFocused(false);
   Platform::Application::SetFocused(true);
-  ASSERT_TRUE(FramesUntil([&] {
-    for (const auto& event : collector.Events())
-      if (event.Name == "os_notification") return true;
-    return false;
-  }, 600)) << "no notification event reached the collector";
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        for (const auto& event : collector.Events())
+          if (event.Name == "os_notification") return true;
+        return false;
+      },
+      600))
+      << "no notification event reached the collector";
   EXPECT_FALSE(manager->HasDelayedOsEvent()) << "the analytics client took the event";
 }
 
