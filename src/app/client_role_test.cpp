@@ -86,7 +86,8 @@ TEST_F(OfflineRoleTest, ANewPlayerStartsAsGuestIsSavedAndSigtermEndsWithExitZero
   EXPECT_TRUE(client.LogContains("[GameLoader] - BootClient: Lobby Init: online False"));
 
   EXPECT_GT(fs::file_size(_data / "cache.cfg"), 0u) << "the new profile is saved";
-  const std::string newPlayer = "korvane offline: no saved profile in '" + _data.string() + "': a new player starts";
+  const std::string newPlayer =
+      "korvane offline: no saved profile in '" + _data.string() + "': a new player starts";
   EXPECT_EQ(std::count(client.OutLines.begin(), client.OutLines.end(), newPlayer), 1);
   const std::string advertisingId = StoredAdvertisingId();
   ASSERT_FALSE(advertisingId.empty())
@@ -171,7 +172,8 @@ TEST_F(OfflineRoleTest, ACrashLeavesItsReportWhichTheNextStartMentions) {
 
   ProgramProcess again;
   RunToFirstSceneAndTerminate(again);
-  EXPECT_EQ(LineOf(again, "the previous run ended in a crash"), LineOfLast(again, "the previous run ended in a crash"));
+  EXPECT_EQ(LineOf(again, "the previous run ended in a crash"),
+            LineOfLast(again, "the previous run ended in a crash"));
   EXPECT_TRUE(again.LogContains("the previous run ended in a crash; its report is " +
                                 (_data / "crash.previous.txt").string()))
       << again.Log();

@@ -44,7 +44,7 @@ constexpr const char* OnboardingLine = "[GameLoader] - BootClient: Load On-board
 
 struct LayoutFile {
   std::int32_t Layout;
-  bool PerUserFile;               // layouts 1 and 2 kept one file per user under Cache/
+  bool PerUserFile;                // layouts 1 and 2 kept one file per user under Cache/
   std::vector<std::uint8_t> Text;  // the layout's stored config text
 };
 
@@ -64,9 +64,11 @@ std::vector<LayoutFile> EveryLayout() {
       {3, false, LayoutText<Update::V3::PlayerProfile, Update::V3::ProfileStorageDisk<ConfigSerializer>>(3)},
       {4, false, LayoutText<Update::V4::PlayerProfile, Update::V4::ProfileStorageDisk<ConfigSerializer>>(4)},
       {20270, false,
-       LayoutText<Update::V20270::PlayerProfile, Update::V20270::ProfileStorageDisk<ConfigSerializer>>(20270)},
+       LayoutText<Update::V20270::PlayerProfile, Update::V20270::ProfileStorageDisk<ConfigSerializer>>(
+           20270)},
       {21110, false,
-       LayoutText<Update::V21110::PlayerProfile, Update::V21110::ProfileStorageDisk<ConfigSerializer>>(21110)},
+       LayoutText<Update::V21110::PlayerProfile, Update::V21110::ProfileStorageDisk<ConfigSerializer>>(
+           21110)},
   };
 }
 
@@ -74,8 +76,8 @@ class OldProfileStartTest : public ::testing::TestWithParam<std::int32_t> {
  protected:
   void SetUp() override {
     Korvane::Common::Core::Testing::UseShippedDesignData();  // the profile records read it as they load
-    _data = fs::path(KORVANE_TEST_TMP) / ("old_profile_" + std::to_string(GetParam()) + "_" +
-                                          std::to_string(::getpid()));
+    _data = fs::path(KORVANE_TEST_TMP) /
+            ("old_profile_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()));
     fs::remove_all(_data);
     fs::create_directories(_data);
     // The device's profile id, as an earlier run stored it.
@@ -104,8 +106,8 @@ class OldProfileStartTest : public ::testing::TestWithParam<std::int32_t> {
   }
   // The profile the folder's current file holds, read as the program reads it.
   Korvane::Profile::Store::PlayerProfile StoredCurrent() const {
-    const std::vector<std::uint8_t> text =
-        Korvane::Profile::Store::CacheFile::Unwrap(Korvane::Profile::Store::CacheFile::ReadFileBounded(Current()));
+    const std::vector<std::uint8_t> text = Korvane::Profile::Store::CacheFile::Unwrap(
+        Korvane::Profile::Store::CacheFile::ReadFileBounded(Current()));
     ConfigSerializer serializer;
     Korvane::Profile::Store::PlayerProfile profile = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
     CurrentStore::ReadCurrentLayout(serializer, text, profile);  // throws for any layout but the current
@@ -148,8 +150,8 @@ TEST_P(OldProfileStartTest, IsConvertedPlayedOnAndSavedInTheCurrentLayout) {
                                                       "first battle";
   EXPECT_FALSE(client.LogContains("No profile updater is installed")) << client.Log();
   EXPECT_FALSE(client.LogContains("Save: refused")) << client.Log();
-  EXPECT_EQ(OutCount(client, "is loaded, converted from layout " + std::to_string(layout) + " to layout 21120"),
-            1)
+  EXPECT_EQ(
+      OutCount(client, "is loaded, converted from layout " + std::to_string(layout) + " to layout 21120"), 1)
       << Out(client);
   EXPECT_EQ(OutCount(client, "saved profile"), 1) << "one line on the saved profile:\n" << Out(client);
 
@@ -169,8 +171,7 @@ TEST_P(OldProfileStartTest, IsConvertedPlayedOnAndSavedInTheCurrentLayout) {
   EXPECT_EQ(StoredCurrent().Info().Name, "Layout" + std::to_string(layout));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFrozenLayout, OldProfileStartTest,
-                         ::testing::Values(1, 2, 3, 4, 20270, 21110),
+INSTANTIATE_TEST_SUITE_P(EveryFrozenLayout, OldProfileStartTest, ::testing::Values(1, 2, 3, 4, 20270, 21110),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {
                            return "Layout" + std::to_string(info.param);
                          });
@@ -199,6 +200,9 @@ TEST_P(DamagedOldProfileStartTest, IsKeptAsideWithOneLineAndANewPlayerStarts) {
   EXPECT_GT(fresh.Arsenal().BoughtWeaponsCount(), 0) << "a set-up profile replaces it";
 }
 
-INSTANTIATE_TEST_SUITE_P(CutShort, DamagedOldProfileStartTest, ::testing::Values(20270));
+INSTANTIATE_TEST_SUITE_P(CutShort, DamagedOldProfileStartTest, ::testing::Values(20270),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return "Layout" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(BundleManagerTest, ShippedContentMountsInRawModeAndServesTheStateManagers
   Platform::EngineObject* audio = Run(AssetRef("AudioManager").LoadAsset({}));
   ASSERT_NE(dynamic_cast<Platform::GameObject*>(audio), nullptr);
   EXPECT_EQ(dynamic_cast<Platform::GameObject*>(audio)->transform().childCount(), 3);
-  const auto* manager = dynamic_cast<Platform::GameObject*>(audio)->GetComponent<Lumora::Audio::AudioManager>();
+  const auto* manager =
+      dynamic_cast<Platform::GameObject*>(audio)->GetComponent<Lumora::Audio::AudioManager>();
   ASSERT_NE(manager, nullptr);
   EXPECT_NE(manager->_music.Get(), nullptr);
   EXPECT_NE(manager->_sound.Get(), nullptr);

@@ -138,12 +138,18 @@ std::terminate_handler g_previousTerminate = nullptr;
 
 const char* SignalName(int signal) {
   switch (signal) {
-    case SIGSEGV: return "signal SIGSEGV";
-    case SIGBUS: return "signal SIGBUS";
-    case SIGFPE: return "signal SIGFPE";
-    case SIGILL: return "signal SIGILL";
-    case SIGABRT: return "signal SIGABRT";
-    default: return "fatal signal";
+    case SIGSEGV:
+      return "signal SIGSEGV";
+    case SIGBUS:
+      return "signal SIGBUS";
+    case SIGFPE:
+      return "signal SIGFPE";
+    case SIGILL:
+      return "signal SIGILL";
+    case SIGABRT:
+      return "signal SIGABRT";
+    default:
+      return "fatal signal";
   }
 }
 
@@ -176,8 +182,8 @@ void RebuildMetadata() {
   const std::lock_guard lock(b.Mutex);
   std::size_t n = 0;
   for (const auto& [key, value] : Current().Values) {
-    for (std::string_view part : {std::string_view(key), std::string_view(": "), std::string_view(value),
-                                  std::string_view("\n")}) {
+    for (std::string_view part :
+         {std::string_view(key), std::string_view(": "), std::string_view(value), std::string_view("\n")}) {
       const std::size_t take = std::min(part.size(), b.Metadata.size() - n);
       std::memcpy(b.Metadata.data() + n, part.data(), take);
       n += take;

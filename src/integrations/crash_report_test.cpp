@@ -110,7 +110,8 @@ TEST_F(CrashReportTest, TheNextStartMentionsTheReportOnceAndKeepsOnlyTheNewest) 
       },
       ::testing::ExitedWithCode(0), "the previous run ended in a crash; its report is .*crash.previous.txt");
   EXPECT_FALSE(fs::exists(_dir / CrashReport::CrashFileName)) << "mentioned once: the next start is quiet";
-  EXPECT_EQ(Text(_dir / CrashReport::PreviousCrashFileName), "korvane crash report\nreason: signal SIGSEGV\n");
+  EXPECT_EQ(Text(_dir / CrashReport::PreviousCrashFileName),
+            "korvane crash report\nreason: signal SIGSEGV\n");
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ ClientNotifications::ClientNotifications() {
   Common::Engine::GameNotificationsManager::Dependencies dependencies;
   dependencies.Platform = &_device;
   dependencies.Push = &_push;
-  dependencies.Settings = []() -> const Common::Engine::GameSettings* { return Common::Engine::Game::Settings(); };
+  dependencies.Settings = []() -> const Common::Engine::GameSettings* {
+    return Common::Engine::Game::Settings();
+  };
   _manager = std::make_unique<Common::Engine::GameNotificationsManager>(std::move(dependencies));
   // Analytics events, the push token and the dynamic link go through the adapter.
   _manager->SetIntegrations(&_integrations);

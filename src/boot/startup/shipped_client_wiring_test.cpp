@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "audio/audio_manager.h"
 #include "boot/startup/client_boot.h"
@@ -40,6 +41,15 @@ namespace Korvane::Boot {
 namespace {
 
 using Testing::ResetClientProcess;
+
+// The object of that name under `parent` (any depth), or null.
+Platform::GameObject* Named(Platform::GameObject& parent, const std::string& name) {
+  for (Platform::Transform* child : parent.transform().Children()) {
+    if (child->gameObject()->name == name) return child->gameObject();
+    if (Platform::GameObject* found = Named(*child->gameObject(), name)) return found;
+  }
+  return nullptr;
+}
 
 class ClientBootWiringTest : public ::testing::Test {
  protected:
@@ -112,11 +122,14 @@ TEST_F(ClientBootWiringTest, TheNotificationsManagerReachesTheRootAndOffersThrou
   component->Device().SetLastNotification(opened);
   Platform::Application::SetFocused(false);
   Platform::Application::SetFocused(true);
-  ASSERT_TRUE(FramesUntil([&] {
-    for (const auto& event : collector.Events())
-      if (event.Name == "os_notification") return true;
-    return false;
-  }, 600)) << "no notification event reached the collector";
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        for (const auto& event : collector.Events())
+          if (event.Name == "os_notification") return true;
+        return false;
+      },
+      600))
+      << "no notification event reached the collector";
   EXPECT_FALSE(manager->HasDelayedOsEvent()) << "the analytics client took the event";
 }
 
@@ -161,6 +174,16 @@ TEST_F(ClientBootWiringTest, TheShippedGameViewIsWiredItsAudioManagerTakesTheVol
   EXPECT_FALSE(popup->gameObject()->activeSelf());
   Common::Engine::Game::Error(Common::Engine::GameErrorType::OutdatedVersion);
   EXPECT_TRUE(popup->gameObject()->activeSelf());
+  // Its static texts are the shipped localized ones, translated as the popup opens.
+  for (const auto& [path, key] : {std::pair<std::string, std::string>{"CloseButtonLabel", "Common/Dict/Ok"},
+                                  {"UpdateButtonLabel", "Common/Dict/WrongApi"}}) {
+    Platform::GameObject* label = Named(*popup->gameObject(), path);
+    ASSERT_NE(label, nullptr) << path;
+    const auto* text = label->GetComponent<Platform::TextLabel>();
+    ASSERT_NE(text, nullptr) << path;
+    EXPECT_EQ(text->text(), Common::Engine::Game::LocalizerFunc(key)) << path;
+    EXPECT_NE(text->text(), key) << path;
+  }
 
   // The frame-rate meter counts the frames the loop runs.
   for (int i = 0; i < 30; ++i) Testing::StepFrame();
