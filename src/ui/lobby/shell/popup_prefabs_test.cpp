@@ -238,6 +238,25 @@ TEST_F(PopupPrefabsTest, EveryHomeScreenButtonOpensItsWindowAndItsBackButtonRetu
   }
 }
 
+// A countdown text of an open window follows the time: its binder is rebound every second, not only when
+// the window opens.
+TEST_F(PopupPrefabsTest, AnOpenWindowsCountdownTextFollowsTheTime) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  ASSERT_NE(home, nullptr);
+  Frames(3);
+  EventSystem::Tap(Child(*home, "Menu/TasksButton"));
+  Frames(3);
+  Lumora::UI::UIWindow* tasks = lobby->TasksWindow();
+  ASSERT_EQ(lobby->CurrentWindow(), tasks);
+  const std::string shown = Text(*tasks, "ResetTimeLeft");
+  ASSERT_FALSE(shown.empty());
+  for (int i = 0; i < 5; ++i) Frame(0.5);
+  EXPECT_NE(Text(*tasks, "ResetTimeLeft"), shown) << "two and a half seconds later";
+}
+
 TEST_F(PopupPrefabsTest, AWindowTemplateNoEmptyFieldTakesIsStillCopiedAndSaidSo) {
   std::string text = ShippedLobbyScene();
   // Listed twice: the second copy finds its field taken; a missing template is logged, the rest load.
