@@ -220,12 +220,14 @@ TEST_F(OfflineRoleTest, AScenarioTheContentDoesNotHoldEndsTheRunWithExitOne) {
   ASSERT_TRUE(client.Start(args, {}));
   EXPECT_EQ(client.WaitForExit(StartTimeout), std::optional<int>(1));
   ASSERT_EQ(client.ErrLines.size(), 1u) << client.Log();
+  // The list grows with the content; the line names the scenario asked for and the log.
   EXPECT_EQ(
       client.ErrLines[0].rfind("korvane offline: the run failed (exit 1): [Error] [TestScenarioRunner] - "
-                               "Runner: scenario 7 is not in the list of 2 scenarios; the log is in '",
+                               "Runner: scenario 7 is not in the list of ",
                                0),
       0u)
       << "the runner says why: " << client.ErrLines[0];
+  EXPECT_NE(client.ErrLines[0].find(" scenarios; the log is in '"), std::string::npos) << client.ErrLines[0];
 }
 
 }  // namespace
