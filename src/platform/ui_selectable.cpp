@@ -111,6 +111,11 @@ void Toggle::SetIsOn(bool value) {
   onValueChanged.Invoke(_isOn);
 }
 
+void Toggle::OnPointerClick(PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
+  SetIsOn(!_isOn);
+}
+
 void Button::OnPointerClick(PointerEventData& eventData) {
   if (eventData.button != PointerEventData::InputButton::Left) return;
   Press();

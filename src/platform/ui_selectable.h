@@ -151,12 +151,14 @@ class Scrollbar : public Selectable {
 };
 
 // An on/off switch; onValueChanged is raised only when the state changes.
-class Toggle : public Selectable {
+class Toggle : public Selectable, public IPointerClickHandler {
  public:
   UIEvent<bool> onValueChanged;
 
   bool isOn() const { return _isOn; }
   void SetIsOn(bool value);
+  // A left click flips the toggle while it is interactable, as the engine's toggle does.
+  void OnPointerClick(PointerEventData& eventData) override;
 
   static void Describe(ClassBuilder<Toggle>& c);
 

@@ -323,6 +323,25 @@ TEST_F(PointerRouting, TapsClickWhatTheyHitAndDragsWaitForTheThreshold) {
   EXPECT_EQ(Take(), (Lines{"exit:Back", "enter:Front", "enter:Back"}));
 }
 
+TEST_F(PointerRouting, ATappedToggleFlipsOnlyWhileInteractable) {
+  GameObject* box = Make("Box", canvas);
+  auto* rect = box->AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.75f, 0.75f};
+  rect->sizeDelta = {40, 40};
+  box->AddComponent<Image>();
+  auto* toggle = box->AddComponent<Toggle>();
+  std::vector<bool> changes;
+  toggle->onValueChanged.AddListener([&changes](bool on) { changes.push_back(on); });
+  PointerInput pointer(_scenes);
+  pointer.Tap({300, 300});
+  pointer.Tap({300, 300});
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  toggle->SetInteractable(false);
+  pointer.Tap({300, 300});
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(changes.size(), 2u) << "a disabled toggle keeps its state";
+}
+
 TEST_F(UIStandIns, VectorsQuaternionsAndSpritesLoadFromSceneDataAndCopy) {
   ComponentCatalogue().Add<PlainValues>();
   auto gold = Sprite::Create("icon_gold");
