@@ -342,6 +342,27 @@ TEST_F(PointerRouting, ATappedToggleFlipsOnlyWhileInteractable) {
   EXPECT_EQ(changes.size(), 2u) << "a disabled toggle keeps its state";
 }
 
+TEST_F(PointerRouting, APressOrADragSetsASliderAlongItsLongSide) {
+  GameObject* bar = Make("Bar", canvas);
+  auto* rect = bar->AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.75f, 0.5f};
+  rect->sizeDelta = {20, 200};  // vertical: x 290..310, y 100..300
+  bar->AddComponent<Image>();
+  auto* slider = bar->AddComponent<Slider>();
+  PointerInput pointer(_scenes);
+  pointer.Tap({300, 250});
+  EXPECT_FLOAT_EQ(slider->value(), 0.75f);
+  pointer.Down({300, 150});
+  EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+  pointer.Move({300, 180});
+  pointer.Move({300, 400});  // past the end: the maximum
+  pointer.Up({300, 400});
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  slider->SetInteractable(false);
+  pointer.Tap({300, 100});
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "a disabled slider keeps its value";
+}
+
 TEST_F(UIStandIns, VectorsQuaternionsAndSpritesLoadFromSceneDataAndCopy) {
   ComponentCatalogue().Add<PlainValues>();
   auto gold = Sprite::Create("icon_gold");

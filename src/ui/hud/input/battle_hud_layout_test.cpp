@@ -196,7 +196,8 @@ TEST_F(BattleHudLayout, TheZoomSliderHoldsAimWithTheDefaultSettings) {
   for (int attempt = 0; attempt < 5 && !held; ++attempt) {
     WaitForLivingPawn();
     if (HasFatalFailure()) return;
-    slider->SetValue(0.5f);  // what a drag of the slider does
+    const Platform::Rect r = RectOf(*slider->gameObject());
+    TapAt(r.min + r.size / 2.0f);  // a finger on the middle of the shipped slider
     EXPECT_FLOAT_EQ(hud->OpticalZoom(), 0.5f) << "the slider writes the HUD's zoom value";
     int onFrames = 0, frames = 0;
     for (int i = 0; i < 60 && PawnAlive(); ++i) {
