@@ -196,9 +196,16 @@ TEST_F(BattleHudLayout, TheZoomSliderHoldsAimWithTheDefaultSettings) {
   for (int attempt = 0; attempt < 5 && !held; ++attempt) {
     WaitForLivingPawn();
     if (HasFatalFailure()) return;
+    // After a death the HUD comes back only when the death window is answered: try the next life.
+    if (!slider->gameObject()->activeInHierarchy() || !PawnAlive()) {
+      for (int i = 0; i < 30; ++i) Frame();
+      continue;
+    }
     const Platform::Rect r = RectOf(*slider->gameObject());
     TapAt(r.min + r.size / 2.0f);  // a finger on the middle of the shipped slider
-    EXPECT_FLOAT_EQ(hud->OpticalZoom(), 0.5f) << "the slider writes the HUD's zoom value";
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f) << "the tap took the slider";
+    EXPECT_FLOAT_EQ(hud->OpticalZoom(), slider->value()) << "the slider writes the HUD's zoom value\n"
+                                                         << Journal();
     int onFrames = 0, frames = 0;
     for (int i = 0; i < 60 && PawnAlive(); ++i) {
       Frame();
