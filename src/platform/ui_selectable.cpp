@@ -78,6 +78,31 @@ void Slider::Describe(ClassBuilder<Slider>& c) {
       .Field("m_WholeNumbers", &Slider::wholeNumbers);
 }
 
+void Slider::SetFromPointer(const PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
+  const auto* rect = gameObject()->GetComponent<RectTransform>();
+  if (rect == nullptr) return;
+  const Rect r = rect->WorldRect();
+  const bool vertical = r.size.y > r.size.x;
+  const float length = vertical ? r.size.y : r.size.x;
+  if (!(length > 0.0f)) return;
+  const float along = vertical ? eventData.position.y - r.min.y : eventData.position.x - r.min.x;
+  const float t = std::fmin(std::fmax(along / length, 0.0f), 1.0f);
+  SetValue(_min + t * (_max - _min));
+}
+
+void Slider::OnPointerDown(PointerEventData& eventData) {
+  SetFromPointer(eventData);
+}
+
+void Slider::OnBeginDrag(PointerEventData& eventData) {
+  SetFromPointer(eventData);
+}
+
+void Slider::OnDrag(PointerEventData& eventData) {
+  SetFromPointer(eventData);
+}
+
 void Slider::SetValue(float v) {
   if (std::isnan(v)) v = _min;
   v = std::fmin(std::fmax(v, _min), _max);
@@ -109,6 +134,11 @@ void Toggle::SetIsOn(bool value) {
   if (value == _isOn) return;
   _isOn = value;
   onValueChanged.Invoke(_isOn);
+}
+
+void Toggle::OnPointerClick(PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
+  SetIsOn(!_isOn);
 }
 
 void Button::OnPointerClick(PointerEventData& eventData) {

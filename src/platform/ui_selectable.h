@@ -111,10 +111,16 @@ class Button : public Selectable,
   bool _pressed = false;
 };
 
-// A value within [minValue, maxValue]; onValueChanged is raised only when the value changes.
-class Slider : public Selectable {
+// A value within [minValue, maxValue]; onValueChanged is raised only when the value changes. A press or a
+// drag sets the value from the pointer's place along the slider's long side (bottom or left is the
+// minimum), as the engine's slider does.
+class Slider : public Selectable, public IPointerDownHandler, public IBeginDragHandler, public IDragHandler {
  public:
   UIEvent<float> onValueChanged;
+
+  void OnPointerDown(PointerEventData& eventData) override;
+  void OnBeginDrag(PointerEventData& eventData) override;
+  void OnDrag(PointerEventData& eventData) override;
 
   float value() const { return _value; }
   void SetValue(float v);  // clamped; NaN counts as the minimum
@@ -127,6 +133,8 @@ class Slider : public Selectable {
   static void Describe(ClassBuilder<Slider>& c);
 
  private:
+  void SetFromPointer(const PointerEventData& eventData);
+
   float _value = 0.0f;
   float _min = 0.0f;
   float _max = 1.0f;
@@ -151,12 +159,14 @@ class Scrollbar : public Selectable {
 };
 
 // An on/off switch; onValueChanged is raised only when the state changes.
-class Toggle : public Selectable {
+class Toggle : public Selectable, public IPointerClickHandler {
  public:
   UIEvent<bool> onValueChanged;
 
   bool isOn() const { return _isOn; }
   void SetIsOn(bool value);
+  // A left click flips the toggle while it is interactable, as the engine's toggle does.
+  void OnPointerClick(PointerEventData& eventData) override;
 
   static void Describe(ClassBuilder<Toggle>& c);
 

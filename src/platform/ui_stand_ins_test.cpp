@@ -323,6 +323,46 @@ TEST_F(PointerRouting, TapsClickWhatTheyHitAndDragsWaitForTheThreshold) {
   EXPECT_EQ(Take(), (Lines{"exit:Back", "enter:Front", "enter:Back"}));
 }
 
+TEST_F(PointerRouting, ATappedToggleFlipsOnlyWhileInteractable) {
+  GameObject* box = Make("Box", canvas);
+  auto* rect = box->AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.75f, 0.75f};
+  rect->sizeDelta = {40, 40};
+  box->AddComponent<Image>();
+  auto* toggle = box->AddComponent<Toggle>();
+  std::vector<bool> changes;
+  toggle->onValueChanged.AddListener([&changes](bool on) { changes.push_back(on); });
+  PointerInput pointer(_scenes);
+  pointer.Tap({300, 300});
+  pointer.Tap({300, 300});
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  toggle->SetInteractable(false);
+  pointer.Tap({300, 300});
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(changes.size(), 2u) << "a disabled toggle keeps its state";
+}
+
+TEST_F(PointerRouting, APressOrADragSetsASliderAlongItsLongSide) {
+  GameObject* bar = Make("Bar", canvas);
+  auto* rect = bar->AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.75f, 0.5f};
+  rect->sizeDelta = {20, 200};  // vertical: x 290..310, y 100..300
+  bar->AddComponent<Image>();
+  auto* slider = bar->AddComponent<Slider>();
+  PointerInput pointer(_scenes);
+  pointer.Tap({300, 250});
+  EXPECT_FLOAT_EQ(slider->value(), 0.75f);
+  pointer.Down({300, 150});
+  EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+  pointer.Move({300, 180});
+  pointer.Move({300, 400});  // past the end: the maximum
+  pointer.Up({300, 400});
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  slider->SetInteractable(false);
+  pointer.Tap({300, 100});
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "a disabled slider keeps its value";
+}
+
 TEST_F(UIStandIns, VectorsQuaternionsAndSpritesLoadFromSceneDataAndCopy) {
   ComponentCatalogue().Add<PlainValues>();
   auto gold = Sprite::Create("icon_gold");

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "core/game_settings.h"
+#include "game/game_view.h"
+#include "ui/hud/hud_classes.h"
+#include "ui/lobby/shell/lobby_classes.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/widgets/widget_classes.h"
-#include "ui/hud/hud_classes.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/offline_battle_test_support_test.h"
 
@@ -21,10 +23,13 @@ class OfflineHudTest : public View::Testing::OfflineBattleTest {
     Lumora::Binding::RegisterBinderClasses();
     Lumora::UI::RegisterWidgetClasses();
     RegisterHudClasses();
+    RegisterGameRootViewClasses();  // the localized static texts
+    RegisterLobbyShellClasses();    // the overlay's popups
   }
   void BeforeGameRootBoots() override { Common::Engine::InstallSettingsFactory(); }  // as main does
   void TearDown() override {
     Spectator::PlayerControllerUI::Factory = nullptr;
+    GameWorldView::OverlayFactory = nullptr;
     OfflineBattleTest::TearDown();
   }
 };

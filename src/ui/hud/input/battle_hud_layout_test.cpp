@@ -21,8 +21,10 @@
 #include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
 #include "ui/hud/offline_hud_test_support_test.h"
+#include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/world_ui.h"
 #include "uikit/binding/binder.h"
 #include "uikit/binding/command_binders.h"
 #include "view/battle/player/player_controller.h"
@@ -194,8 +196,16 @@ TEST_F(BattleHudLayout, TheZoomSliderHoldsAimWithTheDefaultSettings) {
   for (int attempt = 0; attempt < 5 && !held; ++attempt) {
     WaitForLivingPawn();
     if (HasFatalFailure()) return;
-    slider->SetValue(0.5f);  // what a drag of the slider does
-    EXPECT_FLOAT_EQ(hud->OpticalZoom(), 0.5f) << "the slider writes the HUD's zoom value";
+    // After a death the HUD comes back only when the death window is answered: try the next life.
+    if (!slider->gameObject()->activeInHierarchy() || !PawnAlive()) {
+      for (int i = 0; i < 30; ++i) Frame();
+      continue;
+    }
+    const Platform::Rect r = RectOf(*slider->gameObject());
+    TapAt(r.min + r.size / 2.0f);  // a finger on the middle of the shipped slider
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f) << "the tap took the slider";
+    EXPECT_FLOAT_EQ(hud->OpticalZoom(), slider->value()) << "the slider writes the HUD's zoom value\n"
+                                                         << Journal();
     int onFrames = 0, frames = 0;
     for (int i = 0; i < 60 && PawnAlive(); ++i) {
       Frame();
@@ -275,14 +285,77 @@ TEST_F(BattleHudLayout, EveryValueAndCommandOfTheHudIsBoundInTheShippedHud) {
   ASSERT_NE(streaks, nullptr);
   EXPECT_NE(dynamic_cast<UINotificationQueue*>(hud->_contractsNotify.Get()), nullptr);
   EXPECT_NE(hud->GetAim(), nullptr) << "the crosshair";
-  // A head shot's kill-streak bit becomes a toast on the shipped queue and its text.
+  // A head shot's kill-streak bit becomes a toast on the shipped queue and its text (the HUD reads the
+  // bits only while it has a pawn).
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
   const Platform::Entity self = controller->PlayerEntity();
   Battle::PlayerData data = Manager()->GetComponentData<Battle::PlayerData>(self);
   data.SetKillStreaks(1u << 5);  // Headshot
   Manager()->SetComponentData(self, data);
-  for (int i = 0; i < 3; ++i) Frame();
+  for (int i = 0; i < 60 && streaks->Message().empty(); ++i) Frame();
   EXPECT_NE(streaks->Message().find("Killstreaks/Headshot"), std::string::npos) << streaks->Message();
   EXPECT_EQ(textOf({"KillStreaksNotify", "Message"}), streaks->Message());
+  view->HardQuit();
+  Frame();
+}
+
+// The battle overlay of the shipped battle world: the HUD's pause button opens its pause menu, the menu
+// opens the in-battle settings, whose zoom control switches the HUD from the slider to the aim button at
+// once, and both close again.
+TEST_F(BattleHudLayout, ThePauseMenuOpensTheInBattleSettingsWhoseZoomControlTheHudFollows) {
+  Start();
+  if (HasFatalFailure()) return;
+  auto* world = dynamic_cast<WorldUI*>(view->_worldUI.Get());
+  ASSERT_NE(world, nullptr) << "the battle world carries its overlay";
+  GamePauseMenu* menu = world->GetGamePauseMenu();
+  ASSERT_NE(menu, nullptr);
+  auto* settingsWindow = dynamic_cast<GameSettingsWindow*>(world->GameSettings());
+  ASSERT_NE(settingsWindow, nullptr);
+  const auto tap = [](Platform::GameObject& o) {
+    const Platform::Rect r = o.GetComponent<Platform::RectTransform>()->WorldRect();
+    TapAt(r.min + r.size / 2.0f);
+  };
+  const auto find = [](Platform::GameObject& under, const std::string& name) -> Platform::GameObject* {
+    for (Platform::Transform* t : under.GetComponentsInChildren<Platform::Transform>(true))
+      if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+  };
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
+  tap(*HudChild("PauseButton"));
+  for (int i = 0; i < 3 && !menu->IsOpened(); ++i) Frame();
+  ASSERT_TRUE(menu->IsOpened()) << "the pause request reached the overlay\n" << Journal();
+
+  Frame();  // the menu's opening frame ends
+  tap(*find(*menu->gameObject(), "SettingsButton"));
+  Frame();
+
+  ASSERT_TRUE(settingsWindow->IsOpened());
+  Platform::GameObject* zoomRow = find(*settingsWindow->gameObject(), "ZoomControl");
+  ASSERT_NE(zoomRow, nullptr);
+  auto* zoom = find(*zoomRow, "Slider")->GetComponent<Platform::Slider>();
+  EXPECT_FLOAT_EQ(zoom->value(), 1.0f) << "the control shows the stored Slider mode";
+  zoom->SetValue(0.0f);  // the player picks finger zoom
+  EXPECT_EQ(settings->ZoomControls.Get(), ZoomControl::Fingers) << "stored at once";
+  Frame();
+  EXPECT_TRUE(HudChild("AimButton")->activeSelf());
+  EXPECT_FALSE(HudChild("ZoomSlider")->activeSelf());
+  auto* fps = find(*find(*settingsWindow->gameObject(), "ShowFps"), "Toggle");
+  tap(*fps);
+  EXPECT_TRUE(settings->ShowFps.Get()) << "a toggle tap stores its setting";
+  Frame();
+  EXPECT_TRUE(HudChild("FpsDisplay")->activeSelf());
+
+  tap(*find(*settingsWindow->gameObject(), "CloseButton"));
+  Frame();
+  EXPECT_FALSE(settingsWindow->IsOpened());
+  if (!menu->IsOpened()) world->OpenPauseMenu();  // the settings may have replaced the menu
+  Frame();
+  tap(*find(*menu->gameObject(), "ResumeButton"));
+  Frame();
+  EXPECT_FALSE(menu->IsOpened());
+  for (const auto& m : log.Messages()) EXPECT_EQ(m.find("[ABinder] - Init Fail"), std::string::npos) << m;
   view->HardQuit();
   Frame();
 }

@@ -1,6 +1,9 @@
 // The battle HUD as the player controller's window manager; see battle_hud_player_ui.h.
 #include "ui/hud/input/battle_hud_player_ui.h"
 
+#include <exception>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/logger.h"
@@ -10,6 +13,7 @@
 #include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/world_ui.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::UI {
@@ -100,6 +104,24 @@ void BattleHudPlayerUI::Describe(Platform::ClassBuilder<BattleHudPlayerUI>& c) {
 }
 
 void InstallBattleHud() {
+  // The battle overlay (pause menu, in-battle settings, match-rewards panel, connection popups) comes from
+  // the battle's content when the world view's prefab carries none.
+  GameWorldView::OverlayFactory = [](GameWorldView&) -> Platform::Component* {
+    try {
+      const std::shared_ptr<Platform::EngineObject> asset = Platform::SceneAssets::Load(BattleOverlayAsset);
+      if (const auto* prefab = dynamic_cast<const Platform::GameObject*>(asset.get())) {
+        Platform::GameObject* made = Platform::Instantiate(*prefab);
+        return made != nullptr ? made->GetComponent<WorldUI>() : nullptr;
+      }
+      Debug::LogError(Modules::Battle, std::string("[BattleHudPlayerUI] - no ") + BattleOverlayAsset +
+                                           " prefab to make the overlay from");
+    } catch (const std::exception& e) {
+      // A damaged overlay costs the pause menu and the popups, not the battle.
+      Debug::LogError(Modules::Battle,
+                      std::string("[BattleHudPlayerUI] - the battle overlay could not be made: ") + e.what());
+    }
+    return nullptr;
+  };
   Spectator::PlayerControllerUI::Factory = [](GameWorldView& world,
                                               Spectator::PlayerController&) -> Spectator::IPlayerUI* {
     // A world view authored without a template gets the shipped HUD from the battle's content (its

@@ -36,6 +36,7 @@ class BattleHudPlayerUI final : public Platform::MonoBehaviour, public Spectator
 
 // The shipped HUD prefab, used when the battle world view names no PlayerUI template.
 inline constexpr const char* BattleHudAsset = "BattleHud";
+inline constexpr const char* BattleOverlayAsset = "BattleOverlay";  // the WorldUI of the battle
 
 // Installs the factory (idempotent). Called by RegisterHudClasses.
 void InstallBattleHud();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "bundles/bundle_content_loader.h"
 #include "bundles/bundle_manager.h"
@@ -12,15 +14,16 @@
 #include "core/content_loader.h"
 #include "core/game_settings.h"
 #include "core/hud_positions.h"
+#include "game/game_view.h"
 #include "platform/folders.h"
 #include "platform/ui_event_system.h"
-#include "uikit/binders/binder_classes.h"
-#include "uikit/binding/binding_classes.h"
-#include "uikit/widgets/widget_classes.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/settings/hud_edit_table.h"
 #include "ui/lobby/shell/lobby_classes.h"
+#include "uikit/binders/binder_classes.h"
+#include "uikit/binding/binding_classes.h"
+#include "uikit/widgets/widget_classes.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -33,6 +36,7 @@ class SettingsContentTest : public Testing::HudTest {
     Lumora::Binding::RegisterBinderClasses();
     Lumora::UI::RegisterWidgetClasses();
     RegisterLobbyShellClasses();
+    RegisterGameRootViewClasses();  // the localized static texts
     Platform::Folders::SetStreamingAssetsPath(
         (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Run(Lumora::AssetBundles::BundleManager::Init(true));
@@ -101,6 +105,79 @@ TEST_F(SettingsContentTest, TheShippedWindowOpensItsLayoutEditorWhosePressSelect
 
   window->CloseEditHUDWindow();
   EXPECT_FALSE(editor->activeSelf());
+}
+
+// Every player setting of the window is on a control bound two-way: the zoom control's slider shows the
+// stored mode and a change stores it at once; a toggle tap stores its flag.
+TEST_F(SettingsContentTest, TheShippedWindowBindsEveryPlayerSetting) {
+  const Platform::GameObject* prefab = Load("GameSettingsWindow");
+  ASSERT_NE(prefab, nullptr);
+  log.Clear();
+  Platform::GameObject* object = Platform::Instantiate(*prefab);
+  auto* window = object->GetComponent<GameSettingsWindow>();
+  ASSERT_NE(window, nullptr);
+  Frames(2);
+  EXPECT_EQ(CountLog("Init Fail"), 0u) << "every settings control binds";
+  std::set<std::string> bound;
+  for (const auto* binder : object->GetComponentsInChildren<Lumora::Binding::ABinder>(true))
+    if (binder->SourceComponent() == window) bound.insert(binder->MemberName());
+  for (const char* setting : {"FistPersonSensSlider",
+                              "FistPersonSensValue",
+                              "ThirdPersonSensSlider",
+                              "ThirdPersonSensValue",
+                              "ZoomControl",
+                              "RenderQuality",
+                              "IsCustomRenderQuality",
+                              "TextureQuality",
+                              "WaterReflection",
+                              "MaxLODLevel",
+                              "DefaultFov",
+                              "Msaa",
+                              "RenderScale",
+                              "UseHDR",
+                              "SrpBatcher",
+                              "DynamicBatcher",
+                              "WaterCaustic",
+                              "WaterFX",
+                              "PostProcessing",
+                              "ToggleFps60",
+                              "SceneDetails",
+                              "MusicSlider",
+                              "MusicVolume",
+                              "SfxSlider",
+                              "SfxVolume",
+                              "ShowFps",
+                              "ShowLatency",
+                              "EnableBlood",
+                              "StickyMarks",
+                              "OnlySelfTracers",
+                              "RealisticScopes",
+                              "DeviceVibration",
+                              "SelectedLanguage"})
+    EXPECT_TRUE(bound.contains(setting)) << setting << " has no control";
+
+  Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
+  ASSERT_NE(settings, nullptr);
+  Platform::Slider* zoom = nullptr;
+  Platform::GameObject* blood = nullptr;
+  for (Platform::Transform* t : object->GetComponentsInChildren<Platform::Transform>(true)) {
+    Platform::Transform* parent = t->parent();
+    if (parent == nullptr) continue;
+    if (parent->gameObject()->name == "ZoomControl" && t->gameObject()->name == "Slider")
+      zoom = t->gameObject()->GetComponent<Platform::Slider>();
+    if (parent->gameObject()->name == "EnableBlood" && t->gameObject()->name == "Toggle")
+      blood = t->gameObject();
+  }
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(blood, nullptr);
+  EXPECT_FLOAT_EQ(zoom->value(), static_cast<float>(settings->ZoomControls.Get()));
+  zoom->SetValue(2.0f);
+  EXPECT_EQ(settings->ZoomControls.Get(), Common::Engine::ZoomControl::Smooth);
+  const bool before = settings->EnableBlood.Get();
+  const Platform::Rect r = blood->GetComponent<Platform::RectTransform>()->WorldRect();
+  Platform::PointerInput finger(Platform::SceneManager::Main());
+  finger.Tap(r.min + r.size / 2.0f);
+  EXPECT_NE(settings->EnableBlood.Get(), before) << "the tap reached the blood toggle";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/common_game.h"
 #include "core/state_manager.h"
@@ -18,8 +19,9 @@
 #include "messaging/binary_serializer.h"
 #include "platform/clock.h"
 #include "profile/store/stats_store.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/hud/windows/battle_ui_context.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -199,6 +201,13 @@ std::int32_t MatchRewardsWindow::CardCount() const {
   return content != nullptr ? static_cast<std::int32_t>(content->transform()->childCount()) : 0;
 }
 
+ConditionalRewardViewModel* MatchRewardsWindow::CardModel(std::int32_t index) const {
+  const Platform::RectTransform* content = _scrollConditions ? _scrollConditions.Get()->content() : nullptr;
+  if (content == nullptr || index < 0 || index >= CardCount()) return nullptr;
+  Platform::Transform* card = content->transform()->GetChild(index);
+  return card != nullptr ? card->gameObject()->GetComponent<ConditionalRewardViewModel>() : nullptr;
+}
+
 Lumora::Binding::Collection MatchRewardsWindow::RewardConditions() const {
   if (Platform::Transform* panel = _conditionsIndicatorPanel.Get()) {
     for (int i = static_cast<int>(panel->childCount()) - 1; i >= 0; --i) {
@@ -229,9 +238,19 @@ Lumora::Binding::Collection MatchRewardsWindow::RewardConditions() const {
 
 void MatchRewardsWindow::SetupConditionalRewardViewModel(Platform::GameObject& card, std::int32_t groupIndex,
                                                          bool, std::int32_t) {
-  // The card's own view model is a lobby widget this program does not have yet: the card shows no
-  // progress, and only its page indicator is made.
-  (void)groupIndex;
+  // The card shows its group with the battle's counter and the done count before this battle; its
+  // animation runs later, in the reward sequence.
+  const GDI::Matches::ImmediateRewards* rewards = _matchInfo != nullptr ? _matchInfo->Rewards() : nullptr;
+  if (auto* model = card.GetComponent<ConditionalRewardViewModel>(); model != nullptr && rewards != nullptr) {
+    const auto& groups = rewards->GetGroups(_battleStats.Appearance);
+    if (groupIndex >= 0 && static_cast<std::size_t>(groupIndex) < groups.size()) {
+      const auto& group = groups[static_cast<std::size_t>(groupIndex)];
+      // An index past the battle's counters (damaged design data) counts as no progress.
+      const std::int32_t score =
+          group.MaxIndex < BattleResults::MatchCounterCount ? _battleStats.MatchCounters[group.MaxIndex] : 0;
+      model->PreSetup(group, score, _oldMatchData.GetCounter(group.MaxIndex), _matchInfo);
+    }
+  }
   if (Platform::Transform* panel = _conditionsIndicatorPanel.Get()) {
     if (const Lumora::Binding::BindableDataStore* indicatorTemplate = _conditionsIndicatorTemplate.Get()) {
       const std::int32_t sibling = static_cast<std::int32_t>(card.transform().GetSiblingIndex());
@@ -356,7 +375,15 @@ Platform::Task<void> MatchRewardsWindow::AnimateWindow() {
   std::int32_t cursor = 0;
   for (std::int32_t card = CardCount() - 1; card >= 0; --card) {
     CentreOn(card);
-    // The card's reward animation belongs to its lobby view model, which is not built: nothing to wait for.
+    if (ConditionalRewardViewModel* model = CardModel(card)) {
+      auto done = std::make_shared<bool>(false);
+      model->SetupWithAnimation([done](bool) { *done = true; });
+      // The card calls back exactly once, also when its page goes away first; the window's own end
+      // cancels the wait.
+      Platform::Task<void> animated = Platform::WaitUntil([done] { return *done; }, token);
+      co_await animated;
+      if (!self) co_return;
+    }
     const Profile::Loot::LootReward* taken = nullptr;
     while (cursor < Profile::Controllers::BattleRewards::MaxMatchRewards && rewards[cursor].IsEmpty())
       ++cursor;

@@ -14,16 +14,18 @@
 #include "platform/task.h"
 #include "profile/server/battle_rewards.h"
 #include "profile/store/match_store.h"
+#include "ui/hud/windows/player_ui.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/binding/collection.h"
 #include "uikit/widgets/custom_scroll_rect.h"
-#include "ui/hud/windows/player_ui.h"
 
 namespace Korvane::GDI::Matches {
 class MatchInfo;
 }
 
 namespace Korvane::View::UI {
+
+class ConditionalRewardViewModel;
 
 // What the manager keeps as the window's history data.
 struct MatchRewardsHistory {
@@ -105,6 +107,7 @@ class MatchRewardsWindow : public Lumora::UI::UIWindow, public IMatchRewardsWind
 
  private:
   std::int32_t CardCount() const;
+  ConditionalRewardViewModel* CardModel(std::int32_t index) const;  // the card's view model, or null
   void CentreOn(std::int32_t index);
   Platform::Task<void> RunGuarded();
   Platform::Task<void> WaitClosed(Lumora::UI::UIManager::WindowHandle handle);

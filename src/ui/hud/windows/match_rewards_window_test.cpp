@@ -9,9 +9,11 @@
 #include "gamedata/levels_info.h"
 #include "gamedata/ranks_info.h"
 #include "messaging/binary_serializer.h"
+#include "platform/clock.h"
 #include "platform/ui_widgets.h"
 #include "profile/store/stats_store.h"
 #include "ui/hud/hud_test_support_test.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -219,6 +221,30 @@ TEST_F(MatchRewardsWindowTest, TheLastCardTakesTheFirstNonEmptyRewardAndSingleTy
 
   window->ArrowButton(0);
   EXPECT_FALSE(rect->HasCentringTarget() && rect->CurrentItem() != 0) << "0 moves nothing";
+}
+
+// Cards with their view model: each card's reward animation runs in turn, last card first, and the
+// sequence goes on only when its callback came; the pairing with the rewards stays as without them.
+TEST_F(MatchRewardsWindowTest, EachCardsAnimationRunsToItsCallbackBeforeTheSequenceGoesOn) {
+  Platform::GameObject* scroll = Make("Scroll", window->gameObject());
+  auto* rect = scroll->AddComponent<CustomUI::CustomScrollRect>();
+  Platform::GameObject* content = Make("Content", scroll);
+  rect->SetContent(content->AddComponent<Platform::RectTransform>());
+  for (int i = 0; i < 2; ++i) {
+    Platform::GameObject* card = Make("Card" + std::to_string(i), content);
+    card->AddComponent<Platform::RectTransform>();
+    card->AddComponent<ConditionalRewardViewModel>();
+  }
+  window->_scrollConditions = rect;
+  Known(3, 0, 0);
+  BattleRewards rewards;
+  rewards.MatchRewards[0] = Reward(11, GDI::EntityType::FromUid(45312));
+  OpenWith(rewards, 0, 0);
+  const double start = Platform::Clock::Default().Time();
+  EXPECT_EQ(RunSequence(), (std::vector<std::string>{"RewardsPopup 11"}));
+  EXPECT_FALSE(window->AnimationInProgress());
+  EXPECT_GE(Platform::Clock::Default().Time() - start, 2 * ConditionalRewardViewModel::StartWaitSeconds)
+      << "the sequence waited for both cards' animations";
 }
 
 TEST_F(MatchRewardsWindowTest, CloseQuitsOnlyAFinishedBattleAndRestartNeedsOneToo) {

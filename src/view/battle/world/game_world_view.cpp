@@ -5,7 +5,6 @@
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/client_update_system.h"
 #include "battle/world/battle_map.h"
-#include "game/game_view.h"
 #include "core/async_receive.h"
 #include "core/battle_results.h"
 #include "core/common_game.h"
@@ -14,10 +13,10 @@
 #include "core/state_manager.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
-#include "telemetry/analytics/analytics.h"
 #include "integrations/analytics_ids.h"
 #include "network/network_game.h"
 #include "network/network_manager.h"
@@ -27,6 +26,7 @@
 #include "platform/memory.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/server/profile_game.h"
+#include "telemetry/analytics/analytics.h"
 #include "uikit/widgets/ui_manager.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/final_shot_stage.h"
@@ -511,6 +511,7 @@ void GameWorldView::OnApplicationPause(bool paused) {
 
 void GameWorldView::AwakeCore() {
   ResetBattleEndTime();
+  if (!_worldUI.IsAlive() && OverlayFactory) _worldUI = OverlayFactory(*this);
   if (Platform::GameObject* ui = _worldUI.IsAlive() ? _worldUI.Get()->gameObject() : nullptr) {
     Platform::DontDestroyOnLoad(*ui);
     _worldUIObject = ui;

@@ -7,14 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "battle/host/game_world.h"
 #include "battle/world/battle_components.h"
 #include "battle/world/entities_world.h"
-#include "game/game_view_hooks.h"
 #include "framework/event.h"
+#include "game/game_view_hooks.h"
 #include "platform/application.h"
 #include "platform/task.h"
 #include "view/battle/world/assets.h"
@@ -30,7 +31,7 @@ class ClientUpdateSystem;
 namespace Korvane::View::Spectator {
 class PlayerController;
 class FinalShotStage;
-}
+}  // namespace Korvane::View::Spectator
 namespace Korvane::View::Entities {
 class ItemViews;
 }
@@ -56,6 +57,10 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   // The battle's view catalog, used while the game view holds no ItemViews (a headless client's game view
   // carries a stand-in with only the localization tables).
   Platform::ObjectRef<Entities::ItemViews> _itemViews;
+
+  // Makes the battle overlay for a world view whose prefab carries none; installed by the HUD layer
+  // (the overlay's classes live above this one). Returns the overlay's IWorldUI component, or null.
+  static inline std::function<Platform::Component*(GameWorldView&)> OverlayFactory;
 
   GameWorldView();
   ~GameWorldView() override;
