@@ -13,6 +13,18 @@ namespace Platform {
 
 namespace {
 
+// The object that handles an event is the nearest one with a handler; every handler of the kind on it gets
+// the event, in component order, as the engine's event execution does.
+template <class Handler, class Call>
+void CallAll(GameObject& owner, PointerEventData& data, Call& call) {
+  const auto& components = owner.Components();
+  for (std::size_t i = 0; i < components.size(); ++i) {  // a handler may add components
+    Component* component = components[i].get();
+    if (component->IsDestroyRequested() || !component->IsActiveAndEnabled()) continue;
+    if (auto* handler = dynamic_cast<Handler*>(component)) call(*handler, data);
+  }
+}
+
 template <class Handler, class Call>
 bool Send(GameObject& target, PointerEventData::InputButton button, Call call,
           GameObject* dragged = nullptr) {
@@ -24,7 +36,7 @@ bool Send(GameObject& target, PointerEventData::InputButton button, Call call,
   data.pointerPress = &target;
   data.pointerDrag = dragged;
   data.dragging = dragged != nullptr;
-  call(*handler, data);
+  CallAll<Handler>(*dynamic_cast<Component&>(*handler).gameObject(), data, call);
   return true;
 }
 
@@ -35,7 +47,7 @@ GameObject* Deliver(GameObject* start, PointerEventData& data, Call call) {
   Handler* handler = EventSystem::FindHandler<Handler>(*start);
   if (handler == nullptr) return nullptr;
   GameObject* owner = dynamic_cast<Component&>(*handler).gameObject();
-  call(*handler, data);
+  CallAll<Handler>(*owner, data, call);
   return owner;
 }
 

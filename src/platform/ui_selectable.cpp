@@ -103,6 +103,10 @@ void Slider::OnDrag(PointerEventData& eventData) {
   SetFromPointer(eventData);
 }
 
+void Slider::OnEndDrag(PointerEventData& eventData) {
+  SetFromPointer(eventData);
+}
+
 void Slider::SetValue(float v) {
   if (std::isnan(v)) v = _min;
   v = std::fmin(std::fmax(v, _min), _max);
@@ -137,7 +141,7 @@ void Toggle::SetIsOn(bool value) {
 }
 
 void Toggle::OnPointerClick(PointerEventData& eventData) {
-  if (eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
+  if (!flipOnClick || eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
   SetIsOn(!_isOn);
 }
 

@@ -113,14 +113,19 @@ class Button : public Selectable,
 
 // A value within [minValue, maxValue]; onValueChanged is raised only when the value changes. A press or a
 // drag sets the value from the pointer's place along the slider's long side (bottom or left is the
-// minimum), as the engine's slider does.
-class Slider : public Selectable, public IPointerDownHandler, public IBeginDragHandler, public IDragHandler {
+// minimum), as the engine's slider does; the drag ends with the value where the finger lifts.
+class Slider : public Selectable,
+               public IPointerDownHandler,
+               public IBeginDragHandler,
+               public IDragHandler,
+               public IEndDragHandler {
  public:
   UIEvent<float> onValueChanged;
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnBeginDrag(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
+  void OnEndDrag(PointerEventData& eventData) override;
 
   float value() const { return _value; }
   void SetValue(float v);  // clamped; NaN counts as the minimum
@@ -167,6 +172,9 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetIsOn(bool value);
   // A left click flips the toggle while it is interactable, as the engine's toggle does.
   void OnPointerClick(PointerEventData& eventData) override;
+  // Off where another component of the same object decides what a click does to the state (a group
+  // member switches its group), so that one click is not handled twice.
+  bool flipOnClick = true;
 
   static void Describe(ClassBuilder<Toggle>& c);
 

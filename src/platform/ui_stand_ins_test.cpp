@@ -9,6 +9,7 @@
 #include "platform/tween.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
+#include "platform/ui_execute_events.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 
@@ -358,9 +359,14 @@ TEST_F(PointerRouting, APressOrADragSetsASliderAlongItsLongSide) {
   pointer.Move({300, 400});  // past the end: the maximum
   pointer.Up({300, 400});
   EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  // A drag's end is the slider's too: it takes the place where the finger lifts.
+  PointerEventData lift;
+  lift.position = {300, 200};
+  EXPECT_TRUE(ExecuteEvents::EndDrag(*bar, lift));
+  EXPECT_FLOAT_EQ(slider->value(), 0.5f);
   slider->SetInteractable(false);
   pointer.Tap({300, 100});
-  EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "a disabled slider keeps its value";
+  EXPECT_FLOAT_EQ(slider->value(), 0.5f) << "a disabled slider keeps its value";
 }
 
 TEST_F(UIStandIns, VectorsQuaternionsAndSpritesLoadFromSceneDataAndCopy) {

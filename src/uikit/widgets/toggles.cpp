@@ -21,6 +21,9 @@ void GoToggle::Describe(Platform::ClassBuilder<GoToggle>& c) {
 
 void GoToggle::Awake() {
   if (!Toggle) Toggle = gameObject()->GetComponent<Platform::Toggle>();
+  // A click on this object is this component's to handle; the toggle only shows the state it is given.
+  if (Platform::Toggle* toggle = Toggle.Get(); toggle != nullptr && toggle->gameObject() == gameObject())
+    toggle->flipOnClick = false;
 }
 
 void GoToggle::OnEnable() {
