@@ -39,7 +39,7 @@ void SpecialOfferPopup::Update() {
   const bool show = _delayButtonClose < Platform::Clock::Default().Time() - _timeOpen;
   if (show == _showButtonClose) return;
   _showButtonClose = show;
-  // The close button's binder reads the flag on open only; without this rebind it would stay hidden.
+  // The button's binder reads the flag once when bound, so a change must be pushed to it.
   RebindProperty("ShowButtonClose");
 }
 

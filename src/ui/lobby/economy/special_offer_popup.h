@@ -1,7 +1,6 @@
-// The special-offer popup: one held special offer on its own over the lobby, with its card of the popup
-// kind. Shown and hidden by itself (outside the window history); its close button appears once the
-// scene's delay has passed; a buy that comes back Ok closes it, the offer's expiry closes it, any other
-// status rebinds it. Main thread only.
+// Popup that shows one held special offer over the lobby. It opens and closes itself, outside the window
+// history. The close button shows once _delayButtonClose has passed; an Ok buy or the offer running out
+// closes it, and any other answer rebinds it. Main thread only.
 #pragma once
 
 #include <cstdint>
