@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "testing/alloc_counter.h"
+#include "ui/hud/hud/hud.h"
+#include "ui/hud/hud_classes.h"
+#include "ui/hud/windows/battle_ui_context.h"
+#include "ui/hud/windows/player_ui.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binders/graphic_binders.h"
 #include "uikit/binders/object_binders.h"
 #include "uikit/binders/text_binders.h"
 #include "uikit/binding/binding_classes.h"
-#include "ui/hud/hud/hud.h"
-#include "ui/hud/hud_classes.h"
-#include "ui/hud/windows/battle_ui_context.h"
-#include "ui/hud/windows/player_ui.h"
 
 namespace {
 

@@ -22,15 +22,15 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "testing/alloc_counter.h"
+#include "ui/lobby/economy/loot_window.h"
+#include "ui/lobby/shell/lobby_classes.h"
+#include "ui/lobby/shell/lobby_root.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binders/object_binders.h"
 #include "uikit/binders/text_binders.h"
 #include "uikit/binding/binder.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/widgets/widget_classes.h"
-#include "ui/lobby/economy/loot_window.h"
-#include "ui/lobby/shell/lobby_classes.h"
-#include "ui/lobby/shell/lobby_root.h"
 
 namespace {
 

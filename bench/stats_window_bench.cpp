@@ -14,10 +14,10 @@
 #include "platform/frame_loop.h"
 #include "platform/scene.h"
 #include "testing/alloc_counter.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "uikit/binding/binding_classes.h"
 #include "ui/hud/hud_classes.h"
 #include "ui/hud/windows/stats_windows.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/binding/binding_classes.h"
 
 namespace {
 

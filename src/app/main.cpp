@@ -16,15 +16,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bundles/bundle_manager.h"
-#include "game/client_game.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/client_boot.h"
+#include "bundles/bundle_manager.h"
 #include "core/content_loader.h"
 #include "core/ecs_bootstrapper.h"
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "game/client_game.h"
 #include "integrations/crash_report.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/application.h"

@@ -29,10 +29,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace Store = Korvane::Profile::Store;
 
-constexpr int MatchSeconds = 60;       // every match of the local design data lasts this long
-constexpr auto FirstTimeout = 600s;    // the first session's pauses alone take about five minutes
-constexpr auto ReturnTimeout = 480s;   // the returning player's: a regular match's five minutes of pauses
-constexpr auto LobbyTimeout = 600s;    // the walk: about a hundred lines of a second each, and the loads
+constexpr int MatchSeconds = 60;      // every match of the local design data lasts this long
+constexpr auto FirstTimeout = 600s;   // the first session's pauses alone take about five minutes
+constexpr auto ReturnTimeout = 480s;  // the returning player's: a regular match's five minutes of pauses
+constexpr auto LobbyTimeout = 600s;   // the walk: about a hundred lines of a second each, and the loads
 
 std::vector<std::string> RunnerFailures(const ProgramProcess& program) {
   std::vector<std::string> failures;
@@ -129,12 +129,15 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   ASSERT_TRUE(Play(data, 2, LobbyTimeout, walk));
   EXPECT_TRUE(walk.LogContains("[TestScenarioRunner]: lobby walk-through finished")) << walk.Log();
   for (const char* window :
-       {"RenamePopup", "DailyRewardsPopup", "LootBoxRewardsWindow", "SpecialOfferPopup", "ShopWindow", "LootWindow",
-        "ArsenalWindowV3", "ArsenalItemWindow", "EquipmentWindow", "PerksWindow", "SkinsWindow", "RanksWindow",
-        "LevelProgressWindow", "MedalsWindow", "EasterEggsWindow", "TasksWindow", "ContractsWindow",
-        "MatchGroupWindow", "LeaderboardsWindow", "GlobalMapWindow", "ProfileWindow_v2"}) {
+       {"RenamePopup",         "DailyRewardsPopup", "LootBoxRewardsWindow", "SpecialOfferPopup",
+        "ShopWindow",          "LootWindow",        "ArsenalWindowV3",      "ArsenalItemWindow",
+        "EquipmentWindow",     "PerksWindow",       "SkinsWindow",          "RanksWindow",
+        "LevelProgressWindow", "MedalsWindow",      "EasterEggsWindow",     "TasksWindow",
+        "ContractsWindow",     "MatchGroupWindow",  "LeaderboardsWindow",   "GlobalMapWindow",
+        "ProfileWindow_v2"}) {
     EXPECT_TRUE(walk.LogContains(std::string("ProcessExpect (") + window + " shown): result True")) << window;
-    EXPECT_TRUE(walk.LogContains(std::string("ProcessExpect (") + window + " hidden): result True")) << window;
+    EXPECT_TRUE(walk.LogContains(std::string("ProcessExpect (") + window + " hidden): result True"))
+        << window;
   }
 
   EXPECT_TRUE(walk.LogContains("[ProfileClientDistributor] - SyncQuests: GetDailyReward"));

@@ -71,7 +71,8 @@ class ProgramProcess {
     // No test talks to any address but loopback: the analytics collector and the metrics receiver of a
     // battle host point at a closed port there unless the test names its own.
     if (!env.contains("PULSEGRID_URL")) environment.push_back("PULSEGRID_URL=https://127.0.0.1:9");
-    if (!env.contains("TRACEGRID_URL")) environment.push_back("TRACEGRID_URL=https://127.0.0.1:9/monitor/receive");
+    if (!env.contains("TRACEGRID_URL"))
+      environment.push_back("TRACEGRID_URL=https://127.0.0.1:9/monitor/receive");
     std::vector<std::string> argv = {KORVANE_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
 

@@ -155,7 +155,8 @@ TEST_F(ServerRoleTest, AHostThatCannotServeExitsOne) {
 TEST_F(ServerRoleTest, TheHostStartsItsMetricsAgent) {
   ProgramProcess host;
   StartHost(host, Env({{"INSTANCE_NAME", "host-1"}}));
-  EXPECT_TRUE(host.LogContains("Started Tracegrid, environment: release, server type client, instance id host-1"))
+  EXPECT_TRUE(
+      host.LogContains("Started Tracegrid, environment: release, server type client, instance id host-1"))
       << host.Log();
   host.Send("terminate");
   EXPECT_EQ(host.WaitForExit(), 0) << host.Log();

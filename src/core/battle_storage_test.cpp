@@ -108,10 +108,10 @@ std::string Nested(std::size_t levels) {
 
 TEST(BattleServerStat, RejectsMalformedRecords) {
   const std::string deep = R"({"HostName":"h","MapId":)" + Nested(100'000) + "}";
-  for (const std::string& bad : {std::string(), std::string("[]"), std::string("{"),
-                                 std::string(R"({"Port":70000})"), std::string(R"({"Port":-1})"),
-                                 std::string(R"({"Port":"9004"})"), std::string(R"({"Status":5})"),
-                                 std::string(R"({"PlayingUsers":1.5})"), deep}) {
+  for (const std::string& bad :
+       {std::string(), std::string("[]"), std::string("{"), std::string(R"({"Port":70000})"),
+        std::string(R"({"Port":-1})"), std::string(R"({"Port":"9004"})"), std::string(R"({"Status":5})"),
+        std::string(R"({"PlayingUsers":1.5})"), deep}) {
     EXPECT_FALSE(BattleServerStat::FromJson(bad).has_value()) << bad.substr(0, 40);
   }
   EXPECT_EQ(BattleServerStat::FromJson("{}")->ServiceCountries, "default");
@@ -232,7 +232,8 @@ TEST_F(BattleStorageRedisTest, ADeeplyNestedMatchRecordIsRefusedWithoutWalkingIt
   Platform::LogCapture capture;
   BattleData read;
   EXPECT_THROW(storage->GetMatchData(31, read), Lumora::FormatException);
-  EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - GetMatchData: 31 \n[Json]\n(nested deeper than 128 levels)"));
+  EXPECT_TRUE(
+      capture.Contains("[BattleStorageRedis] - GetMatchData: 31 \n[Json]\n(nested deeper than 128 levels)"));
   storage->SetMatchData(MakeMatch(32, std::chrono::minutes(1)));
   ASSERT_TRUE(storage->GetMatchData(32, read));
   EXPECT_EQ(read.SessionId, 32u);

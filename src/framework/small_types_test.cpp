@@ -61,11 +61,11 @@ TEST(RangeInt, InvertedRangeLogsAndCollapsesToMax) {
     RangeInt range;
     std::int32_t average;
   };
-  for (const AverageCase& c : {AverageCase{RangeInt(1, 1), 1}, AverageCase{RangeInt(3, 5), 4},
-                               AverageCase{RangeInt(3, 4), 3}, AverageCase{RangeInt(-5, -3), -4},
-                               AverageCase{RangeInt(-4, -3), -3}, AverageCase{RangeInt(0, 100), 50},
-                               AverageCase{RangeInt(INT32_MAX - 2, INT32_MAX), INT32_MAX - 1},
-                               AverageCase{RangeInt(INT32_MIN, INT32_MIN + 2), INT32_MIN + 1}})
+  for (const AverageCase& c :
+       {AverageCase{RangeInt(1, 1), 1}, AverageCase{RangeInt(3, 5), 4}, AverageCase{RangeInt(3, 4), 3},
+        AverageCase{RangeInt(-5, -3), -4}, AverageCase{RangeInt(-4, -3), -3},
+        AverageCase{RangeInt(0, 100), 50}, AverageCase{RangeInt(INT32_MAX - 2, INT32_MAX), INT32_MAX - 1},
+        AverageCase{RangeInt(INT32_MIN, INT32_MIN + 2), INT32_MIN + 1}})
     EXPECT_EQ(c.range.Average(), c.average) << c.range.ToString();
   EXPECT_TRUE(RangeInt().IsZero());
 }

@@ -1,7 +1,8 @@
 // The attribution integration. Its class-wide side lives here, below messaging: whether the attribution
 // SDK runs, the device id that lobby requests carry ("AppsFlyerId"), and the attribution events (static,
 // defined in this library). The component's member functions (start-up, SDK answers) are defined by the
-// social library (social/), which only code above the profile store creates. The SDK itself is a recorded stand-in (AttributionSdk). Main thread.
+// social library (social/), which only code above the profile store creates. The SDK itself is a recorded
+// stand-in (AttributionSdk). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/type_catalogue.h"
 #include "platform/task.h"
+#include "platform/type_catalogue.h"
 
 namespace Korvane::Integrations {
 

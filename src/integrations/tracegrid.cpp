@@ -170,10 +170,11 @@ Agent::Agent(std::string host, std::string environment, std::string serverType, 
   }
   if (_settings.StartSender) _sender = std::thread([this] { SenderLoop(); });
   // Not a trace line: an operator must see in the default log that (and where) metrics go.
-  Debug::Log(Lumora::Utils::Logger::Modules::Utils,
-             Lumora::StringFormat("Started Tracegrid, environment: {0}, server type {1}, instance id {2}, host "
-                                  "{3}, protocol version {4}",
-                                  _environment, _serverType, _instanceId, SafeUrl(_host), _version));
+  Debug::Log(
+      Lumora::Utils::Logger::Modules::Utils,
+      Lumora::StringFormat("Started Tracegrid, environment: {0}, server type {1}, instance id {2}, host "
+                           "{3}, protocol version {4}",
+                           _environment, _serverType, _instanceId, SafeUrl(_host), _version));
 }
 
 Agent::~Agent() {

@@ -46,7 +46,8 @@ std::string Field(std::string_view text, std::string_view key, char separator) {
     const std::size_t at = line.find(separator);
     if (at == std::string_view::npos || Trim(line.substr(0, at)) != key) continue;
     std::string value = Trim(line.substr(at + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     return value;
   }
   return {};
@@ -55,7 +56,8 @@ std::string Field(std::string_view text, std::string_view key, char separator) {
 bool IsIdentifier(std::string_view text) {
   if (text.size() != 32) return false;
   for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
+    if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c)))
+      return false;
   return true;
 }
 
@@ -80,13 +82,15 @@ std::string DeviceIdentity::InstallationId() {
   std::string stored = Preferences::GetString(PreferenceKey);
   if (IsIdentifier(stored)) return stored;
   if (!stored.empty())
-    LogOutput::Log(LogType::Warning, "[DeviceIdentity] - the stored device identifier is damaged; a new one is made");
+    LogOutput::Log(LogType::Warning,
+                   "[DeviceIdentity] - the stored device identifier is damaged; a new one is made");
   std::string id = NewIdentifier();
   Preferences::SetString(PreferenceKey, id);
   // At once: a crash before the next pause or quit must not leave the installation without it.
   if (!Preferences::Save())
-    LogOutput::Log(LogType::Error,
-                   "[DeviceIdentity] - the new device identifier could not be saved; the next start makes another");
+    LogOutput::Log(
+        LogType::Error,
+        "[DeviceIdentity] - the new device identifier could not be saved; the next start makes another");
   return id;
 }
 

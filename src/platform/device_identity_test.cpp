@@ -36,8 +36,9 @@ int CountTemporaries(const fs::path& folder) {
 class DeviceIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = fs::path(KORVANE_TEST_TMP) /
-           ("device_identity_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    _dir =
+        fs::path(KORVANE_TEST_TMP) /
+        ("device_identity_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     _file = _dir / "preferences.json";
@@ -111,7 +112,8 @@ TEST_F(DeviceIdentityTest, AKillDuringTheFirstSaveLeavesNoIdentifierBehindAndADa
 }
 
 TEST_F(DeviceIdentityTest, OnlyTemporariesOfReplacementsAreRemoved) {
-  for (const char* name : {".cache.cfg.tmp.Ab12Cd", ".preferences.json.tmp.x9Y8z7"}) Write(_dir / name, "half");
+  for (const char* name : {".cache.cfg.tmp.Ab12Cd", ".preferences.json.tmp.x9Y8z7"})
+    Write(_dir / name, "half");
   for (const char* name : {".cache.cfg", "cache.cfg.tmp.Ab12Cd", ".notes.tmp.short", "profile.tmp.json"})
     Write(_dir / name, "keep");
   Write(_dir / "Users" / ".deep.tmp.Ab12Cd", "below: not this folder's");
@@ -124,7 +126,8 @@ TEST_F(DeviceIdentityTest, OnlyTemporariesOfReplacementsAreRemoved) {
 
 TEST_F(DeviceIdentityTest, TheMachinesNamesReplaceTheFixedOnesAndMissingSourcesKeepThem) {
   const fs::path root = _dir / "root";
-  Write(root / "etc/os-release", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+  Write(root / "etc/os-release",
+        "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
   Write(root / "proc/cpuinfo", "processor\t: 0\nmodel name\t: AMD EPYC 7B13\ncpu MHz\t\t: 2450.000\n");
   Write(root / "proc/meminfo", "MemTotal:       16314200 kB\nMemFree: 1 kB\n");
   Write(root / "sys/class/dmi/id/sys_vendor", "Acme Computers\n");

@@ -284,8 +284,8 @@ class ScenarioRun {
       const int typed = input->TypeText(text);
       const bool ok = input->text() == text;
       Log(ok ? LogType::Log : LogType::Error,
-          fmt::format("{} [TestScenarioRunner] - ProcessType ({}): typed {} characters, result {}", TimeSpent(),
-                      params[0], typed, Bool(ok)));
+          fmt::format("{} [TestScenarioRunner] - ProcessType ({}): typed {} characters, result {}",
+                      TimeSpent(), params[0], typed, Bool(ok)));
       return ok;
     }
     Log(LogType::Error, "[TestScenarioRunner] - ProcessType (" + params[0] + "): no widget found");
@@ -302,12 +302,13 @@ class ScenarioRun {
     }
     bool shown = false;
     for (const Platform::Scene* scene : _scenes.LiveScenes()) {
-      for (const GameObject* root : scene->GetRootGameObjects()) shown = shown || AnyActiveNamed(*root, params[0]);
+      for (const GameObject* root : scene->GetRootGameObjects())
+        shown = shown || AnyActiveNamed(*root, params[0]);
     }
     const bool ok = shown == (state == "shown");
     Log(ok ? LogType::Log : LogType::Error,
-        fmt::format("{} [TestScenarioRunner] - ProcessExpect ({} {}): result {}", TimeSpent(), params[0], state,
-                    Bool(ok)));
+        fmt::format("{} [TestScenarioRunner] - ProcessExpect ({} {}): result {}", TimeSpent(), params[0],
+                    state, Bool(ok)));
     return ok;
   }
 

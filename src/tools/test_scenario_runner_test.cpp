@@ -269,7 +269,8 @@ TEST_F(RunnerTest, ClickFindsTheNthButtonByExactName) {
 
 TEST_F(RunnerTest, TypeFillsTheNamedInputThroughItsValidationAndExpectChecksWhatIsShown) {
   GameObject* canvas = Canvas("Canvas", 0);
-  auto* input = Widget(canvas, "Name", {100.0f, 100.0f}, {200.0f, 50.0f})->AddComponent<Platform::TextInput>();
+  auto* input =
+      Widget(canvas, "Name", {100.0f, 100.0f}, {200.0f, 50.0f})->AddComponent<Platform::TextInput>();
   input->SetText("old");
   GameObject* badge = Widget(canvas, "Badge", {300.0f, 100.0f}, {20.0f, 20.0f});
   GameObject* hiddenParent = Widget(canvas, "Closed", {300.0f, 300.0f}, {20.0f, 20.0f});

@@ -369,7 +369,8 @@ TEST_F(ReceiverTest, SeatsAreBoundToTheirPeer) {
     Lumora::Utils::Logger::Debug::Internal::ResetForTests();
     (void)Lumora::Utils::Logger::Debug::EnabledModules();  // the settings line comes before the capture
     Platform::LogCapture log;
-    const std::string refusal = "[BattleApiReceiver] - ReadyRespawn: (1:0) is not seated on this peer, dropped";
+    const std::string refusal =
+        "[BattleApiReceiver] - ReadyRespawn: (1:0) is not seated on this peer, dropped";
     const auto refusals = [&] {
       const auto lines = log.Messages();
       return std::count(lines.begin(), lines.end(), refusal);

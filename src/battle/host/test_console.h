@@ -14,7 +14,7 @@ namespace Platform {
 class DebugPanel;
 template <class T>
 class ClassBuilder;
-}
+}  // namespace Platform
 
 namespace Korvane::Battle {
 

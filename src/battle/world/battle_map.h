@@ -17,12 +17,12 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "audio/audio_library.h"
 #include "battle/world/battle_map_access.h"
 #include "battle/world/museum.h"
 #include "battle/world/shoot_point_id.h"
 #include "battle/world/simple_cast_physics.h"
 #include "battle/world/way_segment.h"
-#include "audio/audio_library.h"
 #include "gamedata/map_info.h"
 #include "platform/component.h"
 #include "platform/type_catalogue.h"

@@ -1,13 +1,13 @@
 // Registration of the battle-world scene components. Main thread.
 #include "battle/world/battle_world_classes.h"
 
+#include "audio/audio_manager.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/object_pools.h"
 #include "battle/world/projectile_data.h"
 #include "battle/world/simple_cast_editor.h"
 #include "battle/world/surface_material.h"
 #include "battle/world/way_segment.h"
-#include "audio/audio_manager.h"
 #include "platform/physics.h"
 #include "platform/type_catalogue.h"
 

@@ -17,9 +17,9 @@
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/ranks_info.h"
-#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Korvane::Battle {
 

@@ -13,8 +13,8 @@
 #include "battle/world/battle_api.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
-#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "platform/task.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 
 namespace Korvane::GDI::Matches {
 class MatchInfo;

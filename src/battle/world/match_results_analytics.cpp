@@ -18,9 +18,9 @@
 #include "gamedata/leaderboard_periods.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
+#include "platform/type_catalogue_enum.h"
 #include "telemetry/analytics/analytics.h"
 #include "telemetry/analytics/pulsegrid_state.h"
-#include "platform/type_catalogue_enum.h"
 
 namespace Korvane::Battle {
 

@@ -12,9 +12,9 @@
 #include "battle/world/protocol_test_support_test.h"
 #include "core/shipped_design_data_test.h"
 #include "framework/runtime_helpers.h"
-#include "telemetry/analytics/analytics_fixture_test.h"
 #include "platform/ecs_world.h"
 #include "platform/type_catalogue_enum.h"
+#include "telemetry/analytics/analytics_fixture_test.h"
 
 namespace Korvane::Battle::Testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "game/game_view.h"
-#include "telemetry/analytics/analytics.h"
 #include "integrations/analytics_ids.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/log_output.h"
+#include "telemetry/analytics/analytics.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 
 namespace Korvane::View {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "social/auth.h"
 #include "platform/task.h"
 #include "profile/store/connection_id.h"
+#include "social/auth.h"
 #include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {

@@ -16,9 +16,6 @@
 #include "core/lumora_system_registry.h"
 #include "core/state_manager.h"
 #include "integrations/analytics_ids.h"
-#include "telemetry/analytics/pulsegrid_integration.h"
-#include "telemetry/metrics/syslog_client.h"
-#include "telemetry/metrics/tracegrid_integration.h"
 #include "network/network_game.h"
 #include "network/network_manager.h"
 #include "network/network_manager_settings.h"
@@ -26,6 +23,9 @@
 #include "platform/application.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
+#include "telemetry/metrics/syslog_client.h"
+#include "telemetry/metrics/tracegrid_integration.h"
 
 namespace Korvane::Boot {
 

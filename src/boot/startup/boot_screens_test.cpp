@@ -15,9 +15,9 @@
 #include "messaging/http/init_data_manager.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_execute_events.h"
-#include "uikit/binders/pointer_slider_binders.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "uikit/binders/pointer_slider_binders.h"
 
 namespace Korvane::Testing {
 namespace {

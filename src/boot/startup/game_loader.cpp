@@ -22,7 +22,6 @@
 #include "framework/string_format.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
-#include "telemetry/metrics/syslog_client.h"
 #include "network/network_manager.h"
 #include "network/network_manager_settings.h"
 #include "platform/application.h"
@@ -32,6 +31,7 @@
 #include "platform/web_request.h"
 #include "platform/web_request_task.h"
 #include "profile/store/stats_store.h"
+#include "telemetry/metrics/syslog_client.h"
 
 namespace Korvane::Boot {
 

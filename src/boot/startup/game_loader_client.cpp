@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/host/game_world.h"
 #include "battle/world/battle_map.h"
-#include "bundles/asset_ref.h"
-#include "bundles/bundle_manager.h"
-#include "game/client_game.h"
-#include "game/game_view.h"
-#include "game/game_view_hooks.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/game_loader.h"
-#include "battle/host/game_world.h"
+#include "bundles/asset_ref.h"
+#include "bundles/bundle_manager.h"
 #include "core/battle_connect_data.h"
 #include "core/battle_data.h"
 #include "core/battle_storage_ram.h"
@@ -25,12 +22,14 @@
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
+#include "game/game_view_hooks.h"
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
-#include "telemetry/analytics/analytics.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/apps_flyer_integration.h"
 #include "integrations/crash_report.h"
@@ -48,6 +47,7 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/server/profile_game.h"
 #include "profile/store/player_profile.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Korvane::Boot {
 

@@ -19,12 +19,11 @@
 #include "battle/host/game_world.h"
 #include "battle/host/test_console.h"
 #include "battle/world/entities_world.h"
-#include "bundles/bundle_manager.h"
-#include "game/client_game.h"
 #include "boot/startup/battle_host_boot.h"
 #include "boot/startup/client_boot.h"
 #include "boot/startup/free_port_test.h"
 #include "boot/startup/startup_test_support_test.h"
+#include "bundles/bundle_manager.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
 #include "core/common_game.h"
@@ -35,14 +34,11 @@
 #include "core/game_storage_settings.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
+#include "game/client_game.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"
-#include "telemetry/analytics/analytics_fixture_test.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/tracegrid.h"
-#include "telemetry/analytics/analytics.h"
-#include "telemetry/analytics/pulsegrid_integration.h"
-#include "telemetry/metrics/syslog_client.h"
 #include "messaging/http/init_data_manager.h"
 #include "network/network_game.h"
 #include "network/network_manager.h"
@@ -60,6 +56,10 @@
 #include "platform/web_request_test_server.h"
 #include "profile/server/profile_game.h"
 #include "profile/store/player_profile.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/analytics/analytics_fixture_test.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
+#include "telemetry/metrics/syslog_client.h"
 
 namespace Korvane::Boot {
 namespace {
@@ -188,8 +188,9 @@ TEST_F(BattleHostStartTest, TheHostReportsItsBattlesThroughItsAnalyticsClientAnd
   ASSERT_NE(Integrations::PulsegridIntegration::Ref(), nullptr) << "the boot scene's analytics client";
   EXPECT_TRUE(Integrations::PulsegridIntegration::Settings().IsBattleHost);
   EXPECT_TRUE(Integrations::Tracegrid::IsConfigured());
-  EXPECT_TRUE(log.Contains("Started Tracegrid, environment: release, server type client, instance id host-1, "
-                           "host https://127.0.0.1:9/monitor/receive"));
+  EXPECT_TRUE(
+      log.Contains("Started Tracegrid, environment: release, server type client, instance id host-1, "
+                   "host https://127.0.0.1:9/monitor/receive"));
 
   // The shipped world carries the load-test console, switched off: no statistics line in 3 s.
   auto* console = Battle::GameWorld::Current()->gameObject()->GetComponent<Battle::TestConsole>();

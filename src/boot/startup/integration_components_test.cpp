@@ -74,9 +74,10 @@ class ClientIntegrationsTest : public ::testing::Test {
     Platform::Testing::TestHttpsServer::TrustIn(Platform::WebRequestManager::Default());
     Common::Engine::InstallSettingsFactory();
     init.Server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& reply) {
-      reply.set_content(R"({"active": true, "servers_status": "online", "profile_url": "https://127.0.0.1:9",)"
-                        R"( "matchmaker_url": "https://127.0.0.1:9", "google_play_auth_enable": true})",
-                        "application/json");
+      reply.set_content(
+          R"({"active": true, "servers_status": "online", "profile_url": "https://127.0.0.1:9",)"
+          R"( "matchmaker_url": "https://127.0.0.1:9", "google_play_auth_enable": true})",
+          "application/json");
     });
     init.Start();
     Network::InitDataManager::Settings().InitDataHost = "127.0.0.1:" + std::to_string(init.Port());
@@ -123,7 +124,8 @@ class ClientIntegrationsTest : public ::testing::Test {
   std::filesystem::path _dir;
 };
 
-TEST_F(ClientIntegrationsTest, APlatformLoginFromTheLoginDialogReachesTheProviderAndTheProfileServersVerifier) {
+TEST_F(ClientIntegrationsTest,
+       APlatformLoginFromTheLoginDialogReachesTheProviderAndTheProfileServersVerifier) {
   Integrations::Testing::TestCollector collector;
   Integrations::PlayGamesAnswer answer;
   answer.Success = true;
@@ -151,9 +153,10 @@ TEST_F(ClientIntegrationsTest, APlatformLoginFromTheLoginDialogReachesTheProvide
   auto* metrics = root.GetComponent<Integrations::TracegridIntegration>();
   ASSERT_NE(metrics, nullptr);
   EXPECT_FALSE(metrics->IsEnabledSelf()) << "a client does not configure the agent";
-  for (const char* type : {"Korvane.Integrations.Auth", "Korvane.Integrations.SocialIntegration",
-                           "Korvane.Integrations.AppsFlyerIntegration", "Korvane.Integrations.MyTrackerIntegration",
-                           "Korvane.Integrations.TracegridIntegration"})
+  for (const char* type :
+       {"Korvane.Integrations.Auth", "Korvane.Integrations.SocialIntegration",
+        "Korvane.Integrations.AppsFlyerIntegration", "Korvane.Integrations.MyTrackerIntegration",
+        "Korvane.Integrations.TracegridIntegration"})
     EXPECT_NE(Platform::ComponentCatalogue().Find(type), nullptr) << type;
 
   // The shipped login dialog, clicked as a player does: consent, then Play Games.
@@ -178,7 +181,8 @@ TEST_F(ClientIntegrationsTest, APlatformLoginFromTheLoginDialogReachesTheProvide
   Integrations::Analytics::Preload(100);
   ASSERT_TRUE(FramesUntil([] { return !Integrations::AttributionSdk::Current().Events.empty(); }));
   EXPECT_EQ(Integrations::AttributionSdk::Current().Events.front().Name, "af_user_create");
-  EXPECT_EQ(Integrations::AppsFlyerIntegration::GetDeviceId(), Integrations::AttributionSdk::Current().AttributionId);
+  EXPECT_EQ(Integrations::AppsFlyerIntegration::GetDeviceId(),
+            Integrations::AttributionSdk::Current().AttributionId);
 
   // The profile server binds the login the provider answered, and no other.
   EXPECT_EQ(Connect(ConnectionId(ETypeConnection::PlayService, "g-other")), EMessageStatus::Locked);

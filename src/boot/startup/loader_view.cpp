@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/random_manager.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/map_info.h"

@@ -16,8 +16,8 @@
 #include "gamedata/quests_info.h"
 #include "platform/audio.h"
 #include "testing/alloc_counter.h"
-#include "uikit/binders/text_binders.h"
 #include "ui/lobby/shell/contract_view_model.h"
+#include "uikit/binders/text_binders.h"
 
 namespace Korvane::Testing {
 namespace {

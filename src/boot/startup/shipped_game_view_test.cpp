@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "boot/startup/client_boot.h"
 #include "bundles/bundle_content_loader.h"
 #include "bundles/bundle_manager.h"
-#include "boot/startup/client_boot.h"
 #include "core/content_loader.h"
 #include "gamedata/ranks_info.h"
 #include "gamedata/skins_info.h"

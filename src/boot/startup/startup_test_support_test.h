@@ -6,7 +6,6 @@
 
 #include "battle/host/game_world.h"
 #include "battle/world/entities_world.h"
-#include "game/client_game.h"
 #include "core/battle_server_environment.h"
 #include "core/battle_storage_ram.h"
 #include "core/ecs_bootstrapper.h"
@@ -14,10 +13,9 @@
 #include "core/game_core_engine.h"
 #include "core/game_storage_settings.h"
 #include "framework/logger.h"
-#include "telemetry/analytics/pulsegrid_integration.h"
+#include "game/client_game.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/tracegrid.h"
-#include "telemetry/metrics/syslog_client.h"
 #include "messaging/http/init_data_manager.h"
 #include "network/network_game.h"
 #include "network/network_manager.h"
@@ -32,6 +30,8 @@
 #include "platform/task_scheduler.h"
 #include "platform/web_request.h"
 #include "profile/server/profile_game.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
+#include "telemetry/metrics/syslog_client.h"
 
 namespace Korvane::Boot::Testing {
 

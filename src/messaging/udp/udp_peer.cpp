@@ -135,9 +135,9 @@ void UdpPeer::MalformedMessage(std::string_view what) {
   }
   const bool host = _protocol != nullptr && _protocol->IsHost().value_or(false);
   if (host && _malformed == MaxMalformedMessages && _state != ETransceiverState::Disconnected) {
-    Debug::LogError(Lumora::Utils::Logger::Modules::Network,
-                    "[UdpPeer] - Receive: " + _remoteEndPoint + " sent " + std::to_string(_malformed) +
-                        " malformed messages, disconnected");
+    Debug::LogError(Lumora::Utils::Logger::Modules::Network, "[UdpPeer] - Receive: " + _remoteEndPoint +
+                                                                 " sent " + std::to_string(_malformed) +
+                                                                 " malformed messages, disconnected");
     Disconnect();
   }
 }

@@ -80,10 +80,10 @@ class UdpPeer final : public Lumora::Network::Peer {
   _ENetPeer* _connection;
   IReceiver* _receiver = nullptr;
   ETransceiverState _state = ETransceiverState::Disconnected;
-  std::string _remoteEndPoint;  // fixed at construction, kept for logs after Detach
-  std::uint32_t _malformed = 0;           // malformed messages received over the connection's life
-  std::uint32_t _malformedReported = 0;   // of them, reported in a line of their own or counted in one
-  double _lastMalformedReport = -1e9;     // real seconds
+  std::string _remoteEndPoint;           // fixed at construction, kept for logs after Detach
+  std::uint32_t _malformed = 0;          // malformed messages received over the connection's life
+  std::uint32_t _malformedReported = 0;  // of them, reported in a line of their own or counted in one
+  double _lastMalformedReport = -1e9;    // real seconds
 };
 
 const char* ToString(ETransceiverState state);

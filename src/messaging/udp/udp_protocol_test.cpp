@@ -636,7 +636,8 @@ TEST_F(UdpProtocolTest, AHostCountsAPeersMalformedMessagesLimitsTheirLinesAndDis
   Pump(50);
   EXPECT_EQ(hostPeer->MalformedMessages(), UdpPeer::MaxMalformedMessages);
   EXPECT_FALSE(Log.Contains("data from an unregistered connection"));
-  EXPECT_TRUE(Log.Contains("(" + std::to_string(UdpPeer::MaxMalformedMessages - 1 - UdpPeer::MalformedLogBurst) +
+  EXPECT_TRUE(Log.Contains("(" +
+                           std::to_string(UdpPeer::MaxMalformedMessages - 1 - UdpPeer::MalformedLogBurst) +
                            " more since the last report)"));
   EXPECT_TRUE(Log.Contains(" sent " + std::to_string(UdpPeer::MaxMalformedMessages) +
                            " malformed messages, disconnected"));

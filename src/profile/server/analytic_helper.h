@@ -10,8 +10,8 @@
 #include "gamedata/entity_type.h"
 #include "gamedata/loot_info.h"
 #include "gamedata/owned_items.h"
-#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "platform/type_catalogue_enum.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 
 namespace Korvane::Lobby::Core {
 

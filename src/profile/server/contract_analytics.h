@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "framework/config/guid.h"
-#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "profile/store/quests_store.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 
 namespace Korvane::Profile::Controllers {
 

@@ -156,7 +156,8 @@ ApiTask LootController::AddBox(EntityType boxType) {
   }
   if (!isPushReward) return Answer(EMessageStatus::Locked);
   // Once a day, the day kept in the loot section so that it is saved with the profile.
-  const auto today = static_cast<std::uint32_t>(std::clamp<std::int64_t>(DailyIndex(UtcNow()), 1, UINT32_MAX));
+  const auto today =
+      static_cast<std::uint32_t>(std::clamp<std::int64_t>(DailyIndex(UtcNow()), 1, UINT32_MAX));
   if (profile.Loot().PushRewardDay == today) return Answer(EMessageStatus::Locked);
   const Loot::LootReward reward = profile.LootMut().AddLootBox(boxType, profile.LootSections());
   if (!reward.IsEmpty()) {

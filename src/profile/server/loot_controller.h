@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "telemetry/analytics/pulsegrid_records_progression.h"
 #include "profile/server/request_context.h"
 #include "profile/store/loot_store.h"
+#include "telemetry/analytics/pulsegrid_records_progression.h"
 
 namespace Korvane::Profile::Controllers {
 

@@ -10,10 +10,10 @@
 #include "framework/string_format.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
-#include "telemetry/analytics/analytics.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Korvane::Profile {
 

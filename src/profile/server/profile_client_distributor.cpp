@@ -14,7 +14,6 @@
 #include "gamedata/equipment_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
-#include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
 #include "integrations/crash_report.h"
 #include "messaging/current_message.h"
@@ -23,6 +22,7 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Korvane::Profile {
 

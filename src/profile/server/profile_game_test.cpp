@@ -144,8 +144,10 @@ TEST_F(ProfileGameTest, ADamagedCacheFileThatStillDecodesIsKeptAsideAndReplaced)
   std::vector<std::uint8_t> damaged = Common::Core::Security::Secure(
       std::span(reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size()));
   damaged.insert(damaged.end(), saved.end() - Store::CacheFile::TrailerSize, saved.end());
-  { std::ofstream(CacheFile(), std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
-                                                        static_cast<std::streamsize>(damaged.size())); }
+  {
+    std::ofstream(CacheFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+  }
 
   log.Clear();
   RestartRoot();
@@ -182,10 +184,11 @@ TEST_F(ProfileGameTest, APushRewardBoxClaimedTodayIsNotGrantedAgainAfterARestart
     const std::string none = "\"_rewards\": [],";
     const std::size_t at = design.find(none);
     ASSERT_NE(at, std::string::npos);
-    design.replace(at, none.size(),
-                   R"("_rewards": [{"Korvane.GDI.LocalNotificationInfo+FirebaseReward": {"Key": "push_test", )"
-                   R"("LootBox": {"Korvane.GDI.EntityType": {"_uid": ")" +
-                       std::to_string(box) + R"("}}}}],)");
+    design.replace(
+        at, none.size(),
+        R"("_rewards": [{"Korvane.GDI.LocalNotificationInfo+FirebaseReward": {"Key": "push_test", )"
+        R"("LootBox": {"Korvane.GDI.EntityType": {"_uid": ")" +
+            std::to_string(box) + R"("}}}}],)");
     std::ofstream(path, std::ios::trunc) << design;
   }
   const auto addBox = [&] {

@@ -5,13 +5,13 @@
 #include "framework/logger.h"
 #include "framework/runtime_helpers.h"
 #include "gamedata/gd_info.h"
-#include "telemetry/analytics/analytics.h"
-#include "telemetry/analytics/pulsegrid_state.h"
 #include "profile/server/analytic_helper.h"
 #include "profile/server/contract_analytics.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/analytics/pulsegrid_state.h"
 
 namespace Korvane::Profile::Controllers {
 

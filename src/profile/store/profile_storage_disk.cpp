@@ -2,8 +2,8 @@
 // Any thread (the lock guards the write; the caller's storage object is used by one thread).
 #include "profile/store/profile_storage_disk.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include <zlib.h>
@@ -65,7 +65,8 @@ bool BlocksClosed(std::string_view text) {
 std::optional<bool> TrailerMatches(std::span<const std::uint8_t> fileBytes) {
   if (fileBytes.size() < TrailerSize) return std::nullopt;
   const std::size_t at = fileBytes.size() - TrailerSize;
-  if (!std::equal(TrailerMarker.begin(), TrailerMarker.end(), fileBytes.begin() + static_cast<std::ptrdiff_t>(at)))
+  if (!std::equal(TrailerMarker.begin(), TrailerMarker.end(),
+                  fileBytes.begin() + static_cast<std::ptrdiff_t>(at)))
     return std::nullopt;
   const std::size_t crcAt = at + TrailerMarker.size();
   std::uint32_t stored = 0;

@@ -406,9 +406,10 @@ TEST_F(ProfileStorageDiskTest, AWriteFailingHalfWayKeepsTheOldFile) {
 }
 
 TEST_F(ProfileStorageDiskTest, OversizedFilesAreRefusedBeforeReading) {
-  WriteBytes(Current(), std::string(Common::Core::Security::WorkBufferSize +
-                                        Common::Core::Security::ScrambleHeaderSize + CacheFile::TrailerSize + 1,
-                                    'z'));
+  WriteBytes(Current(),
+             std::string(Common::Core::Security::WorkBufferSize + Common::Core::Security::ScrambleHeaderSize +
+                             CacheFile::TrailerSize + 1,
+                         'z'));
   PlayerProfile p;
   EXPECT_TRUE(Fails(Storage().Load(p, 1)));
 }

@@ -8,11 +8,11 @@
 #include "tools/onboarding/trigger_base.h"
 #include "tools/onboarding/trigger_catalogue.h"
 #include "tools/onboarding/ui_hints.h"
+#include "ui/lobby/shell/lobby_classes.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/widgets/ui_manager.h"
 #include "uikit/widgets/widget_classes.h"
-#include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::View::Triggers {
 

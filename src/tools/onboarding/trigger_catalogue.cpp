@@ -15,8 +15,8 @@
 #include "platform/scene.h"
 #include "profile/store/player_profile.h"
 #include "tools/onboarding/onboarding_battle.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Triggers {

@@ -18,8 +18,8 @@
 #include "platform/ui_layout.h"
 #include "platform/ui_raycaster.h"
 #include "platform/ui_widgets.h"
-#include "uikit/binding/command_binders.h"
 #include "ui/lobby/shell/lobby_widgets.h"
+#include "uikit/binding/command_binders.h"
 
 namespace Korvane::View::UI::Hints {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game_view_test_support_test.h"
 #include "core/common_game.h"
+#include "game/game_view_test_support_test.h"
 #include "platform/log_output.h"
 #include "ui/hud/hud_classes.h"
 #include "ui/hud/windows/battle_ui_context.h"

@@ -13,8 +13,8 @@
 #include "platform/task.h"
 #include "platform/ui_color.h"
 #include "platform/ui_widgets.h"
-#include "uikit/binders/graphic_binders.h"
 #include "ui/hud/hud/hud.h"
+#include "uikit/binders/graphic_binders.h"
 
 namespace Korvane::View::UI {
 

@@ -6,10 +6,10 @@
 
 #include "battle/combat/movement_path_system.h"
 #include "battle/world/battle_map.h"
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/battle_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/selected_buff.h"

@@ -27,8 +27,8 @@
 #include "platform/animation_curve.h"
 #include "platform/task.h"
 #include "platform/ui_widgets.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/hud/hud/small_displays.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::GDI::Matches {
 class MatchInfo;

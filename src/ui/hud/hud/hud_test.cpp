@@ -17,11 +17,11 @@
 #include "platform/physics.h"
 #include "profile/store/player_profile.h"
 #include "testing/alloc_counter.h"
+#include "ui/hud/hud_test_support_test.h"
+#include "ui/hud/windows/player_ui.h"
 #include "uikit/binders/graphic_binders.h"
 #include "uikit/binders/object_binders.h"
 #include "uikit/binders/text_binders.h"
-#include "ui/hud/hud_test_support_test.h"
-#include "ui/hud/windows/player_ui.h"
 
 namespace Korvane::View::UI {
 namespace {

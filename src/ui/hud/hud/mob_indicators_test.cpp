@@ -10,9 +10,9 @@
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "testing/alloc_counter.h"
+#include "ui/hud/map/hud_battle_fixture_test.h"
 #include "uikit/binders/graphic_binders.h"
 #include "uikit/binders/text_binders.h"
-#include "ui/hud/map/hud_battle_fixture_test.h"
 #include "view/battle/characters/mob_view.h"
 
 namespace Korvane::View::UI {

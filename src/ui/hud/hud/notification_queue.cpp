@@ -1,8 +1,8 @@
 // The toast queue; see notification_queue.h. Main thread only.
 #include "ui/hud/hud/notification_queue.h"
 
-#include "game/game_view.h"
 #include "framework/logger.h"
+#include "game/game_view.h"
 #include "gamedata/localization.h"
 #include "platform/clock.h"
 #include "platform/ui_widgets.h"

@@ -11,8 +11,8 @@
 #include "game/game_view_hooks.h"
 #include "platform/clip_animation.h"
 #include "platform/task.h"
-#include "uikit/binding/binder.h"
 #include "ui/hud/hud/hud.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

@@ -13,9 +13,9 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
 #include "testing/alloc_counter.h"
-#include "uikit/binders/text_binders.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
 #include "ui/lobby/shell/lobby_widgets.h"
+#include "uikit/binders/text_binders.h"
 
 namespace Korvane::View::Entities {
 namespace {

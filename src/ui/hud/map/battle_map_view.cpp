@@ -16,11 +16,11 @@
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/ui_selectable.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/hud_lookup.h"
 #include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/windows/battle_ui_context.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "view/battle/player/player_controller.h"
 
 namespace Korvane::View::UI {

@@ -16,9 +16,9 @@
 #include "platform/scene.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/hud/input/hud_input_controller.h"
 #include "ui/hud/map/hud_battle_fixture_test.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 
 namespace Korvane::View::UI::Minimap {
 namespace {

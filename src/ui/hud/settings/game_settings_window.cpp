@@ -5,10 +5,11 @@
 #include <cmath>
 #include <optional>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
 #include "integrations/analytics_ids.h"
@@ -23,7 +24,6 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/connection_id.h"
 #include "profile/store/player_profile.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/lobby_root.h"

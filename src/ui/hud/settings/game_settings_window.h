@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "framework/event.h"
-#include "social/auth.h"
 #include "platform/device_info.h"
 #include "platform/task.h"
+#include "social/auth.h"
 #include "uikit/binders/graphic_binders.h"
 #include "uikit/widgets/ui_manager.h"
 

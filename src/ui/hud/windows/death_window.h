@@ -12,10 +12,10 @@
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "gamedata/price.h"
+#include "ui/lobby/shell/choose_popup_view.h"
 #include "uikit/binders/graphic_binders.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/shell/choose_popup_view.h"
 
 namespace Korvane::GDI::Perks::Consumables {
 class ConsumablePackInfo;

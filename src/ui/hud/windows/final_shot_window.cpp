@@ -6,9 +6,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/game_view.h"
 #include "framework/logger.h"
 #include "framework/random_manager.h"
+#include "game/game_view.h"
 #include "platform/clock.h"
 #include "platform/ui_widgets.h"
 #include "ui/hud/windows/battle_ui_context.h"

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "battle/world/player_data.h"
 #include "audio/audio_library.h"
+#include "battle/world/player_data.h"
 #include "platform/task.h"
 #include "platform/ui_selectable.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/hud/windows/player_ui.h"
+#include "uikit/widgets/ui_manager.h"
 #include "view/battle/player/final_shot_camera.h"
 #include "view/battle/player/final_shot_stage.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gamedata/owned_items.h"
+#include "ui/lobby/shell/lobby_widgets.h"
 #include "uikit/binders/forwarding_binders.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/widgets/items_panel.h"
-#include "ui/lobby/shell/lobby_widgets.h"
 
 namespace Korvane {
 class ItemStorage;

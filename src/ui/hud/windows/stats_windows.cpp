@@ -5,17 +5,17 @@
 #include <memory>
 
 #include "battle/world/match_results.h"
-#include "game/game_view.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
 #include "gamedata/quests_info.h"
 #include "platform/clock.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
-#include "game/icons/ui_info.h"
+#include "uikit/widgets/items_panel.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {

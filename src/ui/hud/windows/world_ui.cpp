@@ -19,8 +19,8 @@
 #include "platform/tween.h"
 #include "profile/store/match_store.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/hud/windows/battle_ui_context.h"
+#include "uikit/widgets/items_panel.h"
 #include "view/battle/player/player_controller.h"
 
 namespace Korvane::View::UI {

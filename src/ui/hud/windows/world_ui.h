@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "platform/ui_canvas.h"
+#include "ui/lobby/shell/choose_popup_view.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/shell/choose_popup_view.h"
 #include "view/battle/world/battle_ui_seams.h"
 
 namespace Korvane::View::UI {

@@ -5,8 +5,8 @@
 #include <any>
 #include <string>
 
-#include "game/game_view.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
 #include "gamedata/weapon_info.h"

@@ -9,8 +9,8 @@
 #include "gamedata/owned_items.h"
 #include "gamedata/price.h"
 #include "platform/game_object.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::Profile {
 class ProfileClientDistributor;

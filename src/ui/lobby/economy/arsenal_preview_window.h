@@ -4,8 +4,8 @@
 #pragma once
 
 #include "gamedata/owned_items.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::View::UI {
 

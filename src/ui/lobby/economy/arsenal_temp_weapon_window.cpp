@@ -4,9 +4,9 @@
 #include <any>
 #include <exception>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "platform/log_output.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "profile/store/arsenal_store.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/weapon_view_model.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Korvane::View::UI {
 

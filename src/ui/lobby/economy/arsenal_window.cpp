@@ -5,8 +5,8 @@
 #include <any>
 #include <unordered_map>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
+#include "game/game_view.h"
 #include "gamedata/consumables.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
@@ -16,12 +16,12 @@
 #include "platform/preferences.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/custom_scroll_rect.h"
-#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/weapon_view_model.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/transform_link.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {

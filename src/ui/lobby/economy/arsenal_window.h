@@ -12,10 +12,10 @@
 #include "gamedata/owned_items.h"
 #include "gamedata/weapon_info.h"
 #include "platform/task.h"
-#include "uikit/binding/collection.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/dropdown_flags.h"
 #include "ui/lobby/economy/reply_listeners.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace CustomUI {
 class CustomScrollRect;

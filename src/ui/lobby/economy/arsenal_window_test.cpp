@@ -8,13 +8,13 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/profile_storage_disk.h"
-#include "uikit/binding/collection_binder.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/dropdown_flags.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/equipment_cards.h"
+#include "uikit/binding/collection_binder.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 
 namespace Korvane::Testing {
 namespace {

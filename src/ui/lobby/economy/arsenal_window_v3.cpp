@@ -10,10 +10,10 @@
 #include "profile/server/profile_api.h"
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/custom_scroll_rect.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

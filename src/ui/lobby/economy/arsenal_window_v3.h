@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "gamedata/owned_items.h"
+#include "ui/lobby/economy/weapon_view_model.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/economy/weapon_view_model.h"
 
 namespace Korvane::Profile {
 class ProfileClientDistributor;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/common_game.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
@@ -12,6 +11,7 @@
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/perks_window.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 
 namespace Korvane::Testing {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "game/game_view.h"
 #include "framework/engine_helpers.h"
+#include "game/game_view.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/log_output.h"

@@ -3,19 +3,19 @@
 
 #include <exception>
 
-#include "game/game_view.h"
 #include "framework/errors.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/consumables.h"
 #include "gamedata/localization.h"
 #include "platform/log_output.h"
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby.h"
+#include "uikit/widgets/transform_link.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI::ViewModels {

@@ -12,8 +12,8 @@
 #include "gamedata/price.h"
 #include "platform/component.h"
 #include "platform/ui_color.h"
-#include "uikit/binding/binder.h"
 #include "ui/lobby/economy/card_3d_model.h"
+#include "uikit/binding/binder.h"
 
 class OrbitRotateDragPanel;
 namespace Korvane::GDI::Perks::Consumables {

@@ -6,12 +6,8 @@
 #include "gamedata/weapon_info.h"
 #include "platform/clip_animation.h"
 #include "platform/ui_event_system.h"
+#include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
-#include "uikit/binders/binder_classes.h"
-#include "uikit/binding/binding_classes.h"
-#include "uikit/binding/collection_binder.h"
-#include "uikit/widgets/custom_scroll_rect.h"
-#include "uikit/widgets/widget_classes.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
@@ -32,9 +28,13 @@
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
-#include "platform/ui_selectable.h"
-#include "uikit/binding/command_binders.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
+#include "uikit/binders/binder_classes.h"
+#include "uikit/binding/binding_classes.h"
+#include "uikit/binding/collection_binder.h"
+#include "uikit/binding/command_binders.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/widget_classes.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
 
 namespace Korvane::View {
@@ -198,16 +198,17 @@ TEST_F(EconomyContentTest, TheEconomyWindowsCarryTheirBuyUpgradeAndEquipButtons)
     const char* path;  // below the prefab's root
     const char* method;
   };
-  for (const Case c : {Case{"EquipmentWindow", "Card/BuyUpgradeButton", "BuyUpgrade"},
-                       Case{"EquipmentWindow", "Card/EquipWearButton", "EquipWear"},
-                       Case{"SkinsWindow", "BuySkinButton", "BuySkinByMoney"},
-                       Case{"SkinsWindow", "EquipSkinButton", "EquipSkin"},
-                       Case{"SkinsWindow", "SkinLeftButton", "MoveLeftButton"},
-                       Case{"SkinsWindow", "SkinRightButton", "MoveRightButton"},
-                       Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/BuyWeapon", "BuyWeapon"},
-                       Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/EquipWeapon", "EquipWeapon"},
-                       Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/UpgradeWeapon", "UpgradeWeapon"},
-                       Case{"ArsenalItemWindow", "Upgrade", "Upgrade"}}) {
+  for (const Case c :
+       {Case{"EquipmentWindow", "Card/BuyUpgradeButton", "BuyUpgrade"},
+        Case{"EquipmentWindow", "Card/EquipWearButton", "EquipWear"},
+        Case{"SkinsWindow", "BuySkinButton", "BuySkinByMoney"},
+        Case{"SkinsWindow", "EquipSkinButton", "EquipSkin"},
+        Case{"SkinsWindow", "SkinLeftButton", "MoveLeftButton"},
+        Case{"SkinsWindow", "SkinRightButton", "MoveRightButton"},
+        Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/BuyWeapon", "BuyWeapon"},
+        Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/EquipWeapon", "EquipWeapon"},
+        Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/UpgradeWeapon", "UpgradeWeapon"},
+        Case{"ArsenalItemWindow", "Upgrade", "Upgrade"}}) {
     SCOPED_TRACE(std::string(c.prefab) + "/" + c.path);
     const Platform::GameObject* prefab = Load(c.prefab);
     ASSERT_NE(prefab, nullptr);
@@ -236,8 +237,9 @@ TEST_F(EconomyContentTest, TheEconomyWindowsCarryTheirBuyUpgradeAndEquipButtons)
   EXPECT_EQ(badges.front()->_markAsOutdatedType, UI::MarkAsOutdatedType::Watched);
   EXPECT_TRUE(badges.front()->_useSource);
   EXPECT_EQ(badges.front()->_entityTypeSource.MemberName, "Type");
-  EXPECT_NE(dynamic_cast<const UI::ViewModels::WeaponViewModel*>(badges.front()->_entityTypeSource.Component.Get()),
-            nullptr);
+  EXPECT_NE(
+      dynamic_cast<const UI::ViewModels::WeaponViewModel*>(badges.front()->_entityTypeSource.Component.Get()),
+      nullptr);
 }
 
 // The battle's rewards popup: one row per gained item, each showing the sub-view of its kind, closed by

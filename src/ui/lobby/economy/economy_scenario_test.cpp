@@ -15,8 +15,8 @@
 #include <optional>
 #include <sstream>
 
-#include "game/game_view_test_support_test.h"
 #include "core/content_loader.h"
+#include "game/game_view_test_support_test.h"
 #include "gamedata/loot_section.h"
 #include "messaging/config_serializer.h"
 #include "platform/clip_animation.h"
@@ -33,8 +33,6 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
-#include "uikit/binding/collection_binder.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
@@ -47,6 +45,8 @@
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "ui/lobby/shell/lobby_scene_test_support_test.h"
+#include "uikit/binding/collection_binder.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::Testing {

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <exception>
 
-#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/arsenal_switch.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/localization.h"
@@ -17,12 +17,12 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/custom_scroll_rect.h"
-#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/perks_window.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/transform_link.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {

@@ -15,11 +15,11 @@
 #include "gamedata/equipment_info.h"
 #include "gamedata/price.h"
 #include "platform/ui_color.h"
+#include "ui/lobby/economy/card_3d_model.h"
+#include "ui/lobby/economy/reply_listeners.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/binding/collection.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/economy/card_3d_model.h"
-#include "ui/lobby/economy/reply_listeners.h"
 
 class OrbitRotateDragPanel;
 namespace CustomUI {

@@ -4,10 +4,10 @@
 
 #include "gamedata/consumables.h"
 #include "gamedata/equipment_info.h"
-#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/consumable_cards.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/equipment_cards.h"
+#include "uikit/widgets/transform_link.h"
 
 namespace Korvane::Testing {
 namespace {

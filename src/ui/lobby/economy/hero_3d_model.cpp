@@ -8,8 +8,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/game_view.h"
 #include "framework/engine_helpers.h"
+#include "game/game_view.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"

@@ -4,12 +4,12 @@
 #include <any>
 
 #include "framework/string_format.h"
+#include "game/icons/ui_info.h"
 #include "platform/log_output.h"
 #include "platform/type_catalogue_enum.h"
-#include "uikit/widgets/items_panel.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

@@ -11,12 +11,12 @@
 #include "platform/clip_animation.h"
 #include "platform/input.h"
 #include "profile/store/loot_reward.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/loot_info_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/reward_view_model.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 
 namespace Korvane::Testing {
 

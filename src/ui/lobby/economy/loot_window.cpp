@@ -9,8 +9,9 @@
 #include <memory>
 #include <span>
 
-#include "game/game_view.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
 #include "gamedata/price.h"
@@ -20,7 +21,6 @@
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/reward_view_model.h"

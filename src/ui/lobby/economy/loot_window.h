@@ -12,10 +12,10 @@
 
 #include "gamedata/loot_info.h"
 #include "profile/store/loot_store.h"
+#include "ui/lobby/shell/choose_popup_view.h"
 #include "uikit/binding/collection.h"
 #include "uikit/widgets/custom_scroll_rect.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/shell/choose_popup_view.h"
 
 namespace Platform {
 class Sprite;

@@ -7,9 +7,9 @@
 
 #include "platform/clock.h"
 #include "profile/store/profile_common.h"
-#include "uikit/binding/collection_binder.h"
 #include "ui/lobby/economy/loot_test_support_test.h"
 #include "ui/lobby/economy/loot_window.h"
+#include "uikit/binding/collection_binder.h"
 
 namespace Korvane::Testing {
 namespace {

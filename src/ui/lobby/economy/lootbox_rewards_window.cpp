@@ -5,16 +5,16 @@
 #include <exception>
 
 #include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "platform/clip_animation.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log_output.h"
-#include "uikit/widgets/items_panel.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

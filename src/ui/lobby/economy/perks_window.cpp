@@ -1,10 +1,10 @@
 // The perks window, perk view model and binder; see perks_window.h.
 #include "ui/lobby/economy/perks_window.h"
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/errors.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/perk_settings.h"
 #include "platform/log_output.h"
 #include "view/battle/world/item_views.h"

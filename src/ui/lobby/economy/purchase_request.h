@@ -26,10 +26,10 @@
 
 #include "gamedata/entity_type.h"
 #include "gamedata/price.h"
-#include "telemetry/analytics/analytics.h"
 #include "messaging/transceiver.h"
 #include "platform/component.h"
 #include "platform/task.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Lumora::Audio {
 class AudioItem;

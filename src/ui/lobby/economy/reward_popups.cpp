@@ -13,10 +13,10 @@
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/reward_view_model.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

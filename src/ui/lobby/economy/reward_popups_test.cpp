@@ -2,9 +2,9 @@
 // claim that closes only on Ok, and the checked reads of short design lists).
 #include <gtest/gtest.h>
 
-#include "uikit/binders/object_binders.h"
 #include "ui/lobby/economy/loot_test_support_test.h"
 #include "ui/lobby/economy/reward_popups.h"
+#include "uikit/binders/object_binders.h"
 
 namespace Korvane::Testing {
 namespace {

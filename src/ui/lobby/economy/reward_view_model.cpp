@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "framework/string_format.h"
 #include "game/game_view.h"
 #include "game/game_view_hooks.h"
-#include "framework/string_format.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/equipment_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/skins_info.h"
@@ -16,7 +17,6 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/store/loot_reward.h"
 #include "profile/store/player_profile.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/loot_info_window.h"

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "gamedata/small_settings.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/economy/loot_test_support_test.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {

@@ -7,19 +7,19 @@
 #include <limits>
 #include <utility>
 
-#include "game/game_view.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/items_panel.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

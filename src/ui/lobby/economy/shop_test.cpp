@@ -6,12 +6,12 @@
 #include "gamedata/loot_section.h"
 #include "platform/clock.h"
 #include "profile/store/profile_common.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/control_centre_window.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::Testing {

@@ -4,21 +4,21 @@
 #include <any>
 #include <exception>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
 #include "platform/clock.h"
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/custom_scroll_rect.h"
-#include "uikit/widgets/items_panel.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "gamedata/loot_info.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/shell/lobby.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace CustomUI {
 class CustomScrollRect;

@@ -6,11 +6,11 @@
 #include <exception>
 #include <memory>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/localization.h"
 #include "gamedata/mob_view_skin.h"
@@ -23,11 +23,11 @@
 #include "platform/ui_widgets.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI {

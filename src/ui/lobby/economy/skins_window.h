@@ -15,10 +15,10 @@
 #include "gamedata/price.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
-#include "uikit/binding/collection.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/shell/lobby.h"
+#include "uikit/binding/collection.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace CustomUI {
 class CustomScrollRect;

@@ -8,10 +8,10 @@
 #include "platform/preferences.h"
 #include "platform/renderer.h"
 #include "platform/ui_widgets.h"
-#include "uikit/binding/collection_binder.h"
-#include "uikit/widgets/custom_scroll_rect.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/skins_window.h"
+#include "uikit/binding/collection_binder.h"
+#include "uikit/widgets/custom_scroll_rect.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/characters/mob_view_skin.h"
 

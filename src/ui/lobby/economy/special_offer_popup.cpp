@@ -2,15 +2,15 @@
 #include "ui/lobby/economy/special_offer_popup.h"
 
 #include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
-#include "uikit/widgets/items_panel.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

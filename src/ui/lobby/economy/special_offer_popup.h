@@ -7,8 +7,8 @@
 
 #include "gamedata/loot_info.h"
 #include "messaging/message_header.h"
-#include "uikit/binding/binder.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Transform;

@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "game/game_view.h"
 #include "framework/engine_helpers.h"
+#include "game/game_view.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/log_output.h"

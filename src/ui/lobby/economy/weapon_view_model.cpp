@@ -6,9 +6,9 @@
 #include <exception>
 #include <utility>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/localization.h"
 #include "gamedata/mob_info.h"
@@ -20,7 +20,6 @@
 #include "platform/type_catalogue_enum.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/transform_link.h"
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
@@ -28,6 +27,7 @@
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
 #include "ui/lobby/shell/lobby.h"
+#include "uikit/widgets/transform_link.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI::ViewModels {

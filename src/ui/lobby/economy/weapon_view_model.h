@@ -17,9 +17,9 @@
 #include "gamedata/weapon_stats.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
+#include "ui/lobby/economy/entity_type_triggerable.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/binding/binder.h"
-#include "ui/lobby/economy/entity_type_triggerable.h"
 
 namespace Korvane::GDI {
 class ShootTypeInfo;

@@ -11,9 +11,9 @@
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "testing/alloc_counter.h"
-#include "uikit/binders/text_binders.h"
 #include "ui/lobby/economy/economy_reading.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
+#include "uikit/binders/text_binders.h"
 
 namespace Korvane::Testing {
 namespace {

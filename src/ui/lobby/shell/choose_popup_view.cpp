@@ -1,8 +1,8 @@
 // The two-button popup and its variants; see choose_popup_view.h. Main thread only.
 #include "ui/lobby/shell/choose_popup_view.h"
 
-#include "telemetry/analytics/analytics.h"
 #include "platform/game_object.h"
+#include "telemetry/analytics/analytics.h"
 #include "ui/lobby/shell/lobby_root.h"
 
 namespace Korvane::View::UI {

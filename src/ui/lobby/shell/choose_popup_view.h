@@ -10,9 +10,9 @@
 #include <string>
 
 #include "gamedata/entity_type.h"
+#include "ui/lobby/shell/popup_text.h"
 #include "uikit/binders/graphic_binders.h"
 #include "uikit/binding/binder.h"
-#include "ui/lobby/shell/popup_text.h"
 
 namespace Korvane::View::UI {
 

@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/ranks_info.h"
 #include "integrations/analytics_ids.h"

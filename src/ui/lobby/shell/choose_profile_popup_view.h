@@ -11,8 +11,8 @@
 #include "profile/server/profile_api.h"
 #include "profile/store/connection_id.h"
 #include "profile/store/info_store.h"
-#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/popup_text.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

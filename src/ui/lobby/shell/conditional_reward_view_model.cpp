@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/quests_info.h"

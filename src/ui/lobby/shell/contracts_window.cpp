@@ -11,7 +11,6 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
-#include "telemetry/analytics/analytics.h"
 #include "platform/clock.h"
 #include "platform/device_info.h"
 #include "platform/type_catalogue_enum.h"
@@ -20,14 +19,15 @@
 #include "profile/server/profile_api.h"
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/player_profile.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "uikit/widgets/items_panel.h"
+#include "telemetry/analytics/analytics.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/popup_text.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <random>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
 #include "framework/random_manager.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/loot_section.h"
 #include "gamedata/quests_info.h"

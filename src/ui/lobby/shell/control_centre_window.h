@@ -18,9 +18,9 @@
 #include "gamedata/owned_items.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
+#include "ui/lobby/shell/lobby.h"
 #include "uikit/binding/collection.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/shell/lobby.h"
 
 namespace Korvane::View::UI {
 

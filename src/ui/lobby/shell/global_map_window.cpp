@@ -6,11 +6,12 @@
 #include <exception>
 #include <memory>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
@@ -25,8 +26,6 @@
 #include "platform/ui_widgets.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/control_centre_window.h"
@@ -35,6 +34,7 @@
 #include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::View::UI {
 

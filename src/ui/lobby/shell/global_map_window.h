@@ -13,10 +13,10 @@
 
 #include "gamedata/match_info.h"
 #include "platform/task.h"
+#include "ui/lobby/shell/player_progression_window.h"
 #include "uikit/binding/binder.h"
 #include "uikit/binding/collection.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/shell/player_progression_window.h"
 
 namespace Platform {
 class CanvasGroup;

@@ -20,7 +20,6 @@
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
 #include "testing/alloc_counter.h"
-#include "uikit/binders/object_binders.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/control_centre_window.h"
@@ -28,6 +27,7 @@
 #include "ui/lobby/shell/lobby_look_around.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "uikit/binders/object_binders.h"
 
 namespace Korvane::Testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/state_manager.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "platform/clock.h"
@@ -17,14 +18,13 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "uikit/widgets/items_panel.h"
-#include "uikit/widgets/transform_link.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/items_panel.h"
+#include "uikit/widgets/transform_link.h"
 
 namespace Korvane::View::UI {
 

@@ -12,10 +12,10 @@
 #include "profile/server/profile_client_distributor.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {

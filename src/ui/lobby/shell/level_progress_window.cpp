@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "gamedata/battle_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
@@ -20,8 +20,6 @@
 #include "gamedata/weapon_stats.h"
 #include "network/network_manager.h"
 #include "profile/store/player_profile.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -29,6 +27,8 @@
 #include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

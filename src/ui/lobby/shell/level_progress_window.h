@@ -14,12 +14,12 @@
 #include "gamedata/entity_type.h"
 #include "platform/task.h"
 #include "platform/ui_event.h"
+#include "ui/lobby/shell/player_progression_window.h"
+#include "ui/lobby/shell/ui_notifications.h"
 #include "uikit/binding/binder.h"
 #include "uikit/binding/collection.h"
 #include "uikit/widgets/custom_scroll_rect.h"
 #include "uikit/widgets/ui_manager.h"
-#include "ui/lobby/shell/player_progression_window.h"
-#include "ui/lobby/shell/ui_notifications.h"
 
 namespace Lumora::Binding {
 class BindableDataStore;

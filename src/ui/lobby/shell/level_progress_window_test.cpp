@@ -8,10 +8,10 @@
 #include "core/game_settings.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -99,7 +99,8 @@ TEST_F(LevelProgress, TheWindowShowsTheProgressWithinTheLevelNotThousands) {
   EXPECT_EQ(window->LevelProgressPercentWithText(), "LEVEL PROGRESS: 50%");
   EXPECT_NEAR(window->SliderLevelProgress(), 0.5f, 0.01f);
   // The experience text counts the same span as the percent: half of the level's experience.
-  EXPECT_EQ(window->Experience(), "EXP: " + std::to_string((to - from) / 2) + "/" + std::to_string(to - from));
+  EXPECT_EQ(window->Experience(),
+            "EXP: " + std::to_string((to - from) / 2) + "/" + std::to_string(to - from));
   stats.SetXp(static_cast<std::uint32_t>(from));
   stats._level = 5;
   EXPECT_EQ(window->Experience(), "EXP: 0/" + std::to_string(to - from));

@@ -11,17 +11,15 @@
 #include <typeinfo>
 
 #include "battle/host/battle_client_distributor.h"
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_notifications_manager.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
-#include "telemetry/analytics/analytics.h"
-#include "telemetry/metrics/syslog_client.h"
 #include "network/network_manager.h"
 #include "platform/clock.h"
 #include "platform/debug_panel.h"
@@ -36,8 +34,8 @@
 #include "profile/server/profile_game.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
-#include "uikit/binding/binder.h"
-#include "uikit/widgets/transform_link.h"
+#include "telemetry/analytics/analytics.h"
+#include "telemetry/metrics/syslog_client.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/reward_popups.h"
 #include "ui/lobby/economy/shop_window.h"
@@ -47,6 +45,8 @@
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
+#include "uikit/binding/binder.h"
+#include "uikit/widgets/transform_link.h"
 
 namespace Korvane::View::UI {
 

@@ -20,11 +20,11 @@
 #include "gamedata/price.h"
 #include "messaging/message_header.h"
 #include "platform/task.h"
-#include "uikit/widgets/transform_link.h"
-#include "uikit/widgets/ui_manager.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
+#include "uikit/widgets/transform_link.h"
+#include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Transform;

@@ -3,17 +3,16 @@
 #include <memory>
 #include <optional>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
 #include "gamedata/battle_match_setting.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
-#include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
 #include "network/network_manager_settings.h"
 #include "platform/clock.h"
@@ -22,6 +21,7 @@
 #include "profile/server/match_maker_cache.h"
 #include "profile/server/profile_game.h"
 #include "profile/store/player_profile.h"
+#include "telemetry/analytics/analytics.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"

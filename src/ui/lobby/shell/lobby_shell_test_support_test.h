@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "game/game_view_test_support_test.h"
 #include "core/content_loader.h"
 #include "framework/logger.h"
+#include "game/game_view_test_support_test.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/lobby_test_support_test.h"
 #include "profile/store/player_profile.h"
-#include "uikit/binders/localized_text_binders.h"
-#include "uikit/binders/text_binders.h"
-#include "uikit/binding/command_binders.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "ui/lobby/shell/lobby_root.h"
+#include "uikit/binders/localized_text_binders.h"
+#include "uikit/binders/text_binders.h"
+#include "uikit/binding/command_binders.h"
 
 namespace Korvane::Testing {
 

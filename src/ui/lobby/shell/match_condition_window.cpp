@@ -12,12 +12,12 @@
 #include "platform/type_catalogue.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/row_template.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

@@ -4,19 +4,18 @@
 #include <algorithm>
 #include <exception>
 
-#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
 #include "core/state_manager.h"
 #include "framework/logger.h"
+#include "game/game_view.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
 #include "platform/type_catalogue.h"
 #include "profile/store/player_profile.h"
-#include "uikit/widgets/items_panel.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/control_centre_window.h"
@@ -25,6 +24,7 @@
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

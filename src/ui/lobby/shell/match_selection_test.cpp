@@ -15,7 +15,6 @@
 #include "platform/tween.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/match_maker_cache.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/global_map_window.h"
@@ -24,6 +23,7 @@
 #include "ui/lobby/shell/match_group_window.h"
 #include "ui/lobby/shell/match_setting_view_model.h"
 #include "ui/lobby/shell/progression_support.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {

@@ -7,13 +7,14 @@
 #include <memory>
 #include <optional>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/battle_data.h"
 #include "core/common_game.h"
 #include "core/content_loader.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/battle_info.h"
 #include "gamedata/equipment_info.h"
 #include "gamedata/game_modes.h"
@@ -31,7 +32,6 @@
 #include "platform/type_catalogue.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/lobby.h"

@@ -13,9 +13,9 @@
 #include "gamedata/entity_type.h"
 #include "gamedata/match_info.h"
 #include "platform/task.h"
+#include "ui/lobby/shell/ui_notifications.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/binding/binder.h"
-#include "ui/lobby/shell/ui_notifications.h"
 
 namespace Korvane::View::UI {
 

@@ -14,8 +14,8 @@
 #include "gamedata/small_settings.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/reachability.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-#include "game/game_view.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/equipment_info.h"
 #include "gamedata/game_modes.h"
 #include "gamedata/gd_info.h"
@@ -17,14 +18,13 @@
 #include "platform/clip_animation.h"
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "uikit/widgets/custom_scroll_rect.h"
-#include "uikit/widgets/items_panel.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "uikit/binding/bindable_data_store.h"
+#include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/items_panel.h"
 
 namespace Korvane::View::UI {
 

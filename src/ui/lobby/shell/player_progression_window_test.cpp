@@ -11,9 +11,9 @@
 #include "gamedata/match_info.h"
 #include "gamedata/weapon_info.h"
 #include "platform/clip_animation.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {

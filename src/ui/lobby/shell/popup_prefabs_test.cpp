@@ -181,7 +181,7 @@ TEST_F(PopupPrefabsTest, WindowTemplatesFillTheEmptyWindowFieldsOfTheirClassAndO
 TEST_F(PopupPrefabsTest, EveryHomeScreenButtonOpensItsWindowAndItsBackButtonReturnsHome) {
   profile->InfoMut().Name = "Named";
   profile->StatsMut()._level = 60;  // past every level lock
-  GDI::WeaponData rifle;  // the equipped weapon the weapon button shows
+  GDI::WeaponData rifle;            // the equipped weapon the weapon button shows
   rifle.SetBodyLevel(1);
   profile->ArsenalMut().Weapon(1) = rifle;
   profile->CharactersMut().EquippedWeaponIndex = 1;

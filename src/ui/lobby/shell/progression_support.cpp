@@ -1,17 +1,17 @@
 // Shared reads of the progression screens; see progression_support.h. Main thread only.
 #include "ui/lobby/shell/progression_support.h"
 
-#include "game/game_view.h"
 #include "core/common_game.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/small_settings.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
-#include "uikit/binding/bindable_data_store.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/economy/loot_info_window.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/shell/lobby.h"
+#include "uikit/binding/bindable_data_store.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View::UI::Progression {

@@ -8,13 +8,13 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "profile/store/profile_common.h"
-#include "uikit/binding/bindable_data_store.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
 #include "ui/lobby/shell/profile_windows.h"
 #include "ui/lobby/shell/window_header_view_model.h"
+#include "uikit/binding/bindable_data_store.h"
 
 namespace Korvane::Testing {
 namespace {

@@ -5,13 +5,13 @@
 #include <exception>
 
 #include "game/game_view.h"
-#include "telemetry/analytics/analytics.h"
 #include "platform/game_object.h"
 #include "platform/log_output.h"
 #include "platform/ui_widgets.h"
 #include "profile/server/info_controller.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
+#include "telemetry/analytics/analytics.h"
 #include "ui/lobby/shell/lobby_root.h"
 
 namespace Korvane::View::UI {

@@ -10,8 +10,8 @@
 
 #include "messaging/transceiver.h"
 #include "platform/task.h"
-#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/popup_text.h"
+#include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
 

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_core.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "platform/log_output.h"
 #include "platform/reachability.h"
 #include "platform/web_request.h"

@@ -1,10 +1,10 @@
 // Badge manager and badge binder; see ui_notification_manager.h.
 #include "ui/lobby/shell/ui_notification_manager.h"
 
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/scene.h"

@@ -13,8 +13,8 @@
 #include "framework/event.h"
 #include "platform/component.h"
 #include "platform/task.h"
-#include "uikit/binding/binder.h"
 #include "ui/lobby/shell/ui_notifications.h"
+#include "uikit/binding/binder.h"
 
 namespace Platform {
 class Camera;

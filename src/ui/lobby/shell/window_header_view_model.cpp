@@ -6,11 +6,12 @@
 #include <cctype>
 #include <cmath>
 
-#include "game/client_game.h"
-#include "game/game_view.h"
 #include "core/common_game.h"
 #include "core/game_core.h"
 #include "framework/string_format.h"
+#include "game/client_game.h"
+#include "game/game_view.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
 #include "gamedata/ranks_info.h"
@@ -18,7 +19,6 @@
 #include "network/network_manager.h"
 #include "platform/reachability.h"
 #include "profile/store/player_profile.h"
-#include "game/icons/ui_info.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "view/battle/world/item_views.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "audio/audio_library.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/move_data.h"
 #include "battle/world/player_data.h"
-#include "audio/audio_library.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
 #include "framework/random_manager.h"

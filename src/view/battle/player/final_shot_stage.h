@@ -12,9 +12,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "audio/audio_library.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/shoot_point_id.h"
-#include "audio/audio_library.h"
 #include "platform/ecs_entity.h"
 #include "view/battle/player/final_shot_camera.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/world/projectile_data.h"
 #include "audio/audio_library.h"
+#include "battle/world/projectile_data.h"
 #include "core/lumora_component_system.h"
 #include "framework/circular_buffer.h"
 #include "framework/pool_base.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/world/projectile_data.h"
 #include "audio/audio_library.h"
+#include "battle/world/projectile_data.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
 #include "platform/audio.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_library.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/game_mode_data.h"
 #include "battle/world/mob_data.h"
-#include "audio/audio_library.h"
 #include "core/entity_extensions.h"
 #include "core/game_settings.h"
 #include "core/lumora_system_registry.h"

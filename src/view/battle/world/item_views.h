@@ -16,12 +16,12 @@
 
 #include "bundles/asset_ref.h"
 #include "game/game_view_hooks.h"
+#include "game/icons/ui_info.h"
 #include "gamedata/entity_type.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
 #include "platform/component.h"
 #include "platform/task.h"
-#include "game/icons/ui_info.h"
 #include "view/battle/world/entity_view.h"
 
 namespace Korvane::View::Entities {

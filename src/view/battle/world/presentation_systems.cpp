@@ -4,11 +4,11 @@
 #include <string>
 
 #include "battle/world/buff_records.h"
-#include "game/game_view.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "game/game_view.h"
 #include "platform/renderer.h"
 #include "platform/ui_widgets.h"
 #include "view/battle/characters/mob_view.h"
