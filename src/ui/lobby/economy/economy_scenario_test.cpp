@@ -41,10 +41,13 @@
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
+#include "ui/lobby/shell/contract_view_model.h"
+#include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/control_centre_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "ui/lobby/shell/lobby_scene_test_support_test.h"
+#include "ui/lobby/shell/ui_notification_manager.h"
 #include "uikit/binding/collection_binder.h"
 #include "uikit/widgets/custom_scroll_rect.h"
 #include "view/battle/world/item_views.h"
@@ -401,6 +404,115 @@ TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
   EXPECT_EQ(lobby->CurrentWindow(), current) << "no opening window";
   EXPECT_EQ(MoneyOf(*Cache()), afterLoot);
   EXPECT_EQ(MoneyOf(Stored()), afterLoot);
+}
+
+// The first active object of that name below the root, depth first; null when none.
+Platform::GameObject* ActiveNamed(Platform::GameObject& root, const std::string& name) {
+  if (!root.activeInHierarchy()) return nullptr;
+  if (root.name == name) return &root;
+  for (Platform::Transform* child : root.transform().Children())
+    if (Platform::GameObject* found = ActiveNamed(*child->gameObject(), name)) return found;
+  return nullptr;
+}
+
+// The contracts screen as shipped: a done contract raises the contracts badge of the home screen's
+// button and of its card; the card's badge is marked seen once the card has been on screen a second,
+// which takes the home screen's badge away; the card's claim button claims it (the cache and the file
+// show the slot cooling down and the group's score), and a tap on a reward-line marker asks the server.
+TEST_F(EconomyScenario, TheShippedContractCardsClaimAndTheirBadgeGoesOnceSeen) {
+  using View::UI::ContractViewModel;
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  auto& cuba = Cache()->QuestsMut().ContractsCuba;
+  ASSERT_TRUE(cuba.Items[0].IsActive()) << "a fresh profile draws every slot";
+  cuba.Items[0]._score = 60000;  // past any complete count
+  cuba.Score = 0;
+  ASSERT_TRUE(cuba.Items[0].IsDoneWaitClaim());
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());  // the server copies the cache
+  Run(Profile::Game::ProfileStorage()->SaveQuests(*Cache()));
+  LoadLobby();
+  for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
+  auto* manager = View::UI::UINotificationManager::Current();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetCountNewByType(View::UI::UINotificationType::Quests), 1);
+  Platform::GameObject* home = lobby->ControlCentre()->gameObject();
+  Platform::GameObject* button = ActiveNamed(*home, "ContractsButton");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(ActiveNamed(*button, "ContractsBadge"), nullptr) << "the home screen's badge";
+
+  button->GetComponent<Platform::Button>()->Press();
+  auto* window = dynamic_cast<View::UI::ContractsWindow*>(lobby->ContractsWindow());
+  ASSERT_NE(window, nullptr);
+  WaitForWindow(window);
+  std::vector<ContractViewModel*> cards;
+  for (ContractViewModel* card : window->gameObject()->GetComponentsInChildren<ContractViewModel>(false))
+    cards.push_back(card);
+  ASSERT_EQ(cards.size(), 6u) << "one card a slot";
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cards[i]->ContractIndex(), i);
+    EXPECT_EQ(ActiveNamed(*cards[i]->gameObject(), "ClaimButton") != nullptr, i == 0) << "only the done one";
+  }
+  Frame(FrameSeconds);
+  EXPECT_NE(ActiveNamed(*cards[0]->gameObject(), "NewBadge"), nullptr) << "the card's own badge";
+  EXPECT_EQ(ActiveNamed(*cards[1]->gameObject(), "NewBadge"), nullptr);
+  for (int i = 0; i < 15; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(manager->GetCountNewByType(View::UI::UINotificationType::Quests), 0) << "seen after a second";
+
+  _log.Clear();
+  ActiveNamed(*cards[0]->gameObject(), "ClaimButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 20 && !Cache()->Quests().ContractsCuba.Items[0].IsOnCooldown(); ++i)
+    Frame(FrameSeconds);
+  EXPECT_EQ(Logged("[ProfileApiTranscoder] - Send: ContractsClaim"), 1u);
+  EXPECT_TRUE(Cache()->Quests().ContractsCuba.Items[0].IsOnCooldown());
+  EXPECT_GT(Cache()->Quests().ContractsCuba.Score, 0);
+  EXPECT_TRUE(Stored().Quests().ContractsCuba.Items[0].IsOnCooldown()) << "the file holds the claim";
+  Frame(FrameSeconds);
+  EXPECT_EQ(ActiveNamed(*window->gameObject(), "ClaimButton"), nullptr) << "rebound after the answer";
+
+  Platform::GameObject* marker = ActiveNamed(*window->gameObject(), "Marker(Clone)");
+  ASSERT_NE(marker, nullptr) << "the reward line's markers";
+  marker->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 10; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(Logged("[ProfileApiTranscoder] - Send: ContractsClaimLine"), 1u);
+}
+
+// The arsenal's weapon cards offer what each weapon's state allows: the buy button on a weapon the
+// player does not own, equip and upgrade on an owned one; buying through the button reaches the file.
+TEST_F(EconomyScenario, TheShippedWeaponCardsOfferBuyOnlyForWeaponsNotOwned) {
+  using View::UI::ViewModels::WeaponViewModel;
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  Cache()->ResourcesMut().SetHardMoneyMut(100000);
+  Cache()->ResourcesMut().SetSoftMoneyMut(1000000);
+  Cache()->StatsMut()._level = 30;
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());
+  Run(Profile::Game::ProfileStorage()->SaveResources(*Cache()));
+  Run(Profile::Game::ProfileStorage()->SaveStats(*Cache()));
+  LoadLobby();
+  lobby->OpenWindow(lobby->ArsenalV3Window());
+  WaitForWindow(lobby->ArsenalV3Window());
+  Frame(FrameSeconds);
+  WeaponViewModel* toBuy = nullptr;
+  int owned = 0;
+  for (WeaponViewModel* card : lobby->ArsenalV3Window()->gameObject()->GetComponentsInChildren<WeaponViewModel>(false)) {
+    SCOPED_TRACE(card->Type().RawUid());
+    Platform::GameObject& object = *card->gameObject();
+    const bool bought = card->IsBought();
+    EXPECT_EQ(ActiveNamed(object, "EquipWeapon") != nullptr, bought);
+    EXPECT_EQ(ActiveNamed(object, "UpgradeWeapon") != nullptr, bought && !card->IsTempWeapon());
+    EXPECT_EQ(ActiveNamed(object, "BuyWeapon") != nullptr,
+              card->CurrentAction() == WeaponViewModel::EProductAction::Buy);
+    owned += bought;
+    if (toBuy == nullptr && ActiveNamed(object, "BuyWeapon") != nullptr) toBuy = card;
+  }
+  EXPECT_GT(owned, 0);
+  ASSERT_NE(toBuy, nullptr) << "a weapon for sale";
+  const GDI::EntityType bought = toBuy->Type();
+  ActiveNamed(*toBuy->gameObject(), "BuyWeapon")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 20 && !Cache()->Arsenal().GetWeaponItem(bought.Element()).Data().IsBought(); ++i)
+    Frame(FrameSeconds);
+  EXPECT_TRUE(Stored().Arsenal().GetWeaponItem(bought.Element()).Data().IsBought());
 }
 
 }  // namespace

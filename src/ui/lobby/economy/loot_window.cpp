@@ -318,6 +318,7 @@ void LootBoxViewModel::Describe(Platform::ClassBuilder<LootBoxViewModel>& c) {
   c.Name("Korvane.View.UI.ViewModels.LootBoxViewModel")
       .Base<Lumora::Binding::APropertyBindableBehaviour>()
       .Property("TimerBoxIndex", &V::TimerBoxIndex, bindable)
+      .Property("LootboxNotificationKey", &V::LootboxNotificationKey, bindable)
       .Property("BuySlotPrice", &V::BuySlotPrice, bindable)
       .Property("LootboxType", &V::LootboxType, bindable)
       .Property("Icon", &V::Icon, bindable)

@@ -62,6 +62,8 @@ class LootBoxViewModel final : public Lumora::Binding::APropertyBindableBehaviou
 
   // [SECTION] Bindable
   std::int32_t TimerBoxIndex() const;
+  // The slot's badge key for the slot's badge binder: its timer slot index, 255 (no badge) for others.
+  std::uint8_t LootboxNotificationKey() const { return static_cast<std::uint8_t>(TimerBoxIndex()); }
   std::int32_t BuySlotPrice() const;
   GDI::Loot::ELootboxType LootboxType() const;
   Platform::Sprite* Icon() const;

@@ -80,6 +80,7 @@ void ContractViewModel::Describe(Platform::ClassBuilder<ContractViewModel>& c) {
       .Property("DescriptionKey", &ContractViewModel::DescriptionKey, bindable)
       .Property("Progress", &ContractViewModel::Progress, bindable)
       .Property("TimeToReset", &ContractViewModel::TimeToReset, bindable)
+      .Property("NotificationKey", &ContractViewModel::NotificationKey, bindable)
       .Method("ClaimReward", &ContractViewModel::ClaimReward, {"Callable"})
       .Method("OpenRewardInfo", &ContractViewModel::OpenRewardInfo, {"Callable"});
 }

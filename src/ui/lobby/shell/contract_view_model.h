@@ -9,6 +9,7 @@
 #include "gamedata/loot_info.h"
 #include "gamedata/quests_info.h"
 #include "profile/store/quests_store.h"
+#include "ui/lobby/shell/ui_notifications.h"
 #include "uikit/binding/binder.h"
 
 namespace Korvane::View::UI {
@@ -39,6 +40,8 @@ class ContractViewModel : public Lumora::Binding::APropertyBindableBehaviour {
   std::string DescriptionKey() const;
   std::string Progress() const;
   std::string TimeToReset() const;
+  // The card's badge key (its group and slot), read by the card's badge binder.
+  ContractNotificationKey NotificationKey() const { return {_contractGroup, _contractIndex}; }
   // "{0:hh\:mm\:ss}" of the span, whole days dropped; 0 for a span in the past.
   static std::string FormatCooldown(std::int64_t ticksLeft);
 

@@ -30,6 +30,7 @@
 #include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
 #include "ui/lobby/shell/user_reporting_popup.h"
+#include "uikit/binders/object_binders.h"
 #include "view/battle/characters/mob_view.h"
 
 namespace Korvane::Testing {
@@ -232,9 +233,12 @@ TEST_F(PopupPrefabsTest, EveryHomeScreenButtonOpensItsWindowAndItsBackButtonRetu
   // The menu's badges are bound: a badge object under each badge binder, shown only with a new badge.
   for (auto* binder : home->gameObject()->GetComponentsInChildren<UINotificationBinder>(true)) {
     SCOPED_TRACE(binder->gameObject()->name);
-    Platform::Transform* badge = FindPath(binder->gameObject()->transform(), "Badge");
+    const auto* shows = binder->gameObject()->GetComponent<Lumora::Binding::GameObjectBooleanBinder>();
+    ASSERT_NE(shows, nullptr);
+    Platform::GameObject* badge = shows->_true.Get();
     ASSERT_NE(badge, nullptr);
-    EXPECT_EQ(badge->gameObject()->activeSelf(), binder->CountNewNotifications() > 0);
+    EXPECT_EQ(badge->transform().parent(), &binder->gameObject()->transform()) << "the badge sits on its button";
+    EXPECT_EQ(badge->activeSelf(), binder->CountNewNotifications() > 0);
   }
 }
 
