@@ -30,6 +30,7 @@
 #include "ui/lobby/shell/lobby_classes.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
 #include "uikit/binders/binder_classes.h"
+#include "uikit/binders/object_binders.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/binding/collection_binder.h"
 #include "uikit/binding/command_binders.h"
@@ -174,7 +175,7 @@ TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
        {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow", "ArsenalPreviewWindow",
         "ArsenalWindowV3", "PerksWindow", "ShopWindow", "ShopCard", "SpecialOfferPopup", "ArsenalWindow",
         "EquipmentWindow", "SkinsWindow", "LootWindow", "LootBoxRewardsWindow", "LootInfoWindow",
-        "DailyRewardsPopup", "RewardsPopup"}) {
+        "DailyRewardsPopup", "RewardsPopup", "ContractsWindow", "TasksWindow"}) {
     SCOPED_TRACE(key);
     const Platform::GameObject* prefab = Load(key);
     ASSERT_NE(prefab, nullptr);
@@ -185,6 +186,49 @@ TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
       t->gameObject()->SetActive(true);
     EXPECT_EQ(CountLog("Init Fail"), 0u);
     Platform::DestroyImmediate(copy);
+  }
+}
+
+// The badges of the equipment cards and the loot slots: each a watched badge binder keyed through its
+// card's view model, showing the card's "new" badge object.
+TEST_F(EconomyContentTest, EquipmentCardsAndLootSlotsCarryTheirWatchedBadge) {
+  struct Case {
+    const char* prefab;
+    const char* card;
+    UI::UINotificationType type;
+    const char* keyWord;
+    const char* member;
+  };
+  for (const Case c : {Case{"EquipmentWindow", "Card", UI::UINotificationType::Equipment, "Unlock", "Type"},
+                       Case{"LootWindow", "CardTemplate", UI::UINotificationType::Loot, "ReadyOpen",
+                            "LootboxNotificationKey"},
+                       Case{"ContractsWindow", "ContractCard", UI::UINotificationType::Quests, "Finish",
+                            "NotificationKey"}}) {
+    SCOPED_TRACE(c.prefab);
+    const Platform::GameObject* prefab = Load(c.prefab);
+    ASSERT_NE(prefab, nullptr);
+    const Platform::GameObject* card = nullptr;
+    for (const Platform::Transform* child : prefab->transform().Children())
+      if (child->gameObject()->name == c.card) card = child->gameObject();
+    ASSERT_NE(card, nullptr);
+    const auto* badge = card->GetComponent<UI::UINotificationBinder>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->_notificationType, c.type);
+    EXPECT_EQ(badge->_markAsOutdatedType, UI::MarkAsOutdatedType::Watched);
+    EXPECT_EQ(badge->_keyWord, c.keyWord);
+    EXPECT_TRUE(badge->_useSource);
+    const Lumora::Binding::ABinder::BindSource& source =
+        c.type == UI::UINotificationType::Equipment ? badge->_entityTypeSource
+        : c.type == UI::UINotificationType::Loot    ? badge->_lootboxNotificationKeySource
+                                                    : badge->_contractNotificationKeySource;
+    EXPECT_EQ(source.MemberName, c.member);
+    EXPECT_EQ(source.Component.Get() != nullptr ? source.Component->gameObject() : nullptr, card);
+    bool shown = false;
+    std::vector<Lumora::Binding::GameObjectBooleanBinder*> binders;
+    card->GetComponents(binders);
+    for (const auto* binder : binders)
+      shown = shown || (binder->_true.Get() != nullptr && binder->_true->name == "NewBadge");
+    EXPECT_TRUE(shown) << "a badge object bound to the binder";
   }
 }
 

@@ -495,7 +495,8 @@ TEST_F(EconomyScenario, TheShippedWeaponCardsOfferBuyOnlyForWeaponsNotOwned) {
   Frame(FrameSeconds);
   WeaponViewModel* toBuy = nullptr;
   int owned = 0;
-  for (WeaponViewModel* card : lobby->ArsenalV3Window()->gameObject()->GetComponentsInChildren<WeaponViewModel>(false)) {
+  for (WeaponViewModel* card :
+       lobby->ArsenalV3Window()->gameObject()->GetComponentsInChildren<WeaponViewModel>(false)) {
     SCOPED_TRACE(card->Type().RawUid());
     Platform::GameObject& object = *card->gameObject();
     const bool bought = card->IsBought();
@@ -513,6 +514,65 @@ TEST_F(EconomyScenario, TheShippedWeaponCardsOfferBuyOnlyForWeaponsNotOwned) {
   for (int i = 0; i < 20 && !Cache()->Arsenal().GetWeaponItem(bought.Element()).Data().IsBought(); ++i)
     Frame(FrameSeconds);
   EXPECT_TRUE(Stored().Arsenal().GetWeaponItem(bought.Element()).Data().IsBought());
+}
+
+// The loot screen's slots and the tasks screen's rows as shipped: a timer box whose time is up gives its
+// slot and the home screen's loot button a "new" badge; a second of the slot on screen marks it seen,
+// and the home screen's badge is gone when it shows again. The tasks rows show each task and its count.
+TEST_F(EconomyScenario, TheShippedLootSlotBadgeGoesOnceSeenAndTheTaskRowsShowTheirCounts) {
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  LootStore::BoxStore ready;
+  for (const auto& item : Common::Engine::Game::Info()->Loot()->Types()) {
+    const auto* box = dynamic_cast<const GDI::Loot::LootBoxInfo*>(item.get());
+    if (ready.IsNone() && box != nullptr && box->LootboxType == GDI::Loot::ELootboxType::Timer &&
+        dynamic_cast<const ShopLootBoxInfo*>(box) == nullptr)
+      ready = BoxEndingIn(box->Type(), -1);
+  }
+  ASSERT_FALSE(ready.IsNone());
+  Cache()->LootMut().SetTimerBox(0, ready);
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());
+  Run(Profile::Game::ProfileStorage()->SaveLoot(*Cache()));
+  LoadLobby();
+  for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
+  Platform::GameObject* home = lobby->ControlCentre()->gameObject();
+  Platform::GameObject* lootButton = ActiveNamed(*home, "LootButton");
+  ASSERT_NE(lootButton, nullptr);
+  ASSERT_NE(ActiveNamed(*lootButton, "Badge"), nullptr) << "the home screen's loot badge";
+
+  lootButton->GetComponent<Platform::Button>()->Press();
+  WaitForWindow(lootWindow);
+  Frame(FrameSeconds);
+  View::UI::ViewModels::LootBoxViewModel* slot = TimerCard(0);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_NE(ActiveNamed(*slot->gameObject(), "NewBadge"), nullptr) << "the ready slot's badge";
+  for (int i = 0; i < 15; ++i) Frame(FrameSeconds);
+  auto* manager = View::UI::UINotificationManager::Current();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetCountNewByType(View::UI::UINotificationType::Loot), 0) << "seen after a second";
+  ActiveNamed(*lootWindow->gameObject(), "BackButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 10 && !lobby->IsOnDesktop(); ++i) Frame(FrameSeconds);
+  ASSERT_TRUE(lobby->IsOnDesktop());
+  for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(ActiveNamed(*lootButton, "Badge"), nullptr) << "gone from the home screen";
+
+  Platform::GameObject* tasksButton = ActiveNamed(*home, "TasksButton");
+  ASSERT_NE(tasksButton, nullptr);
+  tasksButton->GetComponent<Platform::Button>()->Press();
+  WaitForWindow(lobby->TasksWindow());
+  std::vector<Platform::GameObject*> rows;
+  for (Platform::Transform* row :
+       static_cast<View::UI::TasksWindow*>(lobby->TasksWindow())->_recordsContainer->Children())
+    if (row->gameObject()->activeSelf()) rows.push_back(row->gameObject());
+  const auto& tasks = Common::Engine::Game::Info()->Quests()->TaskList();
+  ASSERT_EQ(rows.size(), tasks.size());
+  ASSERT_FALSE(rows.empty());
+  const auto label = [](Platform::GameObject& row, const std::string& name) {
+    Platform::GameObject* child = ActiveNamed(row, name);
+    return child != nullptr ? child->GetComponent<Platform::TextLabel>()->text() : std::string("(none)");
+  };
+  EXPECT_FALSE(label(*rows[0], "Name").empty());
+  EXPECT_EQ(label(*rows[0], "Value"), "0/" + std::to_string(tasks[0].Count)) << "a fresh profile's count";
 }
 
 }  // namespace
