@@ -189,9 +189,9 @@ TEST_F(EconomyContentTest, EveryBinderOfThePrefabsFindsItsMember) {
   }
 }
 
-// The badges of the equipment cards and the loot slots: each a watched badge binder keyed through its
-// card's view model, showing the card's "new" badge object.
-TEST_F(EconomyContentTest, EquipmentCardsAndLootSlotsCarryTheirWatchedBadge) {
+// The badges of the equipment, contract and match cards and of the loot slots: each a watched badge
+// binder keyed through its card's view model, showing the card's "new" badge object.
+TEST_F(EconomyContentTest, CardsAndLootSlotsCarryTheirWatchedBadge) {
   struct Case {
     const char* prefab;
     const char* card;
@@ -199,11 +199,15 @@ TEST_F(EconomyContentTest, EquipmentCardsAndLootSlotsCarryTheirWatchedBadge) {
     const char* keyWord;
     const char* member;
   };
-  for (const Case c : {Case{"EquipmentWindow", "Card", UI::UINotificationType::Equipment, "Unlock", "Type"},
-                       Case{"LootWindow", "CardTemplate", UI::UINotificationType::Loot, "ReadyOpen",
-                            "LootboxNotificationKey"},
-                       Case{"ContractsWindow", "ContractCard", UI::UINotificationType::Quests, "Finish",
-                            "NotificationKey"}}) {
+  for (const Case c :
+       {Case{"EquipmentWindow", "Card", UI::UINotificationType::Equipment, "Unlock", "Type"},
+        Case{"LootWindow", "CardTemplate", UI::UINotificationType::Loot, "ReadyOpen",
+             "LootboxNotificationKey"},
+        Case{"ContractsWindow", "ContractCard", UI::UINotificationType::Quests, "Finish", "NotificationKey"},
+        Case{"MatchGroupWindow", "CardTemplate", UI::UINotificationType::NewBattleVariant, "Unlock",
+             "BattleVariantNotificationKey"},
+        Case{"GlobalMapTeamWindow", "CardTemplate", UI::UINotificationType::NewBattleVariant, "Unlock",
+             "BattleVariantNotificationKey"}}) {
     SCOPED_TRACE(c.prefab);
     const Platform::GameObject* prefab = Load(c.prefab);
     ASSERT_NE(prefab, nullptr);
@@ -220,7 +224,8 @@ TEST_F(EconomyContentTest, EquipmentCardsAndLootSlotsCarryTheirWatchedBadge) {
     const Lumora::Binding::ABinder::BindSource& source =
         c.type == UI::UINotificationType::Equipment ? badge->_entityTypeSource
         : c.type == UI::UINotificationType::Loot    ? badge->_lootboxNotificationKeySource
-                                                    : badge->_contractNotificationKeySource;
+        : c.type == UI::UINotificationType::Quests  ? badge->_contractNotificationKeySource
+                                                    : badge->_battleVariantNotificationKeySource;
     EXPECT_EQ(source.MemberName, c.member);
     EXPECT_EQ(source.Component.Get() != nullptr ? source.Component->gameObject() : nullptr, card);
     bool shown = false;

@@ -237,7 +237,8 @@ TEST_F(PopupPrefabsTest, EveryHomeScreenButtonOpensItsWindowAndItsBackButtonRetu
     ASSERT_NE(shows, nullptr);
     Platform::GameObject* badge = shows->_true.Get();
     ASSERT_NE(badge, nullptr);
-    EXPECT_EQ(badge->transform().parent(), &binder->gameObject()->transform()) << "the badge sits on its button";
+    EXPECT_EQ(badge->transform().parent(), &binder->gameObject()->transform())
+        << "the badge sits on its button";
     EXPECT_EQ(badge->activeSelf(), binder->CountNewNotifications() > 0);
   }
 }
