@@ -1,6 +1,6 @@
 // Test scenario runner: plays a scripted UI scenario (one command a line: log, click, clickat, wait,
-// pause, drag, type, expect) against the live client when the app was started in the test lab's game-loop
-// mode, and writes every step to the log. A scene component of the first scene; the run it starts owns a copy
+// pause, drag, type, expect, read, waitfor) against the live client when the app was started in the test
+// lab's game-loop mode, and writes every step to the log. A scene component of the first scene; the run it starts owns a copy
 // of the script and outlives the component. Every line is bounded in real time, so a script that waits for a
 // screen which never comes fails that line instead of hanging. Main thread only.
 #pragma once
