@@ -209,7 +209,8 @@ class ScenarioRun {
     for (std::size_t index = 0; index < run._lines.size(); ++index) {
       const std::string& line = run._lines[index];
       auto parsed = TestScenarioRunner::Parse(line);
-      run._lineDeadline = RealNow() + TestScenarioRunner::LineBoundSeconds;
+      run._lineStart = RealNow();
+      run._lineDeadline = run._lineStart + TestScenarioRunner::LineBoundSeconds;
       State().lastError.clear();
       bool ok = false;
       try {
@@ -243,7 +244,8 @@ class ScenarioRun {
   double LineTimeLeft() const { return _lineDeadline - RealNow(); }
   void LogBound(std::string_view what) const {
     Log(LogType::Error, fmt::format("{} [TestScenarioRunner] - {}: the line did not end within {} s",
-                                    TimeSpent(), what, TestScenarioRunner::LineBoundSeconds));
+                                    TimeSpent(), what,
+                                    std::max(TestScenarioRunner::LineBoundSeconds, _lineDeadline - _lineStart)));
   }
 
   // True when the line did what it says (no-op lines included); false when it failed.
@@ -384,15 +386,18 @@ class ScenarioRun {
     return ok;
   }
 
-  // "waitfor NAME shown|hidden": checks every frame until an object of that name (or path) is active, or
-  // none is; for screens that come when the game decides (a death, the end of a match). Fails at the line
-  // bound.
+  // "waitfor NAME shown|hidden [seconds]": checks every frame until an object of that name (or path) is
+  // active, or none is; for screens that come when the game decides (a death, the end of a match). Fails
+  // at the line bound, or past the given real seconds when the script names a longer wait (a whole match).
   Platform::Task<bool> ProcessWaitFor(std::vector<std::string> params) {
-    const std::string state = params.size() == 2 ? Lower(params[1]) : std::string();
-    if (state != "shown" && state != "hidden") {
+    const std::string state = params.size() == 2 || params.size() == 3 ? Lower(params[1]) : std::string();
+    const std::optional<float> bound =
+        params.size() == 3 ? TestScenarioRunner::ParseFraction(params[2]) : std::optional<float>(0.0f);
+    if ((state != "shown" && state != "hidden") || !bound || *bound < 0.0f) {
       Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessWaitFor: error param");
       co_return false;
     }
+    if (*bound > 0.0f) _lineDeadline = std::max(_lineDeadline, RealNow() + static_cast<double>(*bound));
     const std::string where = fmt::format("ProcessWaitFor ({} {})", params[0], state);
     const double started = RealNow();
     while ((FindActiveNamed(_scenes, params[0]) != nullptr) != (state == "shown")) {
@@ -624,6 +629,7 @@ class ScenarioRun {
   std::vector<std::string> _lines;
   std::vector<int> _lineNumbers;  // of each entry of _lines in the script, from 1
   std::int64_t _startMs = 0;      // _startTime, Unix milliseconds UTC
+  double _lineStart = 0.0;        // real seconds: when the current line began
   double _lineDeadline = 0.0;     // real seconds: the current line fails past it
 };
 

@@ -345,6 +345,16 @@ TEST_F(RunnerTest, ReadExpectTextAndWaitForFindObjectsByNameOrPath) {
   Pump(TestScenarioRunner::LineBoundSeconds + 5, 1.0);
   EXPECT_EQ(ErrorsContaining("ProcessWaitFor (Window shown): the line did not end within 300 s"), 1u);
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+
+  // A longer wait the script names: the window coming after the usual bound still passes the line.
+  TestScenarioRunner::ResetForTests();
+  Run("waitfor Window shown 600\nwaitfor Window hidden x\n");
+  Pump(400, 1.0);
+  window->SetActive(true);
+  Pump(10, 1.0);
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor (Window shown): the line did not end"), 1u) << "only the first run's";
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor: error param"), 2u) << "a bound that is no number";
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
 }
 
 TEST_F(RunnerTest, ClickAtHitsTheTopmostCanvasAndSkipsThePersistentScene) {
