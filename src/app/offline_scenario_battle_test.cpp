@@ -56,7 +56,8 @@ std::string Between(const std::string& line, const std::string& open, const std:
   const std::size_t start = line.find(open, from);
   if (start == std::string::npos) return {};
   const std::size_t end = line.find(close, start + open.size());
-  return end == std::string::npos ? std::string() : line.substr(start + open.size(), end - start - open.size());
+  return end == std::string::npos ? std::string()
+                                  : line.substr(start + open.size(), end - start - open.size());
 }
 
 // The shipped design data as the test lab's copy (a newer version): bots that hold their fire until the
@@ -97,7 +98,8 @@ void WriteTestLabDesignData(const fs::path& file) {
                                                   {"StartWeight", "0"},
                                                   {"FinishInput", std::to_string(GateSeconds + 1)},
                                                   {"FinishWeight", "50"}}}};
-          value["Attack_HasTarget"] = {{"Korvane.GDI.AI.BooleanWeight", {{"FalseWeight", "0"}, {"TrueWeight", "50"}}}};
+          value["Attack_HasTarget"] = {
+              {"Korvane.GDI.AI.BooleanWeight", {{"FalseWeight", "0"}, {"TrueWeight", "50"}}}};
           value["Idle_Base"] = "5";
         }
         walk(value);
@@ -153,7 +155,8 @@ bool Contains(const std::vector<std::string>& log, const std::string& text) {
 }
 
 TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsDeathAndEnds) {
-  const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_battle_" + std::to_string(::getpid()));
+  const fs::path data =
+      fs::path(KORVANE_TEST_TMP) / ("offline_scenario_battle_" + std::to_string(::getpid()));
   fs::remove_all(data);
   {
     ProgramProcess first;
@@ -174,10 +177,12 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
         "ProcessExpect (GameSettings hidden): result True", "ProcessExpect (PauseMenu hidden): result True",
         "ProcessExpect (ActivePerk1/Active shown): result True"})
     EXPECT_TRUE(Contains(log, line)) << line;
-  for (const char* control : {"FireButton", "ReloadButton", "MoveRight", "MoveLeft", "CoverButton", "MedkitButton",
-                              "DroneButton", "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1",
-                              "PauseButton", "SettingsButton", "CloseButton", "ResumeButton", "PlayButton"})
-    EXPECT_TRUE(Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
+  for (const char* control :
+       {"FireButton", "ReloadButton", "MoveRight", "MoveLeft", "CoverButton", "MedkitButton", "DroneButton",
+        "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1", "PauseButton", "SettingsButton",
+        "CloseButton", "ResumeButton", "PlayButton"})
+    EXPECT_TRUE(
+        Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
         << control;
   // The first cover tap took the pawn into cover (the camera changes with it), the second out of it.
   std::vector<std::string> coverCameras;
@@ -225,7 +230,8 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   ASSERT_FALSE(myId.empty()) << me;
   std::string killerId;
   for (std::size_t i = windowLine; i-- > 0 && killerId.empty();) {
-    if (log[i].find("[BattleClientDistributor] - MobDeathEvent: (" + myId + ") killed by (") != std::string::npos)
+    if (log[i].find("[BattleClientDistributor] - MobDeathEvent: (" + myId + ") killed by (") !=
+        std::string::npos)
       killerId = Between(log[i], "killed by (", ")");
   }
   ASSERT_FALSE(killerId.empty()) << "the local pawn's death is in the log";

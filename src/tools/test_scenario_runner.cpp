@@ -243,9 +243,9 @@ class ScenarioRun {
   std::string TimeSpent() const { return TestScenarioRunner::FormatTimeSpan(UtcNowMs() - _startMs); }
   double LineTimeLeft() const { return _lineDeadline - RealNow(); }
   void LogBound(std::string_view what) const {
-    Log(LogType::Error, fmt::format("{} [TestScenarioRunner] - {}: the line did not end within {} s",
-                                    TimeSpent(), what,
-                                    std::max(TestScenarioRunner::LineBoundSeconds, _lineDeadline - _lineStart)));
+    Log(LogType::Error,
+        fmt::format("{} [TestScenarioRunner] - {}: the line did not end within {} s", TimeSpent(), what,
+                    std::max(TestScenarioRunner::LineBoundSeconds, _lineDeadline - _lineStart)));
   }
 
   // True when the line did what it says (no-op lines included); false when it failed.
@@ -407,8 +407,8 @@ class ScenarioRun {
       }
       co_await Platform::NextFrame();
     }
-    Log(LogType::Log, fmt::format("{} [TestScenarioRunner] - {}: after {:.1f} s", TimeSpent(), where,
-                                  RealNow() - started));
+    Log(LogType::Log,
+        fmt::format("{} [TestScenarioRunner] - {}: after {:.1f} s", TimeSpent(), where, RealNow() - started));
     co_return true;
   }
 

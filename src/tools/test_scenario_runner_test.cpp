@@ -325,8 +325,9 @@ TEST_F(RunnerTest, ReadExpectTextAndWaitForFindObjectsByNameOrPath) {
   _loop.StepFrame(0.25);
   Pump(20);
   EXPECT_TRUE(Logged("0:00:04 [TestScenarioRunner] - ProcessRead (Killer): \"Jinx 546\", result True"));
-  EXPECT_TRUE(Logged("0:00:06 [TestScenarioRunner] - ProcessExpect (Killer text \"Jinx 546\"): shows \"Jinx "
-                     "546\", result True"));
+  EXPECT_TRUE(
+      Logged("0:00:06 [TestScenarioRunner] - ProcessExpect (Killer text \"Jinx 546\"): shows \"Jinx "
+             "546\", result True"));
   EXPECT_EQ(ErrorsContaining("ProcessExpect (Perk1/Active shown): result False"), 1u)
       << "the path tells the two objects named Active apart";
   EXPECT_EQ(ErrorsContaining("ProcessExpect (Killer nottext \"Jinx 546\"): shows \"Jinx 546\", result False"),
@@ -352,7 +353,8 @@ TEST_F(RunnerTest, ReadExpectTextAndWaitForFindObjectsByNameOrPath) {
   Pump(400, 1.0);
   window->SetActive(true);
   Pump(10, 1.0);
-  EXPECT_EQ(ErrorsContaining("ProcessWaitFor (Window shown): the line did not end"), 1u) << "only the first run's";
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor (Window shown): the line did not end"), 1u)
+      << "only the first run's";
   EXPECT_EQ(ErrorsContaining("ProcessWaitFor: error param"), 2u) << "a bound that is no number";
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
 }
