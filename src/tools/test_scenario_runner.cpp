@@ -120,12 +120,44 @@ std::vector<T*> FindAll(const Platform::SceneManager& scenes) {
   return out;
 }
 
-bool AnyActiveNamed(const GameObject& object, const std::string& name) {
-  if (!object.activeInHierarchy()) return false;
-  if (object.name == name) return true;
+// Whether the object answers to a script's name: its own name, or a path "Parent/Child" whose last piece
+// is its name and whose earlier pieces are the names of its parents, nearest last. A path tells apart the
+// objects that share a name ("ActivePerk1/Active", "ExplosiveAmmoButton/Active").
+bool Answers(const GameObject& object, std::string_view name) {
+  const GameObject* current = &object;
+  while (true) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (current == nullptr || current->name != last) return false;
+    if (slash == std::string_view::npos) return true;
+    name = name.substr(0, slash);
+    const Platform::Transform* parent = current->transform().parent();
+    current = parent != nullptr ? parent->gameObject() : nullptr;
+  }
+}
+
+// The first active object (hierarchy order, scene by scene) that answers to the name; null when none.
+const GameObject* FindActiveNamed(const GameObject& object, std::string_view name) {
+  if (!object.activeInHierarchy()) return nullptr;
+  if (Answers(object, name)) return &object;
   for (const Platform::Transform* child : object.transform().Children())
-    if (AnyActiveNamed(*child->gameObject(), name)) return true;
-  return false;
+    if (const GameObject* found = FindActiveNamed(*child->gameObject(), name)) return found;
+  return nullptr;
+}
+
+const GameObject* FindActiveNamed(const Platform::SceneManager& scenes, std::string_view name) {
+  for (const Platform::Scene* scene : scenes.LiveScenes()) {
+    for (const GameObject* root : scene->GetRootGameObjects())
+      if (const GameObject* found = FindActiveNamed(*root, name)) return found;
+  }
+  return nullptr;
+}
+
+// The first active text label that answers to the name; null when none.
+const Platform::TextLabel* FindActiveText(const Platform::SceneManager& scenes, std::string_view name) {
+  for (const Platform::TextLabel* label : FindAll<Platform::TextLabel>(scenes))
+    if (Answers(*label->gameObject(), name)) return label;
+  return nullptr;
 }
 
 // Development aid: a circle of line segments around a screen point (z 0), drawn for `seconds`.
@@ -177,7 +209,8 @@ class ScenarioRun {
     for (std::size_t index = 0; index < run._lines.size(); ++index) {
       const std::string& line = run._lines[index];
       auto parsed = TestScenarioRunner::Parse(line);
-      run._lineDeadline = RealNow() + TestScenarioRunner::LineBoundSeconds;
+      run._lineStart = RealNow();
+      run._lineDeadline = run._lineStart + TestScenarioRunner::LineBoundSeconds;
       State().lastError.clear();
       bool ok = false;
       try {
@@ -210,8 +243,9 @@ class ScenarioRun {
   std::string TimeSpent() const { return TestScenarioRunner::FormatTimeSpan(UtcNowMs() - _startMs); }
   double LineTimeLeft() const { return _lineDeadline - RealNow(); }
   void LogBound(std::string_view what) const {
-    Log(LogType::Error, fmt::format("{} [TestScenarioRunner] - {}: the line did not end within {} s",
-                                    TimeSpent(), what, TestScenarioRunner::LineBoundSeconds));
+    Log(LogType::Error,
+        fmt::format("{} [TestScenarioRunner] - {}: the line did not end within {} s", TimeSpent(), what,
+                    std::max(TestScenarioRunner::LineBoundSeconds, _lineDeadline - _lineStart)));
   }
 
   // True when the line did what it says (no-op lines included); false when it failed.
@@ -232,6 +266,8 @@ class ScenarioRun {
                                 : lower == "drag"    ? ProcessDrag(std::move(params))
                                 : lower == "type"    ? Platform::Task<bool>::FromResult(ProcessType(params))
                                 : lower == "expect"  ? Platform::Task<bool>::FromResult(ProcessExpect(params))
+                                : lower == "read"    ? Platform::Task<bool>::FromResult(ProcessRead(params))
+                                : lower == "waitfor" ? ProcessWaitFor(std::move(params))
                                                      : Platform::Task<bool>::FromResult(true);
     const bool ok = co_await step;
     co_return ok;
@@ -292,24 +328,88 @@ class ScenarioRun {
     return false;
   }
 
-  // "expect NAME shown|hidden": whether an object of that name is active in the live scenes. The check
-  // of what a step should have shown or taken away (a badge, a popup); fails when it does not hold.
+  // "expect NAME shown|hidden": whether an object of that name (or path, see Answers) is active in the
+  // live scenes. "expect NAME text WORDS..." and "expect NAME nottext WORDS...": whether the first active
+  // text of that name shows the words (joined by single spaces), or shows something else. The check of
+  // what a step should have shown or taken away (a badge, a popup, a name); fails when it does not hold.
   bool ProcessExpect(const std::vector<std::string>& params) {
-    const std::string state = params.size() == 2 ? Lower(params[1]) : std::string();
-    if (state != "shown" && state != "hidden") {
+    const std::string state = params.size() >= 2 ? Lower(params[1]) : std::string();
+    if (state == "text" || state == "nottext") return ExpectText(params, state == "text");
+    if (params.size() != 2 || (state != "shown" && state != "hidden")) {
       Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessExpect: error param");
       return false;
     }
-    bool shown = false;
-    for (const Platform::Scene* scene : _scenes.LiveScenes()) {
-      for (const GameObject* root : scene->GetRootGameObjects())
-        shown = shown || AnyActiveNamed(*root, params[0]);
-    }
+    const bool shown = FindActiveNamed(_scenes, params[0]) != nullptr;
     const bool ok = shown == (state == "shown");
     Log(ok ? LogType::Log : LogType::Error,
         fmt::format("{} [TestScenarioRunner] - ProcessExpect ({} {}): result {}", TimeSpent(), params[0],
                     state, Bool(ok)));
     return ok;
+  }
+
+  bool ExpectText(const std::vector<std::string>& params, bool equal) {
+    std::string words;
+    for (std::size_t i = 2; i < params.size(); ++i) words += (i > 2 ? " " : "") + params[i];
+    const char* what = equal ? "text" : "nottext";
+    const Platform::TextLabel* label = FindActiveText(_scenes, params[0]);
+    if (label == nullptr) {
+      Log(LogType::Error, fmt::format("{} [TestScenarioRunner] - ProcessExpect ({} {}): no text found",
+                                      TimeSpent(), params[0], what));
+      return false;
+    }
+    const bool ok = (label->text() == words) == equal;
+    Log(ok ? LogType::Log : LogType::Error,
+        fmt::format("{} [TestScenarioRunner] - ProcessExpect ({} {} \"{}\"): shows \"{}\", result {}",
+                    TimeSpent(), params[0], what, words, label->text(), Bool(ok)),
+        label->gameObject());
+    return ok;
+  }
+
+  // "read NAME": logs what the first active text of that name (or path) shows, so the log holds the
+  // value a player would read (the match clock, a killer's name). Fails when there is no such text or it
+  // shows nothing.
+  bool ProcessRead(const std::vector<std::string>& params) {
+    if (params.size() != 1) {
+      Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessRead: error param");
+      return false;
+    }
+    const Platform::TextLabel* label = FindActiveText(_scenes, params[0]);
+    if (label == nullptr) {
+      Log(LogType::Error, "[TestScenarioRunner] - ProcessRead (" + params[0] + "): no text found");
+      return false;
+    }
+    const bool ok = !label->text().empty();
+    Log(ok ? LogType::Log : LogType::Error,
+        fmt::format("{} [TestScenarioRunner] - ProcessRead ({}): \"{}\", result {}", TimeSpent(), params[0],
+                    label->text(), Bool(ok)),
+        label->gameObject());
+    return ok;
+  }
+
+  // "waitfor NAME shown|hidden [seconds]": checks every frame until an object of that name (or path) is
+  // active, or none is; for screens that come when the game decides (a death, the end of a match). Fails
+  // at the line bound, or past the given real seconds when the script names a longer wait (a whole match).
+  Platform::Task<bool> ProcessWaitFor(std::vector<std::string> params) {
+    const std::string state = params.size() == 2 || params.size() == 3 ? Lower(params[1]) : std::string();
+    const std::optional<float> bound =
+        params.size() == 3 ? TestScenarioRunner::ParseFraction(params[2]) : std::optional<float>(0.0f);
+    if ((state != "shown" && state != "hidden") || !bound || *bound < 0.0f) {
+      Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessWaitFor: error param");
+      co_return false;
+    }
+    if (*bound > 0.0f) _lineDeadline = std::max(_lineDeadline, RealNow() + static_cast<double>(*bound));
+    const std::string where = fmt::format("ProcessWaitFor ({} {})", params[0], state);
+    const double started = RealNow();
+    while ((FindActiveNamed(_scenes, params[0]) != nullptr) != (state == "shown")) {
+      if (LineTimeLeft() <= 0.0) {
+        LogBound(where);
+        co_return false;
+      }
+      co_await Platform::NextFrame();
+    }
+    Log(LogType::Log,
+        fmt::format("{} [TestScenarioRunner] - {}: after {:.1f} s", TimeSpent(), where, RealNow() - started));
+    co_return true;
   }
 
   Platform::Task<bool> ProcessClickAt(std::vector<std::string> params) {
@@ -529,6 +629,7 @@ class ScenarioRun {
   std::vector<std::string> _lines;
   std::vector<int> _lineNumbers;  // of each entry of _lines in the script, from 1
   std::int64_t _startMs = 0;      // _startTime, Unix milliseconds UTC
+  double _lineStart = 0.0;        // real seconds: when the current line began
   double _lineDeadline = 0.0;     // real seconds: the current line fails past it
 };
 

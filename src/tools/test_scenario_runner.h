@@ -1,8 +1,8 @@
 // Test scenario runner: plays a scripted UI scenario (one command a line: log, click, clickat, wait,
-// pause, drag, type, expect) against the live client when the app was started in the test lab's game-loop
-// mode, and writes every step to the log. A scene component of the first scene; the run it starts owns a copy
-// of the script and outlives the component. Every line is bounded in real time, so a script that waits for a
-// screen which never comes fails that line instead of hanging. Main thread only.
+// pause, drag, type, expect, read, waitfor) against the live client when the app was started in the test
+// lab's game-loop mode, and writes every step to the log. A scene component of the first scene; the run it
+// starts owns a copy of the script and outlives the component. Every line is bounded in real time, so a
+// script that waits for a screen which never comes fails that line instead of hanging. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,8 @@ class TestScenarioRunner final : public Platform::MonoBehaviour {
   static constexpr int LongWaitMilliseconds = 1000;  // _longWait: after every line; the polling period
   // Real seconds one line may take. The script language has no time-outs of its own, and a wait for a
   // screen that never loads or a drag that cannot move (time scale 0) would otherwise hold the run forever;
-  // five minutes is far above any real step (a whole match waits in steps of one line).
+  // five minutes is far above any real step (a whole match waits in steps of one line). A "waitfor" line
+  // may name a longer bound of its own, for a screen that comes at the end of a long match.
   static constexpr double LineBoundSeconds = 300.0;
 
   std::int32_t ScenarioIndex = -1;  // index into Scenarios; outside the list: no run

@@ -297,6 +297,68 @@ TEST_F(RunnerTest, TypeFillsTheNamedInputThroughItsValidationAndExpectChecksWhat
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
 }
 
+// A path names an object through its parents, for the controls whose parts share names; "read" logs a
+// text as shown and "expect ... text|nottext" compares it; "waitfor" waits, frame by frame, for a screen
+// the game opens or closes when it decides.
+TEST_F(RunnerTest, ReadExpectTextAndWaitForFindObjectsByNameOrPath) {
+  GameObject* canvas = Canvas("Canvas", 0);
+  GameObject* perk1 = Widget(canvas, "Perk1", {100.0f, 100.0f}, {50.0f, 50.0f});
+  GameObject* perk2 = Widget(canvas, "Perk2", {200.0f, 100.0f}, {50.0f, 50.0f});
+  Widget(perk1, "Active", {100.0f, 100.0f}, {10.0f, 10.0f})->SetActive(false);
+  Widget(perk2, "Active", {200.0f, 100.0f}, {10.0f, 10.0f});
+  GameObject* name = GameObject::Create("Killer", canvas->scene());
+  name->transform().SetParent(&canvas->transform());
+  name->AddComponent<Platform::RectTransform>();
+  auto* label = name->AddComponent<Platform::TextLabel>();
+  label->SetText("Jinx 546");
+  GameObject* window = Widget(canvas, "Window", {300.0f, 300.0f}, {50.0f, 50.0f});
+  window->SetActive(false);
+  Run("expect Perk2/Active shown\nexpect Perk1/Active hidden\nexpect Canvas/Perk2/Active shown\n"
+      "expect Perk1/Active shown\nread Killer\nread Canvas/Killer\nexpect Killer text Jinx 546\n"
+      "expect Killer nottext Mistery\nexpect Killer nottext Jinx 546\nread Missing\nread\n"
+      "waitfor Window shown\nlog opened\nwaitfor Window\n");
+  for (int i = 0; i < 60 && !Logged("[TestScenarioRunner] - Process: processing waitfor..."); ++i)
+    _loop.StepFrame(0.25);
+  _loop.StepFrame(0.25);
+  _loop.StepFrame(0.25);
+  window->SetActive(true);  // the game opens the window a while into the line
+  _loop.StepFrame(0.25);
+  Pump(20);
+  EXPECT_TRUE(Logged("0:00:04 [TestScenarioRunner] - ProcessRead (Killer): \"Jinx 546\", result True"));
+  EXPECT_TRUE(
+      Logged("0:00:06 [TestScenarioRunner] - ProcessExpect (Killer text \"Jinx 546\"): shows \"Jinx "
+             "546\", result True"));
+  EXPECT_EQ(ErrorsContaining("ProcessExpect (Perk1/Active shown): result False"), 1u)
+      << "the path tells the two objects named Active apart";
+  EXPECT_EQ(ErrorsContaining("ProcessExpect (Killer nottext \"Jinx 546\"): shows \"Jinx 546\", result False"),
+            1u);
+  EXPECT_EQ(ErrorsContaining("ProcessRead (Missing): no text found"), 1u);
+  EXPECT_EQ(ErrorsContaining("ProcessRead: error param"), 1u);
+  EXPECT_TRUE(Logged("0:00:11.75 [TestScenarioRunner] - ProcessWaitFor (Window shown): after 0.8 s"))
+      << "checked every frame";
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor: error param"), 1u);
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 5);
+
+  // A window that never comes fails its line at the bound.
+  TestScenarioRunner::ResetForTests();
+  window->SetActive(false);
+  Run("waitfor Window shown\n");
+  Pump(TestScenarioRunner::LineBoundSeconds + 5, 1.0);
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor (Window shown): the line did not end within 300 s"), 1u);
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+
+  // A longer wait the script names: the window coming after the usual bound still passes the line.
+  TestScenarioRunner::ResetForTests();
+  Run("waitfor Window shown 600\nwaitfor Window hidden x\n");
+  Pump(400, 1.0);
+  window->SetActive(true);
+  Pump(10, 1.0);
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor (Window shown): the line did not end"), 1u)
+      << "only the first run's";
+  EXPECT_EQ(ErrorsContaining("ProcessWaitFor: error param"), 2u) << "a bound that is no number";
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+}
+
 TEST_F(RunnerTest, ClickAtHitsTheTopmostCanvasAndSkipsThePersistentScene) {
   int under = 0, persistent = 0;
   GameObject* game = Canvas("Game", 0);
@@ -657,20 +719,21 @@ class ShippedScenarios : public RunnerComponentTest {
   StateManager* _manager = nullptr;
 };
 
-TEST_F(ShippedScenarios, TheRunnerSceneHoldsBothScriptsAndDoesNothingWithoutAnIntent) {
+TEST_F(ShippedScenarios, TheRunnerSceneHoldsEveryScriptAndDoesNothingWithoutAnIntent) {
   TestScenarioRunner* runner = LoadRunnerScene();
   ASSERT_NE(runner, nullptr);
-  ASSERT_EQ(runner->Scenarios.size(), 3u);
+  ASSERT_EQ(runner->Scenarios.size(), 4u);
   EXPECT_EQ(runner->Scenarios[0]->name, "Scenario_FirstSession");
   EXPECT_EQ(runner->Scenarios[1]->name, "Scenario_ReturningPlayer");
   EXPECT_EQ(runner->Scenarios[2]->name, "Scenario_Lobby");
+  EXPECT_EQ(runner->Scenarios[3]->name, "Scenario_Battle");
   for (const auto& script : runner->Scenarios) {
     std::istringstream lines(script->text());
     for (std::string line; std::getline(lines, line);) {
       const auto [command, params] = TestScenarioRunner::Parse(line);
       EXPECT_TRUE(command.empty() || command.starts_with("//") || command == "log" || command == "click" ||
                   command == "clickat" || command == "wait" || command == "pause" || command == "drag" ||
-                  command == "type" || command == "expect")
+                  command == "type" || command == "expect" || command == "read" || command == "waitfor")
           << script->name << ": " << line;
     }
   }

@@ -1,0 +1,250 @@
+// The content's battle walk-through (test-lab scenario 3) played by the built program in the offline role
+// on the folder of a returning player (scenario 0 makes it): a match from the lobby's play button played
+// through the shipped HUD (aim held, fire, reload, both moves, cover, every consumable and perk shown, the
+// pause menu and the in-battle settings), a death answered through the death window, which names the
+// killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line passed.
+//
+// The test lab's design data (written into the folder before scenario 3, as a downloaded copy would be)
+// makes the death come after the controls and never before: the bots hold their fire until a fixed time
+// after the process started, then fight (see WriteTestLabDesignData). It also makes matches ten minutes
+// long and shows the drone button in every match. Analytics go to a closed loopback port; every wait is
+// bounded.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "app/program_process_test.h"
+
+namespace {
+
+using Korvane::App::Testing::ProgramProcess;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
+constexpr auto BattleTimeout = 600s;  // a ten-minute match on the stepped clock of a loaded sanitizer build
+// Process seconds before the bots fight: the script's controls end about 95 s into the process and the
+// bots open fire about 20 s later (the runs are on the stepped clock, so these times repeat run by run).
+constexpr int GateSeconds = 190;
+constexpr int MatchSeconds = 600;
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// The text between the first `open` after `from` and the next `close`; empty when either is missing.
+std::string Between(const std::string& line, const std::string& open, const std::string& close,
+                    std::size_t from = 0) {
+  const std::size_t start = line.find(open, from);
+  if (start == std::string::npos) return {};
+  const std::size_t end = line.find(close, start + open.size());
+  return end == std::string::npos ? std::string()
+                                  : line.substr(start + open.size(), end - start - open.size());
+}
+
+// The shipped design data as the test lab's copy (a newer version): bots that hold their fire until the
+// process has run GateSeconds and then take any enemy they see, in every direction; longer matches; the
+// drone button in every match. Every bot brain weighs its choices each decision: idling weighs 5, taking a
+// target weighs nothing until the bot has been without one for GateSeconds (counted from the process's
+// start, since a bot that never had a target has had none since then), and then 50 times its attention;
+// shooting at its target weighs 50 times its aggression. The other reasons to take a target or shoot
+// weigh nothing, so no bot fights before the gate however it is hit or what it sees.
+void WriteTestLabDesignData(const fs::path& file) {
+  std::ifstream shipped(fs::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(shipped);
+  auto& root = document["Korvane.GDI.GDInfo"];
+  root["_version"] = std::to_string(std::stoi(root["_version"].get<std::string>()) + 1);
+  const auto zero = [](nlohmann::ordered_json& weight) {
+    for (auto& [type, fields] : weight.items())
+      for (const char* key : {"StartWeight", "FinishWeight", "FalseWeight", "TrueWeight"})
+        if (fields.contains(key)) fields[key] = "0";
+  };
+  int brains = 0;
+  std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& node) {
+    if (node.is_object()) {
+      for (auto& [key, value] : node.items()) {
+        if (key == "DronesHudEnabled") value = "True";
+        if (key == "SearchViewAngle") value = "179";
+        if (key == "Korvane.GDI.Matches.MatchSetting" && value.contains("Duration"))
+          value["Duration"] = std::to_string(MatchSeconds);
+        if (key == "Korvane.GDI.AI.BrainSettings") {
+          ++brains;
+          for (auto& [name, weight] : value.items()) {
+            const bool setTarget = name.rfind("SetTarget_", 0) == 0 && name != "SetTarget_Cooldown";
+            if (setTarget || name == "Attack_HP" || name == "Attack_LastAttackTime" ||
+                name == "Attack_TargetInCover")
+              zero(weight);
+          }
+          value["SetTarget_HasNoTargetTime"] = {{"Korvane.GDI.AI.StepWeight",
+                                                 {{"StartInput", std::to_string(GateSeconds)},
+                                                  {"StartWeight", "0"},
+                                                  {"FinishInput", std::to_string(GateSeconds + 1)},
+                                                  {"FinishWeight", "50"}}}};
+          value["Attack_HasTarget"] = {
+              {"Korvane.GDI.AI.BooleanWeight", {{"FalseWeight", "0"}, {"TrueWeight", "50"}}}};
+          value["Idle_Base"] = "5";
+        }
+        walk(value);
+      }
+    } else if (node.is_array()) {
+      for (auto& item : node) walk(item);
+    }
+  };
+  walk(document);
+  ASSERT_GT(brains, 0) << "the design data has bot brains";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << document.dump();
+}
+
+// Runs one scenario on the folder to its end; its log, read back from korvane.log.
+::testing::AssertionResult Play(const fs::path& data, int scenario, std::chrono::seconds timeout,
+                                ProgramProcess& program, std::vector<std::string>& log) {
+  program.Verbose = false;
+  if (!program.Start({"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9",
+                      "--scenario", std::to_string(scenario)},
+                     {}))
+    return ::testing::AssertionFailure() << "the program did not start";
+  const std::optional<int> code = program.WaitForExit(timeout);
+  log = Lines(data / "korvane.log");
+  if (!code.has_value()) return ::testing::AssertionFailure() << "no exit in time\n" << Joined(log);
+  std::vector<std::string> failures;
+  for (const std::string& line : log) {
+    if (line.find("[Error] [TestScenarioRunner]") != std::string::npos ||
+        (line.find("[TestScenarioRunner] - Process") != std::string::npos &&
+         (line.find("result False") != std::string::npos || line.find("handler False") != std::string::npos)))
+      failures.push_back(line);
+  }
+  if (*code != 0 || !failures.empty())
+    return ::testing::AssertionFailure() << "scenario " << scenario << " exit " << *code << "\n"
+                                         << Joined(failures) << Joined(program.ErrLines) << Joined(log);
+  return ::testing::AssertionSuccess();
+}
+
+// The values the runner's "read" lines logged for a name, in order.
+std::vector<std::string> Reads(const std::vector<std::string>& log, const std::string& name) {
+  std::vector<std::string> values;
+  for (const std::string& line : log) {
+    if (line.find("ProcessRead (" + name + "): \"") == std::string::npos) continue;
+    values.push_back(Between(line, "ProcessRead (" + name + "): \"", "\""));
+  }
+  return values;
+}
+
+bool Contains(const std::vector<std::string>& log, const std::string& text) {
+  for (const std::string& line : log)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsDeathAndEnds) {
+  const fs::path data =
+      fs::path(KORVANE_TEST_TMP) / ("offline_scenario_battle_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  {
+    ProgramProcess first;
+    std::vector<std::string> log;
+    ASSERT_TRUE(Play(data, 0, FirstTimeout, first, log));
+  }
+  WriteTestLabDesignData(data / "_GDInfo.json");
+
+  ProgramProcess battle;
+  std::vector<std::string> log;
+  ASSERT_TRUE(Play(data, 3, BattleTimeout, battle, log));
+  EXPECT_TRUE(Contains(log, "[TestScenarioRunner]: battle walk-through finished"));
+
+  // The aim held through the slider, then left; the pause menu and the settings opened and closed.
+  for (const char* line :
+       {"ProcessExpect (ScopeFrame shown): result True", "ProcessExpect (ScopeFrame hidden): result True",
+        "ProcessExpect (PauseMenu shown): result True", "ProcessExpect (GameSettings shown): result True",
+        "ProcessExpect (GameSettings hidden): result True", "ProcessExpect (PauseMenu hidden): result True",
+        "ProcessExpect (ActivePerk1/Active shown): result True"})
+    EXPECT_TRUE(Contains(log, line)) << line;
+  for (const char* control :
+       {"FireButton", "ReloadButton", "MoveRight", "MoveLeft", "CoverButton", "MedkitButton", "DroneButton",
+        "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1", "PauseButton", "SettingsButton",
+        "CloseButton", "ResumeButton", "PlayButton"})
+    EXPECT_TRUE(
+        Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
+        << control;
+  // The first cover tap took the pawn into cover (the camera follows it), unless its point has none (a
+  // spawn point without cover keeps the first-person camera, and the tap does nothing).
+  bool afterTap = false;
+  std::string firstCamera;
+  for (std::size_t i = 0; i < log.size() && firstCamera.empty(); ++i) {
+    if (log[i].find("ProcessClick (CoverButton): click to CoverButton, result True") != std::string::npos) {
+      if (afterTap) break;  // the second tap came with no camera change after the first
+      afterTap = true;
+    } else if (afterTap && log[i].find("[CameraController] - CameraType: ") != std::string::npos) {
+      firstCamera = log[i].substr(log[i].find(" to ") + 4);
+    }
+  }
+  if (!firstCamera.empty()) {
+    EXPECT_EQ(firstCamera, "Cover");
+  }
+
+  // A drone was sent: its count went down by one over the tap. (The medkit's tap is taken, but whether
+  // the pawn uses it depends on its state at that moment, so its count is only read.)
+  const std::vector<std::string> drones = Reads(log, "DroneButton/Count");
+  ASSERT_EQ(drones.size(), 2u);
+  EXPECT_EQ(std::stoi(drones[1]), std::stoi(drones[0]) - 1);
+  EXPECT_EQ(Reads(log, "MedkitButton/Count").size(), 2u);
+
+  // The death window named the pawn's killer: the player the battle reported as the killer.
+  std::string shown;
+  std::size_t windowLine = 0;
+  for (std::size_t i = 0; i < log.size() && shown.empty(); ++i) {
+    shown = Between(log[i], "ProcessExpect (KillerName nottext \"Mistery\"): shows \"", "\"");
+    windowLine = i;
+  }
+  ASSERT_FALSE(shown.empty()) << Joined(log);
+  // The player's own name in the battle is the summary's "(you)" row; its id, the client's sync of it.
+  std::string me;
+  for (const std::string& line : battle.OutLines) {
+    if (line.find("(you)") == std::string::npos) continue;
+    me = line.substr(0, line.find("match score"));
+    me.erase(0, me.find_first_not_of(' '));
+    me.erase(me.find_last_not_of(' ') + 1);
+  }
+  ASSERT_FALSE(me.empty()) << Joined(battle.OutLines);
+  std::string myId;
+  for (const std::string& line : log)
+    if (myId.empty() && line.find(") : " + me + ",") != std::string::npos)
+      myId = Between(line, "SyncPlayer: Update Player (", ")");
+  ASSERT_FALSE(myId.empty()) << me;
+  std::string killerId;
+  for (std::size_t i = windowLine; i-- > 0 && killerId.empty();) {
+    if (log[i].find("[BattleClientDistributor] - MobDeathEvent: (" + myId + ") killed by (") !=
+        std::string::npos)
+      killerId = Between(log[i], "killed by (", ")");
+  }
+  ASSERT_FALSE(killerId.empty()) << "the local pawn's death is in the log";
+  EXPECT_TRUE(Contains(log, "SyncPlayer: Update Player (" + killerId + ") : " + shown + ","))
+      << "the name shown is the killer's (" << killerId << "): " << shown;
+
+  // The end of the battle: its summary, the mode's scores and the rewards, then the lobby.
+  EXPECT_TRUE(Contains(log, "ProcessWaitFor (BattleSummaryWindow shown)"));
+  EXPECT_TRUE(Contains(log, "ProcessWaitFor (MatchRewardsWindow shown)"));
+  EXPECT_TRUE(Contains(log, "[PlayerUI] - ShowEndingWindows: 6"));
+  EXPECT_TRUE(Contains(log, "[BattleClientDistributor] - TakeResults: Battle Results Delivered"));
+  fs::remove_all(data);
+}
+
+}  // namespace
