@@ -177,8 +177,13 @@ bool ConsumableSystem::UpdatePlayer(Platform::Entity playerEntity, ConsumablesDa
 
   const float timeMult =
       mob.Stats.ActivePerk() == GDI::Perks::BuffKind::Active_BattleRage ? BattleRageTimeMult : 1.0f;
-  if (data.CoverPiercingState != BuffState::Active)
+  // The ammo's active phase has no length (the shipped active time is 0): a start only switches it on,
+  // since stepping it would time the phase out in the frame it began.
+  if (data.CoverPiercingState == BuffState::Start) {
+    data.CoverPiercingState.Activate();
+  } else if (data.CoverPiercingState != BuffState::Active) {
     TemporaryBuffStateMachine::Process(data.CoverPiercingState, timeMult, dt);
+  }
   TemporaryBuffStateMachine::Process(data.MedikitState, timeMult, dt);
   TemporaryBuffStateMachine::Process(data.DroneState, timeMult, dt);
   if (launch) _launching.push_back(mobEntity);

@@ -123,6 +123,24 @@ TEST_F(ConsumableSystemTest, CoverPiercingUsesOneRoundPerShotAndTogglesOff) {
   EXPECT_EQ(Mob().Stats.ActiveAttackConsumable(), GDI::Perks::BuffKind::None);
 }
 
+TEST_F(ConsumableSystemTest, AmmoWithNoActiveTimeStaysOnUntilToggledOff) {
+  // The shipped design data gives the ammo an active time of 0: the tap must still switch it on.
+  ConsumablesData stock = Stock(5, 0, 0);
+  stock.CoverPiercingState = TemporaryBuff(0, 2);
+  MakePawn(stock, 100, 100);
+  Press(true, false, false);
+  Step();
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(Data().CoverPiercingState.State, BuffState::Active);
+  EXPECT_EQ(Mob().Stats.ActiveAttackConsumable(), GDI::Perks::BuffKind::ExplosiveAmmo);
+  Step(0.1f, true);
+  EXPECT_EQ(Data().CoverPiercingCount, 4);
+  Press(true, false, false);
+  Step();
+  EXPECT_NE(Data().CoverPiercingState.State, BuffState::Active);
+  EXPECT_EQ(Mob().Stats.ActiveAttackConsumable(), GDI::Perks::BuffKind::None);
+}
+
 TEST_F(ConsumableSystemTest, TheLastRoundFinishesTheAmmoAndCountsNeverWrap) {
   // the player record already shows none left: the shot must not wrap it to 65,535
   MakePawn(Stock(1, 0, 0), 100, 100, 0);
