@@ -389,6 +389,11 @@ TEST_F(BootScreensTest, TheShippedBootScreenIsAnsweredByClickingItsButtonsByName
 TEST_F(BootScreensTest, TheShippedBootScreensStaticTextsAreInThePlayersLanguage) {
   itemViews->tables = GDI::LocalizationInfo::CreateBuiltIn();
   itemViews->tables->LanguageSource = [] { return Platform::SystemLanguage::Russian; };
+  // The game view's localizer, as its Init installs it before the dialog is shown.
+  GDI::LocalizationInfo* tables = itemViews->tables.get();
+  Lumora::Binding::ABinder::LocalizerFunc = [tables](const std::string& key) {
+    return tables->GetString(key);
+  };
   std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/boot/assets" /
                    "BootClientView.json");
   const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -401,8 +406,8 @@ TEST_F(BootScreensTest, TheShippedBootScreensStaticTextsAreInThePlayersLanguage)
   boot.SetGameLoadState(Boot::EGameLoadState::Authorization);
   Platform::Task<ConnectionId> shown = boot.ShowAuthDialog();
   Frame();
-  for (auto* popup : object->GetComponentsInChildren<ChoosePopupView>(true))
-    popup->gameObject()->SetActive(true);
+  std::vector<ChoosePopupView*> popups = object->GetComponentsInChildren<ChoosePopupView>(true);
+  for (ChoosePopupView* popup : popups) popup->Open({});
   screen->_setupBattleAddressView.Get()->gameObject()->SetActive(true);
   Frame();
 
@@ -417,6 +422,22 @@ TEST_F(BootScreensTest, TheShippedBootScreensStaticTextsAreInThePlayersLanguage)
     ++shownTexts;
   }
   EXPECT_GE(shownTexts, 15) << "the dialog's title, buttons, consent and popups' choices, the address entry";
+  // The popups' titles and messages are keys of the tables, translated as the popup opens.
+  ASSERT_EQ(popups.size(), 4u);
+  for (ChoosePopupView* popup : popups) {
+    for (const char* part : {"Title", "Message"}) {
+      const Platform::GameObject* shownPart = nullptr;
+      for (Platform::Transform* child : popup->transform()->Children())
+        if (child->gameObject()->name == part) shownPart = child->gameObject();
+      ASSERT_NE(shownPart, nullptr) << popup->name() << "/" << part;
+      const std::string text = shownPart->GetComponent<Platform::TextLabel>()->text();
+      EXPECT_FALSE(text.empty()) << popup->name() << "/" << part;
+      EXPECT_EQ(text.find("Boot/"), std::string::npos) << popup->name() << "/" << part << ": " << text;
+      bool inTable = false;
+      for (const auto& pair : russian._strings) inTable = inTable || pair.Value == text;
+      EXPECT_TRUE(inTable) << popup->name() << "/" << part << ": " << text;
+    }
+  }
   for (const auto& entry : _log.Entries())
     EXPECT_EQ(entry.Message.find("Missed key"), std::string::npos) << entry.Message;
 }
