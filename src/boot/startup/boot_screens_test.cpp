@@ -414,7 +414,7 @@ TEST_F(BootScreensTest, TheShippedBootScreensStaticTextsAreInThePlayersLanguage)
   GDI::LocalizationAsset& russian = *itemViews->tables->_ru;
   int shownTexts = 0;
   for (auto* text : object->GetComponentsInChildren<View::LocalizedText>(true)) {
-    if (!text->gameObject()->activeInHierarchy()) continue;  // the boot panel's title waits for the view
+    if (!text->gameObject()->activeInHierarchy()) continue;
     std::string expected;
     ASSERT_TRUE(russian.TryGetString(text->GetFullKey(), expected)) << text->GetFullKey();
     EXPECT_EQ(text->gameObject()->GetComponent<Platform::TextLabel>()->text(), expected)
