@@ -247,6 +247,10 @@ TEST_F(ClientBootWiringTest, EveryShippedAudioSourcePlaysThroughItsMixer) {
     EXPECT_EQ(weapon->GetWeaponSounds()->ShootSfx.front()._library.Get(), weaponLibrary) << key;
     EXPECT_EQ(mixerOf(weapon->_shootSfxSource.Get()), sfx) << key;
     EXPECT_EQ(mixerOf(weapon->_weaponSfxSource.Get()), sfx) << key;
+    // A weapon sound without a source of its own plays on the library's main source.
+    const int before = weaponLibrary->MainSource()->OneShotCount();
+    weapon->GetWeaponSounds()->AimInSfx.PlayOneShot(weapon);
+    EXPECT_EQ(weaponLibrary->MainSource()->OneShotCount(), before + 1) << key;
   }
   for (const char* key : {"Hero", "HeroHands"}) {
     const Platform::GameObject* prefab = load(key);
