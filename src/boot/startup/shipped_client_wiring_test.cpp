@@ -35,8 +35,10 @@
 #include "platform/log_output.h"
 #include "platform/preferences.h"
 #include "platform/ui_canvas.h"
+#include "platform/ui_event_system.h"
 #include "platform/ui_widgets.h"
 #include "telemetry/analytics/analytics_fixture_test.h"
+#include "ui/hud/settings/game_settings_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "view/battle/weapons/shoot_entity_view.h"
 
@@ -271,6 +273,35 @@ TEST_F(ClientBootWiringTest, EveryShippedAudioSourcePlaysThroughItsMixer) {
   ASSERT_TRUE(sfx->GetFloat("Volume", volume));
   EXPECT_EQ(volume, Lumora::Audio::AudioManager::MutedDecibels);
   audio->SetMute(false);
+}
+
+// In the running lobby the settings window's crosshair chooser shows the catalogue's crosshair pictures,
+// and a tapped crosshair is stored and shown as the current one.
+TEST_F(ClientBootWiringTest, TheLobbysCrosshairChooserShowsTheCataloguesPicturesAndStoresATap) {
+  BootToLobby("https://127.0.0.1:9");
+  auto* lobby = dynamic_cast<View::UI::Lobby*>(GameView::Lobby());
+  ASSERT_NE(lobby, nullptr);
+  auto* window = dynamic_cast<View::UI::GameSettingsWindow*>(lobby->Settings());
+  ASSERT_NE(window, nullptr);
+  window->Open();
+  Testing::StepFrame();
+  window->OpenEditScopeWindow();
+  Testing::StepFrame();
+  EditScopeWindow* scope = window->_editScopeWindow.Get();
+  ASSERT_NE(scope, nullptr);
+  ASSERT_TRUE(scope->gameObject()->activeInHierarchy());
+  for (int i = 0; i <= EditScopeWindow::MaxCrossOverlay; ++i) {
+    Platform::GameObject* cross = Named(*scope->gameObject(), "Cross" + std::to_string(i));
+    ASSERT_NE(cross, nullptr) << i;
+    ASSERT_NE(scope->CrossSolidIcon(i), nullptr) << i;
+    EXPECT_EQ(cross->GetComponent<Platform::Image>()->sprite, scope->CrossSolidIcon(i)) << i;
+  }
+  Platform::EventSystem::Tap(*Named(*scope->gameObject(), "Cross2"));
+  Testing::StepFrame();
+  EXPECT_EQ(Common::Engine::Game::Settings()->CrossOverlay.Get(), 2);
+  Platform::Sprite* current = Named(*scope->gameObject(), "Current")->GetComponent<Platform::Image>()->sprite;
+  EXPECT_NE(current, nullptr);
+  EXPECT_EQ(current, scope->CurrentCrossRenderIcon());
 }
 
 }  // namespace
