@@ -180,6 +180,22 @@ std::shared_ptr<Platform::EngineObject> ReadMixer(const std::string& key, std::s
   return std::make_shared<Platform::AudioMixer>(key, std::move(exposed));
 }
 
+// {"type": "AudioMixerGroup", "mixer": "<mixer key>"}: the mixer's master group, which is what audio
+// sources are routed to. The group shares the mixer's lifetime, so holding it keeps the mixer loaded.
+std::shared_ptr<Platform::EngineObject> ReadMixerGroup(const std::string&, std::string_view description,
+                                                       const std::string& where) {
+  const nlohmann::json j = nlohmann::json::parse(description, nullptr, false);
+  const auto mixerKey = j.is_object() ? j.find("mixer") : j.end();
+  if (mixerKey == j.end() || !mixerKey->is_string())
+    throw Platform::SceneLoadError(where + ": \"mixer\" must name an AudioMixer asset");
+  auto mixer = std::dynamic_pointer_cast<Platform::AudioMixer>(
+      Platform::SceneAssets::Load(mixerKey->get<std::string>()));
+  if (mixer == nullptr)
+    throw Platform::SceneLoadError(where + ": no AudioMixer asset \"" + mixerKey->get<std::string>() + "\"");
+  Platform::AudioMixerGroup* group = &mixer->MasterGroup();
+  return std::shared_ptr<Platform::EngineObject>(std::move(mixer), group);
+}
+
 }  // namespace
 
 void LibrarySourcePair::Describe(Platform::ClassBuilder<LibrarySourcePair>& c) {
@@ -204,6 +220,7 @@ void RegisterAudioClasses() {
   Platform::RegisterAudioComponents();
   Platform::ComponentCatalogue().Add<AudioManager>();
   Platform::AssetBundle::AddAssetType("AudioMixer", &ReadMixer);
+  Platform::AssetBundle::AddAssetType("AudioMixerGroup", &ReadMixerGroup);
   Platform::ComponentCatalogue().Add<NamedAudioItemSet>();
   Platform::ComponentCatalogue().Add<Korvane::Client::System::Audio::EventAudioItem>();
   Platform::ComponentCatalogue().Add<EventAudioButtonClick>();

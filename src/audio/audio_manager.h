@@ -103,8 +103,9 @@ class NamedAudioItemSet final : public Platform::MonoBehaviour {
 };
 
 // Puts the audio components and records that scenes may name into the component catalogue and makes
-// "AudioLibrary" and "AudioMixer" bundle asset types (idempotent). A mixer asset is
-// {"type": "AudioMixer", "exposed": ["Volume", ...]}.
+// "AudioLibrary", "AudioMixer" and "AudioMixerGroup" bundle asset types (idempotent). A mixer asset is
+// {"type": "AudioMixer", "exposed": ["Volume", ...]}; a group asset, {"type": "AudioMixerGroup",
+// "mixer": "<mixer key>"}, is that mixer's master group, for routing sources.
 void RegisterAudioClasses();
 
 }  // namespace Lumora::Audio

@@ -192,7 +192,7 @@ TEST_F(AudioTest, SourceOfAFinishedPlayIsReusedAndItsOldItemLetsGo) {
   first.PlaySimple(Caller());
   AudioSource* source = first.Source();
   EXPECT_EQ(source->transform()->parent(), _main->transform()) << "made under the main source";
-  EXPECT_EQ(source->outputAudioMixerGroup, &_mixer.MasterGroup()) << "routed like the main source";
+  EXPECT_EQ(source->outputAudioMixerGroup.Get(), &_mixer.MasterGroup()) << "routed like the main source";
   Step(1.5);  // the clip lasts one second
   EXPECT_FALSE(first.IsPlaying());
 

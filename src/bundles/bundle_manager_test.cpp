@@ -89,7 +89,8 @@ TEST_F(BundleManagerTest, ShippedContentMountsInRawModeAndServesTheStateManagers
   Lumora::Audio::RegisterAudioClasses();  // the audio manager asset carries its component and mixers
   Platform::EngineObject* audio = Run(AssetRef("AudioManager").LoadAsset({}));
   ASSERT_NE(dynamic_cast<Platform::GameObject*>(audio), nullptr);
-  EXPECT_EQ(dynamic_cast<Platform::GameObject*>(audio)->transform().childCount(), 3);
+  EXPECT_EQ(dynamic_cast<Platform::GameObject*>(audio)->transform().childCount(),
+            4);  // music, sfx, weapons, UI
   const auto* manager =
       dynamic_cast<Platform::GameObject*>(audio)->GetComponent<Lumora::Audio::AudioManager>();
   ASSERT_NE(manager, nullptr);

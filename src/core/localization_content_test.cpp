@@ -1,10 +1,15 @@
 // Content test of the shipped localization tables: English holds every key the program builds from the
-// shipped design data and its own key builders, and Russian and Turkish translate every English record.
+// shipped design data and its own key builders and every static text of the shipped screens names, and
+// Russian and Turkish translate every English record.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/shipped_design_data_test.h"
 #include "gamedata/consumables.h"
@@ -110,6 +115,49 @@ TEST(ShippedLocalization, RussianAndTurkishTranslateEveryEnglishRecord) {
     }
     EXPECT_LT(same * 5, static_cast<int>(table->_strings.size()))
         << table->_code << ": " << same << " texts are the English ones";
+  }
+}
+
+// Walks a scene or prefab description and collects the full keys of its static texts (the localized-text
+// components with a full key or a key of the common dictionary).
+void CollectStaticTextKeys(const nlohmann::json& node, std::set<std::string>& keys) {
+  if (node.is_array()) {
+    for (const nlohmann::json& item : node) CollectStaticTextKeys(item, keys);
+    return;
+  }
+  if (!node.is_object()) return;
+  const auto type = node.find("type");
+  const auto fields = node.find("fields");
+  if (type != node.end() && *type == "Korvane.View.LocalizedText" && fields != node.end()) {
+    const std::string key = fields->value("_key", "");
+    if (fields->value("_commonDict", false))
+      keys.insert("Common/Dict/" + key);
+    else if (fields->value("_ignoreRoot", false))
+      keys.insert(key);
+  }
+  for (const auto& [name, value] : node.items()) CollectStaticTextKeys(value, keys);
+}
+
+TEST(ShippedLocalization, EveryStaticTextOfTheShippedScreensIsInEveryTable) {
+  std::set<std::string> keys;
+  const std::filesystem::path bundles =
+      std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets" / "Bundles";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(bundles)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream file(entry.path());
+    const nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_FALSE(description.is_discarded()) << entry.path();
+    CollectStaticTextKeys(description, keys);
+  }
+  // The shipped screens that carry static texts: boot and login, loading, lobby, settings, battle.
+  for (const char* key :
+       {"Boot/Authorization/Guest", "Loading/TipTitle", "Settings/Crosshair", "Battle/Pause/Title"})
+    EXPECT_TRUE(keys.contains(key)) << key;
+  auto tables = GDI::LocalizationInfo::CreateBuiltIn();
+  for (GDI::LocalizationAsset* table : {tables->_en.get(), tables->_ru.get(), tables->_tr.get()}) {
+    std::string text;
+    for (const std::string& key : keys)
+      EXPECT_TRUE(table->TryGetString(key, text) && !text.empty()) << table->_code << " lacks " << key;
   }
 }
 

@@ -92,7 +92,8 @@ void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
       .Property("spatialBlend", &AudioSource::SpatialBlend, &AudioSource::SetSpatialBlend)
       .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
       .Property("outputAudioMixerGroup", &AudioSource::OutputAudioMixerGroup,
-                &AudioSource::SetOutputAudioMixerGroup);
+                &AudioSource::SetOutputAudioMixerGroup)
+      .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
 }
 
 void RegisterAudioComponents() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/object_ptr.h"
 
 namespace Platform {
 
@@ -72,7 +73,8 @@ class AudioSource final : public Behaviour {
   float pitch = 1.0f;
   float spatialBlend = 0.0f;
   bool loop = false;
-  AudioMixerGroup* outputAudioMixerGroup = nullptr;  // borrowed
+  // Borrowed: a mixer's group, which scene data names as a mixer-group asset ({"asset": "<key>"}).
+  ObjectPtr<AudioMixerGroup> outputAudioMixerGroup;
 
   // Starts the clip from the beginning; without a clip nothing plays.
   void Play();

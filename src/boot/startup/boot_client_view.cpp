@@ -9,6 +9,7 @@
 #include "boot/startup/setup_battle_address_view.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
+#include "game/localized_text.h"
 #include "integrations/analytics_ids.h"
 #include "platform/clock.h"
 
@@ -115,6 +116,9 @@ void BootClientView::SetStateGameLoad(StateGameLoad state) {
   Boot::LogState(state);
   static constexpr std::string_view Names[] = {"StateGameLoad", "IsGameLoad"};
   RebindProperty(Names);
+  // The screen is up before the game view has its tables: its captions, authored in English, are
+  // translated at each stage (a no-op until the tables exist; a handful of stages per start).
+  for (LocalizedText* text : gameObject()->GetComponentsInChildren<LocalizedText>(true)) text->Localize();
 }
 
 void BootClientView::Update() {

@@ -1,7 +1,8 @@
 // Tests of the boot screens driven through their widgets: the login dialog's consent and login flows
 // (popups pressed as a player would, login routines answering when the test says), the boot screen's
 // stages and smoothed percentage on a stepped clock, the battle-address entry, and the shipped boot screen
-// answered by clicking its buttons by name, as the test scenarios do.
+// answered by clicking its buttons by name, as the test scenarios do; its static texts in the player's
+// language.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include "boot/startup/authorization_view.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/setup_battle_address_view.h"
+#include "game/localized_text.h"
+#include "gamedata/localization.h"
 #include "integrations/analytics_ids.h"
 #include "messaging/http/init_data_manager.h"
 #include "platform/ui_event_system.h"
@@ -379,6 +382,64 @@ TEST_F(BootScreensTest, TheShippedBootScreenIsAnsweredByClickingItsButtonsByName
   EXPECT_EQ(shown.GetResult().Type(), ETypeConnection::AdvertisingId);
   EXPECT_EQ(shown.GetResult().Key(), "adv-1");
   EXPECT_FALSE(screen->_authorizationView.Get()->gameObject()->activeSelf()) << "hidden once answered";
+}
+
+// The login dialog, its popups and the battle-address entry show every caption in the player's language
+// from the shipped tables (the dialog opens after the game view, so its tables are there).
+TEST_F(BootScreensTest, TheShippedBootScreensStaticTextsAreInThePlayersLanguage) {
+  itemViews->tables = GDI::LocalizationInfo::CreateBuiltIn();
+  itemViews->tables->LanguageSource = [] { return Platform::SystemLanguage::Russian; };
+  // The game view's localizer, as its Init installs it before the dialog is shown.
+  GDI::LocalizationInfo* tables = itemViews->tables.get();
+  Lumora::Binding::ABinder::LocalizerFunc = [tables](const std::string& key) {
+    return tables->GetString(key);
+  };
+  std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/boot/assets" /
+                   "BootClientView.json");
+  const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  const Platform::GameObject& prefab =
+      _scenes->LoadPrefabFromJson("BootClientView", nlohmann::json{{"object", asset["object"]}}.dump());
+  Platform::GameObject* object = Platform::Instantiate(prefab, &Make("Boot")->transform());
+  auto* screen = object->GetComponent<BootClientView>();
+  ASSERT_NE(screen, nullptr);
+  Boot::IBootClientView& boot = *screen;
+  boot.SetGameLoadState(Boot::EGameLoadState::Authorization);
+  Platform::Task<ConnectionId> shown = boot.ShowAuthDialog();
+  Frame();
+  std::vector<ChoosePopupView*> popups = object->GetComponentsInChildren<ChoosePopupView>(true);
+  for (ChoosePopupView* popup : popups) popup->Open({});
+  screen->_setupBattleAddressView.Get()->gameObject()->SetActive(true);
+  Frame();
+
+  GDI::LocalizationAsset& russian = *itemViews->tables->_ru;
+  int shownTexts = 0;
+  for (auto* text : object->GetComponentsInChildren<View::LocalizedText>(true)) {
+    if (!text->gameObject()->activeInHierarchy()) continue;
+    std::string expected;
+    ASSERT_TRUE(russian.TryGetString(text->GetFullKey(), expected)) << text->GetFullKey();
+    EXPECT_EQ(text->gameObject()->GetComponent<Platform::TextLabel>()->text(), expected)
+        << text->GetFullKey();
+    ++shownTexts;
+  }
+  EXPECT_GE(shownTexts, 15) << "the dialog's title, buttons, consent and popups' choices, the address entry";
+  // The popups' titles and messages are keys of the tables, translated as the popup opens.
+  ASSERT_EQ(popups.size(), 4u);
+  for (ChoosePopupView* popup : popups) {
+    for (const char* part : {"Title", "Message"}) {
+      const Platform::GameObject* shownPart = nullptr;
+      for (Platform::Transform* child : popup->transform()->Children())
+        if (child->gameObject()->name == part) shownPart = child->gameObject();
+      ASSERT_NE(shownPart, nullptr) << popup->name() << "/" << part;
+      const std::string text = shownPart->GetComponent<Platform::TextLabel>()->text();
+      EXPECT_FALSE(text.empty()) << popup->name() << "/" << part;
+      EXPECT_EQ(text.find("Boot/"), std::string::npos) << popup->name() << "/" << part << ": " << text;
+      bool inTable = false;
+      for (const auto& pair : russian._strings) inTable = inTable || pair.Value == text;
+      EXPECT_TRUE(inTable) << popup->name() << "/" << part << ": " << text;
+    }
+  }
+  for (const auto& entry : _log.Entries())
+    EXPECT_EQ(entry.Message.find("Missed key"), std::string::npos) << entry.Message;
 }
 
 }  // namespace

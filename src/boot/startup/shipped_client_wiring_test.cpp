@@ -2,7 +2,8 @@
 // (the boot scene of CreateClientBootScene, the bundles of content/, the player settings installed) to the
 // lobby: the notifications manager reaches the core root and offers a notification event through the
 // adapter to analytics, the shipped audio manager is copied in with the volume setting reaching its mixer,
-// every field of the shipped game view is set, and the frame-rate meter reports after some frames.
+// every field of the shipped game view is set, every shipped audio source plays through its mixer (so the
+// volume and mute settings reach it), and the frame-rate meter reports after some frames.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "boot/startup/startup_test_support_test.h"
 #include "bundles/bundle_manager.h"
 #include "core/common_game.h"
+#include "core/content_loader.h"
 #include "core/game_notifications_manager.h"
 #include "core/game_settings.h"
 #include "game/client_game.h"
@@ -33,9 +35,12 @@
 #include "platform/log_output.h"
 #include "platform/preferences.h"
 #include "platform/ui_canvas.h"
+#include "platform/ui_event_system.h"
 #include "platform/ui_widgets.h"
 #include "telemetry/analytics/analytics_fixture_test.h"
+#include "ui/hud/settings/game_settings_window.h"
 #include "ui/lobby/shell/lobby.h"
+#include "view/battle/weapons/shoot_entity_view.h"
 
 namespace Korvane::Boot {
 namespace {
@@ -188,6 +193,115 @@ TEST_F(ClientBootWiringTest, TheShippedGameViewIsWiredItsAudioManagerTakesTheVol
   // The frame-rate meter counts the frames the loop runs.
   for (int i = 0; i < 30; ++i) Testing::StepFrame();
   EXPECT_GT(Game::FPS(), 0);
+}
+
+// Every shipped source is routed to the music or the effects mixer: the manager's library sources, the
+// pooled source of the battle music, the weapon library the weapon views play from, and the sources of
+// the weapon and character prefabs. Muting then silences each source's own mixer.
+TEST_F(ClientBootWiringTest, EveryShippedAudioSourcePlaysThroughItsMixer) {
+  BootToLobby("https://127.0.0.1:9");
+  Lumora::Audio::AudioManager* audio = Lumora::Audio::AudioManager::Ref();
+  ASSERT_NE(audio, nullptr);
+  Platform::AudioMixer* music = audio->_music.Get();
+  Platform::AudioMixer* sfx = audio->_sound.Get();
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(sfx, nullptr);
+  const auto mixerOf = [](const Platform::AudioSource* source) -> const Platform::AudioMixer* {
+    if (source == nullptr || source->outputAudioMixerGroup == nullptr) return nullptr;
+    return source->outputAudioMixerGroup->audioMixer;
+  };
+
+  const Lumora::Audio::AudioLibrary* weaponLibrary = nullptr;
+  for (const Lumora::Audio::LibrarySourcePair& pair : audio->_libs) {
+    ASSERT_NE(pair.Library.Get(), nullptr);
+    const Platform::AudioMixer* expected = pair.Library->name == "MusicLibrary" ? music : sfx;
+    EXPECT_EQ(mixerOf(pair.Source.Get()), expected) << pair.Library->name;
+    EXPECT_EQ(pair.Library->MainSource(), pair.Source.Get()) << pair.Library->name;
+    if (pair.Library->name == "WeaponSfxLibrary") weaponLibrary = pair.Library.Get();
+  }
+  EXPECT_EQ(mixerOf(audio->UIAudioSource()), sfx);
+  ASSERT_NE(weaponLibrary, nullptr) << "the weapon library is one of the manager's";
+
+  // The battle music plays on a pooled source of the music library, routed like its main source.
+  GameView* view = GameView::Ref();
+  ASSERT_NE(view, nullptr);
+  view->BattleMusic.PlayRandom(view, true);
+  const Lumora::Audio::AudioItem* playing = view->BattleMusic.CurrentPlayed();
+  ASSERT_NE(playing, nullptr);
+  ASSERT_TRUE(playing->IsPlaying());
+  EXPECT_EQ(mixerOf(playing->Source()), music);
+  view->BattleMusic.Stop(view);
+
+  // The weapon prefabs play their sounds from the manager's weapon library on sources of their own,
+  // routed to the effects mixer; the character prefabs' sources too.
+  const auto load = [](const std::string& key) -> const Platform::GameObject* {
+    Platform::Task<const Platform::GameObject*> task =
+        Common::Core::ContentLoader::Current().LoadAsset(key, {});
+    EXPECT_TRUE(FramesUntil([&] { return task.IsCompleted(); }, 100)) << key;
+    return task.IsCompleted() ? task.GetResult() : nullptr;
+  };
+  for (const char* key : {"Weapon_1101", "Weapon_1167"}) {
+    const Platform::GameObject* prefab = load(key);
+    ASSERT_NE(prefab, nullptr) << key;
+    const auto* weapon = prefab->GetComponent<View::Entities::ShootEntityView>();
+    ASSERT_NE(weapon, nullptr) << key;
+    ASSERT_NE(weapon->GetWeaponSounds(), nullptr) << key;
+    EXPECT_EQ(weapon->GetWeaponSounds()->ShootSfx.front()._library.Get(), weaponLibrary) << key;
+    EXPECT_EQ(mixerOf(weapon->_shootSfxSource.Get()), sfx) << key;
+    EXPECT_EQ(mixerOf(weapon->_weaponSfxSource.Get()), sfx) << key;
+    // A weapon sound without a source of its own plays on the library's main source.
+    const int before = weaponLibrary->MainSource()->OneShotCount();
+    weapon->GetWeaponSounds()->AimInSfx.PlayOneShot(weapon);
+    EXPECT_EQ(weaponLibrary->MainSource()->OneShotCount(), before + 1) << key;
+  }
+  for (const char* key : {"Hero", "HeroHands"}) {
+    const Platform::GameObject* prefab = load(key);
+    ASSERT_NE(prefab, nullptr) << key;
+    int sources = 0;
+    for (const auto* source : prefab->GetComponentsInChildren<Platform::AudioSource>(true)) {
+      ++sources;
+      EXPECT_EQ(mixerOf(source), sfx) << key << "/" << source->gameObject()->name;
+    }
+    EXPECT_GT(sources, 0) << key;
+  }
+
+  // The mute setting silences both mixers, and so every source routed to them.
+  audio->SetMute(true);
+  float volume = 0.0f;
+  ASSERT_TRUE(music->GetFloat("Volume", volume));
+  EXPECT_EQ(volume, Lumora::Audio::AudioManager::MutedDecibels);
+  ASSERT_TRUE(sfx->GetFloat("Volume", volume));
+  EXPECT_EQ(volume, Lumora::Audio::AudioManager::MutedDecibels);
+  audio->SetMute(false);
+}
+
+// In the running lobby the settings window's crosshair chooser shows the catalogue's crosshair pictures,
+// and a tapped crosshair is stored and shown as the current one.
+TEST_F(ClientBootWiringTest, TheLobbysCrosshairChooserShowsTheCataloguesPicturesAndStoresATap) {
+  BootToLobby("https://127.0.0.1:9");
+  auto* lobby = dynamic_cast<View::UI::Lobby*>(GameView::Lobby());
+  ASSERT_NE(lobby, nullptr);
+  auto* window = dynamic_cast<View::UI::GameSettingsWindow*>(lobby->Settings());
+  ASSERT_NE(window, nullptr);
+  window->Open();
+  Testing::StepFrame();
+  window->OpenEditScopeWindow();
+  Testing::StepFrame();
+  EditScopeWindow* scope = window->_editScopeWindow.Get();
+  ASSERT_NE(scope, nullptr);
+  ASSERT_TRUE(scope->gameObject()->activeInHierarchy());
+  for (int i = 0; i <= EditScopeWindow::MaxCrossOverlay; ++i) {
+    Platform::GameObject* cross = Named(*scope->gameObject(), "Cross" + std::to_string(i));
+    ASSERT_NE(cross, nullptr) << i;
+    ASSERT_NE(scope->CrossSolidIcon(i), nullptr) << i;
+    EXPECT_EQ(cross->GetComponent<Platform::Image>()->sprite, scope->CrossSolidIcon(i)) << i;
+  }
+  Platform::EventSystem::Tap(*Named(*scope->gameObject(), "Cross2"));
+  Testing::StepFrame();
+  EXPECT_EQ(Common::Engine::Game::Settings()->CrossOverlay.Get(), 2);
+  Platform::Sprite* current = Named(*scope->gameObject(), "Current")->GetComponent<Platform::Image>()->sprite;
+  EXPECT_NE(current, nullptr);
+  EXPECT_EQ(current, scope->CurrentCrossRenderIcon());
 }
 
 }  // namespace

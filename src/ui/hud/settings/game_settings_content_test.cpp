@@ -1,9 +1,11 @@
 // The shipped settings window: it loads from the lobby bundle through the real content loader, its child
 // screens are the crosshair chooser and the HUD layout editor, every control of the editor binds, and a
 // press on a control selects it through the editor's drag widget, a drag moves it in the editor's layout,
-// and applying stores the layout at once.
+// and applying stores the layout at once; in the lobby's window and in the battle overlay's, the page's
+// entries open the crosshair chooser, whose crosshairs store the choice when tapped, and the layout editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -46,6 +48,70 @@ class SettingsContentTest : public Testing::HudTest {
     Lumora::AssetBundles::BundleContentLoader::Uninstall();
     Lumora::AssetBundles::BundleManager::ResetForTests();
     HudTest::TearDown();
+  }
+  // The object at a "/"-separated path of child names below `root`, or null.
+  static Platform::GameObject* At(Platform::GameObject& root, const std::string& path) {
+    Platform::Transform* at = &root.transform();
+    std::size_t from = 0;
+    while (at != nullptr && from <= path.size()) {
+      const std::size_t to = std::min(path.find('/', from), path.size());
+      const std::string name = path.substr(from, to - from);
+      Platform::Transform* next = nullptr;
+      for (Platform::Transform* child : at->Children())
+        if (child->gameObject()->name == name) next = child;
+      at = next;
+      from = to + 1;
+    }
+    return at != nullptr ? at->gameObject() : nullptr;
+  }
+  // A finger tap at the centre of the object's rectangle, through the event system's ray cast: whatever
+  // lies on top there takes it.
+  static void TapCentre(Platform::GameObject& object) {
+    const Platform::Rect r = object.GetComponent<Platform::RectTransform>()->WorldRect();
+    Platform::PointerInput finger(Platform::SceneManager::Main());
+    finger.Tap(r.min + r.size / 2.0f);
+  }
+  // Opens the chooser and the editor from the settings page by taps, chooses a crosshair, closes both.
+  void TapThroughChooserAndEditor(Platform::GameObject& page, GameSettingsWindow& window) {
+    Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
+    ASSERT_NE(settings, nullptr);
+    settings->CrossOverlay.Set(0);
+    EditScopeWindow* scope = window._editScopeWindow.Get();
+    ASSERT_NE(scope, nullptr);
+    Platform::GameObject* openScope = At(page, "Settings/Crosshair/OpenButton");
+    ASSERT_NE(openScope, nullptr);
+    EXPECT_FALSE(scope->gameObject()->activeSelf());
+    TapCentre(*openScope);
+    Frames(1);
+    ASSERT_TRUE(scope->gameObject()->activeInHierarchy()) << "the page's entry opens the chooser";
+    EXPECT_EQ(CountLog("Init Fail"), 0u) << "every chooser control binds";
+
+    for (int i = 0; i <= EditScopeWindow::MaxCrossOverlay; ++i) {
+      Platform::GameObject* cross = At(*scope->gameObject(), "Cross" + std::to_string(i));
+      ASSERT_NE(cross, nullptr) << i;
+      EXPECT_EQ(cross->GetComponent<Platform::Image>()->sprite, scope->CrossSolidIcon(i)) << i;
+      EXPECT_EQ(At(*cross, "Selected")->activeSelf(), i == 0) << i;
+    }
+    Platform::GameObject* third = At(*scope->gameObject(), "Cross3");
+    TapCentre(*third);
+    Frames(1);
+    EXPECT_EQ(settings->CrossOverlay.Get(), 3) << "the tapped crosshair is stored";
+    for (int i = 0; i <= EditScopeWindow::MaxCrossOverlay; ++i)
+      EXPECT_EQ(At(*scope->gameObject(), "Cross" + std::to_string(i) + "/Selected")->activeSelf(), i == 3)
+          << i;
+    EXPECT_EQ(At(*scope->gameObject(), "Current")->GetComponent<Platform::Image>()->sprite,
+              scope->CurrentCrossRenderIcon());
+    TapCentre(*At(*scope->gameObject(), "CloseButton"));
+    EXPECT_FALSE(scope->gameObject()->activeSelf());
+    EXPECT_EQ(settings->CrossOverlay.Get(), 3);
+
+    Platform::GameObject* editor = window._editHUDWindow.Get();
+    ASSERT_NE(editor, nullptr);
+    TapCentre(*At(page, "Settings/HudLayout/OpenButton"));
+    Frames(1);
+    ASSERT_TRUE(editor->activeInHierarchy()) << "the page's entry opens the layout editor";
+    TapCentre(*At(*editor, "CloseButton"));
+    EXPECT_FALSE(editor->activeSelf());
   }
   const Platform::GameObject* Load(std::string_view key) {
     Platform::Task<const Platform::GameObject*> task =
@@ -178,6 +244,34 @@ TEST_F(SettingsContentTest, TheShippedWindowBindsEveryPlayerSetting) {
   Platform::PointerInput finger(Platform::SceneManager::Main());
   finger.Tap(r.min + r.size / 2.0f);
   EXPECT_NE(settings->EnableBlood.Get(), before) << "the tap reached the blood toggle";
+}
+
+TEST_F(SettingsContentTest, TheLobbysWindowOpensTheCrosshairChooserAndTheLayoutEditorFromItsPage) {
+  const Platform::GameObject* prefab = Load("GameSettingsWindow");
+  ASSERT_NE(prefab, nullptr);
+  log.Clear();
+  Platform::GameObject* object = Platform::Instantiate(*prefab);
+  auto* window = object->GetComponent<GameSettingsWindow>();
+  ASSERT_NE(window, nullptr);
+  Frames(2);
+  TapThroughChooserAndEditor(*object, *window);
+}
+
+TEST_F(SettingsContentTest, TheBattlesWindowOpensTheCrosshairChooserAndTheLayoutEditorFromItsPage) {
+  const Platform::GameObject* prefab = Load("BattleOverlay");
+  ASSERT_NE(prefab, nullptr);
+  log.Clear();
+  Platform::GameObject* overlay = Platform::Instantiate(*prefab);
+  Platform::GameObject* object = At(*overlay, "GameSettings");
+  ASSERT_NE(object, nullptr);
+  auto* window = object->GetComponent<GameSettingsWindow>();
+  ASSERT_NE(window, nullptr);
+  object->SetActive(true);
+  Frames(2);
+  ASSERT_TRUE(object->activeInHierarchy());
+  TapThroughChooserAndEditor(*object, *window);
+  EXPECT_NE(window->_editHUDWindow->GetComponent<HudEditTable>(), nullptr);
+  EXPECT_TRUE(window->_editHUDWindow->GetComponent<HudEditTable>()->_isCustomize);
 }
 
 }  // namespace

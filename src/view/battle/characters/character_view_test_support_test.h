@@ -9,9 +9,11 @@
 #include <string>
 
 #include "audio/audio_library.h"
+#include "audio/audio_manager.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/move_data.h"
 #include "battle/world/player_data.h"
+#include "bundles/bundle_content_loader.h"
 #include "core/entity_extensions.h"
 #include "core/lumora_system_registry.h"
 #include "framework/random_manager.h"
@@ -31,12 +33,16 @@ using Battle::Movement::MoveData;
 using Entities::MobView;
 using Entities::ViewVariant;
 
-inline std::string ShippedCharacterTemplate(const std::string& key) {
-  std::ifstream file(std::string(KORVANE_CONTENT_DIR) + "/streaming_assets/Bundles/characters/assets/" + key +
-                     ".json");
+inline std::string ShippedAsset(const std::string& bundle, const std::string& key) {
+  std::ifstream file(std::string(KORVANE_CONTENT_DIR) + "/streaming_assets/Bundles/" + bundle + "/assets/" +
+                     key + ".json");
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+inline std::string ShippedCharacterTemplate(const std::string& key) {
+  return ShippedAsset("characters", key);
 }
 
 class CharacterViewTest : public ViewTest {
@@ -52,8 +58,13 @@ class CharacterViewTest : public ViewTest {
                                  {"Rifle", R"({"type": "GameObject", "object": {"name": "Rifle", "layer": 8,
                     "components": [{"type": "Korvane.View.Entities.ShootEntityView", "fields": {"_id": {"_uid": 4356}}},
                                    {"type": "Platform.Rigidbody", "fields": {"isKinematic": true}},
-                                   {"type": "Platform.BoxCollider", "fields": {"isTrigger": true}}]}})"}});
+                                   {"type": "Platform.BoxCollider", "fields": {"isTrigger": true}}]}})"},
+                                 // the characters' sources are routed to the shipped effects mixer
+                                 {"SfxMixerGroup", ShippedAsset("audio", "SfxMixerGroup")},
+                                 {"SfxMixer", ShippedAsset("audio", "SfxMixer")}});
+    Lumora::Audio::RegisterAudioClasses();
     WriteViews(assets);
+    Lumora::AssetBundles::BundleContentLoader::Install();
     catalog._heroesBox._assetIds = {0x6000};
     catalog._heroesBox._assets = {Lumora::AssetBundles::AssetRef("Hero")};
     catalog._heroesBox._variants = {{ViewVariant::View1, {Lumora::AssetBundles::AssetRef("HeroHands")}}};
@@ -78,6 +89,7 @@ class CharacterViewTest : public ViewTest {
     Platform::World::DisposeAllWorlds();
     Platform::World::SetDefaultWorld(nullptr);
     EntitiesWorld::Internal::Reset();
+    Lumora::AssetBundles::BundleContentLoader::Uninstall();
     ViewTest::TearDown();
   }
 
