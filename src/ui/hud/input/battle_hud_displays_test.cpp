@@ -1,0 +1,282 @@
+// The displays of the shipped battle HUD over an offline battle with the player settings of the game root:
+// the match clock and score panel of the running mode, the minimap strip filled from the scene map, the
+// compass tracking the session's players, the radar, the scope overlay while aiming, mob indicator panels,
+// damage numbers on a hit by the local player, the blood overlay when the pawn loses health, and the
+// concentration effect of the second perk.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "battle/world/battle_components.h"
+#include "battle/world/entities_world.h"
+#include "battle/world/mob_data.h"
+#include "battle/world/move_data.h"
+#include "battle/world/player_data.h"
+#include "platform/clock.h"
+#include "platform/renderer.h"
+#include "platform/ui_event_system.h"
+#include "platform/ui_selectable.h"
+#include "platform/ui_widgets.h"
+#include "ui/hud/hud/concentration_effect.h"
+#include "ui/hud/hud/game_mode_views.h"
+#include "ui/hud/hud/hit_effects.h"
+#include "ui/hud/hud/hud.h"
+#include "ui/hud/hud/mob_indicators.h"
+#include "ui/hud/hud/scope_ui.h"
+#include "ui/hud/map/battle_map_view.h"
+#include "ui/hud/map/compass.h"
+#include "ui/hud/offline_hud_test_support_test.h"
+#include "ui/hud/windows/player_ui.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/world/game_world_view.h"
+#include "ui/hud/map/radar.h"  // last: its namespace hides Korvane::Battle from Korvane::View::UI
+
+namespace Korvane::View::UI {
+namespace {
+
+using Korvane::Battle::EntitiesWorld;
+using Korvane::Battle::Entities::MobData;
+
+class BattleHudDisplays : public Testing::OfflineHudTest {
+ protected:
+  void Start() {
+    view = ReadyBattle();
+    ASSERT_NE(view, nullptr) << Journal();
+    controller = view->MainPlayerController();
+    ASSERT_NE(controller, nullptr);
+    playerUI = dynamic_cast<PlayerUI*>(view->MainPlayerUI());
+    ASSERT_NE(playerUI, nullptr) << Journal();
+    hud = playerUI->GetHud();
+    ASSERT_NE(hud, nullptr);
+  }
+  // The first object of that name under the HUD, inactive ones too.
+  Platform::GameObject* Find(const std::string& name, Platform::GameObject* under = nullptr) const {
+    Platform::GameObject* root = under != nullptr ? under : hud->gameObject();
+    for (Platform::Transform* t : root->GetComponentsInChildren<Platform::Transform>(true))
+      if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+  }
+  template <class T>
+  T* Component(const std::string& name) const {
+    Platform::GameObject* o = Find(name);
+    return o != nullptr ? o->GetComponent<T>() : nullptr;
+  }
+  std::string TextOf(Platform::GameObject* o) const {
+    const auto* label = o != nullptr ? o->GetComponent<Platform::TextLabel>() : nullptr;
+    return label != nullptr ? label->text() : std::string("<no label>");
+  }
+  Platform::EntityManager* Manager() const { return EntitiesWorld::GetEntityManager(0); }
+  bool PawnAlive() const {
+    const Platform::Entity pawn = controller->Pawn();
+    return !pawn.IsNull() && Manager()->HasComponent<MobData>(pawn) &&
+           !Manager()->GetComponentData<MobData>(pawn).IsDead();
+  }
+  void WaitForLivingPawn() {
+    for (int i = 0; i < 1500 && !PawnAlive(); ++i) Frame();
+    ASSERT_TRUE(PawnAlive()) << Journal();
+  }
+  void Quit() {
+    view->HardQuit();
+    Frame();
+  }
+
+  GameWorldView* view = nullptr;
+  Spectator::PlayerController* controller = nullptr;
+  PlayerUI* playerUI = nullptr;
+  Hud* hud = nullptr;
+};
+
+TEST_F(BattleHudDisplays, TheMatchClockCountsDownAndTheModesPanelShowsTheScore) {
+  Start();
+  if (HasFatalFailure()) return;
+  // A death match on Cuba: only the death match panel shows, and it found its window manager.
+  auto* deathMatch = Component<DeathMatchView>("DeathMatchPanel");
+  ASSERT_NE(deathMatch, nullptr);
+  EXPECT_TRUE(deathMatch->gameObject()->activeInHierarchy());
+  EXPECT_EQ(deathMatch->GetPlayerUI(), playerUI);
+  EXPECT_FALSE(Find("TeamDeathMatchPanel")->activeSelf());
+  EXPECT_FALSE(Find("LastStandPanel")->activeSelf());
+  EXPECT_FALSE(Find("ScoreBar", deathMatch->gameObject())->activeSelf()) << "not a scored death match";
+
+  Platform::GameObject* clock = Find("MatchTimeText", deathMatch->gameObject());
+  for (int i = 0; i < 30; ++i) Frame();
+  const std::string before = TextOf(clock);
+  const auto left = view->LocalGame().MatchTimeLeft();
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%02d:%02d", left.Minutes(), left.Seconds());
+  EXPECT_EQ(before, expected);
+  ASSERT_EQ(before.size(), 5u) << before;
+  for (int i = 0; i < 15 * 3; ++i) Frame();  // three seconds
+  const std::string after = TextOf(clock);
+  EXPECT_LT(after, before) << "the clock counts down";
+  // Score and place as the game's table has them, whatever the bots did meanwhile.
+  for (int second = 0; second < 60; ++second) {
+    for (int i = 0; i < 15; ++i) Frame();
+    EXPECT_EQ(TextOf(Find("MyScoreText", deathMatch->gameObject())), std::to_string(deathMatch->MyScore()));
+    EXPECT_EQ(TextOf(Find("MyRankText", deathMatch->gameObject())), std::to_string(deathMatch->MyRank()));
+    if (deathMatch->MyScore() > 0) break;
+  }
+  EXPECT_GE(deathMatch->MyRank(), 1) << "a place in the table";
+  Quit();
+}
+
+TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
+  Start();
+  if (HasFatalFailure()) return;
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 20; ++i) Frame();
+
+  // The minimap strip: a widget per own-side group of the scene map, one state per point.
+  auto* minimap = Component<Minimap::MinimapPanel>("Minimap");
+  ASSERT_NE(minimap, nullptr);
+  ASSERT_FALSE(minimap->_groups.empty()) << "filled from the map";
+  bool pawnShown = false;
+  for (const auto& [id, state] : minimap->_groups) {
+    ASSERT_NE(state.Group, nullptr);
+    EXPECT_EQ(state.PointStates.size(), static_cast<std::size_t>(state.Group->PositionsCount()));
+    ASSERT_NE(state.Widget, nullptr);
+    EXPECT_TRUE(state.Widget->gameObject()->activeInHierarchy());
+    for (std::int32_t s : state.PointStates) pawnShown = pawnShown || s == 2 || s == 3;
+  }
+  const auto move = Manager()->GetComponentData<Korvane::Battle::Movement::MoveData>(controller->Pawn());
+  if (minimap->_groups.contains(move.ShootPointId.Group().RawData())) {
+    EXPECT_TRUE(pawnShown) << "the pawn stands on one of the strip's points";
+  }
+  EXPECT_EQ(Find("Content", minimap->gameObject())->transform().Children().size(), minimap->_groups.size());
+
+  // The compass tracks every other player of the session with a shown marker.
+  auto* compass = Component<Compass::CompassPanel>("Compass");
+  ASSERT_NE(compass, nullptr);
+  EXPECT_TRUE(compass->gameObject()->activeInHierarchy());
+  std::size_t others = 0;
+  for (const Platform::Entity p : EntitiesWorld::EnumeratePlayers(0)) others += p != view->LocalPlayer();
+  ASSERT_GT(others, 0u) << "bots play the match";
+  EXPECT_EQ(compass->_onlinePlayers.size(), others);
+  ASSERT_EQ(compass->PlayerViewers().size(), others);
+  Frame();
+  EXPECT_GE(compass->NickShown(), 0) << "the nearest tracked player is known";
+  for (std::size_t i = 0; i < others; ++i) {
+    Korvane::Battle::PlayerData data;
+    ASSERT_TRUE(EntitiesWorld::TryGetPlayerData(compass->_onlinePlayers[i], data, 0));
+    const auto* rect = compass->PlayerViewers()[i]->gameObject()->GetComponent<Platform::RectTransform>();
+    EXPECT_EQ(rect->transform()->localScale.x, 1.0f) << "shown";
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, compass->CalculateMarkerPosition(data.Position));
+  }
+
+  // The radar runs with its tier's settings and its gauge follows the value.
+  auto* radar = Component<UI::Battle::Radar>("Radar");
+  ASSERT_NE(radar, nullptr);
+  if (radar->gameObject()->activeSelf()) {
+    ASSERT_NE(radar->Settings(), nullptr);
+    for (int i = 0; i < 15 * 5; ++i) Frame();
+    EXPECT_FLOAT_EQ(Component<Platform::Image>("Gauge")->fillAmount(), radar->RadarFillAmount());
+  }
+
+  // Indicator panels: one per other mob of the session, the own mob none.
+  auto* indicators = Component<MobsIndicatorManager>("MobIndicators");
+  ASSERT_NE(indicators, nullptr);
+  std::size_t otherMobs = 0;
+  for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0)) otherMobs += mob != controller->Pawn();
+  EXPECT_EQ(indicators->IndicatorCount(), otherMobs);
+
+  // The battle map opens the drawn map of the scene and the day.
+  auto* map = Component<BattleMapView>("BattleMap");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->MapPanels().size(), 8u);
+  Platform::LogCapture capture;
+  hud->OpenMap();
+  EXPECT_TRUE(map->IsShow()) << Journal();
+  EXPECT_TRUE(Find("Map_Cuba_Day")->activeSelf());
+  EXPECT_TRUE(Find("Blackout", map->gameObject())->activeSelf());
+  for (const auto& m : capture.Messages()) EXPECT_EQ(m.find("[MapButton] - Awake"), std::string::npos) << m;
+  map->Hide();
+  EXPECT_FALSE(map->IsShow());
+  Quit();
+}
+
+TEST_F(BattleHudDisplays, HitsShowDamageNumbersBloodAndTheScopeOverlayWhileAiming) {
+  Start();
+  if (HasFatalFailure()) return;
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
+  Frame();
+
+  // A hit by the local player, as the battle view hands it over, flies a damage number.
+  auto* floating = Component<FloatingDamage>("FloatingDamage");
+  ASSERT_NE(floating, nullptr);
+  Platform::Entity victim{};
+  for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0))
+    if (mob != controller->Pawn()) victim = mob;
+  ASSERT_FALSE(victim.IsNull());
+  Korvane::Battle::Entities::HitComponent hit;
+  hit.Damage = 37;
+  hit.BodyParts = Korvane::Battle::Shooting::BodyParts::Chest;
+  hit.TargetEntity = victim;
+  hit.Point = Manager()->GetComponentData<MobData>(victim).Position;
+  hud->OnMobHit(EntitiesWorld::GetPlayerFromMob(victim), view->LocalPlayer(), hit);
+  ASSERT_EQ(floating->Hits().size(), 1u);
+  EXPECT_EQ(floating->Hits().front().Float.Get()->text(), "37");
+  for (int i = 0; i < 15 * 3; ++i) Frame();
+  EXPECT_TRUE(floating->Hits().empty()) << "gone after its lifetime";
+
+  // The bots shoot the pawn: the blood overlay shows when its health drops.
+  auto* blood = Component<BloodSplatters>("BloodSplatters");
+  ASSERT_NE(blood, nullptr);
+  for (int i = 0; i < 15 * 120 && blood->Pieces().empty(); ++i) Frame();
+  ASSERT_FALSE(blood->Pieces().empty()) << "the pawn was never hit\n" << Journal();
+  EXPECT_GT(blood->gameObject()->GetComponent<Platform::CanvasGroup>()->alpha, 0.0f);
+
+  // Aiming shows the scope overlay with the pawn's magazine and zoom.
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
+  Platform::GameObject* overlay = Find("ScopeOverlay");
+  ASSERT_NE(overlay, nullptr);
+  for (int i = 0; i < 15 * 30 && !hud->InAimState(); ++i) {
+    if (PawnAlive()) {
+      auto input = Manager()->GetComponentData<Korvane::Battle::Entities::InputData>(controller->Pawn());
+      input.SetInAim(true);
+      Manager()->SetComponentData(controller->Pawn(), input);
+    }
+    Frame();
+  }
+  ASSERT_TRUE(hud->InAimState()) << "the pawn never aimed\n" << Journal();
+  Frame();
+  EXPECT_TRUE(overlay->activeSelf());
+  auto* scope = overlay->GetComponent<Entities::ScopeUI>();
+  ASSERT_NE(scope, nullptr);
+  EXPECT_TRUE(scope->HasPawn());
+  EXPECT_EQ(TextOf(Find("ScopeAmmo")), std::to_string(scope->Ammo()));
+  EXPECT_EQ(TextOf(Find("ScopeZoomText")), scope->OpticalZoomText());
+  EXPECT_EQ(TextOf(Find("ScopeTargetDistance")), scope->TargetDistance());
+  Quit();
+}
+
+TEST_F(BattleHudDisplays, TheSecondPerkRunsTheConcentrationEffect) {
+  Start();
+  if (HasFatalFailure()) return;
+  auto* fx = Component<UIFX>("ConcentrationFX");
+  ASSERT_NE(fx, nullptr);
+  Platform::Renderer* plane = fx->FXPlane.Get();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_FALSE(plane->enabled());
+  bool shown = false;
+  for (int i = 0; i < 15 * 60 && !shown; ++i) {
+    if (PawnAlive() && hud->IsPerk2Enable()) {
+      auto input = Manager()->GetComponentData<Korvane::Battle::Entities::InputData>(controller->Pawn());
+      input.SetUsePerk2(true);
+      Manager()->SetComponentData(controller->Pawn(), input);
+    }
+    Frame();
+    shown = plane->enabled();
+  }
+  ASSERT_TRUE(shown) << "the second perk never became active\n" << Journal();
+  EXPECT_EQ(plane->sharedMaterial, fx->Concentration);
+  EXPECT_LT(Platform::Clock::Default().TimeScale(), 1.0f) << "the game slows down";
+  Quit();
+  EXPECT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace Korvane::View::UI
