@@ -253,29 +253,42 @@ TEST_F(BattleHudDisplays, HitsShowDamageNumbersBloodAndTheScopeOverlayWhileAimin
   Quit();
 }
 
-TEST_F(BattleHudDisplays, TheSecondPerkRunsTheConcentrationEffect) {
+// The test match's players carry no concentration perk, so the perk's states are written into the local
+// player's synced record as the host's sync would: the effect follows them within a frame.
+TEST_F(BattleHudDisplays, TheSecondPerksStatesRunTheConcentrationEffect) {
   Start();
+  if (HasFatalFailure()) return;
+  WaitForLivingPawn();
   if (HasFatalFailure()) return;
   auto* fx = Component<UIFX>("ConcentrationFX");
   ASSERT_NE(fx, nullptr);
   Platform::Renderer* plane = fx->FXPlane.Get();
   ASSERT_NE(plane, nullptr);
+  ASSERT_NE(fx->Concentration, nullptr);
+  ASSERT_NE(fx->ConcentrationRollback, nullptr);
   EXPECT_FALSE(plane->enabled());
-  bool shown = false;
-  for (int i = 0; i < 15 * 60 && !shown; ++i) {
-    if (PawnAlive() && hud->IsPerk2Enable()) {
-      auto input = Manager()->GetComponentData<Korvane::Battle::Entities::InputData>(controller->Pawn());
-      input.SetUsePerk2(true);
-      Manager()->SetComponentData(controller->Pawn(), input);
-    }
-    Frame();
-    shown = plane->enabled();
-  }
-  ASSERT_TRUE(shown) << "the second perk never became active\n" << Journal();
+  const Platform::Entity me = view->LocalPlayer();
+  using Korvane::Battle::Buffs::ActivePerksData;
+  using Korvane::Battle::Buffs::BuffState;
+  const auto perkState = [&](BuffState state) {
+    ActivePerksData perks = Manager()->GetComponentData<ActivePerksData>(me);
+    perks.Perk2.Params = 20;  // slows time by half
+    perks.Perk2.Buff.RollbackTime = 2.0f;
+    perks.Perk2.Buff.State = state;
+    Manager()->SetComponentData(me, perks);
+    Frame();  // the HUD's update reads it before the next sync
+  };
+  perkState(BuffState::Active);
+  EXPECT_TRUE(plane->enabled());
   EXPECT_EQ(plane->sharedMaterial, fx->Concentration);
-  EXPECT_LT(Platform::Clock::Default().TimeScale(), 1.0f) << "the game slows down";
+  EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 0.5f) << "the game slows down";
+  perkState(BuffState::RollBack);
+  EXPECT_TRUE(plane->enabled());
+  EXPECT_EQ(plane->sharedMaterial, fx->ConcentrationRollback);
+  perkState(BuffState::Cooldown);
+  EXPECT_FALSE(plane->enabled());
+  EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);
   Quit();
-  EXPECT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);
 }
 
 }  // namespace
