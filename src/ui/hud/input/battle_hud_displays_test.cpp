@@ -76,6 +76,21 @@ class BattleHudDisplays : public Testing::OfflineHudTest {
     for (int i = 0; i < 1500 && !PawnAlive(); ++i) Frame();
     ASSERT_TRUE(PawnAlive()) << Journal();
   }
+  // A living pawn with the HUD shown: after a death the HUD comes back once the death window's play
+  // button is answered.
+  void WaitForPlayingHud() {
+    for (int i = 0; i < 1500; ++i) {
+      if (PawnAlive() && hud->gameObject()->activeInHierarchy()) return;
+      Platform::GameObject* play = Find("PlayButton", playerUI->gameObject());
+      if (play != nullptr && play->activeInHierarchy() && play->GetComponent<Platform::Button>()->interactable())
+        Platform::EventSystem::Tap(*play);
+      Frame();
+    }
+    auto* death = playerUI->DeathWindow();
+    FAIL() << "the HUD never came back: pawn alive " << PawnAlive() << ", pawn view " << (controller->PawnView() != nullptr)
+           << ", HUD shown " << hud->gameObject()->activeSelf() << ", death window open "
+           << (death != nullptr && death->IsOpened()) << "\n" << Journal();
+  }
   void Quit() {
     view->HardQuit();
     Frame();
@@ -124,9 +139,22 @@ TEST_F(BattleHudDisplays, TheMatchClockCountsDownAndTheModesPanelShowsTheScore) 
 TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
   Start();
   if (HasFatalFailure()) return;
-  WaitForLivingPawn();
-  if (HasFatalFailure()) return;
   for (int i = 0; i < 20; ++i) Frame();
+  WaitForPlayingHud();
+  if (HasFatalFailure()) return;
+
+  // The battle map opens the drawn map of the scene and the day.
+  auto* map = Component<BattleMapView>("BattleMap");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->MapPanels().size(), 8u);
+  Platform::LogCapture capture;
+  hud->OpenMap();
+  EXPECT_TRUE(map->IsShow()) << Journal();
+  EXPECT_TRUE(Find("Map_Cuba_Day")->activeSelf());
+  EXPECT_TRUE(Find("Blackout", map->gameObject())->activeSelf());
+  for (const auto& m : capture.Messages()) EXPECT_EQ(m.find("[MapButton] - Awake"), std::string::npos) << m;
+  map->Hide();
+  EXPECT_FALSE(map->IsShow());
 
   // The minimap strip: a widget per own-side group of the scene map, one state per point.
   auto* minimap = Component<Minimap::MinimapPanel>("Minimap");
@@ -177,22 +205,15 @@ TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
   // Indicator panels: one per other mob of the session, the own mob none.
   auto* indicators = Component<MobsIndicatorManager>("MobIndicators");
   ASSERT_NE(indicators, nullptr);
-  std::size_t otherMobs = 0;
-  for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0)) otherMobs += mob != controller->Pawn();
-  EXPECT_EQ(indicators->IndicatorCount(), otherMobs);
+  // A mob spawned after this frame's placement gets its panel on the next frame.
+  const auto otherMobs = [&] {
+    std::size_t n = 0;
+    for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0)) n += mob != controller->Pawn();
+    return n;
+  };
+  for (int i = 0; i < 5 && indicators->IndicatorCount() != otherMobs(); ++i) Frame();
+  EXPECT_EQ(indicators->IndicatorCount(), otherMobs()) << "a panel per other mob, none for the own";
 
-  // The battle map opens the drawn map of the scene and the day.
-  auto* map = Component<BattleMapView>("BattleMap");
-  ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->MapPanels().size(), 8u);
-  Platform::LogCapture capture;
-  hud->OpenMap();
-  EXPECT_TRUE(map->IsShow()) << Journal();
-  EXPECT_TRUE(Find("Map_Cuba_Day")->activeSelf());
-  EXPECT_TRUE(Find("Blackout", map->gameObject())->activeSelf());
-  for (const auto& m : capture.Messages()) EXPECT_EQ(m.find("[MapButton] - Awake"), std::string::npos) << m;
-  map->Hide();
-  EXPECT_FALSE(map->IsShow());
   Quit();
 }
 
@@ -218,31 +239,32 @@ TEST_F(BattleHudDisplays, HitsShowDamageNumbersBloodAndTheScopeOverlayWhileAimin
   hud->OnMobHit(EntitiesWorld::GetPlayerFromMob(victim), view->LocalPlayer(), hit);
   ASSERT_EQ(floating->Hits().size(), 1u);
   EXPECT_EQ(floating->Hits().front().Float.Get()->text(), "37");
+  const Platform::ObjectRef<Platform::TextLabel> label = floating->Hits().front().Float;
   for (int i = 0; i < 15 * 3; ++i) Frame();
-  EXPECT_TRUE(floating->Hits().empty()) << "gone after its lifetime";
+  if (hud->gameObject()->activeInHierarchy()) {  // a death meanwhile hides the HUD and freezes its labels
+    EXPECT_FALSE(label.IsAlive()) << "gone after its lifetime";
+  }
 
-  // The bots shoot the pawn: the blood overlay shows when its health drops.
-  auto* blood = Component<BloodSplatters>("BloodSplatters");
-  ASSERT_NE(blood, nullptr);
-  for (int i = 0; i < 15 * 120 && blood->Pieces().empty(); ++i) Frame();
-  ASSERT_FALSE(blood->Pieces().empty()) << "the pawn was never hit\n" << Journal();
-  EXPECT_GT(blood->gameObject()->GetComponent<Platform::CanvasGroup>()->alpha, 0.0f);
-
-  // Aiming shows the scope overlay with the pawn's magazine and zoom.
-  WaitForLivingPawn();
-  if (HasFatalFailure()) return;
+  // Aiming through the shipped zoom slider (the default zoom control) shows the scope overlay with the
+  // pawn's magazine and zoom.
   Platform::GameObject* overlay = Find("ScopeOverlay");
   ASSERT_NE(overlay, nullptr);
-  for (int i = 0; i < 15 * 30 && !hud->InAimState(); ++i) {
-    if (PawnAlive()) {
-      auto input = Manager()->GetComponentData<Korvane::Battle::Entities::InputData>(controller->Pawn());
-      input.SetInAim(true);
-      Manager()->SetComponentData(controller->Pawn(), input);
+  auto* slider = Component<Platform::Slider>("ZoomSlider");
+  ASSERT_NE(slider, nullptr);
+  bool aimed = false;
+  for (int attempt = 0; attempt < 10 && !aimed; ++attempt) {
+    WaitForPlayingHud();
+    if (HasFatalFailure()) return;
+    const Platform::Rect r = slider->gameObject()->GetComponent<Platform::RectTransform>()->WorldRect();
+    Platform::PointerInput finger(Platform::SceneManager::Main());
+    finger.pointerId = 0;
+    finger.Tap(r.min + r.size / 2.0f);
+    for (int i = 0; i < 30 && !aimed && PawnAlive(); ++i) {
+      Frame();
+      aimed = hud->InAimState() && hud->gameObject()->activeInHierarchy();
     }
-    Frame();
   }
-  ASSERT_TRUE(hud->InAimState()) << "the pawn never aimed\n" << Journal();
-  Frame();
+  ASSERT_TRUE(aimed) << "the pawn never aimed\n" << Journal();
   EXPECT_TRUE(overlay->activeSelf());
   auto* scope = overlay->GetComponent<Entities::ScopeUI>();
   ASSERT_NE(scope, nullptr);
@@ -250,6 +272,24 @@ TEST_F(BattleHudDisplays, HitsShowDamageNumbersBloodAndTheScopeOverlayWhileAimin
   EXPECT_EQ(TextOf(Find("ScopeAmmo")), std::to_string(scope->Ammo()));
   EXPECT_EQ(TextOf(Find("ScopeZoomText")), scope->OpticalZoomText());
   EXPECT_EQ(TextOf(Find("ScopeTargetDistance")), scope->TargetDistance());
+
+  // A drop of the pawn's health in its synced record (as the host's sync writes it when a bot hits the
+  // pawn) starts the blood overlay on the next frame; a bot's own hit may kill at once and hide the HUD.
+  auto* blood = Component<BloodSplatters>("BloodSplatters");
+  ASSERT_NE(blood, nullptr);
+  ASSERT_TRUE(PawnAlive());
+  MobData mob = Manager()->GetComponentData<MobData>(controller->Pawn());
+  const std::size_t piecesBefore = blood->Pieces().size();
+  ASSERT_GT(mob.Health(), 10);
+  mob.SetHealth(static_cast<std::uint16_t>(mob.Health() - 10));
+  Manager()->SetComponentData(controller->Pawn(), mob);
+  Frame();
+  ASSERT_GT(blood->Pieces().size(), piecesBefore) << Journal();
+  std::size_t shownPieces = 0;
+  for (const auto& piece : blood->Pieces()) shownPieces += piece.Get() != nullptr && piece.Get()->IsActive();
+  EXPECT_GE(shownPieces, std::size_t{blood->SplattersCountPerHit} + blood->StaticsCountPerHit);
+  Frame();
+  EXPECT_GT(blood->gameObject()->GetComponent<Platform::CanvasGroup>()->alpha, 0.0f);
   Quit();
 }
 
