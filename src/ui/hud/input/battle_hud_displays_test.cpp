@@ -89,7 +89,11 @@ class BattleHudDisplays : public Testing::OfflineHudTest {
     auto* death = playerUI->DeathWindow();
     FAIL() << "the HUD never came back: pawn alive " << PawnAlive() << ", pawn view " << (controller->PawnView() != nullptr)
            << ", HUD shown " << hud->gameObject()->activeSelf() << ", death window open "
-           << (death != nullptr && death->IsOpened()) << "\n" << Journal();
+           << (death != nullptr && death->IsOpened()) << ", current window "
+           << (playerUI->CurrentWindow() ? playerUI->CurrentWindow()->gameObject()->name : std::string("none"))
+           << ", shown window "
+           << (playerUI->CurrentViewWindow() ? playerUI->CurrentViewWindow()->gameObject()->name : std::string("none"))
+           << "\n" << Journal();
   }
   void Quit() {
     view->HardQuit();
@@ -115,22 +119,34 @@ TEST_F(BattleHudDisplays, TheMatchClockCountsDownAndTheModesPanelShowsTheScore) 
   EXPECT_FALSE(Find("ScoreBar", deathMatch->gameObject())->activeSelf()) << "not a scored death match";
 
   Platform::GameObject* clock = Find("MatchTimeText", deathMatch->gameObject());
+  ASSERT_NE(clock, nullptr);
+  // "mm:ss" in seconds; -1 for any other text.
+  const auto shownSeconds = [&] {
+    const std::string t = TextOf(clock);
+    int m = 0, sec = 0;
+    return t.size() == 5 && std::sscanf(t.c_str(), "%2d:%2d", &m, &sec) == 2 ? m * 60 + sec : -1;
+  };
   for (int i = 0; i < 30; ++i) Frame();
-  const std::string before = TextOf(clock);
+  WaitForPlayingHud();  // the panels live in the HUD, which a death hides
+  if (HasFatalFailure()) return;
+  Frame();
+  const int before = shownSeconds();
   const auto left = view->LocalGame().MatchTimeLeft();
-  char expected[16];
-  std::snprintf(expected, sizeof expected, "%02d:%02d", left.Minutes(), left.Seconds());
-  EXPECT_EQ(before, expected);
-  ASSERT_EQ(before.size(), 5u) << before;
+  const int leftSeconds = left.Minutes() * 60 + left.Seconds();
+  // The label shows the frame's value before the battle frame advanced the synced time.
+  EXPECT_TRUE(before == leftSeconds || before == leftSeconds + 1) << TextOf(clock) << " for " << leftSeconds;
   for (int i = 0; i < 15 * 3; ++i) Frame();  // three seconds
-  const std::string after = TextOf(clock);
-  EXPECT_LT(after, before) << "the clock counts down";
-  // Score and place as the game's table has them, whatever the bots did meanwhile.
-  for (int second = 0; second < 60; ++second) {
+  WaitForPlayingHud();
+  if (HasFatalFailure()) return;
+  Frame();
+  EXPECT_LT(shownSeconds(), before) << "the clock counts down: " << TextOf(clock);
+  // Score and place as the game's table has them while the bots score (the own place moves as they do).
+  const std::int32_t firstRank = deathMatch->MyRank();
+  for (int second = 0; second < 20; ++second) {
     for (int i = 0; i < 15; ++i) Frame();
     EXPECT_EQ(TextOf(Find("MyScoreText", deathMatch->gameObject())), std::to_string(deathMatch->MyScore()));
     EXPECT_EQ(TextOf(Find("MyRankText", deathMatch->gameObject())), std::to_string(deathMatch->MyRank()));
-    if (deathMatch->MyScore() > 0) break;
+    if (deathMatch->MyRank() != firstRank) break;
   }
   EXPECT_GE(deathMatch->MyRank(), 1) << "a place in the table";
   Quit();
@@ -211,7 +227,13 @@ TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
     for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(0)) n += mob != controller->Pawn();
     return n;
   };
-  for (int i = 0; i < 5 && indicators->IndicatorCount() != otherMobs(); ++i) Frame();
+  // The manager places panels only while the HUD shows.
+  for (int i = 0; i < 30 && (indicators->IndicatorCount() != otherMobs() || !hud->gameObject()->activeInHierarchy());
+       ++i) {
+    if (!hud->gameObject()->activeInHierarchy()) WaitForPlayingHud();
+    if (HasFatalFailure()) return;
+    Frame();
+  }
   EXPECT_EQ(indicators->IndicatorCount(), otherMobs()) << "a panel per other mob, none for the own";
 
   Quit();
@@ -251,6 +273,8 @@ TEST_F(BattleHudDisplays, HitsShowDamageNumbersBloodAndTheScopeOverlayWhileAimin
   ASSERT_NE(overlay, nullptr);
   auto* slider = Component<Platform::Slider>("ZoomSlider");
   ASSERT_NE(slider, nullptr);
+  auto* scope = overlay->GetComponent<Entities::ScopeUI>();
+  ASSERT_NE(scope, nullptr);
   bool aimed = false;
   for (int attempt = 0; attempt < 10 && !aimed; ++attempt) {
     WaitForPlayingHud();
@@ -261,35 +285,39 @@ TEST_F(BattleHudDisplays, HitsShowDamageNumbersBloodAndTheScopeOverlayWhileAimin
     finger.Tap(r.min + r.size / 2.0f);
     for (int i = 0; i < 30 && !aimed && PawnAlive(); ++i) {
       Frame();
-      aimed = hud->InAimState() && hud->gameObject()->activeInHierarchy();
+      // Bots may kill the aiming pawn: a frame counts only with the pawn alive and the HUD shown.
+      aimed = hud->InAimState() && hud->gameObject()->activeInHierarchy() && PawnAlive();
     }
   }
   ASSERT_TRUE(aimed) << "the pawn never aimed\n" << Journal();
   EXPECT_TRUE(overlay->activeSelf());
-  auto* scope = overlay->GetComponent<Entities::ScopeUI>();
-  ASSERT_NE(scope, nullptr);
   EXPECT_TRUE(scope->HasPawn());
   EXPECT_EQ(TextOf(Find("ScopeAmmo")), std::to_string(scope->Ammo()));
   EXPECT_EQ(TextOf(Find("ScopeZoomText")), scope->OpticalZoomText());
-  EXPECT_EQ(TextOf(Find("ScopeTargetDistance")), scope->TargetDistance());
+  // The distance is traced again on each read, and what the crosshair points at moves between frames.
+  const std::string distance = TextOf(Find("ScopeTargetDistance"));
+  EXPECT_TRUE(distance == "<size=300%>∞" || distance.ends_with(" m")) << distance;
 
+  WaitForPlayingHud();
+  if (HasFatalFailure()) return;
   // A drop of the pawn's health in its synced record (as the host's sync writes it when a bot hits the
   // pawn) starts the blood overlay on the next frame; a bot's own hit may kill at once and hide the HUD.
   auto* blood = Component<BloodSplatters>("BloodSplatters");
   ASSERT_NE(blood, nullptr);
   ASSERT_TRUE(PawnAlive());
   MobData mob = Manager()->GetComponentData<MobData>(controller->Pawn());
-  const std::size_t piecesBefore = blood->Pieces().size();
   ASSERT_GT(mob.Health(), 10);
   mob.SetHealth(static_cast<std::uint16_t>(mob.Health() - 10));
   Manager()->SetComponentData(controller->Pawn(), mob);
   Frame();
-  ASSERT_GT(blood->Pieces().size(), piecesBefore) << Journal();
   std::size_t shownPieces = 0;
   for (const auto& piece : blood->Pieces()) shownPieces += piece.Get() != nullptr && piece.Get()->IsActive();
-  EXPECT_GE(shownPieces, std::size_t{blood->SplattersCountPerHit} + blood->StaticsCountPerHit);
+  // Pieces are pooled: earlier hits' pieces are reused once they faded.
+  EXPECT_GE(shownPieces, std::size_t{blood->SplattersCountPerHit} + blood->StaticsCountPerHit) << Journal();
   Frame();
-  EXPECT_GT(blood->gameObject()->GetComponent<Platform::CanvasGroup>()->alpha, 0.0f);
+  if (blood->gameObject()->activeInHierarchy()) {  // a bot's kill in this frame hides the HUD
+    EXPECT_GT(blood->gameObject()->GetComponent<Platform::CanvasGroup>()->alpha, 0.0f);
+  }
   Quit();
 }
 
