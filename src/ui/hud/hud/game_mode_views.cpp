@@ -130,7 +130,8 @@ void MatchTimeTextBinder::Bind(bool) {
   _shownMinutes = minutes;
   _shownSeconds = seconds;
   char text[16];  // "mm:ss"; minutes beyond 99 widen it
-  const int n = std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes), static_cast<int>(seconds));
+  const int n =
+      std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes), static_cast<int>(seconds));
   label->SetText(std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0));
 }
 

@@ -30,7 +30,9 @@
 #include "ui/hud/windows/player_ui.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
-#include "ui/hud/map/radar.h"  // last: its namespace hides Korvane::Battle from Korvane::View::UI
+
+// Last: its namespace hides Korvane::Battle from Korvane::View::UI.
+#include "ui/hud/map/radar.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -82,18 +84,22 @@ class BattleHudDisplays : public Testing::OfflineHudTest {
     for (int i = 0; i < 1500; ++i) {
       if (PawnAlive() && hud->gameObject()->activeInHierarchy()) return;
       Platform::GameObject* play = Find("PlayButton", playerUI->gameObject());
-      if (play != nullptr && play->activeInHierarchy() && play->GetComponent<Platform::Button>()->interactable())
+      if (play != nullptr && play->activeInHierarchy() &&
+          play->GetComponent<Platform::Button>()->interactable())
         Platform::EventSystem::Tap(*play);
       Frame();
     }
     auto* death = playerUI->DeathWindow();
-    FAIL() << "the HUD never came back: pawn alive " << PawnAlive() << ", pawn view " << (controller->PawnView() != nullptr)
-           << ", HUD shown " << hud->gameObject()->activeSelf() << ", death window open "
-           << (death != nullptr && death->IsOpened()) << ", current window "
-           << (playerUI->CurrentWindow() ? playerUI->CurrentWindow()->gameObject()->name : std::string("none"))
+    FAIL() << "the HUD never came back: pawn alive " << PawnAlive() << ", pawn view "
+           << (controller->PawnView() != nullptr) << ", HUD shown " << hud->gameObject()->activeSelf()
+           << ", death window open " << (death != nullptr && death->IsOpened()) << ", current window "
+           << (playerUI->CurrentWindow() ? playerUI->CurrentWindow()->gameObject()->name
+                                         : std::string("none"))
            << ", shown window "
-           << (playerUI->CurrentViewWindow() ? playerUI->CurrentViewWindow()->gameObject()->name : std::string("none"))
-           << "\n" << Journal();
+           << (playerUI->CurrentViewWindow() ? playerUI->CurrentViewWindow()->gameObject()->name
+                                             : std::string("none"))
+           << "\n"
+           << Journal();
   }
   void Quit() {
     view->HardQuit();
@@ -171,6 +177,9 @@ TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
   for (const auto& m : capture.Messages()) EXPECT_EQ(m.find("[MapButton] - Awake"), std::string::npos) << m;
   map->Hide();
   EXPECT_FALSE(map->IsShow());
+  for (const auto& m : log.Messages())
+    EXPECT_EQ(m.find("[ABinder] - Init Fail"), std::string::npos)
+        << "every display's binder finds its member: " << m;
 
   // The minimap strip: a widget per own-side group of the scene map, one state per point.
   auto* minimap = Component<Minimap::MinimapPanel>("Minimap");
@@ -228,7 +237,8 @@ TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
     return n;
   };
   // The manager places panels only while the HUD shows.
-  for (int i = 0; i < 30 && (indicators->IndicatorCount() != otherMobs() || !hud->gameObject()->activeInHierarchy());
+  for (int i = 0;
+       i < 30 && (indicators->IndicatorCount() != otherMobs() || !hud->gameObject()->activeInHierarchy());
        ++i) {
     if (!hud->gameObject()->activeInHierarchy()) WaitForPlayingHud();
     if (HasFatalFailure()) return;

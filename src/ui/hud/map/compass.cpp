@@ -32,7 +32,8 @@ void SetScale(Platform::Transform& t, float s) {
 // The player's synced record in session 0; nullopt once it is gone.
 std::optional<Korvane::Battle::PlayerData> TrackedPlayer(Platform::Entity player) {
   Korvane::Battle::PlayerData data;
-  if (player.IsNull() || !Korvane::Battle::EntitiesWorld::TryGetPlayerData(player, data, 0)) return std::nullopt;
+  if (player.IsNull() || !Korvane::Battle::EntitiesWorld::TryGetPlayerData(player, data, 0))
+    return std::nullopt;
   return data;
 }
 
@@ -135,7 +136,8 @@ void CompassPanel::Awake() {
 }
 
 void CompassPanel::OnDestroy() {
-  if (Hud* hud = _spawnSource.Get(); hud != nullptr && _spawnToken != 0) hud->MyMobSpawned.Unsubscribe(_spawnToken);
+  if (Hud* hud = _spawnSource.Get(); hud != nullptr && _spawnToken != 0)
+    hud->MyMobSpawned.Unsubscribe(_spawnToken);
   _spawnToken = 0;
   MonoBehaviour::OnDestroy();
 }

@@ -107,7 +107,7 @@ class CompassPanel : public Platform::MonoBehaviour {
 
   Lumora::EventToken _spawnToken = 0;
   Platform::ObjectRef<Hud> _spawnSource;  // the HUD whose spawn event the panel follows
-  float _currentRotation = 0.0f;  // degrees in [0, 360)
+  float _currentRotation = 0.0f;          // degrees in [0, 360)
   std::int32_t _nickShown = -1;
   std::vector<CompassPlayerViewer*> _playerViewers;  // made under _parent, never destroyed
 };
