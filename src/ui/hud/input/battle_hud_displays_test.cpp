@@ -124,6 +124,18 @@ TEST_F(BattleHudDisplays, TheMatchClockCountsDownAndTheModesPanelShowsTheScore) 
   EXPECT_FALSE(Find("LastStandPanel")->activeSelf());
   EXPECT_FALSE(Find("ScoreBar", deathMatch->gameObject())->activeSelf()) << "not a scored death match";
 
+  // Every mode's panel carries its own clock, read from its own view.
+  for (const char* panel : {"DeathMatchPanel", "TeamDeathMatchPanel", "LastStandPanel"}) {
+    Platform::GameObject* p = Find(panel);
+    ASSERT_NE(p, nullptr) << panel;
+    auto* modeView = p->GetComponent<GameModeView>();
+    ASSERT_NE(modeView, nullptr) << panel;
+    Platform::GameObject* text = Find("MatchTimeText", p);
+    ASSERT_NE(text, nullptr) << panel;
+    const auto* binder = text->GetComponent<MatchTimeTextBinder>();
+    ASSERT_NE(binder, nullptr) << panel;
+    EXPECT_EQ(binder->SourceComponent(), modeView) << panel;
+  }
   Platform::GameObject* clock = Find("MatchTimeText", deathMatch->gameObject());
   ASSERT_NE(clock, nullptr);
   // "mm:ss" in seconds; -1 for any other text.
