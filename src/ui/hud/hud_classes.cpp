@@ -47,6 +47,7 @@ void RegisterHudClasses() {
   catalogue.Add<DeathMatchView>();
   catalogue.Add<TeamDeathMatchView>();
   catalogue.Add<DeathMatchLastStandView>();
+  catalogue.Add<MatchTimeTextBinder>();
   catalogue.Add<KillStreaksView>();
   catalogue.Add<HudKillRecord>();
   catalogue.Add<FPSDisplay>();

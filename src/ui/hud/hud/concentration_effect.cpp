@@ -167,6 +167,7 @@ void UIFX::OnDisable() {
 }
 
 void UIFX::OnDestroy() {
+  _spawnSub.Reset();  // while the HUD still lives
   RestoreTimeScale();
 }
 

@@ -2,9 +2,12 @@
 // thread only.
 #include "ui/hud/hud/game_mode_views.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "battle/world/entities_world.h"
+#include "framework/errors.h"
 #include "framework/logger.h"
 #include "gamedata/match_info.h"
 #include "platform/clock.h"
@@ -106,6 +109,34 @@ void GameModeView::Describe(Platform::ClassBuilder<GameModeView>& c) {
       .Property("GameMode", &GameModeView::GameMode, {"Bindable"})
       .Property("MatchMinutesLeft", &GameModeView::MatchMinutesLeft, {"Bindable"})
       .Property("MatchSecondsLeft", &GameModeView::MatchSecondsLeft, {"Bindable"});
+}
+
+// [SECTION] MatchTimeTextBinder
+
+void MatchTimeTextBinder::Awake() {
+  if (!_label) _label = gameObject()->GetComponent<Platform::TextLabel>();
+  Init(_seconds);
+  BindSource minutes = _source;
+  minutes.MemberName = "MatchMinutesLeft";
+  Init(_minutes, minutes);
+}
+
+void MatchTimeTextBinder::Bind(bool) {
+  Platform::TextLabel* label = _label.Get();
+  if (label == nullptr) throw Lumora::NullReferenceException();
+  const std::int32_t minutes = std::max(0, _minutes());
+  const std::int32_t seconds = std::clamp(_seconds(), 0, 59);
+  if (minutes == _shownMinutes && seconds == _shownSeconds) return;
+  _shownMinutes = minutes;
+  _shownSeconds = seconds;
+  char text[16];  // "mm:ss"; minutes beyond 99 widen it
+  const int n =
+      std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes), static_cast<int>(seconds));
+  label->SetText(std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+}
+
+void MatchTimeTextBinder::Describe(Platform::ClassBuilder<MatchTimeTextBinder>& c) {
+  c.Name("Korvane.View.UI.MatchTimeTextBinder").Base<ABinder>().Field("_label", &MatchTimeTextBinder::_label);
 }
 
 // [SECTION] DeathMatchView

@@ -13,6 +13,7 @@
 #include "platform/clip_animation.h"
 #include "platform/task.h"
 #include "platform/ui_color.h"
+#include "platform/ui_widgets.h"
 #include "uikit/binding/binder.h"
 #include "uikit/widgets/timed_activation.h"
 #include "uikit/widgets/ui_manager.h"
@@ -142,6 +143,24 @@ class KillStreaksView : public Lumora::Binding::APropertyBindableBehaviour {
   bool _isShow = false;
   Platform::Task<void> _sequence;
   Platform::CancellationTokenSource _cancel;
+};
+
+// The match clock's label: "mm:ss" of a mode view's MatchMinutesLeft and MatchSecondsLeft. It binds to
+// the seconds (the views rebind both together every frame) and reads the minutes from the same source;
+// the label is rewritten only when the time shown changes.
+class MatchTimeTextBinder : public Lumora::Binding::ABinder {
+ public:
+  Platform::ObjectRef<Platform::TextLabel> _label;  // own when not set
+
+  static void Describe(Platform::ClassBuilder<MatchTimeTextBinder>& c);
+
+ protected:
+  void Awake() override;
+  void Bind(bool init) override;
+
+ private:
+  Lumora::Binding::Getter<std::int32_t> _seconds, _minutes;
+  std::int32_t _shownMinutes = -1, _shownSeconds = -1;
 };
 
 // A kill record row; nothing in this program feeds it.

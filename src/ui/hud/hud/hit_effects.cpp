@@ -37,6 +37,12 @@ float FloatingDamage::LifetimeSeconds() const {
   return std::isfinite(Lifetime) && Lifetime >= 0.0f ? Lifetime : DefaultLifetime;
 }
 
+void FloatingDamage::OnDestroy() {
+  _spawnSub.Reset();
+  _hitSub.Reset();
+  MonoBehaviour::OnDestroy();
+}
+
 void FloatingDamage::Awake() {
   MonoBehaviour::Awake();
   _hud = gameObject()->GetComponentInParent<Hud>();
@@ -227,6 +233,11 @@ void BloodSplatters::BloodSplat::Describe(Platform::ClassBuilder<BloodSplat>& c)
 
 float BloodSplatters::LifetimeSeconds() const {
   return std::isfinite(Lifetime) && Lifetime >= 0.0f ? Lifetime : DefaultLifetime;
+}
+
+void BloodSplatters::OnDestroy() {
+  _spawnSub.Reset();
+  MonoBehaviour::OnDestroy();
 }
 
 void BloodSplatters::Awake() {

@@ -54,6 +54,7 @@ class FloatingDamage : public Platform::MonoBehaviour {
  protected:
   void Awake() override;
   void LateUpdate() override;
+  void OnDestroy() override;  // leaves the HUD's events while the HUD still lives
 
  private:
   float LifetimeSeconds() const;
@@ -132,6 +133,7 @@ class BloodSplatters : public Platform::MonoBehaviour {
   void Awake() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;  // leaves the HUD's event while the HUD still lives
 
  private:
   Platform::ObjectRef<Hud> _hud;

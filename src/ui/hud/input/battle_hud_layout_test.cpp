@@ -20,6 +20,7 @@
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
+#include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/offline_hud_test_support_test.h"
 #include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/windows/death_window.h"
@@ -161,6 +162,20 @@ TEST_F(BattleHudLayout, EveryShownControlHasItsOwnAreaAndItsTapReachesThePawn) {
       EXPECT_EQ(clicks.size(), 1u) << mode << ": the tap on " << c->name << " reached another control";
       if (c->flag != nullptr) {
         EXPECT_TRUE((Input().*(c->flag))()) << mode << ": " << c->name << " set its request";
+      }
+      // The map button opens the battle map over the HUD: its close button takes it away again.
+      if (std::string(c->name) == "OpenMapButton") {
+        auto* map = dynamic_cast<BattleMapView*>(hud->GetBattleMapView());
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->IsShow()) << mode << ": the map button opened the map\n" << Journal();
+        for (const Minimap::MapPanel* panel : map->MapPanels()) {
+          if (!panel->gameObject()->activeSelf()) continue;
+          for (Platform::Transform* child : panel->gameObject()->transform().Children())
+            if (child->gameObject()->name == "CloseButton") {
+              TapAt(RectOf(*child->gameObject()).min + RectOf(*child->gameObject()).size / 2.0f);
+            }
+        }
+        EXPECT_FALSE(map->IsShow()) << mode << ": the close button closed the map";
       }
     }
     for (auto& [button, token] : tokens) button->onClick.RemoveListener(token);

@@ -280,6 +280,26 @@ void MinimapPanel::OnMyMobSpawned(Platform::Entity player, Platform::Entity mob)
                     ? manager->GetComponentData<Battle::PlayerData>(player).TeamId
                     : 0;
   _groups.clear();
+  // The strip shows the own side's groups of the scene map, each with one state per point, in group order.
+  Battle::Map* map = Battle::Map::Current();
+  if (map == nullptr || manager == nullptr || !manager->HasComponent<Battle::Entities::MobData>(mob)) return;
+  const Battle::Entities::MobData data = manager->GetComponentData<Battle::Entities::MobData>(mob);
+  const std::uint16_t session = data._id.IsValid() ? data._id.SessionId() : 0;
+  for (Battle::ShootPointGroup* group : map->GetTeamPoints(_playerTeam, session)) {
+    if (group == nullptr) continue;
+    GroupState& state = _groups[group->Number];
+    state.Group = group;
+    state.PointStates.assign(static_cast<std::size_t>(group->PositionsCount()), 1);
+  }
+  std::int32_t index = 0;
+  for (auto& [id, state] : _groups) state.GroupIndex = index++;
+  BuildGraph();
+  UpdateGroups();
+}
+
+void MinimapPanel::Update() {
+  APropertyBindableBehaviour::Update();
+  if (Platform::Clock::Default().FrameCount() % MapPanel::RecomputeEveryFrames == 0) UpdateGroups();
 }
 
 void MinimapPanel::BuildGraph() {

@@ -160,7 +160,8 @@ class MinimapPanel : public Lumora::Binding::APropertyBindableBehaviour {
   Platform::ObjectRef<CustomUI::CustomScrollRect> _scrollPoints;
   Lumora::Event<> Clicked;
 
-  // Group id -> state; filled by whoever wires the minimap (nothing in the battle does).
+  // Group id -> state: the own side's groups of the scene map, refilled (and the strip rebuilt) on each
+  // spawn of the local pawn; the point states are recomputed every tenth frame.
   std::map<std::uint8_t, GroupState> _groups;
 
   void OnMinimapTap() { Clicked.Raise(); }
@@ -172,6 +173,7 @@ class MinimapPanel : public Lumora::Binding::APropertyBindableBehaviour {
 
  protected:
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -304,12 +304,25 @@ TEST_F(BattleMap, MinimapMarksTeammatesAndThePawnAndCentresOnItsGroup) {
   minimap->OnMinimapTap();
   EXPECT_EQ(taps, 1);
 
+  // The spawn fills the table with the own side's groups of the map (red: 1, 2 and 5), in group order,
+  // and builds the strip.
   Battle::Map* map = Battle::Map::Current();
-  minimap->_groups[1] = {map->GetShootGroup(ShootGroupId(1)), 0, {1, 1, 1}, nullptr};
-  minimap->_groups[2] = {map->GetShootGroup(ShootGroupId(2)), 1, {1, 1}, nullptr};
-  minimap->BuildGraph();
+  ASSERT_EQ(minimap->_groups.size(), 3u);
+  const struct {
+    std::uint8_t id;
+    std::int32_t index;
+    std::size_t points;
+  } filled[] = {{1, 0, 3}, {2, 1, 2}, {5, 2, 2}};
+  for (const auto& f : filled) {
+    ASSERT_TRUE(minimap->_groups.contains(f.id)) << int(f.id);
+    const MinimapPanel::GroupState& state = minimap->_groups[f.id];
+    EXPECT_EQ(state.Group, map->GetShootGroup(ShootGroupId(f.id)));
+    EXPECT_EQ(state.GroupIndex, f.index);
+    EXPECT_EQ(state.PointStates.size(), f.points) << "one state per point";
+    EXPECT_NE(state.Widget, nullptr);
+  }
   Frame();
-  ASSERT_EQ(scroll->content()->transform()->childCount(), 2) << "the stale child went";
+  ASSERT_EQ(scroll->content()->transform()->childCount(), 3) << "the stale child went";
   Mate(0, ShootPointId(ShootGroupId(2), 1));
   Mate(1, ShootPointId(ShootGroupId(2), 0));       // an enemy: not shown
   Mate(0, ShootPointId::FromRawData(2 << 2 | 3));  // a point beyond the group's states: skipped

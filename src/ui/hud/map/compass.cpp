@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
+#include "battle/world/entities_world.h"
+#include "battle/world/player_data.h"
 #include "platform/game_object.h"
 #include "platform/ui_widgets.h"
 #include "ui/hud/hud/hud.h"
@@ -24,6 +27,14 @@ float NormalizeDegrees(float degrees) {
 
 void SetScale(Platform::Transform& t, float s) {
   t.localScale = glm::vec3(s);
+}
+
+// The player's synced record in session 0; nullopt once it is gone.
+std::optional<Korvane::Battle::PlayerData> TrackedPlayer(Platform::Entity player) {
+  Korvane::Battle::PlayerData data;
+  if (player.IsNull() || !Korvane::Battle::EntitiesWorld::TryGetPlayerData(player, data, 0))
+    return std::nullopt;
+  return data;
 }
 
 }  // namespace
@@ -91,20 +102,44 @@ void CompassPanel::CheckPlayerViewers() {
   }
   for (std::size_t i = 0; i < _playerViewers.size(); ++i) {
     CompassPlayerViewer* viewer = _playerViewers[i];
-    const Spectator::PlayerController* player = i < _onlinePlayers.size() ? _onlinePlayers[i].Get() : nullptr;
-    if (player == nullptr) {
+    const auto player = i < _onlinePlayers.size() ? TrackedPlayer(_onlinePlayers[i]) : std::nullopt;
+    if (!player) {
       viewer->Hide();
       continue;
     }
     viewer->Show();
-    viewer->UpdateNick(player->PlayerData().Nickname());
+    viewer->UpdateNick(player->Nickname());
   }
 }
 
-void CompassPanel::OnNicknameChanged(const Spectator::PlayerController& controller) {
+void CompassPanel::OnNicknameChanged(Platform::Entity player) {
   for (std::size_t i = 0; i < _onlinePlayers.size() && i < _playerViewers.size(); ++i)
-    if (_onlinePlayers[i].Get() == &controller)
-      _playerViewers[i]->UpdateNick(controller.PlayerData().Nickname());
+    if (_onlinePlayers[i] == player)
+      if (const auto data = TrackedPlayer(player)) _playerViewers[i]->UpdateNick(data->Nickname());
+}
+
+void CompassPanel::TrackSessionPlayers(Platform::Entity localPlayer) {
+  _onlinePlayers.clear();
+  for (const Platform::Entity player : Battle::EntitiesWorld::EnumeratePlayers(0))
+    if (player != localPlayer) _onlinePlayers.push_back(player);
+  Init();
+  Activate(true);
+}
+
+void CompassPanel::Awake() {
+  MonoBehaviour::Awake();
+  if (Hud* hud = _hud.Get()) {
+    _spawnSource = hud;
+    _spawnToken = hud->MyMobSpawned.Subscribe(
+        [this](Platform::Entity player, Platform::Entity) { TrackSessionPlayers(player); });
+  }
+}
+
+void CompassPanel::OnDestroy() {
+  if (Hud* hud = _spawnSource.Get(); hud != nullptr && _spawnToken != 0)
+    hud->MyMobSpawned.Unsubscribe(_spawnToken);
+  _spawnToken = 0;
+  MonoBehaviour::OnDestroy();
 }
 
 float CompassPanel::CalculateMarkerPosition(glm::vec3 position) const {
@@ -162,9 +197,9 @@ void CompassPanel::Update() {
   std::int32_t nearest = -1;
   float nearestDistance = 0.0f;
   for (std::size_t i = 0; i < tracked; ++i) {
-    const Spectator::PlayerController* player = _onlinePlayers[i].Get();
-    if (player == nullptr) continue;
-    const glm::vec3 position = player->Position();
+    const auto player = TrackedPlayer(_onlinePlayers[i]);
+    if (!player) continue;
+    const glm::vec3 position = player->Position;
     CompassPlayerViewer* viewer = _playerViewers[i];
     viewer->UpdatePosition(CalculateMarkerPosition(position));
     const float distance = CalculateDistance(position);

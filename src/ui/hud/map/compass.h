@@ -1,7 +1,8 @@
 // The HUD's compass: a horizontal strip with the four cardinal letters and markers for places and players
 // at their bearing relative to the local player's facing (90° to each side; further round a marker stays
 // at the nearer edge); player markers grow and fade with distance. The tracked players and the quest
-// place are filled by whoever wires the compass (nothing in the battle does). Main thread only.
+// place: each spawn of the local pawn tracks every other player of the local session (session 0) and
+// switches the compass on; nothing sets the quest place. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "framework/event.h"
 #include "platform/component.h"
+#include "platform/ecs_entity.h"
 
 namespace Platform {
 class Image;
@@ -66,13 +69,16 @@ class CompassPanel : public Platform::MonoBehaviour {
   Platform::ObjectRef<CompassMarker> _spawn, _portal, _quest;
   Platform::ObjectRef<CompassPlayerViewer> _playerViewerTemplate;
 
-  // [SECTION] Tracked players and places (filled by the wiring; index-aligned with the markers)
-  std::vector<Platform::ObjectRef<Spectator::PlayerController>> _onlinePlayers;
+  // [SECTION] Tracked players and places (index-aligned with the markers)
+  // Player entities of session 0; a marker follows its player's synced position (PlayerData.Position).
+  std::vector<Platform::Entity> _onlinePlayers;
   glm::vec3 _questPos{0.0f};
 
   void Init();
   void Activate(bool active);
-  void OnNicknameChanged(const Spectator::PlayerController& controller);
+  void OnNicknameChanged(Platform::Entity player);
+  // Tracks every player of session 0 but the local one, then Init and Activate(true).
+  void TrackSessionPlayers(Platform::Entity localPlayer);
   void SetCustomMarkers() {}
 
   // x on the strip of a world position; a place on the player's own spot stands at the centre.
@@ -88,7 +94,9 @@ class CompassPanel : public Platform::MonoBehaviour {
   static void Describe(Platform::ClassBuilder<CompassPanel>& c);
 
  protected:
+  void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   Spectator::PlayerController* LocalController() const;
@@ -97,7 +105,9 @@ class CompassPanel : public Platform::MonoBehaviour {
   // A letter's scale written only when its visibility changes; a shown one moves to its target angle.
   void PlaceLetter(Platform::RectTransform* letter, bool shown, float target);
 
-  float _currentRotation = 0.0f;  // degrees in [0, 360)
+  Lumora::EventToken _spawnToken = 0;
+  Platform::ObjectRef<Hud> _spawnSource;  // the HUD whose spawn event the panel follows
+  float _currentRotation = 0.0f;          // degrees in [0, 360)
   std::int32_t _nickShown = -1;
   std::vector<CompassPlayerViewer*> _playerViewers;  // made under _parent, never destroyed
 };

@@ -52,10 +52,7 @@ class CompassTest : public Testing::HudBattleTest {
     Battle::PlayerData data = Store().GetComponentData<Battle::PlayerData>(p);
     data.Position = position;
     Store().SetComponentData(p, data);
-    auto* other = Make("Other")->AddComponent<Spectator::PlayerController>();
-    other->_cameraController = Make("OtherCamera")->AddComponent<Spectator::CameraController>();
-    other->Init(p, data);
-    panel->_onlinePlayers.push_back(other);
+    panel->_onlinePlayers.push_back(p);
   }
   static bool Shown(const Platform::RectTransform* r) { return r->transform()->localScale.x == 1.0f; }
 
