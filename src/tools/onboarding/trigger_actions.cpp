@@ -275,7 +275,7 @@ void ShootHeroAction::TriggerOnFire() {
 void ShowWindowOnboardingButton::Describe(Platform::ClassBuilder<ShowWindowOnboardingButton>& c) {
   c.Name("Korvane.View.Actions.ShowWindowOnboardingButton")
       .Field("TriggerToActivate", &ShowWindowOnboardingButton::TriggerToActivate);
-  c.Method("OnClick", &ShowWindowOnboardingButton::OnClick);
+  c.Method("OnClick", &ShowWindowOnboardingButton::OnClick, {std::string(Platform::CallableMarker)});
 }
 
 void ShowWindowOnboardingButton::OnClick() {

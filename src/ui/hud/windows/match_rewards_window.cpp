@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "profile/store/stats_store.h"
 #include "ui/hud/windows/battle_ui_context.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "uikit/widgets/items_panel.h"
 
@@ -408,8 +409,14 @@ Platform::Task<void> MatchRewardsWindow::AnimateWindow() {
     if (tempWindow == nullptr) {
       Log("ArsenalTempWeaponWindow is not in this scene: the ended temporary weapon is not shown");
     } else {
+      // The temporary-weapon window reads its state and weapon as one record; the weapon alone as
+      // open data would show it in its default state.
+      auto* arsenal = dynamic_cast<ArsenalTempWeaponWindow*>(tempWindow);
       const UIManager::WindowHandle handle =
-          manager->Open(*tempWindow, std::any(_battleRewards.EndedTempWeapon), UIManager::EOpenType::Open);
+          arsenal != nullptr ? arsenal->Open(ArsenalTempWeaponWindow::WindowState::Discard,
+                                             _battleRewards.EndedTempWeapon, UIManager::EOpenType::Open)
+                             : manager->Open(*tempWindow, std::any(_battleRewards.EndedTempWeapon),
+                                             UIManager::EOpenType::Open);
       Platform::Task<void> closed = WaitClosed(handle);
       co_await closed;
       if (!self) co_return;

@@ -13,7 +13,12 @@
 #include "telemetry/analytics/analytics.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/windows/battle_ui_context.h"
+#include "ui/hud/windows/world_ui.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/shell/player_progression_window.h"
 #include "view/battle/player/player_controller.h"
+#include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -21,6 +26,7 @@ namespace {
 using Lumora::UI::UIManager;
 using Lumora::UI::UIWindow;
 using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::LogType;
 using Lumora::Utils::Logger::Modules;
 
 void LogStep(std::string_view step) {
@@ -47,6 +53,35 @@ PlayerUI::~PlayerUI() {
 void PlayerUI::Init(Spectator::PlayerController& controller, Platform::Camera* camera) {
   _controller = &controller;
   if (Platform::Canvas* canvas = gameObject()->GetComponent<Platform::Canvas>()) canvas->worldCamera = camera;
+  const GameWorldView* world = controller.GameWorld();
+  if (const auto* overlay = world != nullptr ? dynamic_cast<const WorldUI*>(world->_worldUI.Get()) : nullptr)
+    AdoptWindowTemplates(overlay->_playerWindowTemplates);
+}
+
+void PlayerUI::AdoptWindowTemplates(std::span<const Platform::ObjectRef<Platform::GameObject>> templates) {
+  for (const Platform::ObjectRef<Platform::GameObject>& entry : templates) {
+    const Platform::GameObject* source = entry.Get();
+    UIWindow* shape = source != nullptr ? source->GetComponent<UIWindow>() : nullptr;
+    Platform::ObjectRef<UIWindow>* field = nullptr;
+    if (dynamic_cast<::Korvane::View::UI::LevelUpWindow*>(shape) != nullptr)
+      field = &_levelUpWindow;
+    else if (dynamic_cast<::Korvane::View::UI::RankUpWindow*>(shape) != nullptr)
+      field = &_rankUpWindow;
+    else if (dynamic_cast<::Korvane::View::UI::LootInfoWindow*>(shape) != nullptr)
+      field = &_lootInfoWindow;
+    else if (dynamic_cast<::Korvane::View::UI::ArsenalTempWeaponWindow*>(shape) != nullptr)
+      field = &_arsenalTempWeaponWindow;
+    if (field == nullptr) {
+      Debug::Log(Modules::Battle, LogType::Warning,
+                 "[PlayerUI] - AdoptWindowTemplates: no window field takes " +
+                     (source != nullptr ? source->name : std::string("<missing>")));
+      continue;
+    }
+    if (field->IsAlive()) continue;  // the prefab's own window wins
+    Platform::GameObject* copy = Platform::Instantiate(*source, &gameObject()->transform());
+    copy->name = source->name;
+    *field = copy->GetComponent<UIWindow>();
+  }
 }
 
 Hud* PlayerUI::GetHud() const {
@@ -221,12 +256,12 @@ Platform::Task<void> PlayerUI::RunEndingWindows() {
 
   // The match as it stood before the battle; a match the store cannot hold reads as a zero record.
   const GDI::EntityType matchId = GDI::EntityType::FromUid(results->MatchId);
-  Lobby::Core::Profile::Store::MatchData previous(matchId);
+  ::Korvane::Lobby::Core::Profile::Store::MatchData previous(matchId);
   if (const Profile::Store::PlayerProfile* profile = context.ProfileCache()) {
     try {
       previous = profile->Matches().Get(matchId);
     } catch (const std::exception&) {
-      previous = Lobby::Core::Profile::Store::MatchData(matchId);
+      previous = ::Korvane::Lobby::Core::Profile::Store::MatchData(matchId);
     }
   }
   LogStep("6");

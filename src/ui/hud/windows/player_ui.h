@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "battle/world/game_mode_data.h"
@@ -74,8 +75,13 @@ class PlayerUI : public Lumora::UI::UIManager {
 
   ~PlayerUI() override;
 
-  // Stores the controller and gives the canvas on this object the camera.
+  // Stores the controller and gives the canvas on this object the camera; then takes the windows the
+  // battle overlay lends (AdoptWindowTemplates) for the fields this manager's prefab left empty.
   void Init(Spectator::PlayerController& controller, Platform::Camera* camera);
+  // Fills each empty field of the level-up, rank-up, loot-info and temporary-weapon windows with a copy,
+  // under this manager, of the first template whose window is of that field's class. Each local player
+  // gets copies of its own; templates of other classes, or for filled fields, are left alone.
+  void AdoptWindowTemplates(std::span<const Platform::ObjectRef<Platform::GameObject>> templates);
 
   Spectator::PlayerController* Controller() const { return _controller.Get(); }
   Hud* GetHud() const;

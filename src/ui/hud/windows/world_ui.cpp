@@ -235,6 +235,7 @@ void WorldUI::Describe(Platform::ClassBuilder<WorldUI>& c) {
       .Field("_connectionLostPopup", &WorldUI::_connectionLostPopup)
       .Field("_leavePopupOnlne", &WorldUI::_leavePopupOnlne)
       .Field("_cheatsWindow", &WorldUI::_cheatsWindow)
+      .Field("_playerWindowTemplates", &WorldUI::_playerWindowTemplates)
       .Method("ExitToLobby", &WorldUI::ExitToLobby, {"Callable"})
       .Method("HidePlayerUI", &WorldUI::HidePlayerUI, {"Callable"});
 }

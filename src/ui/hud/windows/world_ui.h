@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/ui_canvas.h"
 #include "ui/lobby/shell/choose_popup_view.h"
@@ -61,6 +62,9 @@ class WorldUI : public Lumora::UI::UIManager, public IWorldUI {
   Platform::ObjectRef<ChoosePopupView> _connectionLostPopup;
   Platform::ObjectRef<ChoosePopupView> _leavePopupOnlne;
   Platform::ObjectRef<Lumora::UI::UIWindow> _cheatsWindow;
+  // Templates of the end-of-battle windows that belong to another screen (level up, rank up, loot info,
+  // temporary weapon): every local player's window manager takes its own copies (PlayerUI::Init).
+  std::vector<Platform::ObjectRef<Platform::GameObject>> _playerWindowTemplates;
   float _timeRequestQuit = 0.0f;  // unscaled seconds; meaningful while the connection-lost popup shows
 
   WorldUIDesktopWindow* DesktopWindow() const;

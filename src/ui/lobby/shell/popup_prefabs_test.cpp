@@ -366,7 +366,7 @@ TEST_F(PopupPrefabsTest, TheLobbysHeroStandsAtItsAnchorInTheEquippedSkins) {
   Hero3DModel::Internal::ResetForTests();
 }
 
-TEST_F(PopupPrefabsTest, TheShippedLobbyPlaysItsAmbientAndMusicFromTheSoundLibrary) {
+TEST_F(PopupPrefabsTest, TheShippedLobbyPlaysItsAmbientFromTheSoundAndItsMusicFromTheMusicLibrary) {
   profile->InfoMut().Name = "Named";
   Lobby* lobby = Load();
   ASSERT_NE(lobby, nullptr);
@@ -375,6 +375,7 @@ TEST_F(PopupPrefabsTest, TheShippedLobbyPlaysItsAmbientAndMusicFromTheSoundLibra
     ASSERT_TRUE(item->HasValue()) << "every lobby sound names a clip of its library";
     EXPECT_NE((*item->_library)[item->_clip], nullptr);
   }
+  EXPECT_EQ(lobby->_lobbyMusic._library->name, "MusicLibrary") << "the music plays through the music mixer";
   lobby->_lobbyMusic._library->Init(Make("Listener")->AddComponent<Platform::AudioSource>());
   for (int i = 0; i < 12; ++i) Frame();  // past the start's first tenth of a second
   EXPECT_TRUE(lobby->_lobbyAmbient.IsPlaying());

@@ -153,10 +153,16 @@ Platform::Task<Platform::GameObject*> ItemViews::GetEntityView(GDI::EntityType i
 
 Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, ViewVariant variant,
                                                GDI::Entities::MobViewSkinData skin) {
+  // The catalogue may go (its battle ends) while a template loads: nothing of it is touched then.
+  const Platform::ObjectRef<ItemViews> self(this);
   Platform::Task<MobView*> made = GetEntityViewOf<MobView>(mobId, nullptr, false, variant);
   MobView* view = co_await made;
   if (view == nullptr) co_return nullptr;
   Platform::ObjectRef<MobView> handle(view);
+  if (!self) {
+    Platform::Destroy(view->gameObject());
+    co_return nullptr;
+  }
   if (auto* dress = view->gameObject()->GetComponent<MobViewSkin>()) {
     Platform::Task<void> dressed = dress->ApplySkinData(skin, this);
     co_await dressed;
@@ -170,12 +176,23 @@ Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, ViewVarian
 
 Platform::Task<MobView*> ItemViews::GetMobView(GDI::EntityType mobId, GDI::WeaponItem weapon,
                                                ViewVariant variant, GDI::Entities::MobViewSkinData skin) {
+  const Platform::ObjectRef<ItemViews> self(this);
   Platform::Task<MobView*> character = GetMobView(mobId, variant, skin);
   MobView* view = co_await character;
   if (view == nullptr) co_return nullptr;
   Platform::ObjectRef<MobView> handle(view);
+  if (!self) {
+    Platform::Destroy(view->gameObject());
+    co_return nullptr;
+  }
   Platform::Task<ShootEntityViewCommon*> made = GetItemInHandView(weapon);
   ShootEntityViewCommon* weaponView = co_await made;
+  if (weaponView != nullptr && !self) {
+    // The catalogue went while the weapon was assembled: its skin data went with it.
+    Platform::Destroy(weaponView->gameObject());
+    if (MobView* alive = handle.Get()) Platform::Destroy(alive->gameObject());
+    co_return nullptr;
+  }
   if (weaponView == nullptr) {
     // An inactive character without a weapon would stay in the scene for good.
     if (MobView* alive = handle.Get()) Platform::Destroy(alive->gameObject());
@@ -216,6 +233,7 @@ Platform::Task<ShootEntityView*> ItemViews::GetWeaponView(GDI::WeaponItem weapon
 }
 
 Platform::Task<ShootEntityViewCommon*> ItemViews::GetItemInHandView(GDI::WeaponItem weapon) {
+  const Platform::ObjectRef<ItemViews> self(this);
   ShootEntityViewCommon* view = nullptr;
   try {
     Platform::Task<ShootEntityViewCommon*> made =
@@ -224,6 +242,10 @@ Platform::Task<ShootEntityViewCommon*> ItemViews::GetItemInHandView(GDI::WeaponI
   } catch (const std::exception& e) {
     Debug::LogError(Modules::Battle,
                     "[ItemViews] - GetWeaponView: " + IdText(weapon.Type()) + ": " + e.what());
+    co_return nullptr;
+  }
+  if (!self) {
+    if (view != nullptr) Platform::Destroy(view->gameObject());
     co_return nullptr;
   }
   if (view == nullptr) {
@@ -254,6 +276,7 @@ Platform::Task<ShootEntityViewCommon*> ItemViews::GetItemInHandView(GDI::WeaponI
 }
 
 Platform::Task<ShootEntityView*> ItemViews::AssembleWeapon(GDI::WeaponItem weapon, ShootEntityView* view) {
+  const Platform::ObjectRef<ItemViews> self(this);
   Platform::ObjectRef<ShootEntityView> handle(view);
   try {
     const auto* info = weapon.Type().TypedInfo<GDI::ShootTypeInfo>();
@@ -267,6 +290,10 @@ Platform::Task<ShootEntityView*> ItemViews::AssembleWeapon(GDI::WeaponItem weapo
       if (scope == nullptr) throw Lumora::InvalidOperationException("no scope view " + std::to_string(e));
     }
     if (!handle.IsAlive()) co_return nullptr;
+    if (!self) {
+      Platform::Destroy(view->gameObject());  // the catalogue went with its battle
+      co_return nullptr;
+    }
     const std::pair<const std::vector<GDI::EntityType>*, std::uint8_t> parts[] = {
         {&info->SuppressorUpgrades, data.BarrelLevel()}, {&info->MagazinesUpgrades, data.MagazineLevel()}};
     const unsigned bases[] = {0x9900u, 0x9400u};
@@ -280,6 +307,10 @@ Platform::Task<ShootEntityView*> ItemViews::AssembleWeapon(GDI::WeaponItem weapo
       if (part == nullptr)
         throw Lumora::InvalidOperationException("no module view " + std::to_string(bases[i] + e));
       if (!handle.IsAlive()) co_return nullptr;
+      if (!self) {
+        Platform::Destroy(view->gameObject());  // the catalogue went with its battle
+        co_return nullptr;
+      }
     }
     view->SetScope(scope);
     view->SetWeaponData(data);

@@ -1,0 +1,251 @@
+// The end of a battle with the shipped battle content as the program makes it: the overlay and the HUD
+// come from the battle's assets through the factories the client installs, the HUD's window manager takes
+// its copies of the overlay's level-up, rank-up, loot-info and temporary-weapon windows, and a battle that
+// gains a level and a rank and ends a temporary weapon opens each of them in turn, closed through their
+// own buttons; the loot information of a box opens in the HUD's own copy.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/content_loader.h"
+#include "core/state_manager.h"
+#include "gamedata/levels_info.h"
+#include "gamedata/ranks_info.h"
+#include "messaging/binary_serializer.h"
+#include "platform/folders.h"
+#include "platform/scene.h"
+#include "platform/ui_execute_events.h"
+#include "platform/ui_widgets.h"
+#include "profile/store/stats_store.h"
+#include "ui/hud/hud_test_support_test.h"
+#include "ui/hud/input/battle_hud_player_ui.h"
+#include "ui/hud/windows/match_rewards_window.h"
+#include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/world_ui.h"
+#include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/shell/lobby_classes.h"
+#include "ui/lobby/shell/player_progression_window.h"
+#include "view/battle/player/camera_controller.h"
+#include "view/battle/player/player_controller.h"
+#include "view/battle/world/game_world_view.h"
+
+namespace Korvane::View::UI {
+namespace {
+
+using Battle::GameModes::GameMode;
+using Lumora::UI::UIWindow;
+using Profile::Controllers::BattleRewards;
+using Profile::Loot::LootReward;
+
+std::vector<std::uint8_t> Encode(const BattleRewards& rewards) {
+  std::vector<std::uint8_t> buffer(4096);
+  Lumora::AsyncApi::BinarySerializer writer;
+  writer.StartMessage(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+  rewards.Save(writer);
+  buffer.resize(static_cast<std::size_t>(writer.WriteEnd(buffer.data(), false)));
+  return buffer;
+}
+
+LootReward Soft(std::int32_t amount) {
+  LootReward reward;
+  reward.Add(GDI::Loot::LootItem(GDI::EResource::MoneySoft, amount));
+  return reward;
+}
+
+const GDI::EntityType OnboardingMatch = GDI::EntityType::FromUid(50945);
+const GDI::EntityType EasyBox = GDI::EntityType::FromUid(45824);
+const GDI::EntityType FirstRifle = GDI::EntityType::FromUid(4353);
+
+class EndBattleWindowsTest : public Testing::HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    RegisterLobbyShellClasses();
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Common::Core::BuiltInContentLoader::InstallAssetLoader();
+    InstallBattleHud();
+    // The world view's own start makes a battle world; these tests need only its overlay and its HUD.
+    worldObject = Make("BattleWorld", nullptr, false);
+    view = worldObject->AddComponent<GameWorldView>();
+    view->_worldUI = GameWorldView::OverlayFactory(*view);
+    ASSERT_NE(dynamic_cast<WorldUI*>(view->_worldUI.Get()), nullptr);
+    Platform::GameObject* player = Make("Player");
+    auto* camera = player->AddComponent<Platform::Camera>();
+    auto* cameraController = player->AddComponent<Spectator::CameraController>();
+    cameraController->_camera = camera;
+    controller = player->AddComponent<Spectator::PlayerController>();
+    controller->_cameraController = cameraController;
+    Battle::PlayerData data;
+    controller->Init(view, Platform::Entity{}, data);
+    controller->InitUI();
+    ui = dynamic_cast<PlayerUI*>(view->MainPlayerUI());
+    ASSERT_NE(ui, nullptr);
+    Frame();
+  }
+  void TearDown() override {
+    if (ui != nullptr) Platform::DestroyImmediate(ui->gameObject());
+    if (view->_worldUI.IsAlive()) Platform::DestroyImmediate(view->_worldUI.Get()->gameObject());
+    GameWorldView::OverlayFactory = nullptr;
+    Spectator::PlayerControllerUI::Factory = nullptr;
+    Platform::SceneAssets::SetLoader(nullptr);
+    HudTest::TearDown();
+  }
+  static bool Tap(Platform::GameObject& target) {
+    Platform::PointerEventData data;
+    return Platform::ExecuteEvents::PointerDown(target, data) &&
+           Platform::ExecuteEvents::PointerUp(target, data) &&
+           Platform::ExecuteEvents::PointerClick(target, data);
+  }
+  // The active button of that name under the window.
+  static Platform::GameObject* Button(UIWindow& window, const std::string& name) {
+    for (Platform::Button* b : window.gameObject()->GetComponentsInChildren<Platform::Button>())
+      if (b->gameObject()->name == name) return b->gameObject();
+    return nullptr;
+  }
+  // The player before the battle: one point short of the next level and of the next rank.
+  void KnownOneShortOfLevelAndRank(std::uint8_t level) {
+    const GDI::LevelsInfo* levels = Common::Engine::Game::Info()->Levels();
+    const GDI::RanksInfo* ranks = Common::Engine::Game::Info()->Ranks();
+    Profile::Store::StatsStore stats;
+    stats._level = level;
+    stats._xpOnCurrentLevel =
+        static_cast<std::uint32_t>(levels->GetExperience(level + 1) - levels->GetExperience(level) - 1);
+    stats.InternalGlory = static_cast<std::uint32_t>(ranks->GetRankPoints(1) - 1);
+    state->LastKnownStatsStore = stats;
+  }
+  // Ends the match and plays the summary and the team board through to the rewards window.
+  MatchRewardsWindow* EndBattle(const BattleRewards& rewards) {
+    battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+        OnboardingMatch, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+    battle.results = Common::Core::BattleResults{};
+    battle.results->MatchId = 50945;
+    battle.results->WinState = Common::Core::BattleResults::EWinState::Win;
+    battle.results->Reward.Xp = 10;
+    battle.results->Reward.GloryPoints = 10;
+    battle.rewards = Encode(rewards);
+    battle.SetState(GameMode::EState::GameLoop);
+    Frame();
+    battle.SetState(GameMode::EState::Done);
+    for (int i = 0; i < 300; ++i) {
+      Frame(0.1);
+      UIWindow* stats = ui->GameModeStatsUI();
+      if (stats != nullptr && ui->CurrentWindow() == stats) {
+        if (Platform::GameObject* next = Button(*stats, "ContinueButton")) Tap(*next);
+      }
+      if (auto* window = dynamic_cast<MatchRewardsWindow*>(ui->CurrentWindow())) return window;
+    }
+    return nullptr;
+  }
+  // Steps frames of 0.1 s until the window shows (at most 30 s), then half a second more: a button
+  // ignores taps in its first moments on screen, as a player's first look at the window.
+  bool WaitFor(UIWindow* window) {
+    for (int i = 0; i < 300; ++i) {
+      if (window != nullptr && ui->CurrentWindow() == window && window->gameObject()->activeInHierarchy()) {
+        Frames(5, 0.1);
+        return ui->CurrentWindow() == window;
+      }
+      Frame(0.1);
+    }
+    return false;
+  }
+
+  Platform::GameObject* worldObject = nullptr;
+  GameWorldView* view = nullptr;
+  Spectator::PlayerController* controller = nullptr;
+  PlayerUI* ui = nullptr;
+};
+
+TEST_F(EndBattleWindowsTest, TheHudTakesItsOwnCopiesOfTheOverlaysWindows) {
+  const struct {
+    UIWindow* window;
+    const char* name;
+  } fields[] = {{ui->LevelUpWindow(), "LevelUpWindow"},
+                {ui->RankUpWindow(), "RankUpWindow"},
+                {ui->LootInfoWindow(), "LootInfoWindow"},
+                {ui->ArsenalTempWeaponWindow(), "ArsenalTempWeaponWindow"}};
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.name);
+    ASSERT_NE(field.window, nullptr);
+    EXPECT_EQ(field.window->gameObject()->name, field.name);
+    EXPECT_TRUE(field.window->transform()->IsChildOf(*ui->transform())) << "a copy under this manager";
+    EXPECT_EQ(field.window->Manager(), ui);
+    EXPECT_FALSE(field.window->gameObject()->activeSelf()) << "closed until the sequence opens it";
+  }
+  EXPECT_NE(dynamic_cast<LevelUpWindow*>(ui->LevelUpWindow()), nullptr);
+  EXPECT_NE(dynamic_cast<RankUpWindow*>(ui->RankUpWindow()), nullptr);
+  EXPECT_NE(dynamic_cast<LootInfoWindow*>(ui->LootInfoWindow()), nullptr);
+  EXPECT_NE(dynamic_cast<ArsenalTempWeaponWindow*>(ui->ArsenalTempWeaponWindow()), nullptr);
+
+  // Adopting again (a second init) leaves the filled fields as they are.
+  UIWindow* before = ui->LevelUpWindow();
+  ui->AdoptWindowTemplates(dynamic_cast<WorldUI*>(view->_worldUI.Get())->_playerWindowTemplates);
+  EXPECT_EQ(ui->LevelUpWindow(), before);
+  EXPECT_EQ(ui->gameObject()->GetComponentsInChildren<LevelUpWindow>(true).size(), 1u);
+}
+
+TEST_F(EndBattleWindowsTest, ALevelARankAndAnEndedTemporaryWeaponEachOpenTheirWindow) {
+  KnownOneShortOfLevelAndRank(3);
+  BattleRewards rewards;
+  rewards.LevelUpReward = Soft(500);
+  rewards.RankUpReward = Soft(200);
+  rewards.EndedTempWeapon = Profile::Store::ArsenalStore::TempWeapon(GDI::WeaponItem(FirstRifle, true), 0);
+  MatchRewardsWindow* window = EndBattle(rewards);
+  ASSERT_NE(window, nullptr);
+
+  ASSERT_TRUE(WaitFor(ui->LevelUpWindow())) << "a level gained";
+  auto* levelUp = dynamic_cast<LevelUpWindow*>(ui->LevelUpWindow());
+  EXPECT_EQ(levelUp->LootResult().Items[0].Value, 500);
+  ASSERT_NE(Button(*levelUp, "CloseButton"), nullptr);
+  EXPECT_TRUE(Tap(*Button(*levelUp, "CloseButton")));
+
+  ASSERT_TRUE(WaitFor(ui->RankUpWindow())) << "a rank gained";
+  auto* rankUp = dynamic_cast<RankUpWindow*>(ui->RankUpWindow());
+  EXPECT_EQ(rankUp->LootResult().Items[0].Value, 200);
+  EXPECT_TRUE(Tap(*Button(*rankUp, "CloseButton")));
+
+  ASSERT_TRUE(WaitFor(ui->ArsenalTempWeaponWindow())) << "a temporary weapon ended";
+  auto* temp = dynamic_cast<ArsenalTempWeaponWindow*>(ui->ArsenalTempWeaponWindow());
+  EXPECT_EQ(temp->State(), ArsenalTempWeaponWindow::WindowState::Discard);
+  EXPECT_EQ(temp->Record().Weapon.Type(), FirstRifle);
+  ASSERT_NE(Button(*temp, "BackButton"), nullptr);
+  EXPECT_TRUE(Tap(*Button(*temp, "BackButton")));
+
+  for (int i = 0; i < 100 && window->AnimationInProgress(); ++i) Frame(0.1);
+  EXPECT_FALSE(window->AnimationInProgress()) << "the sequence reached its end";
+  EXPECT_EQ(ui->CurrentWindow(), window);
+  EXPECT_EQ(CountLog("is not in this scene"), 0u);
+}
+
+TEST_F(EndBattleWindowsTest, NothingGainedOpensNoneOfThem) {
+  Profile::Store::StatsStore stats;
+  stats._level = 3;
+  state->LastKnownStatsStore = stats;
+  MatchRewardsWindow* window = EndBattle(BattleRewards{});
+  ASSERT_NE(window, nullptr);
+  for (int i = 0; i < 100 && window->AnimationInProgress(); ++i) Frame(0.1);
+  EXPECT_FALSE(window->AnimationInProgress());
+  for (UIWindow* w : {ui->LevelUpWindow(), ui->RankUpWindow(), ui->ArsenalTempWeaponWindow()})
+    EXPECT_FALSE(w->gameObject()->activeSelf()) << w->name();
+  EXPECT_EQ(CountLog("is not in this scene"), 0u);
+}
+
+TEST_F(EndBattleWindowsTest, TheLootInformationOfABoxOpensInThePlayersOwnManager) {
+  // What a reward row's box command opens in a battle: the loot information window of this player's HUD.
+  auto* info = dynamic_cast<LootInfoWindow*>(ui->LootInfoWindow());
+  ASSERT_NE(info, nullptr);
+  info->Open(GDI::Loot::LootItem(GDI::Loot::RewardType::Lootbox, EasyBox, 1),
+             LootInfoWindow::ELabelState::ItemsInLootbox);
+  ASSERT_TRUE(WaitFor(info));
+  EXPECT_EQ(CountLog("[LootInfoWindow] - Show: "), 1u);
+  ASSERT_NE(Button(*info, "Close"), nullptr);
+  EXPECT_TRUE(Tap(*Button(*info, "Close")));
+  Frame();
+  EXPECT_FALSE(info->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace Korvane::View::UI
