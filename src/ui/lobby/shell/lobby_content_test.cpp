@@ -194,7 +194,12 @@ TEST_F(LobbyContentTest, TheLevelLadderShowsEntriesTiersAndUnlockRowsThatOpenThe
   EXPECT_EQ(window->_scrollVariants.Get()->CurrentItem(), window->GroupsItemIndex().back());
 
   ASSERT_NE(weaponRow, nullptr) << "the ladder unlocks a weapon";
-  Tap(Find(weaponRow->gameObject()->transform(), {"DetailsButton"}), 4);
+  Platform::Transform& row = weaponRow->gameObject()->transform();
+  EXPECT_TRUE(Find(row, {"Weapon"})->activeSelf());
+  EXPECT_FALSE(Find(row, {"Equipment"})->activeSelf());
+  EXPECT_FALSE(Find(row, {"Match"})->activeSelf());
+  EXPECT_FALSE(Find(row, {"Weapon", "WeaponName"})->GetComponent<Platform::TextLabel>()->text().empty());
+  Tap(Find(row, {"Weapon", "DetailsButton"}), 4);
   auto* arsenal = dynamic_cast<View::UI::ArsenalWindow*>(lobby->ArsenalWindow());
   ASSERT_NE(arsenal, nullptr);
   EXPECT_EQ(lobby->CurrentWindow(), arsenal) << "the classic arsenal, reached with the tier arsenal on";
