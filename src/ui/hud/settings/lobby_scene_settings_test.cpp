@@ -85,5 +85,27 @@ TEST_F(LobbySceneSettingsTest, TheLobbysSettingsWindowIsTheHudsAndTheHeaderOpens
   EXPECT_TRUE(settings->gameObject()->activeInHierarchy());
 }
 
+// The lobby menu, opened by the home screen's menu button, opens the same settings window.
+TEST_F(LobbySceneSettingsTest, TheLobbyMenusSettingsButtonOpensTheSettingsWindow) {
+  scene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbyScene(), Platform::LoadSceneMode::Additive);
+  Frames(3);
+  std::vector<Lobby*> found;
+  Platform::FindObjectsOfType(*_scenes, found);
+  ASSERT_EQ(found.size(), 1u);
+  Lobby* lobby = found.front();
+  Platform::GameObject* menuButton =
+      Find(lobby->gameObject()->transform(), {"ControlCentreWindow", "MenuButton"});
+  ASSERT_NE(menuButton, nullptr);
+  Platform::EventSystem::Tap(*menuButton);
+  Frames(2);
+  Platform::GameObject* menu = Find(lobby->gameObject()->transform(), {"LobbyMenuWindow"});
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->activeSelf());
+  Platform::EventSystem::Tap(*Find(menu->transform(), {"SettingsButton"}));
+  Frames(2);
+  ASSERT_NE(lobby->Settings(), nullptr);
+  EXPECT_EQ(lobby->CurrentWindow(), lobby->Settings());
+}
+
 }  // namespace
 }  // namespace Korvane::View::UI

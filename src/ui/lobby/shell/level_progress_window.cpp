@@ -115,6 +115,10 @@ float LevelProgressWindow::SliderLevelProgress() const {
 // [SECTION] Window: ladder and tiers
 
 Lumora::Binding::Collection LevelProgressWindow::Variants() {
+  // Each build of the ladder builds its tier buttons anew (a show binds the window twice): kept ones
+  // would pile up, two buttons a tier, with stale positions.
+  MatchVariants::ClearButtons(_gameModesButtonsContainer.Get(), _gameModeButtonPrefab.Get());
+  _groupsItemIndex.clear();
   _ladder = PlayerProgressionWindow::CollectUnlockedItemsPerLevels();
   std::vector<Lumora::Binding::CollectionItem> items;
   for (const auto& [level, unlocked] : _ladder) items.emplace_back(static_cast<std::int64_t>(level));
@@ -191,9 +195,6 @@ void LevelProgressWindow::GoToLootboxes() {
 void LevelProgressWindow::Show(bool fromHistory) {
   const auto* group = std::any_cast<const GDI::Matches::MatchGroupInfo*>(&HistoryData());
   _matchGroup = group != nullptr ? *group : nullptr;
-  // Each show builds the tier buttons anew: kept ones would pile up with stale positions.
-  MatchVariants::ClearButtons(_gameModesButtonsContainer.Get(), _gameModeButtonPrefab.Get());
-  _groupsItemIndex.clear();
   WindowRebindAll();
   UIWindow::Show(fromHistory);
   Platform::Task<void> selection =

@@ -132,9 +132,10 @@ TEST_F(LevelProgress, TiersOf15AndTheirButtonsAreRebuiltAtEachShow) {
   variants.GroupSetup()(*header, Lumora::Binding::CollectionItem(std::int64_t{30}));
   EXPECT_EQ(buttons->transform().childCount(), 2);
   EXPECT_EQ(window->GroupsItemIndex(), (std::vector<std::int32_t>{4, 4}));
-  Leave();
-  Show();
-  EXPECT_EQ(buttons->transform().childCount(), 0) << "no stale buttons from the last show";
+  // A show binds the window twice; each build of the ladder starts its tier buttons anew.
+  (void)window->Variants();
+  Frame();
+  EXPECT_EQ(buttons->transform().childCount(), 0) << "no stale buttons from the last build";
   EXPECT_TRUE(window->GroupsItemIndex().empty());
 }
 

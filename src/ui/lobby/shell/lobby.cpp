@@ -244,29 +244,36 @@ void Lobby::InstantiatePopups() {
 
 void Lobby::InstantiateWindows() {
   for (const Platform::ObjectRef<Platform::GameObject>& prefab : _windowPrefabs) {
-    const Platform::GameObject* source = prefab.Get();
-    if (source == nullptr) {
+    if (const Platform::GameObject* source = prefab.Get())
+      InstantiateWindow(*source);
+    else
       Debug::LogError("[Lobby] - InstantiateWindows: a window template is missing");
-      continue;
-    }
-    Platform::GameObject* copy = Platform::Instantiate(*source, &gameObject()->transform());
-    copy->name = source->name;
-    auto* window = copy->GetComponent<Lumora::UI::UIWindow>();
-    const Platform::ClassInfo* info =
-        window != nullptr ? Platform::ComponentCatalogue().ClassOf(*window) : nullptr;
-    bool taken = false;
-    for (const WindowSlot& slot : WindowSlots()) {
-      Platform::ObjectRef<Lumora::UI::UIWindow>& field = this->*slot.Field;
-      if (info != nullptr && !field && info->Name() == slot.DeclaredClass) {
-        field = window;
-        taken = true;
-        break;
-      }
-    }
-    // A copy no field takes is still a window of this lobby (opened by its own callers), but say so: a
-    // template listed twice or a class no field declares is usually an authoring slip.
-    if (!taken) Debug::LogWarning("[Lobby] - InstantiateWindows: no empty window field takes " + copy->name);
   }
+  if (!IsDevelopmentBuild()) return;
+  for (const Platform::ObjectRef<Platform::GameObject>& prefab : _developmentWindowPrefabs) {
+    if (const Platform::GameObject* source = prefab.Get())
+      InstantiateWindow(*source);
+    else
+      Debug::LogError("[Lobby] - InstantiateWindows: a window template is missing");
+  }
+}
+
+void Lobby::InstantiateWindow(const Platform::GameObject& source) {
+  Platform::GameObject* copy = Platform::Instantiate(source, &gameObject()->transform());
+  copy->name = source.name;
+  auto* window = copy->GetComponent<Lumora::UI::UIWindow>();
+  const Platform::ClassInfo* info =
+      window != nullptr ? Platform::ComponentCatalogue().ClassOf(*window) : nullptr;
+  for (const WindowSlot& slot : WindowSlots()) {
+    Platform::ObjectRef<Lumora::UI::UIWindow>& field = this->*slot.Field;
+    if (info != nullptr && !field && info->Name() == slot.DeclaredClass) {
+      field = window;
+      return;
+    }
+  }
+  // A copy no field takes is still a window of this lobby (opened by its own callers), but say so: a
+  // template listed twice or a class no field declares is usually an authoring slip.
+  Debug::LogWarning("[Lobby] - InstantiateWindows: no empty window field takes " + copy->name);
 }
 
 void Lobby::Awake() {
@@ -768,6 +775,7 @@ void Lobby::Describe(Platform::ClassBuilder<Lobby>& c) {
       .Field("_noConnectionPopup", &L::_noConnectionPopup)
       .Field("_popupPrefabs", &L::_popupPrefabs)
       .Field("_windowPrefabs", &L::_windowPrefabs)
+      .Field("_developmentWindowPrefabs", &L::_developmentWindowPrefabs)
       .Field("_uiNotificationManager", &L::_uiNotificationManager)
       .Field("_lobbyCamera", &L::_lobbyCamera)
       .Field("_cameraPositions", &L::_cameraPositions)

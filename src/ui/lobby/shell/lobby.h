@@ -129,6 +129,8 @@ class Lobby final : public Lumora::UI::UIManager {
   // Window templates copied under the lobby at creation (named as the template); a window field left
   // empty takes the copy whose window is of the class the field is declared with.
   std::vector<Platform::ObjectRef<Platform::GameObject>> _windowPrefabs;
+  // Window templates copied like those above in development builds only (the cheats window).
+  std::vector<Platform::ObjectRef<Platform::GameObject>> _developmentWindowPrefabs;
   Platform::ObjectRef<Platform::Component> _uiNotificationManager;
   Platform::ObjectRef<Korvane::Battle::TransformLink> _lobbyCamera;
   std::vector<CameraPosition> _cameraPositions;
@@ -174,6 +176,9 @@ class Lobby final : public Lumora::UI::UIManager {
   static bool LaunchGameApplied() { return Statics().LaunchGameApplied; }
   static void SetLaunchGameApplied(bool value) { Statics().LaunchGameApplied = value; }
   static bool FirstLaunchInLobby() { return Statics().FirstLaunchInLobby; }
+  // A development build is one compiled without NDEBUG (the test build), as for the other
+  // development-only behaviour of the program; release builds carry no cheats.
+  static bool IsDevelopmentBuild() { return DevelopmentBuild(); }
 
   // [SECTION] Operations
   void SetCameraState(ECameraState state);
@@ -203,7 +208,11 @@ class Lobby final : public Lumora::UI::UIManager {
   void OnShow(Lumora::UI::UIWindow& window) override;
 
   struct Internal {
-    static void ResetForTests() { Statics() = {}; }
+    static void ResetForTests() {
+      Statics() = {};
+      DevelopmentBuild() = CompiledAsDevelopmentBuild;
+    }
+    static void SetDevelopmentBuildForTests(bool value) { DevelopmentBuild() = value; }
   };
 
   static void Describe(Platform::ClassBuilder<Lobby>& c);
@@ -226,6 +235,15 @@ class Lobby final : public Lumora::UI::UIManager {
     static ClassWide statics;
     return statics;
   }
+#ifdef NDEBUG
+  static constexpr bool CompiledAsDevelopmentBuild = false;
+#else
+  static constexpr bool CompiledAsDevelopmentBuild = true;
+#endif
+  static bool& DevelopmentBuild() {
+    static bool development = CompiledAsDevelopmentBuild;
+    return development;
+  }
 
   Platform::Task<void> StartSequence();
   Platform::Task<void> CheckTimersAsyncCycle();
@@ -237,6 +255,7 @@ class Lobby final : public Lumora::UI::UIManager {
   void LoggingSwitch();
   void InstantiatePopups();
   void InstantiateWindows();
+  void InstantiateWindow(const Platform::GameObject& source);
   struct WindowSlot {
     const char* Name;
     const char* DeclaredClass;

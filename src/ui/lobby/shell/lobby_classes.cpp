@@ -4,6 +4,7 @@
 #include "audio/audio_manager.h"
 #include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
+#include "platform/renderer.h"
 #include "platform/type_catalogue.h"
 #include "platform/type_catalogue_enum.h"
 #include "platform/ui_raycaster.h"
@@ -109,6 +110,7 @@ void RegisterLobbyShellClasses() {
   catalogue.Add<Platform::Button>();
   catalogue.Add<Platform::TextLabel>();
   catalogue.Add<Platform::Animation>();
+  Platform::RegisterRenderers();  // the character platforms' shine and spot
   catalogue.Add<Lobby>();
   catalogue.Add<ControlCentreWindow>();
   catalogue.Add<LobbyLookAround>();

@@ -148,10 +148,19 @@ void UIDelayDragRedirector::Update() {
 }
 
 void UIDelayDragRedirector::OnBeginDrag(Platform::PointerEventData& e) {
+  _beganDragReceiver = _currentDragReceiver;
   PassOn<Platform::IBeginDragHandler>(this, CurrentDragReceiver(), [&](auto& h) { h.OnBeginDrag(e); });
 }
 void UIDelayDragRedirector::OnDrag(Platform::PointerEventData& e) {
   PassOn<Platform::IDragHandler>(this, CurrentDragReceiver(), [&](auto& h) { h.OnDrag(e); });
+}
+
+void UIDelayDragRedirector::OnEndDrag(Platform::PointerEventData& e) {
+  Platform::Component* began = _beganDragReceiver.Get();
+  _beganDragReceiver = nullptr;
+  PassOn<Platform::IEndDragHandler>(this, began, [&](auto& h) { h.OnEndDrag(e); });
+  if (Platform::Component* current = CurrentDragReceiver(); current != began)
+    PassOn<Platform::IEndDragHandler>(this, current, [&](auto& h) { h.OnEndDrag(e); });
 }
 
 void UIDelayDragRedirector::Describe(Platform::ClassBuilder<UIDelayDragRedirector>& c) {
@@ -229,12 +238,30 @@ void RadialSliderHandle::OnSliderValueChange(float value) {
 
 void RadialSliderHandle::Update() {}
 
+void RadialSliderHandle::OnEnable() {
+  Platform::Slider* slider = _slider.Get();
+  if (slider == nullptr || _sliderToken != 0) return;
+  const Platform::ObjectRef<RadialSliderHandle> self(this);
+  _sliderToken = slider->onValueChanged.AddListener([self](float value) {
+    if (RadialSliderHandle* handle = self.Get()) handle->OnSliderValueChange(value);
+  });
+  OnSliderValueChange(slider->value());
+}
+
+void RadialSliderHandle::OnDisable() {
+  if (Platform::Slider* slider = _slider.Get(); slider != nullptr && _sliderToken != 0)
+    slider->onValueChanged.RemoveListener(_sliderToken);
+  _sliderToken = 0;
+}
+
 void RadialSliderHandle::Describe(Platform::ClassBuilder<RadialSliderHandle>& c) {
   c.Name("Korvane.View.UI.RadialSliderHandle")
       .Field("_rangeAngle", &RadialSliderHandle::_rangeAngle)
+      .Field("_defaultAngle", &RadialSliderHandle::_defaultAngle)
       .Field("_invertValue", &RadialSliderHandle::_invertValue)
       .Field("_playInEditor", &RadialSliderHandle::_playInEditor)
-      .Field("_editorValue", &RadialSliderHandle::_editorValue);
+      .Field("_editorValue", &RadialSliderHandle::_editorValue)
+      .Field("_slider", &RadialSliderHandle::_slider);
 }
 
 void SimpleUIRotator::LateUpdate() {
@@ -243,7 +270,7 @@ void SimpleUIRotator::LateUpdate() {
 }
 
 void SimpleUIRotator::Describe(Platform::ClassBuilder<SimpleUIRotator>& c) {
-  c.Name("Korvane.View.UI.SimpleUIRotator");
+  c.Name("Korvane.View.UI.SimpleUIRotator").Field("_rotateSpeed", &SimpleUIRotator::_rotateSpeed);
 }
 
 // [SECTION] Binders, pulse, drag-and-drop, dependency

@@ -84,7 +84,8 @@ class UIDragRedirector final : public Platform::MonoBehaviour,
 class UIDelayDragRedirector final : public Platform::MonoBehaviour,
                                     public Platform::IPointerDownHandler,
                                     public Platform::IBeginDragHandler,
-                                    public Platform::IDragHandler {
+                                    public Platform::IDragHandler,
+                                    public Platform::IEndDragHandler {
  public:
   float _delay = 0.08f;  // seconds of game time
   Platform::ObjectRef<Platform::Component> _defaultDragReceiver;
@@ -96,6 +97,10 @@ class UIDelayDragRedirector final : public Platform::MonoBehaviour,
   void OnPointerDown(Platform::PointerEventData& e) override;
   void OnBeginDrag(Platform::PointerEventData& e) override;
   void OnDrag(Platform::PointerEventData& e) override;
+  // Passed on too, to the receiver that took the drag's beginning and, when the hold check has changed
+  // receivers since, to the current one: a receiver left without its end stays dragging (the look-around
+  // would never spring back).
+  void OnEndDrag(Platform::PointerEventData& e) override;
 
   static void Describe(Platform::ClassBuilder<UIDelayDragRedirector>& c);
 
@@ -107,6 +112,7 @@ class UIDelayDragRedirector final : public Platform::MonoBehaviour,
  private:
   bool _holdCheck = false;
   double _pressTime = 0.0;
+  Platform::ObjectRef<Platform::Component> _beganDragReceiver;
 };
 
 // [SECTION] Carousel, dial, rotator
@@ -147,6 +153,9 @@ class RadialSliderHandle final : public Platform::MonoBehaviour {
   bool _invertValue = false;
   bool _playInEditor = false;
   float _editorValue = 0.0f;
+  // The slider whose value changes turn the handle (the scene's wiring of the slider's event); may be
+  // empty when other code calls OnSliderValueChange.
+  Platform::ObjectRef<Platform::Slider> _slider;
 
   void OnSliderValueChange(float value);
   static void Describe(Platform::ClassBuilder<RadialSliderHandle>& c);
@@ -154,6 +163,11 @@ class RadialSliderHandle final : public Platform::MonoBehaviour {
  protected:
   // The preview while a scene is edited; the program always runs in play mode, so it never turns.
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Platform::UIEvent<float>::Token _sliderToken = 0;
 };
 
 class SimpleUIRotator final : public Platform::MonoBehaviour {

@@ -18,6 +18,7 @@
 #include "platform/clip_animation.h"
 #include "platform/ui_widgets.h"
 #include "profile/store/player_profile.h"
+#include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/progression_support.h"
@@ -208,8 +209,8 @@ void UnlockItemViewModel::GoToDetails() {
       if (lobby == nullptr) return;
       if (ArsenalOpener())
         ArsenalOpener()(*lobby, _unlockedItem.EntityType);
-      else
-        lobby->OpenWindow(lobby->ArsenalWindow(), _unlockedItem.EntityType);
+      else if (auto* arsenal = dynamic_cast<ArsenalWindow*>(lobby->ArsenalWindow()))
+        arsenal->Open(_unlockedItem.EntityType, Lobby::EOpenType::Open);  // the window's own open data
       return;
     }
     case EUnlockedItemType::MultiplayerMatch:

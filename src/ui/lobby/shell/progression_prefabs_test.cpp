@@ -69,6 +69,7 @@ TEST_F(ProgressionPrefabs, EachIsRegisteredAndBuildsItsWindow) {
       {"RanksWindow", "Korvane.View.UI.RanksWindow"},
       {"EasterEggsWindow", "Korvane.View.UI.EasterEggsWindow"},
       {"MedalsWindow", "Korvane.View.UI.MedalsWindow"},
+      {"CheatsWindow", "Korvane.View.UI.CheatsWindow"},
       {"ContractsWindow", "Korvane.View.UI.ContractsWindow"},
       {"TasksWindow", "Korvane.View.UI.TasksWindow"},
       {"LevelProgressWindow", "Korvane.View.UI.LevelProgressWindow"},

@@ -228,6 +228,9 @@ void WindowHeaderViewModel::OpenLeagueAndRanks() {
       lobby->CurrentWindow() != lobby->RanksWindow())
     lobby->OpenWindow(lobby->RanksWindow());
 }
+bool WindowHeaderViewModel::IsDevBuild() const {
+  return Lobby::IsDevelopmentBuild();
+}
 void WindowHeaderViewModel::OpenCheats() {
   if (Lobby* lobby = InLobby()) {
     if (lobby->CheatsWindow() != nullptr && lobby->CurrentWindow() != lobby->CheatsWindow())
@@ -314,6 +317,7 @@ void LobbyMenuWindow::OpenProfile() {
 void LobbyMenuWindow::Describe(Platform::ClassBuilder<LobbyMenuWindow>& c) {
   c.Name("Korvane.View.UI.LobbyMenuWindow")
       .Base<Lumora::UI::SimpleOpenUIWindow>()
+      .Method("Open", &LobbyMenuWindow::OpenMenu, {"Callable"})
       .Method("OpenGameSettings", &LobbyMenuWindow::OpenGameSettings, {"Callable"})
       .Method("OpenProfile", &LobbyMenuWindow::OpenProfile, {"Callable"});
 }

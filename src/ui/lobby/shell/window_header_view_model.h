@@ -47,7 +47,8 @@ class WindowHeaderViewModel final : public Lumora::Binding::APropertyBindableBeh
   bool OfflineMode() const;
   bool MaintenanceMode() const;
   bool CdnChangeMode() const { return false; }
-  bool IsDevBuild() const { return false; }
+  // Shows the development-only widgets (the cheats button): true in development builds only.
+  bool IsDevBuild() const;
   std::string TotalOnlineCount() const;
   std::int32_t ConnectionStatus() const;
   bool Lobby_2_0() const;
@@ -84,6 +85,8 @@ class LobbyMenuWindow final : public Lumora::UI::SimpleOpenUIWindow {
  public:
   void OpenGameSettings();
   void OpenProfile();
+  // The button that shows the menu (the window's own Open with open type Open).
+  void OpenMenu() { Open(); }
   static void Describe(Platform::ClassBuilder<LobbyMenuWindow>& c);
 };
 

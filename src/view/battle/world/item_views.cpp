@@ -107,6 +107,11 @@ void ItemViews::WakeUp() {
 
 void ItemViews::Init() {
   if (_fallbackWeapon == GDI::EntityType::None) _fallbackWeapon = DefaultFallbackWeapon;
+  if (_uiInfo._playerIcons == nullptr && !_playerIconSprites.empty()) {
+    _playerIcons = std::make_shared<GDI::PlayerIcons>();
+    _playerIcons->Sprites = _playerIconSprites;
+    _uiInfo._playerIcons = _playerIcons.get();
+  }
   if (!_boxesDict.empty()) return;
   Debug::Log(Modules::Battle, "[ItemViews] - Init: Fill Views Ids");
   const GDI::GDInfo* info = Common::Engine::Game::Info();
@@ -447,7 +452,8 @@ void ItemViews::Describe(Platform::ClassBuilder<ItemViews>& c) {
       .Field("_headsBox", &ItemViews::_headsBox)
       .Field("_weaponBox", &ItemViews::_weaponBox)
       .Field("_uiInfo", &ItemViews::_uiInfo)
-      .Field("_fallbackWeapon", &ItemViews::_fallbackWeapon);
+      .Field("_fallbackWeapon", &ItemViews::_fallbackWeapon)
+      .Field("_playerIconSprites", &ItemViews::_playerIconSprites);
 }
 
 }  // namespace Korvane::View::Entities

@@ -20,6 +20,7 @@
 #include "gamedata/entity_type.h"
 #include "gamedata/mob_view_skin.h"
 #include "gamedata/owned_items.h"
+#include "gamedata/small_settings.h"
 #include "platform/component.h"
 #include "platform/task.h"
 #include "view/battle/world/entity_view.h"
@@ -130,6 +131,9 @@ class ItemViews : public Platform::MonoBehaviour, public IItemViews {
   SkinTextureEntityViewBox _weaponBox;
   View::UI::UIInfo _uiInfo;
   GDI::EntityType _fallbackWeapon;
+  // The selectable player icons (image asset names, in icon-index order): this catalogue owns the
+  // player icon set its UI info lends to the profile screens.
+  std::vector<std::string> _playerIconSprites;
 
   const View::UI::UIInfo& UIInfo() const { return _uiInfo; }
   View::UI::UIInfo& UIInfo() { return _uiInfo; }
@@ -203,6 +207,7 @@ class ItemViews : public Platform::MonoBehaviour, public IItemViews {
 
   std::unordered_map<std::uint16_t, EntityViewBox*> _boxesDict;
   std::shared_ptr<GDI::LocalizationInfo> _builtInTables;
+  std::shared_ptr<GDI::PlayerIcons> _playerIcons;  // shared by copies, as their UI info points to it
 };
 
 // [SECTION] Templates
