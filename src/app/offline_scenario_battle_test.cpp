@@ -175,7 +175,10 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
        {"ProcessExpect (ScopeFrame shown): result True", "ProcessExpect (ScopeFrame hidden): result True",
         "ProcessExpect (PauseMenu shown): result True", "ProcessExpect (GameSettings shown): result True",
         "ProcessExpect (GameSettings hidden): result True", "ProcessExpect (PauseMenu hidden): result True",
-        "ProcessExpect (ActivePerk1/Active shown): result True"})
+        "ProcessExpect (ActivePerk1/Active hidden): result True",
+        "ProcessExpect (ActivePerk1/Active shown): result True",
+        "ProcessExpect (ExplosiveAmmoButton/Active hidden): result True",
+        "ProcessExpect (ExplosiveAmmoButton/Active shown): result True"})
     EXPECT_TRUE(Contains(log, line)) << line;
   for (const char* control :
        {"FireButton", "ReloadButton", "MoveRight", "MoveLeft", "CoverButton", "MedkitButton", "DroneButton",
@@ -199,6 +202,15 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   if (!firstCamera.empty()) {
     EXPECT_EQ(firstCamera, "Cover");
   }
+
+  // The match clock counted down over the two seconds between its reads.
+  const std::vector<std::string> clock = Reads(log, "MatchTimeText");
+  ASSERT_EQ(clock.size(), 2u);
+  EXPECT_NE(clock[0], clock[1]);
+  // Explosive ammo switched on, and the shots in the sights spent its rounds.
+  const std::vector<std::string> rounds = Reads(log, "ExplosiveAmmoButton/Count");
+  ASSERT_EQ(rounds.size(), 2u);
+  EXPECT_LT(std::stoi(rounds[1]), std::stoi(rounds[0]));
 
   // A drone was sent: its count went down by one over the tap. (The medkit's tap is taken, but whether
   // the pawn uses it depends on its state at that moment, so its count is only read.)

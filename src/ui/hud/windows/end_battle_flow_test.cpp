@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "battle/world/battle_world_classes.h"
 #include "gamedata/small_settings.h"
 #include "platform/ui_execute_events.h"
 #include "platform/ui_widgets.h"
@@ -27,6 +28,7 @@ class EndBattleFlowTest : public Testing::HudTest, public ::testing::WithParamIn
  protected:
   void SetUp() override {
     HudTest::SetUp();
+    Battle::RegisterBattleWorldClasses();  // the shipped HUD's battle map carries the map's point groups
     std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/battle/assets" /
                      (GetParam() + ".json"));
     const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/world/battle_world_classes.h"
 #include "core/content_loader.h"
 #include "core/state_manager.h"
 #include "gamedata/levels_info.h"
@@ -64,6 +65,7 @@ class EndBattleWindowsTest : public Testing::HudTest {
   void SetUp() override {
     HudTest::SetUp();
     RegisterLobbyShellClasses();
+    Battle::RegisterBattleWorldClasses();  // the shipped HUD's battle map carries the map's point groups
     Platform::Folders::SetStreamingAssetsPath(
         (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Common::Core::BuiltInContentLoader::InstallAssetLoader();
