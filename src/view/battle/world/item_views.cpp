@@ -145,9 +145,12 @@ EntityViewBox* ItemViews::FindBox(GDI::EntityType id, bool logMissing) {
 Platform::Task<Platform::GameObject*> ItemViews::GetEntityView(GDI::EntityType id,
                                                                Platform::Transform* parent, bool enable,
                                                                ViewVariant variant) {
+  // The parent may go while the template loads (its view is destroyed at a battle's end): no copy then.
+  const Platform::ObjectRef<Platform::Transform> parentRef(parent);
   Platform::Task<Platform::GameObject*> load = GetEntityViewTemplate<Platform::GameObject>(id, variant);
   Platform::GameObject* source = co_await load;
   if (source == nullptr) co_return nullptr;
+  if (parent != nullptr && !parentRef) co_return nullptr;
   const bool wasActive = source->activeSelf();
   source->SetActive(false);
   Platform::GameObject* copy = Platform::Instantiate(*source, parent);

@@ -133,6 +133,16 @@ TEST_F(ItemViewsTest, ViewsAreCopiedInactiveAndActivatedOnlyWhenAsked) {
   EXPECT_NE(hidden, templateObject);
 }
 
+TEST_F(ItemViewsTest, AParentDestroyedWhileTheTemplateLoadsGetsNoCopy) {
+  // A battle's end destroys the view a copy was meant for while its template still loads.
+  auto* holder = Platform::GameObject::Create("Holder", &Platform::SceneManager::Main().ActiveScene());
+  Platform::Task<Platform::GameObject*> task =
+      views.GetEntityView(Fallback, &holder->transform(), true, ViewVariant::Default);
+  ASSERT_FALSE(task.IsCompleted()) << "the template loads over frames";
+  Platform::Destroy(holder);
+  EXPECT_EQ(Run(std::move(task)), nullptr);
+}
+
 TEST_F(ItemViewsTest, WeaponViewFallsBackAndCarriesItsModules) {
   ItemViews withoutFallback = views;
   withoutFallback._weaponToolsBox._assets[0] = AssetRef("Broken");
