@@ -9,6 +9,7 @@
 
 #include "battle/world/battle_world_classes.h"
 #include "gamedata/small_settings.h"
+#include "platform/renderer.h"
 #include "platform/ui_execute_events.h"
 #include "platform/ui_widgets.h"
 #include "ui/hud/hud_test_support_test.h"
@@ -28,7 +29,9 @@ class EndBattleFlowTest : public Testing::HudTest, public ::testing::WithParamIn
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    Battle::RegisterBattleWorldClasses();  // the shipped HUD's battle map carries the map's point groups
+    // The shipped HUD's battle map carries the map's point groups, its concentration effect a mesh.
+    Battle::RegisterBattleWorldClasses();
+    Platform::RegisterRenderers();
     std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/battle/assets" /
                      (GetParam() + ".json"));
     const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
