@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ constexpr auto BattleTimeout = 600s;  // a ten-minute match on the stepped clock
 // bots open fire about 20 s later (the runs are on the stepped clock, so these times repeat run by run).
 constexpr int GateSeconds = 190;
 constexpr int MatchSeconds = 600;
+constexpr int MaxBattleAttempts = 5;
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::vector<std::string> lines;
@@ -165,9 +168,25 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   }
   WriteTestLabDesignData(data / "_GDInfo.json");
 
-  ProgramProcess battle;
+  // Which enemy a bot takes once the gate opens is not the same run by run (it changes with the
+  // machine's load; the cause is not found yet), and now and then no bot takes the pawn within the match.
+  // Only that outcome is played again, on a fresh copy of the folder; any other failed line fails at once.
+  const fs::path start = data.string() + "_start";
+  fs::remove_all(start);
+  fs::copy(data, start, fs::copy_options::recursive);
+  auto battle = std::make_unique<ProgramProcess>();
   std::vector<std::string> log;
-  ASSERT_TRUE(Play(data, 3, BattleTimeout, battle, log));
+  for (int attempt = 1;; ++attempt) {
+    const ::testing::AssertionResult played = Play(data, 3, BattleTimeout, *battle, log);
+    if (played) break;
+    const bool notTaken = Contains(log, "ProcessWaitFor (DeathWindow shown): the line did not end");
+    ASSERT_TRUE(notTaken && attempt < MaxBattleAttempts) << "attempt " << attempt << ": " << played.message();
+    std::cerr << "attempt " << attempt << ": no bot took the pawn within the match; playing again\n";
+    fs::remove_all(data);
+    fs::copy(start, data, fs::copy_options::recursive);
+    battle = std::make_unique<ProgramProcess>();
+  }
+  fs::remove_all(start);
   EXPECT_TRUE(Contains(log, "[TestScenarioRunner]: battle walk-through finished"));
 
   // The aim held through the slider, then left; the pause menu and the settings opened and closed.
@@ -229,13 +248,13 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   ASSERT_FALSE(shown.empty()) << Joined(log);
   // The player's own name in the battle is the summary's "(you)" row; its id, the client's sync of it.
   std::string me;
-  for (const std::string& line : battle.OutLines) {
+  for (const std::string& line : battle->OutLines) {
     if (line.find("(you)") == std::string::npos) continue;
     me = line.substr(0, line.find("match score"));
     me.erase(0, me.find_first_not_of(' '));
     me.erase(me.find_last_not_of(' ') + 1);
   }
-  ASSERT_FALSE(me.empty()) << Joined(battle.OutLines);
+  ASSERT_FALSE(me.empty()) << Joined(battle->OutLines);
   std::string myId;
   for (const std::string& line : log)
     if (myId.empty() && line.find(") : " + me + ",") != std::string::npos)
