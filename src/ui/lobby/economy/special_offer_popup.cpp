@@ -1,4 +1,4 @@
-// The special-offer popup; see special_offer_popup.h.
+// The popup of one held offer over the lobby; see the header.
 #include "ui/lobby/economy/special_offer_popup.h"
 
 #include "game/game_view.h"

@@ -1,4 +1,4 @@
-// Popup that shows one held special offer over the lobby. It opens and closes itself, outside the window
+// Popup that shows one held offer over the lobby. It opens and closes itself, outside the window
 // history. The close button shows once _delayButtonClose has passed; an Ok buy or the offer running out
 // closes it, and any other answer rebinds it. Main thread only.
 #pragma once
