@@ -28,6 +28,8 @@
 
 namespace {
 
+using Korvane::App::Testing::FileLines;
+using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::ProgramProcess;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -39,19 +41,6 @@ constexpr auto BattleTimeout = 600s;  // a ten-minute match on the stepped clock
 constexpr int GateSeconds = 190;
 constexpr int MatchSeconds = 600;
 constexpr int MaxBattleAttempts = 5;
-
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
-}
 
 // The text between the first `open` after `from` and the next `close`; empty when either is missing.
 std::string Between(const std::string& line, const std::string& open, const std::string& close,
@@ -126,8 +115,8 @@ void WriteTestLabDesignData(const fs::path& file) {
                      {}))
     return ::testing::AssertionFailure() << "the program did not start";
   const std::optional<int> code = program.WaitForExit(timeout);
-  log = Lines(data / "korvane.log");
-  if (!code.has_value()) return ::testing::AssertionFailure() << "no exit in time\n" << Joined(log);
+  log = FileLines(data / "korvane.log");
+  if (!code.has_value()) return ::testing::AssertionFailure() << "no exit in time\n" << JoinedLines(log);
   std::vector<std::string> failures;
   for (const std::string& line : log) {
     if (line.find("[Error] [TestScenarioRunner]") != std::string::npos ||
@@ -136,8 +125,9 @@ void WriteTestLabDesignData(const fs::path& file) {
       failures.push_back(line);
   }
   if (*code != 0 || !failures.empty())
-    return ::testing::AssertionFailure() << "scenario " << scenario << " exit " << *code << "\n"
-                                         << Joined(failures) << Joined(program.ErrLines) << Joined(log);
+    return ::testing::AssertionFailure()
+           << "scenario " << scenario << " exit " << *code << "\n"
+           << JoinedLines(failures) << JoinedLines(program.ErrLines) << JoinedLines(log);
   return ::testing::AssertionSuccess();
 }
 
@@ -245,7 +235,7 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     shown = Between(log[i], "ProcessExpect (KillerName nottext \"Mistery\"): shows \"", "\"");
     windowLine = i;
   }
-  ASSERT_FALSE(shown.empty()) << Joined(log);
+  ASSERT_FALSE(shown.empty()) << JoinedLines(log);
   // The player's own name in the battle is the summary's "(you)" row; its id, the client's sync of it.
   std::string me;
   for (const std::string& line : battle->OutLines) {
@@ -254,7 +244,7 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     me.erase(0, me.find_first_not_of(' '));
     me.erase(me.find_last_not_of(' ') + 1);
   }
-  ASSERT_FALSE(me.empty()) << Joined(battle->OutLines);
+  ASSERT_FALSE(me.empty()) << JoinedLines(battle->OutLines);
   std::string myId;
   for (const std::string& line : log)
     if (myId.empty() && line.find(") : " + me + ",") != std::string::npos)
@@ -283,7 +273,7 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
                 line.find("match score") != std::string::npos && line.find("(you)") == std::string::npos);
     }
     EXPECT_TRUE(listed) << "the name shown (" << shown << ") is another player of the match\n"
-                        << Joined(battle->OutLines);
+                        << JoinedLines(battle->OutLines);
   }
 
   // The end of the battle: its summary, the mode's scores and the rewards, then the lobby.

@@ -20,6 +20,8 @@
 
 namespace {
 
+using Korvane::App::Testing::FileLines;
+using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::ProgramProcess;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -28,19 +30,6 @@ namespace fs = std::filesystem;
 // minutes of game time) in well under a minute there, the returning player's in less.
 constexpr auto ScriptTimeout = 100s;
 constexpr auto ReturnTimeout = 60s;
-
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
-}
 
 std::size_t Count(const std::vector<std::string>& lines, const std::string& text) {
   std::size_t n = 0;
@@ -67,15 +56,15 @@ void ExpectEveryLinePassed(const std::vector<std::string>& log) {
 // The quiet console: nothing on standard error, and on standard output the run's start, a line per battle
 // start and end and per lobby reached, and the summary.
 void ExpectTheRunsSteps(const ProgramProcess& program, std::size_t battles, std::size_t lobbies) {
-  EXPECT_TRUE(program.ErrLines.empty()) << Joined(program.ErrLines);
+  EXPECT_TRUE(program.ErrLines.empty()) << JoinedLines(program.ErrLines);
   const auto& out = program.OutLines;
-  EXPECT_EQ(Count(out, "on the stepped clock; the log is in"), 1u) << Joined(out);
-  EXPECT_EQ(Count(out, "] battle started: "), battles) << Joined(out);
-  EXPECT_EQ(Count(out, "] battle ended: place "), battles) << Joined(out);
-  EXPECT_EQ(Count(out, "] lobby reached"), lobbies) << Joined(out);
+  EXPECT_EQ(Count(out, "on the stepped clock; the log is in"), 1u) << JoinedLines(out);
+  EXPECT_EQ(Count(out, "] battle started: "), battles) << JoinedLines(out);
+  EXPECT_EQ(Count(out, "] battle ended: place "), battles) << JoinedLines(out);
+  EXPECT_EQ(Count(out, "] lobby reached"), lobbies) << JoinedLines(out);
   EXPECT_EQ(Count(out, "(match score with bonuses)"), 1u) << "the summary names its two scores";
   EXPECT_EQ(Count(out, "(you)"), 1u) << "the summary marks the player's own slot";
-  EXPECT_LT(out.size(), 40u) << "a few lines, not the log:\n" << Joined(out);
+  EXPECT_LT(out.size(), 40u) << "a few lines, not the log:\n" << JoinedLines(out);
 }
 
 TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturningPlayerAnother) {
@@ -87,9 +76,9 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturni
       {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario", "0"},
       {}));
   const std::optional<int> code = client.WaitForExit(ScriptTimeout);
-  const std::vector<std::string> log = Lines(data / "korvane.log");
-  ASSERT_TRUE(code.has_value()) << Joined(client.OutLines) << Joined(log);
-  EXPECT_EQ(*code, 0) << Joined(client.ErrLines) << Joined(log);
+  const std::vector<std::string> log = FileLines(data / "korvane.log");
+  ASSERT_TRUE(code.has_value()) << JoinedLines(client.OutLines) << JoinedLines(log);
+  EXPECT_EQ(*code, 0) << JoinedLines(client.ErrLines) << JoinedLines(log);
   ExpectEveryLinePassed(log);
   for (const char* button : {"ContinueAsGuest", "RightButton", "LeftButton"}) {
     EXPECT_EQ(Count(log, std::string("ProcessClick (") + button + "): click to " + button + ", result True"),
@@ -102,7 +91,7 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturni
   EXPECT_GE(Count(log, "[TriggerBase]-[Fire] Trigger StartMatchTrigger"), 1u) << "onboarding hints fired";
   EXPECT_EQ(Count(log, "[TestScenarioRunner]: first session finished"), 1u);
   ExpectTheRunsSteps(client, 2, 2);
-  EXPECT_EQ(Count(client.OutLines, "matches played 2"), 1u) << Joined(client.OutLines);
+  EXPECT_EQ(Count(client.OutLines, "matches played 2"), 1u) << JoinedLines(client.OutLines);
   EXPECT_TRUE(fs::exists(data / "cache.cfg")) << "the profile cache file is saved";
 
   // The returning player's run on that folder: the saved profile, no dialog and no onboarding, a match.
@@ -112,9 +101,9 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturni
       {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario", "1"},
       {}));
   const std::optional<int> returned = again.WaitForExit(ReturnTimeout);
-  const std::vector<std::string> second = Lines(data / "korvane.log");
-  ASSERT_TRUE(returned.has_value()) << Joined(again.OutLines) << Joined(second);
-  EXPECT_EQ(*returned, 0) << Joined(again.ErrLines) << Joined(second);
+  const std::vector<std::string> second = FileLines(data / "korvane.log");
+  ASSERT_TRUE(returned.has_value()) << JoinedLines(again.OutLines) << JoinedLines(second);
+  EXPECT_EQ(*returned, 0) << JoinedLines(again.ErrLines) << JoinedLines(second);
   ExpectEveryLinePassed(second);
   EXPECT_EQ(Count(second, "[TestScenarioRunner]: returning player finished"), 1u);
   EXPECT_EQ(Count(second, "ContinueAsGuest"), 0u) << "no login dialog";
@@ -122,8 +111,8 @@ TEST(OfflineScenarioTest, TheFirstSessionPlaysBothOnboardingMatchesAndTheReturni
   EXPECT_EQ(Count(second, "[OnboardingScenes] - Load"), 0u) << "no onboarding scene";
   EXPECT_EQ(Count(second, "[TriggerBase]-[Fire]"), 0u) << "no onboarding hint";
   ExpectTheRunsSteps(again, 1, 2);
-  EXPECT_EQ(Count(again.OutLines, "matches played 3"), 1u) << Joined(again.OutLines);
-  EXPECT_EQ(Lines(data / "korvane.log.1"), log) << "the first run's log is kept beside the second's";
+  EXPECT_EQ(Count(again.OutLines, "matches played 3"), 1u) << JoinedLines(again.OutLines);
+  EXPECT_EQ(FileLines(data / "korvane.log.1"), log) << "the first run's log is kept beside the second's";
   fs::remove_all(data);
 }
 

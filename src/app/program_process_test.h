@@ -218,4 +218,18 @@ inline void WriteShortMatchDesignData(const std::filesystem::path& file, int sec
   std::ofstream(file) << document.dump();
 }
 
+// The lines of a text file (a run's korvane.log), and lines joined back for a failure message.
+inline std::vector<std::string> FileLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
 }  // namespace Korvane::App::Testing
