@@ -1,26 +1,18 @@
 // The content's battle walk-through (test-lab scenario 3) played by the built program in the offline role
-// on the folder of a returning player (scenario 0 makes it): a match from the lobby's play button played
-// through the shipped HUD (aim held, fire, reload, both moves, cover, every consumable and perk shown, the
-// pause menu and the in-battle settings), a death answered through the death window, which names the
-// killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line passed.
-//
-// The test lab's design data (written into the folder before scenario 3, as a downloaded copy would be)
-// makes the death come after the controls and never before: the bots hold their fire until a fixed time
-// after the process started, then fight (see WriteTestLabDesignData). It also makes matches ten minutes
-// long and shows the drone button in every match. Analytics go to a closed loopback port; every wait is
-// bounded.
+// on the folder of a returning player (scenario 0 makes it), on the shipped design data: the target range
+// of the regular events played through the shipped HUD (aim held, fire, reload, both moves, cover, every
+// consumable and the perk, the pause menu and the in-battle settings) and left through the pause menu;
+// then a fast battle from the lobby's play button, a death answered through the death window, which names
+// the killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line passed.
+// Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +27,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
-constexpr auto BattleTimeout = 600s;  // a ten-minute match on the stepped clock of a loaded sanitizer build
-// Process seconds before the bots fight: the script's controls end about 95 s into the process and the
-// bots open fire about 20 s later (the runs are on the stepped clock, so these times repeat run by run).
-constexpr int GateSeconds = 190;
-constexpr int MatchSeconds = 600;
-constexpr int MaxBattleAttempts = 5;
+constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
+constexpr int MaxBattleAttempts = 3;
 
 // The text between the first `open` after `from` and the next `close`; empty when either is missing.
 std::string Between(const std::string& line, const std::string& open, const std::string& close,
@@ -50,60 +38,6 @@ std::string Between(const std::string& line, const std::string& open, const std:
   const std::size_t end = line.find(close, start + open.size());
   return end == std::string::npos ? std::string()
                                   : line.substr(start + open.size(), end - start - open.size());
-}
-
-// The shipped design data as the test lab's copy (a newer version): bots that hold their fire until the
-// process has run GateSeconds and then take any enemy they see, in every direction; longer matches; the
-// drone button in every match. Every bot brain weighs its choices each decision: idling weighs 5, taking a
-// target weighs nothing until the bot has been without one for GateSeconds (counted from the process's
-// start, since a bot that never had a target has had none since then), and then 50 times its attention;
-// shooting at its target weighs 50 times its aggression. The other reasons to take a target or shoot
-// weigh nothing, so no bot fights before the gate however it is hit or what it sees.
-void WriteTestLabDesignData(const fs::path& file) {
-  std::ifstream shipped(fs::path(KORVANE_CONTENT_DIR) / "resources" / "_GDInfo.json");
-  nlohmann::ordered_json document = nlohmann::ordered_json::parse(shipped);
-  auto& root = document["Korvane.GDI.GDInfo"];
-  root["_version"] = std::to_string(std::stoi(root["_version"].get<std::string>()) + 1);
-  const auto zero = [](nlohmann::ordered_json& weight) {
-    for (auto& [type, fields] : weight.items())
-      for (const char* key : {"StartWeight", "FinishWeight", "FalseWeight", "TrueWeight"})
-        if (fields.contains(key)) fields[key] = "0";
-  };
-  int brains = 0;
-  std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& node) {
-    if (node.is_object()) {
-      for (auto& [key, value] : node.items()) {
-        if (key == "DronesHudEnabled") value = "True";
-        if (key == "SearchViewAngle") value = "179";
-        if (key == "Korvane.GDI.Matches.MatchSetting" && value.contains("Duration"))
-          value["Duration"] = std::to_string(MatchSeconds);
-        if (key == "Korvane.GDI.AI.BrainSettings") {
-          ++brains;
-          for (auto& [name, weight] : value.items()) {
-            const bool setTarget = name.rfind("SetTarget_", 0) == 0 && name != "SetTarget_Cooldown";
-            if (setTarget || name == "Attack_HP" || name == "Attack_LastAttackTime" ||
-                name == "Attack_TargetInCover")
-              zero(weight);
-          }
-          value["SetTarget_HasNoTargetTime"] = {{"Korvane.GDI.AI.StepWeight",
-                                                 {{"StartInput", std::to_string(GateSeconds)},
-                                                  {"StartWeight", "0"},
-                                                  {"FinishInput", std::to_string(GateSeconds + 1)},
-                                                  {"FinishWeight", "50"}}}};
-          value["Attack_HasTarget"] = {
-              {"Korvane.GDI.AI.BooleanWeight", {{"FalseWeight", "0"}, {"TrueWeight", "50"}}}};
-          value["Idle_Base"] = "5";
-        }
-        walk(value);
-      }
-    } else if (node.is_array()) {
-      for (auto& item : node) walk(item);
-    }
-  };
-  walk(document);
-  ASSERT_GT(brains, 0) << "the design data has bot brains";
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << document.dump();
 }
 
 // Runs one scenario on the folder to its end; its log, read back from korvane.log.
@@ -156,11 +90,10 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     std::vector<std::string> log;
     ASSERT_TRUE(Play(data, 0, FirstTimeout, first, log));
   }
-  WriteTestLabDesignData(data / "_GDInfo.json");
 
-  // Which enemy a bot takes once the gate opens is not the same run by run (it changes with the
-  // machine's load; the cause is not found yet), and now and then no bot takes the pawn within the match.
-  // Only that outcome is played again, on a fresh copy of the folder; any other failed line fails at once.
+  // Which enemy a bot takes is the bots' choice, and now and then none takes the pawn within the fast
+  // battle. Only that outcome is played again, on a fresh copy of the folder; any other failed line fails
+  // at once.
   const fs::path start = data.string() + "_start";
   fs::remove_all(start);
   fs::copy(data, start, fs::copy_options::recursive);
@@ -179,7 +112,8 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   fs::remove_all(start);
   EXPECT_TRUE(Contains(log, "[TestScenarioRunner]: battle walk-through finished"));
 
-  // The aim held through the slider, then left; the pause menu and the settings opened and closed.
+  // In the target range: the aim held through the slider, then left; the pause menu and the settings
+  // opened and closed; the range left through the pause menu's leave question.
   for (const char* line :
        {"ProcessExpect (ScopeFrame shown): result True", "ProcessExpect (ScopeFrame hidden): result True",
         "ProcessExpect (PauseMenu shown): result True", "ProcessExpect (GameSettings shown): result True",
@@ -187,20 +121,25 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
         "ProcessExpect (ActivePerk1/Active hidden): result True",
         "ProcessExpect (ActivePerk1/Active shown): result True",
         "ProcessExpect (ExplosiveAmmoButton/Active hidden): result True",
-        "ProcessExpect (ExplosiveAmmoButton/Active shown): result True"})
+        "ProcessExpect (ExplosiveAmmoButton/Active shown): result True",
+        "ProcessExpect (LeavePopupOffline shown): result True",
+        "ProcessExpect (MatchGroupWindow hidden): result True"})
     EXPECT_TRUE(Contains(log, line)) << line;
   for (const char* control :
        {"FireButton", "ReloadButton", "MoveRight", "MoveLeft", "CoverButton", "MedkitButton", "DroneButton",
         "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1", "PauseButton", "SettingsButton",
-        "CloseButton", "ResumeButton", "PlayButton"})
+        "CloseButton", "ResumeButton", "EventsButton", "LeaveButton", "RightButton", "BackButton",
+        "PlayButton"})
     EXPECT_TRUE(
         Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
         << control;
-  // The first cover tap took the pawn into cover (the camera follows it), unless its point has none (a
-  // spawn point without cover keeps the first-person camera, and the tap does nothing).
+  // In the range, the first cover tap took the pawn into cover (the camera follows it), unless its point
+  // has none (a point without cover keeps the first-person camera, and the tap does nothing). The camera
+  // changes looked at end with the leave tap, whose lobby frees the camera.
   bool afterTap = false;
   std::string firstCamera;
   for (std::size_t i = 0; i < log.size() && firstCamera.empty(); ++i) {
+    if (log[i].find("ProcessClick (LeaveButton)") != std::string::npos) break;
     if (log[i].find("ProcessClick (CoverButton): click to CoverButton, result True") != std::string::npos) {
       if (afterTap) break;  // the second tap came with no camera change after the first
       afterTap = true;

@@ -225,9 +225,12 @@ TEST_F(BotMatchTest, EveryPawnKindFiresFromWhereTheBrainAimsFrom) {
 // with no seat filled.
 TEST_F(BotMatchTest, AMobWavesSessionIsCountedButNeverAdvanced) {
   StartHost("Map_Cuba");
-  const GDI::EntityType waves(0xC101);
-  const GameModes::BattleMatchSetting setting(waves, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
-  ASSERT_TRUE(root->SpawnServerSession(900, 1, waves, 5, 1, setting, {}, {}));
+  // The shipped design data offers no mob-waves match (nothing could play it): the target range, a match
+  // with the same extension, stands in with its record's mode set to mob waves.
+  const GDI::EntityType range(0xC102);
+  GameModes::BattleMatchSetting setting(range, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  setting._mode = GDI::EGameMode::PveMobWaves;
+  ASSERT_TRUE(root->SpawnServerSession(900, 1, range, 5, 1, setting, {}, {}));
   for (int i = 0; i < 45; ++i) Frame();
   EXPECT_EQ(Record().State(), S::Init);
   int players = 0;

@@ -30,7 +30,7 @@ using View::UI::ContractViewModel;
 using Stage = StateManager::GameLoadingStageKind;
 using MenuStage = StateManager::MenuLoadingStageKind;
 
-constexpr std::uint16_t ShippedMatch = 0xC101;  // a multiplayer match of the shipped design data
+constexpr std::uint16_t ShippedMatch = 0xC001;  // a multiplayer match of the shipped design data
 
 class LoaderViewTest : public GameViewTest {
  protected:
