@@ -1,10 +1,10 @@
 // The content's battle walk-through (test-lab scenario 3) played by the built program in the offline role
 // on the folder of a returning player (scenario 0 makes it), on the shipped design data: the target range
 // of the regular events played through the shipped HUD (aim held, fire, reload, both moves, cover, every
-// consumable and the perk, the pause menu and the in-battle settings) and left through the pause menu;
-// then a fast battle from the lobby's play button, a death answered through the death window, which names
-// the killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line passed.
-// Analytics go to a closed loopback port; every wait is bounded.
+// consumable and each of the three perks, the pause menu and the in-battle settings) and left through the
+// pause menu; then a fast battle from the lobby's play button, a death answered through the death window,
+// which names the killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line
+// passed. Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
 #include <filesystem>
@@ -120,15 +120,18 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
         "ProcessExpect (GameSettings hidden): result True", "ProcessExpect (PauseMenu hidden): result True",
         "ProcessExpect (ActivePerk1/Active hidden): result True",
         "ProcessExpect (ActivePerk1/Active shown): result True",
+        "ProcessExpect (ActivePerk2/Active shown): result True",
+        "ProcessExpect (ActivePerk3/Active shown): result True",
         "ProcessExpect (ExplosiveAmmoButton/Active hidden): result True",
         "ProcessExpect (ExplosiveAmmoButton/Active shown): result True",
         "ProcessExpect (LeavePopupOffline shown): result True",
         "ProcessExpect (MatchGroupWindow hidden): result True"})
     EXPECT_TRUE(Contains(log, line)) << line;
   for (const char* control :
-       {"FireButton", "ReloadButton", "MoveRight", "MoveLeft", "CoverButton", "MedkitButton", "DroneButton",
-        "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1", "PauseButton", "SettingsButton",
-        "CloseButton", "ResumeButton", "EventsButton", "LeaveButton", "RightButton", "BackButton",
+       {"FireButton",   "ReloadButton", "MoveRight",           "MoveLeft",       "CoverButton",
+        "MedkitButton", "DroneButton",  "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1",
+        "ActivePerk2",  "ActivePerk3",  "PauseButton",         "SettingsButton", "CloseButton",
+        "ResumeButton", "EventsButton", "LeaveButton",         "RightButton",    "BackButton",
         "PlayButton"})
     EXPECT_TRUE(
         Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))

@@ -14,6 +14,8 @@
 #include "gamedata/map_info.h"
 #include "gamedata/mob_info.h"
 #include "gamedata/mob_view_skin.h"
+#include "gamedata/perk_settings.h"
+#include "gamedata/perks_section.h"
 #include "gamedata/server_settings.h"
 #include "gamedata/skins_info.h"
 #include "gamedata/small_settings.h"
@@ -130,6 +132,27 @@ TEST_F(ShippedContent, BattleSettingsMobsAndBotsAreComplete) {
   }
   ASSERT_NE(_root->BotProgression(), nullptr);
   EXPECT_EQ(_root->BotProgression()->GetSvdDamagePercentFor(6), Vector2Record(170, 190));
+}
+
+// The concentration perk slows the game: the time scale is 1 over its multiplier, so every level's
+// multiplier is above 1 (a multiplier below 1 would run the battle faster while the perk is on).
+TEST_F(ShippedContent, EveryConcentrationLevelSlowsTheGame) {
+  const auto* perks = _root->Perks();
+  ASSERT_NE(perks, nullptr);
+  int found = 0;
+  for (const auto& item : perks->Types()) {
+    const auto* perk = dynamic_cast<const Perks::Active::ConcentrationPerkSettings*>(item.get());
+    if (perk == nullptr) continue;
+    ++found;
+    using Perks::BuffLevel;
+    for (BuffLevel level : {BuffLevel::BaseLevel, BuffLevel::Level1, BuffLevel::Level2, BuffLevel::Level3,
+                            BuffLevel::Level4, BuffLevel::Level5}) {
+      const auto* params = perk->GetParams(level);
+      ASSERT_NE(params, nullptr) << static_cast<int>(level);
+      EXPECT_GT(params->SlowMoMult, 1.0f) << static_cast<int>(level);
+    }
+  }
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(ShippedContent, SmallSettingsArePresent) {

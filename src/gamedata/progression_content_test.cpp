@@ -180,11 +180,13 @@ TEST_F(ShippedProgression, EveryModeHasAMatchAndEveryMatchResolves) {
       EXPECT_TRUE(Is<ShootTypeInfo>(match->PredefinedWeapon().Type()));
     }
   }
+  // Every mode the host plays has a match; the mob-waves mode, which it does not play, has none.
   for (EGameMode mode :
        {EGameMode::DeathMatch, EGameMode::TeamDeathMatch, EGameMode::Duel, EGameMode::ScoredDeathMatch,
-        EGameMode::ScoredTeamDeathMatch, EGameMode::DeathMatchLastStand, EGameMode::PveMobWaves,
-        EGameMode::PveShootTargets, EGameMode::RoyalSandbox})
+        EGameMode::ScoredTeamDeathMatch, EGameMode::DeathMatchLastStand, EGameMode::PveShootTargets,
+        EGameMode::RoyalSandbox})
     EXPECT_TRUE(modes.contains(mode)) << static_cast<int>(mode);
+  EXPECT_FALSE(modes.contains(EGameMode::PveMobWaves));
   for (const auto& random : matches->Randoms()) EXPECT_TRUE(Is<MatchInfo>(random.Match));
   EXPECT_LT(matches->SeasonStartDate(), matches->SeasonEndDate());
 }

@@ -244,5 +244,20 @@ TEST_F(BotMatchTest, AMobWavesSessionIsCountedButNeverAdvanced) {
   EXPECT_EQ(ErrorLines(), 0u);
 }
 
+// The campaign's runway match, one player against four, is a team fight the host plays: its session
+// leaves Init and seats its five players.
+TEST_F(BotMatchTest, TheCampaignRunwayMatchStartsAndSeatsOneAgainstFour) {
+  StartHost("Map_Airport");
+  const GDI::EntityType runway(0xC803);
+  const GameModes::BattleMatchSetting setting(runway, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  ASSERT_TRUE(root->SpawnServerSession(901, 1, runway, 5, 1, setting, {}, {}));
+  for (int i = 0; i < 45 && Record().State() != S::GameLoop; ++i) Frame();
+  EXPECT_EQ(Record().State(), S::GameLoop);
+  int players = 0;
+  for (const Entity e : EntitiesWorld::EnumeratePlayers(1)) players += e.IsNull() ? 0 : 1;
+  EXPECT_EQ(players, 5);
+  EXPECT_EQ(ErrorLines(), 0u);
+}
+
 }  // namespace
 }  // namespace Korvane::Battle::Testing
