@@ -136,22 +136,32 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     EXPECT_TRUE(
         Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
         << control;
-  // In the range, the first cover tap took the pawn into cover (the camera follows it), unless its point
-  // has none (a point without cover keeps the first-person camera, and the tap does nothing). The camera
-  // changes looked at end with the leave tap, whose lobby frees the camera.
-  bool afterTap = false;
-  std::string firstCamera;
-  for (std::size_t i = 0; i < log.size() && firstCamera.empty(); ++i) {
-    if (log[i].find("ProcessClick (LeaveButton)") != std::string::npos) break;
-    if (log[i].find("ProcessClick (CoverButton): click to CoverButton, result True") != std::string::npos) {
-      if (afterTap) break;  // the second tap came with no camera change after the first
-      afterTap = true;
-    } else if (afterTap && log[i].find("[CameraController] - CameraType: ") != std::string::npos) {
-      firstCamera = log[i].substr(log[i].find(" to ") + 4);
+  // In the range each move tap took the pawn along a segment to the next point of its group (the camera
+  // follows the run), and the cover tap switched cover: out of the cover the run ended in, or into cover
+  // when the pawn stood in the open (a point without cover keeps the first-person camera, and the tap
+  // does nothing).
+  const auto cameraAround = [&log](const std::string& click, bool before) {
+    const std::string tap = "ProcessClick (" + click + "): click to " + click + ", result True";
+    std::string last;
+    bool after = false;
+    for (const std::string& line : log) {
+      if (line.find(tap) != std::string::npos) {
+        if (before) return last;
+        after = true;
+      } else if (after && line.find("[TestScenarioRunner] - ProcessClick") != std::string::npos) {
+        return std::string();  // the next tap came first
+      } else if (line.find("[CameraController] - CameraType: ") != std::string::npos) {
+        last = line.substr(line.find(" to ") + 4);
+        if (after) return last;
+      }
     }
-  }
-  if (!firstCamera.empty()) {
-    EXPECT_EQ(firstCamera, "Cover");
+    return before ? last : std::string();
+  };
+  EXPECT_EQ(cameraAround("MoveRight", false), "MoveAlongSegment");
+  EXPECT_EQ(cameraAround("MoveLeft", false), "MoveAlongSegment");
+  const std::string coverCamera = cameraAround("CoverButton", false);
+  if (!coverCamera.empty()) {
+    EXPECT_EQ(coverCamera, cameraAround("CoverButton", true) == "Cover" ? "Fpc" : "Cover");
   }
 
   // The match clock counted down over the two seconds between its reads.
