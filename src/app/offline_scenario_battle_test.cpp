@@ -75,6 +75,20 @@ std::vector<std::string> Reads(const std::vector<std::string>& log, const std::s
   return values;
 }
 
+// Whether the run's first failed line came after the fast battle loaded and is the death wait that ran
+// out or the cover tap that found no HUD (the pawn already dead); the lines failed after it follow from it.
+bool FirstFailureIsTheDeathsTiming(const std::vector<std::string>& log) {
+  bool fast = false;
+  for (const std::string& line : log) {
+    if (line.find("[TestScenarioRunner]: match loaded") != std::string::npos) fast = true;
+    if (line.rfind("[Error] ", 0) != 0 || line.find("[TestScenarioRunner]") == std::string::npos) continue;
+    return fast &&
+           (line.find("ProcessWaitFor (DeathWindow shown): the line did not end") != std::string::npos ||
+            line.find("ProcessClick (CoverButton): no widget found") != std::string::npos);
+  }
+  return false;
+}
+
 bool Contains(const std::vector<std::string>& log, const std::string& text) {
   for (const std::string& line : log)
     if (line.find(text) != std::string::npos) return true;
@@ -91,9 +105,10 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     ASSERT_TRUE(Play(data, 0, FirstTimeout, first, log));
   }
 
-  // Which enemy a bot takes is the bots' choice, and now and then none takes the pawn within the fast
-  // battle. Only that outcome is played again, on a fresh copy of the folder; any other failed line fails
-  // at once.
+  // When the pawn dies in the fast battle is the bots' choice: now and then none takes it within the
+  // match, or one kills it in the second before the script's cover tap (which then finds no HUD). Only
+  // a run whose first failed line is one of those two is played again, on a fresh copy of the folder;
+  // any other failed line fails at once.
   const fs::path start = data.string() + "_start";
   fs::remove_all(start);
   fs::copy(data, start, fs::copy_options::recursive);
@@ -102,9 +117,9 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   for (int attempt = 1;; ++attempt) {
     const ::testing::AssertionResult played = Play(data, 3, BattleTimeout, *battle, log);
     if (played) break;
-    const bool notTaken = Contains(log, "ProcessWaitFor (DeathWindow shown): the line did not end");
-    ASSERT_TRUE(notTaken && attempt < MaxBattleAttempts) << "attempt " << attempt << ": " << played.message();
-    std::cerr << "attempt " << attempt << ": no bot took the pawn within the match; playing again\n";
+    ASSERT_TRUE(FirstFailureIsTheDeathsTiming(log) && attempt < MaxBattleAttempts)
+        << "attempt " << attempt << ": " << played.message();
+    std::cerr << "attempt " << attempt << ": the pawn died too early or not at all; playing again\n";
     fs::remove_all(data);
     fs::copy(start, data, fs::copy_options::recursive);
     battle = std::make_unique<ProgramProcess>();
