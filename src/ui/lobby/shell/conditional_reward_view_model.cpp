@@ -110,6 +110,9 @@ void ConditionalRewardViewModel::PreSetup(const Group& group, std::int32_t rewar
                                           std::uint8_t rewardDoneCount,
                                           const GDI::Matches::MatchInfo* matchInfo) {
   Store(group, rewardScore, rewardDoneCount, matchInfo);
+  // Not ready: a page shown again (the rewards window back from a level-up window) must not bind its
+  // bar to the battle's score before its animation moves it there.
+  MakeBindUnready();
   FillSteps();
   RebindProperty("Title");
   RebindProperty("IsAllDone");
