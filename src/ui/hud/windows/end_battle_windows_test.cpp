@@ -321,6 +321,9 @@ TEST_F(EndBattleWindowsTest, OneCardPerConditionGroupAnimatesInTurnFromTheLast) 
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Shown(Child(*cards[i], "Steps")->transform()).size(), groups[i].Rewards.size());
     EXPECT_FLOAT_EQ(BarOf(*cards[i]), 0.0f) << "the bar waits for its card's animation";
+    EXPECT_EQ(Child(*cards[i], "Done")->GetComponent<Platform::TextLabel>()->text(),
+              "0/" + std::to_string(groups[i].MaxDoneCount()))
+        << "the done count of its own group";
   }
 
   auto* popup = dynamic_cast<RewardsPopup*>(window->_rewardsPopup.Get());

@@ -116,6 +116,9 @@ void ConditionalRewardViewModel::PreSetup(const Group& group, std::int32_t rewar
   FillSteps();
   RebindProperty("Title");
   RebindProperty("IsAllDone");
+  // The page's texts bound when its list entry was made, before it had a group: they would read 0/0.
+  RebindProperty("DoneAble");
+  RebindProperty("NextResetTime");
 }
 
 void ConditionalRewardViewModel::FillSteps() {
