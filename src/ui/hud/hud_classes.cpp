@@ -1,6 +1,7 @@
 // Component catalogue entries of the battle HUD; see hud_classes.h.
 #include "ui/hud/hud_classes.h"
 
+#include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
 #include "platform/ui_raycaster.h"
 #include "ui/hud/hud/aim_helper.h"
@@ -33,6 +34,7 @@
 // Last: its namespace hides Korvane::Battle from the headers after it.
 #include "ui/hud/map/radar.h"
 #include "ui/lobby/economy/economy_classes.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
 
 namespace Korvane::View::UI {
 
@@ -94,6 +96,8 @@ void RegisterHudClasses() {
   catalogue.Add<BattleSummaryWindow>();
   catalogue.Add<FinalShotWindow>();
   catalogue.Add<MatchRewardsWindow>();
+  catalogue.Add<ConditionalRewardViewModel>();  // the rewards window's condition cards
+  catalogue.Add<Platform::GrayscaleEffect>();   // the cards' step rows
   catalogue.Add<Lumora::UI::DeathWindow>();
   catalogue.Add<StatsWindow>();
   catalogue.Add<DeathMatchStatsWindow>();

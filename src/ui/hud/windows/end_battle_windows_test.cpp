@@ -2,7 +2,10 @@
 // come from the battle's assets through the factories the client installs, the HUD's window manager takes
 // its copies of the overlay's level-up, rank-up, loot-info and temporary-weapon windows, and a battle that
 // gains a level and a rank and ends a temporary weapon opens each of them in turn, closed through their
-// own buttons; the loot information of a box opens in the HUD's own copy.
+// own buttons; the loot information of a box opens in the HUD's own copy. The rewards window shows one
+// condition card per reward group of the match and animates them from the last one, and the box button of
+// a battle reward row opens that player's loot information on the box.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "core/content_loader.h"
 #include "core/state_manager.h"
 #include "gamedata/levels_info.h"
+#include "gamedata/match_info.h"
+#include "gamedata/match_rewards.h"
 #include "gamedata/ranks_info.h"
 #include "messaging/binary_serializer.h"
 #include "platform/folders.h"
@@ -27,6 +32,8 @@
 #include "ui/hud/windows/world_ui.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/loot_info_window.h"
+#include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/shell/conditional_reward_view_model.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "ui/lobby/shell/player_progression_window.h"
 #include "view/battle/player/camera_controller.h"
@@ -59,6 +66,16 @@ LootReward Soft(std::int32_t amount) {
 const GDI::EntityType OnboardingMatch = GDI::EntityType::FromUid(50945);
 const GDI::EntityType EasyBox = GDI::EntityType::FromUid(45824);
 const GDI::EntityType FirstRifle = GDI::EntityType::FromUid(4353);
+const GDI::EntityType SeveralRewardsBox = GDI::EntityType::FromUid(45312);
+
+// A condition reward in a box of several rewards (its popup opens), holding two more of that box.
+LootReward BoxReward() {
+  LootReward reward;
+  reward.Lootbox = SeveralRewardsBox;
+  reward.Add(GDI::Loot::LootItem(GDI::EResource::MoneySoft, 50));
+  reward.Add(GDI::Loot::LootItem(GDI::Loot::RewardType::Lootbox, SeveralRewardsBox, 2));
+  return reward;
+}
 
 class EndBattleWindowsTest : public Testing::HudTest {
  protected:
@@ -123,7 +140,7 @@ class EndBattleWindowsTest : public Testing::HudTest {
   MatchRewardsWindow* EndBattle(const BattleRewards& rewards) {
     battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
         OnboardingMatch, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
-    battle.results = Common::Core::BattleResults{};
+    battle.results = played;
     battle.results->MatchId = 50945;
     battle.results->WinState = Common::Core::BattleResults::EWinState::Win;
     battle.results->Reward.Xp = 10;
@@ -155,6 +172,36 @@ class EndBattleWindowsTest : public Testing::HudTest {
     return false;
   }
 
+  // The active children of a container: the cards of the list, the rows of a card.
+  static std::vector<Platform::GameObject*> Shown(Platform::Transform& container) {
+    std::vector<Platform::GameObject*> shown;
+    for (Platform::Transform* t : container.Children())
+      if (t->gameObject()->activeSelf()) shown.push_back(t->gameObject());
+    return shown;
+  }
+  static Platform::GameObject* Child(Platform::GameObject& parent, const std::string& name) {
+    for (Platform::Transform* t : parent.transform().Children())
+      if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+  }
+  static float BarOf(Platform::GameObject& card) {
+    return Child(card, "Progress")->GetComponent<Platform::Image>()->fillAmount();
+  }
+  // The box button of the first row under the container that shows a box, or null.
+  static Platform::GameObject* BoxButton(Platform::Transform& rows) {
+    for (Platform::GameObject* row : Shown(rows)) {
+      Platform::GameObject* box = Child(*row, "LootboxView");
+      if (box != nullptr && box->activeSelf()) return Child(*box, "BoxInfo");
+    }
+    return nullptr;
+  }
+  const std::vector<GDI::Matches::ImmediateRewards::Group>& DayGroups() const {
+    const auto* match =
+        Common::Engine::Game::Info()->Matches()->Get<GDI::Matches::MatchInfo>(OnboardingMatch);
+    return match->Rewards()->GetGroups(GDI::Matches::MatchInfo::EMapAppearance::Day);
+  }
+
+  Common::Core::BattleResults played;  // what the battle ends with; EndBattle sets its match and reward
   Platform::GameObject* worldObject = nullptr;
   GameWorldView* view = nullptr;
   Spectator::PlayerController* controller = nullptr;
@@ -247,6 +294,113 @@ TEST_F(EndBattleWindowsTest, TheLootInformationOfABoxOpensInThePlayersOwnManager
   EXPECT_TRUE(Tap(*Button(*info, "Close")));
   Frame();
   EXPECT_FALSE(info->gameObject()->activeSelf());
+}
+
+// The shipped rewards window over a match with reward conditions: one card per group with its step rows
+// and page indicator; the cards animate from the last one, each bar moving only at its card's turn, and
+// the first condition reward's popup comes after the last card, the other cards after it is closed.
+TEST_F(EndBattleWindowsTest, OneCardPerConditionGroupAnimatesInTurnFromTheLast) {
+  Profile::Store::StatsStore stats;
+  stats._level = 3;
+  state->LastKnownStatsStore = stats;
+  const auto& groups = DayGroups();
+  ASSERT_GE(groups.size(), 2u);
+  for (const auto& group : groups) played.MatchCounters[group.MaxIndex] = 1;  // every bar moves
+  BattleRewards rewards;
+  rewards.MatchRewards[0] = BoxReward();
+  MatchRewardsWindow* window = EndBattle(rewards);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->_scrollConditions.Get(), nullptr);
+  Frame();
+  const std::vector<Platform::GameObject*> cards = Shown(*window->_scrollConditions->content()->transform());
+  ASSERT_EQ(cards.size(), groups.size());
+  EXPECT_EQ(Shown(*window->_conditionsIndicatorPanel.Get()).size(), groups.size()) << "one page dot per card";
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* page = cards[i]->GetComponent<ConditionalRewardViewModel>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Shown(Child(*cards[i], "Steps")->transform()).size(), groups[i].Rewards.size());
+    EXPECT_FLOAT_EQ(BarOf(*cards[i]), 0.0f) << "the bar waits for its card's animation";
+    EXPECT_EQ(Child(*cards[i], "Done")->GetComponent<Platform::TextLabel>()->text(),
+              "0/" + std::to_string(groups[i].MaxDoneCount()))
+        << "the done count of its own group";
+  }
+
+  auto* popup = dynamic_cast<RewardsPopup*>(window->_rewardsPopup.Get());
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::size_t> order;  // cards in the order their bars moved
+  std::vector<std::size_t> beforePopup;
+  bool popupClosed = false;
+  for (int i = 0; i < 600 && (window->AnimationInProgress() || ui->CurrentWindow() != window); ++i) {
+    Frame(0.1);
+    for (std::size_t c = 0; c < cards.size(); ++c)
+      if (BarOf(*cards[c]) > 0.0f && std::find(order.begin(), order.end(), c) == order.end())
+        order.push_back(c);
+    if (!popupClosed && ui->CurrentWindow() == popup && popup->gameObject()->activeInHierarchy()) {
+      beforePopup = order;
+      ASSERT_TRUE(WaitFor(popup));
+      ASSERT_NE(Button(*popup, "CloseButton"), nullptr);
+      EXPECT_TRUE(Tap(*Button(*popup, "CloseButton")));
+      popupClosed = true;
+    }
+  }
+  EXPECT_FALSE(window->AnimationInProgress()) << "the sequence reached its end";
+  EXPECT_TRUE(popupClosed) << "the first condition reward's popup opened";
+  EXPECT_EQ(beforePopup, std::vector<std::size_t>{cards.size() - 1}) << "the last card comes first";
+  std::vector<std::size_t> lastFirst;
+  for (std::size_t c = cards.size(); c-- > 0;) lastFirst.push_back(c);
+  EXPECT_EQ(order, lastFirst);
+  for (std::size_t i = 0; i < cards.size(); ++i)
+    EXPECT_FLOAT_EQ(BarOf(*cards[i]), ConditionalRewardViewModel::Progress(groups[i], 1)) << i;
+}
+
+// The box button of a reward row, in the rewards popup and on a card's step, opens the loot information
+// window of this player's HUD on that box.
+TEST_F(EndBattleWindowsTest, TheBoxButtonOfABattleRewardRowOpensThePlayersLootInformation) {
+  // The battle world as the game view finds it: its main player interface is this HUD.
+  auto* world = Make("ClientWorld")->AddComponent<Korvane::Testing::FakeWorldView>();
+  world->hud = ui;
+  Profile::Store::StatsStore stats;
+  stats._level = 3;
+  state->LastKnownStatsStore = stats;
+  BattleRewards rewards;
+  rewards.MatchRewards[0] = BoxReward();
+  MatchRewardsWindow* window = EndBattle(rewards);
+  ASSERT_NE(window, nullptr);
+  auto* popup = dynamic_cast<RewardsPopup*>(window->_rewardsPopup.Get());
+  auto* info = dynamic_cast<LootInfoWindow*>(ui->LootInfoWindow());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(info, nullptr);
+
+  ASSERT_TRUE(WaitFor(popup));
+  Platform::GameObject* rowButton = BoxButton(*popup->_scroll->content()->transform());
+  ASSERT_NE(rowButton, nullptr) << "the popup's box row has its button";
+  EXPECT_TRUE(Tap(*rowButton));
+  ASSERT_TRUE(WaitFor(info));
+  EXPECT_EQ(info->_lootReward.EntityType, SeveralRewardsBox);
+  EXPECT_EQ(info->LootRewardCount(), "x2");
+  EXPECT_EQ(info->LabelState(), LootInfoWindow::ELabelState::ItemsInLootbox);
+  EXPECT_TRUE(Tap(*Button(*info, "Close")));
+  ASSERT_TRUE(WaitFor(popup)) << "back to the popup";
+  EXPECT_TRUE(Tap(*Button(*popup, "CloseButton")));
+  for (int i = 0; i < 100 && window->AnimationInProgress(); ++i) Frame(0.1);
+  EXPECT_FALSE(window->AnimationInProgress());
+
+  // A card whose top step pays a box shows it with the same button.
+  const GDI::Loot::LootItem* stepBox = nullptr;
+  for (const auto& group : DayGroups())
+    for (const auto* step : group.Rewards)
+      if (step->Reward.Reward == GDI::Loot::RewardType::Lootbox) stepBox = &step->Reward;
+  ASSERT_NE(stepBox, nullptr) << "the match pays a box for a condition";
+  Platform::GameObject* stepButton = nullptr;
+  for (Platform::GameObject* card : Shown(*window->_scrollConditions->content()->transform()))
+    if (stepButton == nullptr) stepButton = BoxButton(Child(*card, "Steps")->transform());
+  ASSERT_NE(stepButton, nullptr);
+  EXPECT_TRUE(Tap(*stepButton));
+  ASSERT_TRUE(WaitFor(info));
+  EXPECT_EQ(info->_lootReward.EntityType, stepBox->EntityType);
+  EXPECT_EQ(info->LootRewardCount(), "x" + std::to_string(stepBox->Value));
+  EXPECT_EQ(CountLog("[LootInfoWindow] - Show: "), 2u);
 }
 
 }  // namespace

@@ -110,9 +110,15 @@ void ConditionalRewardViewModel::PreSetup(const Group& group, std::int32_t rewar
                                           std::uint8_t rewardDoneCount,
                                           const GDI::Matches::MatchInfo* matchInfo) {
   Store(group, rewardScore, rewardDoneCount, matchInfo);
+  // Not ready: a page shown again (the rewards window back from a level-up window) must not bind its
+  // bar to the battle's score before its animation moves it there.
+  MakeBindUnready();
   FillSteps();
   RebindProperty("Title");
   RebindProperty("IsAllDone");
+  // The page's texts bound when its list entry was made, before it had a group: they would read 0/0.
+  RebindProperty("DoneAble");
+  RebindProperty("NextResetTime");
 }
 
 void ConditionalRewardViewModel::FillSteps() {

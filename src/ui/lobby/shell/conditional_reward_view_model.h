@@ -41,7 +41,7 @@ class ConditionalRewardViewModel final : public Lumora::Binding::APropertyBindab
   // The goals window: no battle score (taken as a byte), then everything rebinds.
   void Setup(const Group& group, std::int32_t rewardScore, std::uint8_t rewardDoneCount,
              const GDI::Matches::MatchInfo* matchInfo);
-  // The rewards window: the battle's score; only the title and the done flag rebind until the animation.
+  // The rewards window: the battle's score; the page's texts rebind, its bar waits for the animation.
   void PreSetup(const Group& group, std::int32_t rewardScore, std::uint8_t rewardDoneCount,
                 const GDI::Matches::MatchInfo* matchInfo);
   // Runs the animation and then calls back exactly once, also when the page goes first (cut short).
