@@ -1,6 +1,7 @@
 // Component catalogue entries of the battle HUD; see hud_classes.h.
 #include "ui/hud/hud_classes.h"
 
+#include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
 #include "platform/type_catalogue.h"
 #include "platform/ui_raycaster.h"
@@ -98,6 +99,7 @@ void RegisterHudClasses() {
   catalogue.Add<MatchRewardsWindow>();
   catalogue.Add<ConditionalRewardViewModel>();  // the rewards window's condition cards
   catalogue.Add<Platform::GrayscaleEffect>();   // the cards' step rows
+  catalogue.Add<Platform::Animation>();         // and their "Taken" animation
   catalogue.Add<Lumora::UI::DeathWindow>();
   catalogue.Add<StatsWindow>();
   catalogue.Add<DeathMatchStatsWindow>();
