@@ -36,14 +36,13 @@ class Gradient {
 };
 
 // Gradient fields of scene data: {"colorKeys": [{"color": {"r", "g", "b"}, "time"}, ...],
-// "alphaKeys": [{"alpha", "time"}, ...]}, times in 0 … 1 (see scene.h).
+// "alphaKeys": [{"alpha", "time"}, ...]}, times in 0 … 1, which the scene reader reads (see scene.h);
+// copies of a component copy the gradient.
 template <>
 struct ValueTraits<Gradient> {
   static const ValueSlotOps* Ops() {
-    static const ValueSlotOps ops{
-        .Clear = [](void* s) { *static_cast<Gradient*>(s) = Gradient{}; },
-        .Copy = &CopyPlainValue<Gradient>,
-        .SetGradient = [](void* s, const Gradient& value) { *static_cast<Gradient*>(s) = value; }};
+    static const ValueSlotOps ops{.Clear = [](void* s) { *static_cast<Gradient*>(s) = Gradient{}; },
+                                  .Copy = &CopyPlainValue<Gradient>};
     return &ops;
   }
 };

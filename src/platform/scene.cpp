@@ -577,7 +577,7 @@ void StoreReference(const TypeDesc& type, void* slot, const Json& value, const s
 // {"colorKeys": [{"color": {"r", "g", "b"}, "time"}, ...], "alphaKeys": [{"alpha", "time"}, ...]}, the keys
 // in any order. A key without its numbers, or timed outside 0 … 1, is refused rather than read as 0, and
 // so is a misspelt list, which would otherwise leave the gradient white.
-void StoreGradient(const ValueSlotOps& ops, void* slot, const Json& value, const std::string& where) {
+void StoreGradient(Gradient& slot, const Json& value, const std::string& where) {
   if (!value.is_object()) Fail(where, "expected a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}");
   for (const auto& item : value.items()) {
     if (item.key() != "colorKeys" && item.key() != "alphaKeys")
@@ -615,13 +615,11 @@ void StoreGradient(const ValueSlotOps& ops, void* slot, const Json& value, const
   eachKey("alphaKeys", [&](const Json& key, const std::string& at) {
     alphas.push_back({number(key, "alpha", at), time(key, at)});
   });
-  Gradient gradient;
-  gradient.SetKeys(std::move(colors), std::move(alphas));
-  ops.SetGradient(slot, gradient);
+  slot.SetKeys(std::move(colors), std::move(alphas));
 }
 
 // Vectors and quaternions are [x, y, ...] rows (quaternions x, y, z, w); sprites and materials are keys;
-// sound clips are {"asset": key}, as reference fields name assets; gradients are their keys.
+// sound clips are {"asset": key}, as reference fields name assets.
 void StorePlainValue(const ValueSlotOps& ops, void* slot, const Json& value, const std::string& where) {
   if (ops.FloatCount > 0) {
     const auto count = static_cast<std::size_t>(ops.FloatCount);
@@ -636,7 +634,6 @@ void StorePlainValue(const ValueSlotOps& ops, void* slot, const Json& value, con
     return;
   }
   if (value.is_null()) return ops.Clear(slot);
-  if (ops.SetGradient != nullptr) return StoreGradient(ops, slot, value, where);
   if (ops.SetAsset != nullptr) {
     if (!value.is_object() || value.size() != 1 || !value.contains("asset"))
       Fail(where, "expected an asset {\"asset\": \"<key>\"} or null");
@@ -714,6 +711,10 @@ void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::
     }
     case EValueKind::Record: {
       if (type.RefOps != nullptr) return StoreReference(type, slot, value, where);
+      if (type.Native == std::type_index(typeid(Gradient))) {
+        if (value.is_null()) return type.ResetRecord(slot);
+        return StoreGradient(*static_cast<Gradient*>(slot), value, where);
+      }
       if (type.ValueOps != nullptr) return StorePlainValue(*type.ValueOps, slot, value, where);
       if (!value.is_object()) Fail(where, "expected an object");
       const ClassInfo* record = ComponentCatalogue().Resolve(type);

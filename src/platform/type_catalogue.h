@@ -153,11 +153,11 @@ struct ReferenceTraits {
 };
 
 class EngineObject;
-class Gradient;
 
 // Operations on a record stored as a plain value in scene data: a fixed row of floats (vectors,
-// quaternions as x, y, z, w), an asset named by key (sprites, materials), a shared asset the value holds
-// (sound clips, named {"asset": "<key>"} as references name assets) or a colour gradient.
+// quaternions as x, y, z, w), an asset named by key (sprites, materials) or a shared asset the value
+// holds (sound clips, named {"asset": "<key>"} as references name assets). Colour gradients are plain
+// values too; the scene reader knows their keys.
 struct ValueSlotOps {
   int FloatCount = 0;  // 0: not a float row
   void (*SetFloats)(void* slot, const float* values) = nullptr;
@@ -166,7 +166,6 @@ struct ValueSlotOps {
   void (*Copy)(const void* source, void* target) = nullptr;  // Instantiate's copy
   // Held assets: false, and nothing stored, when the asset is not of the slot's type.
   bool (*SetAsset)(void* slot, std::shared_ptr<EngineObject> asset) = nullptr;
-  void (*SetGradient)(void* slot, const Gradient& value) = nullptr;
 };
 template <class V>
 void CopyPlainValue(const void* source, void* target) {
