@@ -136,6 +136,25 @@ class AudioListener final : public Behaviour {
   std::unique_ptr<Component> Clone() const override { return std::make_unique<AudioListener>(*this); }
 };
 
+// Sound-clip fields of scene data name a clip asset as references name assets: {"asset": "<key>"}, loaded
+// through SceneAssets and held by the field (null: none).
+template <>
+struct ValueTraits<std::shared_ptr<AudioClip>> {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{
+        .Clear = [](void* s) { static_cast<std::shared_ptr<AudioClip>*>(s)->reset(); },
+        .Copy = &CopyPlainValue<std::shared_ptr<AudioClip>>,
+        .SetAsset =
+            [](void* s, std::shared_ptr<EngineObject> asset) {
+              auto clip = std::dynamic_pointer_cast<AudioClip>(std::move(asset));
+              if (clip == nullptr) return false;
+              *static_cast<std::shared_ptr<AudioClip>*>(s) = std::move(clip);
+              return true;
+            }};
+    return &ops;
+  }
+};
+
 // Adds the audio components to the component catalogue (idempotent).
 void RegisterAudioComponents();
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/type_catalogue.h"
 #include "platform/ui_color.h"
 
 namespace Platform {
@@ -32,6 +33,18 @@ class Gradient {
  private:
   std::vector<GradientColorKey> _colorKeys;
   std::vector<GradientAlphaKey> _alphaKeys;
+};
+
+// Gradient fields of scene data: {"colorKeys": [{"color": {"r", "g", "b"}, "time"}, ...],
+// "alphaKeys": [{"alpha", "time"}, ...]}, times in 0 … 1, which the scene reader reads (see scene.h);
+// copies of a component copy the gradient.
+template <>
+struct ValueTraits<Gradient> {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{.Clear = [](void* s) { *static_cast<Gradient*>(s) = Gradient{}; },
+                                  .Copy = &CopyPlainValue<Gradient>};
+    return &ops;
+  }
 };
 
 }  // namespace Platform

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
+#include "platform/gradient.h"
 #include "platform/hierarchy_epoch.h"
 #include "platform/log_output.h"
 #include "platform/physics.h"
@@ -532,12 +533,19 @@ struct PendingReference {
 thread_local std::vector<PendingReference>* pendingReferences = nullptr;
 thread_local std::vector<std::shared_ptr<EngineObject>>* heldAssets = nullptr;
 
-void StoreAssetReference(const TypeDesc& type, void* slot, const Json& key, const std::string& where) {
+// The asset an {"asset": key} names; never null.
+std::shared_ptr<EngineObject> LoadNamedAsset(const Json& key, const std::string& where) {
   if (!key.is_string()) Fail(where, "\"asset\" must be a key text");
   const std::string name = key.get<std::string>();
   if (!SceneAssets::HasLoader()) Fail(where, "no asset loader for \"" + name + "\"");
   std::shared_ptr<EngineObject> asset = SceneAssets::Load(name);
   if (asset == nullptr) Fail(where, "no asset \"" + name + "\"");
+  return asset;
+}
+
+void StoreAssetReference(const TypeDesc& type, void* slot, const Json& key, const std::string& where) {
+  std::shared_ptr<EngineObject> asset = LoadNamedAsset(key, where);
+  const std::string name = key.get<std::string>();
   if (!type.RefOps->Accepts(asset.get())) Fail(where, "asset \"" + name + "\" is not of the field's type");
   type.RefOps->SetId(slot, asset->GetInstanceID());
   if (heldAssets != nullptr) heldAssets->push_back(std::move(asset));
@@ -566,7 +574,52 @@ void StoreReference(const TypeDesc& type, void* slot, const Json& value, const s
   pendingReferences->push_back(std::move(pending));
 }
 
-// Vectors and quaternions are [x, y, ...] rows (quaternions x, y, z, w); sprites are keys.
+// {"colorKeys": [{"color": {"r", "g", "b"}, "time"}, ...], "alphaKeys": [{"alpha", "time"}, ...]}, the keys
+// in any order. A key without its numbers, or timed outside 0 … 1, is refused rather than read as 0, and
+// so is a misspelt list, which would otherwise leave the gradient white.
+void StoreGradient(Gradient& slot, const Json& value, const std::string& where) {
+  if (!value.is_object()) Fail(where, "expected a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}");
+  for (const auto& item : value.items()) {
+    if (item.key() != "colorKeys" && item.key() != "alphaKeys")
+      Fail(where, "no \"" + item.key() + "\" in a gradient (\"colorKeys\", \"alphaKeys\")");
+  }
+  const auto number = [](const Json& object, const char* name, const std::string& at) {
+    const auto found = object.is_object() ? object.find(name) : object.end();
+    if (found == object.end() || !found->is_number())
+      Fail(at, std::string("expected a number \"") + name + "\"");
+    return found->get<float>();
+  };
+  const auto time = [&](const Json& key, const std::string& at) {
+    const float t = number(key, "time", at);
+    if (!(t >= 0.0f && t <= 1.0f)) Fail(at, "a gradient key's time must be within 0 and 1");
+    return t;
+  };
+  // Calls read(key, where) for each entry of the list, when the list is there.
+  const auto eachKey = [&](const char* list, const auto& read) {
+    const auto found = value.find(list);
+    if (found == value.end()) return;
+    const std::string at = where + "." + list;
+    if (!found->is_array()) Fail(at, "expected an array of keys");
+    for (std::size_t i = 0; i < found->size(); ++i) read((*found)[i], at + "[" + std::to_string(i) + "]");
+  };
+  std::vector<GradientColorKey> colors;
+  std::vector<GradientAlphaKey> alphas;
+  eachKey("colorKeys", [&](const Json& key, const std::string& at) {
+    const auto color = key.is_object() ? key.find("color") : key.end();
+    if (color == key.end() || !color->is_object()) Fail(at, "expected \"color\": {\"r\", \"g\", \"b\"}");
+    const std::string colorAt = at + ".color";
+    const Color c{number(*color, "r", colorAt), number(*color, "g", colorAt), number(*color, "b", colorAt),
+                  1.0f};
+    colors.push_back({c, time(key, at)});
+  });
+  eachKey("alphaKeys", [&](const Json& key, const std::string& at) {
+    alphas.push_back({number(key, "alpha", at), time(key, at)});
+  });
+  slot.SetKeys(std::move(colors), std::move(alphas));
+}
+
+// Vectors and quaternions are [x, y, ...] rows (quaternions x, y, z, w); sprites and materials are keys;
+// sound clips are {"asset": key}, as reference fields name assets.
 void StorePlainValue(const ValueSlotOps& ops, void* slot, const Json& value, const std::string& where) {
   if (ops.FloatCount > 0) {
     const auto count = static_cast<std::size_t>(ops.FloatCount);
@@ -581,6 +634,14 @@ void StorePlainValue(const ValueSlotOps& ops, void* slot, const Json& value, con
     return;
   }
   if (value.is_null()) return ops.Clear(slot);
+  if (ops.SetAsset != nullptr) {
+    if (!value.is_object() || value.size() != 1 || !value.contains("asset"))
+      Fail(where, "expected an asset {\"asset\": \"<key>\"} or null");
+    if (!ops.SetAsset(slot, LoadNamedAsset(value["asset"], where)))
+      Fail(where, "asset \"" + value["asset"].get<std::string>() + "\" is not of the field's type");
+    return;
+  }
+  if (ops.SetKey == nullptr) Fail(where, "field type cannot be set from a description");
   if (!value.is_string()) Fail(where, "expected a key text or null");
   ops.SetKey(slot, value.get<std::string>());
 }
@@ -650,6 +711,10 @@ void StoreValue(const TypeDesc& type, void* slot, const Json& value, const std::
     }
     case EValueKind::Record: {
       if (type.RefOps != nullptr) return StoreReference(type, slot, value, where);
+      if (type.Native == std::type_index(typeid(Gradient))) {
+        if (value.is_null()) return type.ResetRecord(slot);
+        return StoreGradient(*static_cast<Gradient*>(slot), value, where);
+      }
       if (type.ValueOps != nullptr) return StorePlainValue(*type.ValueOps, slot, value, where);
       if (!value.is_object()) Fail(where, "expected an object");
       const ClassInfo* record = ComponentCatalogue().Resolve(type);

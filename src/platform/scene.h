@@ -15,6 +15,10 @@
 // A bare name that is no root names the one object of that name in the build (two of them: an error).
 // A path with no object of the field's type there fails the load. A reference field may instead name a
 // shared asset by key, {"asset": "<key>"}, through SceneAssets; the scene keeps it while it lives.
+// A sound-clip field (std::shared_ptr<AudioClip>) names its clip asset the same way and holds it.
+// A colour gradient field: {"colorKeys": [{"color": {"r": 1, "g": 0, "b": 0}, "time": 0}, ...],
+// "alphaKeys": [{"alpha": 1, "time": 0}, ...]}; either list may be left out (white, opaque), a key needs
+// its numbers and a time in 0 … 1.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +45,9 @@ class SceneLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Assets that scene and prefab descriptions name by key in reference fields ({"asset": "<key>"}). The
-// content layer installs the loader; without one, or for a key it does not know, the description fails
-// to load. Process-wide; main thread only.
+// Assets that scene and prefab descriptions name by key in reference and sound-clip fields
+// ({"asset": "<key>"}). The content layer installs the loader; without one, or for a key it does not
+// know, the description fails to load. Process-wide; main thread only.
 class SceneAssets {
  public:
   using Loader = std::function<std::shared_ptr<EngineObject>(std::string_view key)>;

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "platform/animation_curve.h"
+#include "platform/audio.h"
 #include "platform/folders.h"
 #include "platform/frame_loop.h"
+#include "platform/gradient.h"
 #include "platform/log_output.h"
 #include "platform/object_ptr.h"
 #include "platform/renderer.h"
@@ -486,6 +488,110 @@ TEST_F(SceneTest, ReferenceFieldsNameSharedAssetsByKeyAndTheSceneKeepsThem) {
   SceneAssets::SetLoader(nullptr);
   EXPECT_THROW(_scenes.LoadSceneFromJson("Bad", scene("Lib"), LoadSceneMode::Additive), SceneLoadError)
       << "no loader";
+}
+
+// A component with a colour gradient and a sound clip, as the HUD's radar and concentration effect have.
+class GradientAndClipUser final : public MonoBehaviour {
+ public:
+  Gradient gradient;
+  std::shared_ptr<AudioClip> clip;
+  static void Describe(ClassBuilder<GradientAndClipUser>& c) {
+    c.Name("Tests.GradientAndClipUser")
+        .Field("gradient", &GradientAndClipUser::gradient)
+        .Field("clip", &GradientAndClipUser::clip);
+  }
+};
+
+class GradientAndClipFields : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ComponentCatalogue().Add<GradientAndClipUser>();
+    SceneAssets::SetLoader([this](std::string_view key) -> std::shared_ptr<EngineObject> {
+      if (key == "Beep") return beep;
+      if (key == "Text") return std::make_shared<TextAsset>("Text", "x");
+      return nullptr;
+    });
+  }
+  void TearDown() override {
+    SceneAssets::SetLoader(nullptr);
+    SceneTest::TearDown();
+  }
+  static std::string SceneWith(const std::string& fields) {
+    return R"({"objects": [{"name": "User", "components": [{"type": "Tests.GradientAndClipUser", "fields": )" +
+           fields + "}]}]}";
+  }
+  // The load's error text; empty when it loaded.
+  std::string LoadError(const std::string& fields) {
+    try {
+      _scenes.LoadSceneFromJson("Bad", SceneWith(fields), LoadSceneMode::Additive);
+    } catch (const SceneLoadError& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  std::shared_ptr<AudioClip> beep = std::make_shared<AudioClip>("Beep", 0.5f);
+};
+
+TEST_F(GradientAndClipFields, AGradientAndAClipLoadAndCopiesKeepThem) {
+  Scene& loaded = _scenes.LoadSceneFromJson("Fields", SceneWith(R"({
+      "gradient": {"colorKeys": [{"color": {"r": 1, "g": 0, "b": 0}, "time": 1},
+                                 {"color": {"r": 0, "g": 0, "b": 1, "a": 0.2}, "time": 0}],
+                   "alphaKeys": [{"alpha": 0, "time": 0}, {"alpha": 1, "time": 0.5}]},
+      "clip": {"asset": "Beep"}})"));
+  auto* user = loaded.GetRootGameObjects()[0]->GetComponent<GradientAndClipUser>();
+  ASSERT_NE(user, nullptr);
+  // Keys given out of order are sorted; a colour key's own alpha is not the gradient's.
+  EXPECT_EQ(user->gradient.Evaluate(0.0f), (Color{0, 0, 1, 0}));
+  EXPECT_EQ(user->gradient.Evaluate(0.5f), (Color{0.5f, 0, 0.5f, 1}));
+  EXPECT_EQ(user->gradient.Evaluate(1.0f), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(user->clip, beep);
+
+  auto* copy = Instantiate(*user->gameObject())->GetComponent<GradientAndClipUser>();
+  EXPECT_EQ(copy->gradient.Evaluate(0.5f), (Color{0.5f, 0, 0.5f, 1}));
+  EXPECT_EQ(copy->clip, beep) << "a copy plays the same clip";
+  _scenes.UnloadScene(loaded);
+  _scenes.EndOfFrame();
+
+  // One list alone, or none: the missing one stays white or opaque; null clears both fields.
+  Scene& partial = _scenes.LoadSceneFromJson(
+      "Partial", SceneWith(R"({"gradient": {"alphaKeys": [{"alpha": 0.25, "time": 0}]}, "clip": null})"),
+      LoadSceneMode::Additive);
+  user = partial.GetRootGameObjects()[0]->GetComponent<GradientAndClipUser>();
+  EXPECT_EQ(user->gradient.Evaluate(0.7f), (Color{1, 1, 1, 0.25f}));
+  EXPECT_EQ(user->clip, nullptr);
+}
+
+TEST_F(GradientAndClipFields, BadGradientsAndClipsFailTheLoadNamingTheField) {
+  struct Case {
+    const char* fields;
+    const char* error;  // part of the message
+  };
+  const Case cases[] = {
+      {R"({"gradient": [1, 0, 0]})", "User<Tests.GradientAndClipUser>.gradient: expected a gradient"},
+      {R"({"gradient": {"colourKeys": []}})", "no \"colourKeys\" in a gradient"},
+      {R"({"gradient": {"colorKeys": {"time": 0}}})", "gradient.colorKeys: expected an array of keys"},
+      {R"({"gradient": {"colorKeys": [{"time": 0}]}})", "gradient.colorKeys[0]: expected \"color\""},
+      {R"({"gradient": {"colorKeys": [{"color": {"r": 1, "b": 1}, "time": 0}]}})",
+       "colorKeys[0].color: expected a number \"g\""},
+      {R"({"gradient": {"colorKeys": [{"color": {"r": 1, "g": 1, "b": 1}}]}})",
+       "colorKeys[0]: expected a number \"time\""},
+      {R"({"gradient": {"alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": "1", "time": 1}]}})",
+       "alphaKeys[1]: expected a number \"alpha\""},
+      {R"({"gradient": {"alphaKeys": [{"alpha": 1, "time": 1.5}]}})", "time must be within 0 and 1"},
+      {R"({"clip": "Beep"})",
+       "User<Tests.GradientAndClipUser>.clip: expected an asset {\"asset\": \"<key>\"} or null"},
+      {R"({"clip": {"asset": 3}})", "\"asset\" must be a key text"},
+      {R"({"clip": {"asset": "Missing"}})", ".clip: no asset \"Missing\""},
+      {R"({"clip": {"asset": "Text"}})", "asset \"Text\" is not of the field's type"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = LoadError(c.fields);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.fields << " gave: " << error;
+  }
+  SceneAssets::SetLoader(nullptr);
+  EXPECT_NE(LoadError(R"({"clip": {"asset": "Beep"}})").find("no asset loader"), std::string::npos);
 }
 
 class TransformUser final : public MonoBehaviour {

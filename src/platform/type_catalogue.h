@@ -152,20 +152,27 @@ struct ReferenceTraits {
   static const ReferenceSlotOps* Ops() { return nullptr; }
 };
 
+class EngineObject;
+
 // Operations on a record stored as a plain value in scene data: a fixed row of floats (vectors,
-// quaternions as x, y, z, w) or an asset named by key (sprites).
+// quaternions as x, y, z, w), an asset named by key (sprites, materials) or a shared asset the value
+// holds (sound clips, named {"asset": "<key>"} as references name assets). Colour gradients are plain
+// values too; the scene reader knows their keys.
 struct ValueSlotOps {
   int FloatCount = 0;  // 0: not a float row
   void (*SetFloats)(void* slot, const float* values) = nullptr;
   void (*SetKey)(void* slot, std::string_view key) = nullptr;  // keyed assets; null JSON clears
   void (*Clear)(void* slot) = nullptr;
   void (*Copy)(const void* source, void* target) = nullptr;  // Instantiate's copy
+  // Held assets: false, and nothing stored, when the asset is not of the slot's type.
+  bool (*SetAsset)(void* slot, std::shared_ptr<EngineObject> asset) = nullptr;
 };
 template <class V>
 void CopyPlainValue(const void* source, void* target) {
   *static_cast<V*>(target) = *static_cast<const V*>(source);
 }
-// Specialised next to the value type (glm types below, sprites in ui_color.h).
+// Specialised next to the value type (glm types below, sprites in ui_color.h, materials in renderer.h,
+// sound clips in audio.h, gradients in gradient.h).
 template <class V>
 struct ValueTraits {
   static const ValueSlotOps* Ops() { return nullptr; }

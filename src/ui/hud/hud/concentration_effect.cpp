@@ -179,7 +179,8 @@ void UIFX::Describe(Platform::ClassBuilder<UIFX>& c) {
   c.Name("Korvane.View.UI.UIFX")
       .Field("FXPlane", &UIFX::FXPlane)
       .Field("Concentration", &UIFX::Concentration)
-      .Field("ConcentrationRollback", &UIFX::ConcentrationRollback);
+      .Field("ConcentrationRollback", &UIFX::ConcentrationRollback)
+      .Field("ConcentrationSFX", &UIFX::ConcentrationSFX);
 }
 
 }  // namespace Korvane::View::UI

@@ -13,7 +13,9 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/player_data.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/gradient.h"
 #include "platform/renderer.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
@@ -230,9 +232,18 @@ TEST_F(BattleHudDisplays, MinimapCompassRadarAndIndicatorsFollowTheSession) {
     EXPECT_FLOAT_EQ(rect->anchoredPosition.x, compass->CalculateMarkerPosition(data.Position));
   }
 
-  // The radar runs with its tier's settings and its gauge follows the value.
+  // The radar runs with its tier's settings and its gauge follows the value; the authored gradient
+  // colours it clear while no enemy is ahead and red when the pawn faces one.
   auto* radar = Component<UI::Battle::Radar>("Radar");
   ASSERT_NE(radar, nullptr);
+  const Platform::Gradient& gradient = radar->GradientColor;
+  ASSERT_FALSE(gradient.colorKeys().empty()) << "the HUD's copy keeps the authored gradient";
+  ASSERT_FALSE(gradient.alphaKeys().empty());
+  EXPECT_FLOAT_EQ(gradient.Evaluate(0.0f).a, 0.0f);
+  const Platform::Color facing = gradient.Evaluate(1.0f);
+  EXPECT_FLOAT_EQ(facing.a, 1.0f);
+  EXPECT_GT(facing.r, 0.9f);
+  EXPECT_LT(facing.g, 0.2f);
   if (radar->gameObject()->activeSelf()) {
     ASSERT_NE(radar->Settings(), nullptr);
     for (int i = 0; i < 15 * 5; ++i) Frame();
@@ -356,6 +367,13 @@ TEST_F(BattleHudDisplays, TheSecondPerksStatesRunTheConcentrationEffect) {
   ASSERT_NE(plane, nullptr);
   ASSERT_NE(fx->Concentration, nullptr);
   ASSERT_NE(fx->ConcentrationRollback, nullptr);
+  ASSERT_NE(fx->ConcentrationSFX, nullptr) << "the clip of the audio bundle";
+  EXPECT_EQ(fx->ConcentrationSFX->name, "ConcentrationSfx");
+  auto* source = fx->gameObject()->GetComponent<Platform::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_NE(source->OutputAudioMixerGroup(), nullptr) << "follows the effects volume";
+  const int shots = source->OneShotCount();
+  const int stops = source->StopCount();
   EXPECT_FALSE(plane->enabled());
   const Platform::Entity me = view->LocalPlayer();
   using Korvane::Battle::Buffs::ActivePerksData;
@@ -372,9 +390,14 @@ TEST_F(BattleHudDisplays, TheSecondPerksStatesRunTheConcentrationEffect) {
   EXPECT_TRUE(plane->enabled());
   EXPECT_EQ(plane->sharedMaterial, fx->Concentration);
   EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 0.5f) << "the game slows down";
+  EXPECT_EQ(source->OneShotCount(), shots + 1);
+  EXPECT_EQ(source->LastOneShotClip(), fx->ConcentrationSFX.get());
+  perkState(BuffState::Active);
+  EXPECT_EQ(source->OneShotCount(), shots + 1) << "played once on entering the state";
   perkState(BuffState::RollBack);
   EXPECT_TRUE(plane->enabled());
   EXPECT_EQ(plane->sharedMaterial, fx->ConcentrationRollback);
+  EXPECT_EQ(source->StopCount(), stops + 1) << "the sound ends with the roll-back";
   perkState(BuffState::Cooldown);
   EXPECT_FALSE(plane->enabled());
   EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);

@@ -122,6 +122,7 @@ void Radar::Describe(Platform::ClassBuilder<Radar>& c) {
   const std::initializer_list<std::string> b = {"Bindable"};
   c.Name("Korvane.View.UI.Battle.Radar")
       .Base<APropertyBindableBehaviour>()
+      .Field("GradientColor", &Radar::GradientColor)
       .Property("RadarFillAmount", &Radar::RadarFillAmount, b)
       .Property("RadarFillColor", &Radar::RadarFillColor, b);
 }

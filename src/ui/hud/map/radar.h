@@ -25,7 +25,7 @@ class Radar : public Lumora::Binding::APropertyBindableBehaviour {
  public:
   static constexpr int MaxTier = 6;
 
-  Platform::Gradient GradientColor;
+  Platform::Gradient GradientColor;  // the gauge's colour by its fill; authored with the HUD
 
   float RadarFillAmount() const { return _fillAmount; }
   Platform::Color RadarFillColor() const { return _fillColor; }
