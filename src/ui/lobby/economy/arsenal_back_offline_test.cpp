@@ -1,12 +1,14 @@
 // Offline, against the in-process profile server: the shipped lobby's arsenal, weapon detail and equipment
 // windows open and close through their own back buttons (and the arsenal card's upgrade button), and no
-// step raises an exception on the way out, where each window drops its reply listeners.
+// step raises an exception on the way out, where each window drops its reply listeners; and the windows
+// of the lobby walk, with their empty cards and rows, ask the tables for no key they lack.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "gamedata/localization.h"
 #include "platform/object_search.h"
 #include "platform/ui_selectable.h"
 #include "profile/server/profile_game.h"
@@ -24,6 +26,7 @@ class ArsenalBackOffline : public EconomyTest {
     View::UI::LobbyRoot::Internal::Cache = nullptr;
     View::UI::LobbyRoot::Internal::Api = nullptr;
     UseShippedAssets();
+    itemViews->tables = GDI::LocalizationInfo::CreateBuiltIn();  // the shipped tables, English
     Platform::GameObject* object = Make("ProfileRoot", nullptr, false);
     object->AddComponent<Profile::Game>();
     object->SetActive(true);
@@ -56,6 +59,12 @@ class ArsenalBackOffline : public EconomyTest {
       return true;
     }
     return false;
+  }
+  std::vector<std::string> MissedKeys() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : _log.Messages())
+      if (line.find("[L10n] - Missed Key") != std::string::npos) lines.push_back(line);
+    return lines;
   }
   std::vector<std::string> Exceptions() const {
     std::vector<std::string> lines;
@@ -102,6 +111,28 @@ TEST_F(ArsenalBackOffline, TheArsenalWindowsCloseThroughTheirBackButtonsWithoutA
   const std::vector<std::string> exceptions = Exceptions();
   EXPECT_TRUE(exceptions.empty()) << exceptions.size()
                                   << " exceptions, first: " << (exceptions.empty() ? "" : exceptions.front());
+}
+
+TEST_F(ArsenalBackOffline, TheWindowsOfTheLobbyWalkShowNoRawKey) {
+  View::UI::Lobby* shipped = LoadLobby();
+  ASSERT_NE(shipped, nullptr);
+  Lumora::UI::UIWindow* home = shipped->CurrentWindow();
+  const std::vector<Lumora::UI::UIWindow*> windows = {
+      shipped->ArsenalV3Window(), shipped->ArsenalItemWindow(),   shipped->EquipmentWindow(),
+      shipped->PerksWindow(),     shipped->LevelProgressWindow(), shipped->ChooseMatchWindow()};
+  for (Lumora::UI::UIWindow* window : windows) {
+    ASSERT_NE(window, nullptr);
+    SCOPED_TRACE(window->gameObject()->name);
+    _log.Clear();
+    shipped->OpenWindow(window, window == windows[1] ? std::any(GDI::WeaponItem(Rifle, false)) : std::any());
+    ASSERT_TRUE(FramesUntil([&] { return OnScreen(*shipped, *window); }));
+    Frames(5);
+    const std::vector<std::string> missed = MissedKeys();
+    EXPECT_TRUE(missed.empty()) << missed.size()
+                                << " lookups missed, first: " << (missed.empty() ? "" : missed.front());
+    ASSERT_TRUE(Tap(*window, "BackButton"));
+    ASSERT_TRUE(FramesUntil([&] { return shipped->CurrentWindow() == home; }));
+  }
 }
 
 }  // namespace
