@@ -219,6 +219,9 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   }
 
   EXPECT_TRUE(walk.LogContains("[ProfileClientDistributor] - SyncQuests: GetDailyReward"));
+  // Closing windows raises nothing, no card or row shows a raw key, and the purchases play their sounds.
+  for (const char* fault : {"[Exception]", "[L10n] - Missed Key", "[AudioItem] - _library prop dont set."})
+    EXPECT_FALSE(walk.LogContains(fault)) << fault;
 
   EXPECT_TRUE(walk.LogContains("ProcessExpect (NewBadge shown): result True")) << "a new weapon's badge";
   EXPECT_TRUE(walk.LogContains("ProcessExpect (NewBadge hidden): result True")) << "gone once seen";

@@ -212,36 +212,18 @@ void ArsenalItemWindow::Show(bool fromHistory) {
   if (const auto* weapon = std::any_cast<GDI::WeaponItem>(&HistoryData())) _weaponItem = *weapon;
   UIWindow::Show(fromHistory);
   SetSelectedModuleIndex(static_cast<std::int32_t>(EWeaponModule::Scope));
-  if (Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor()) {
-    const Platform::ObjectRef<ArsenalItemWindow> self(this);
-    auto rebind = [self](Lumora::AsyncApi::Core::EMessageStatus) {
-      if (ArsenalItemWindow* window = self.Get()) window->WindowRebindAll();
-    };
-    distributor->Subscribe(EProfileApiMessage::Validate,
-                           {this, Platform::ObjectRef<Platform::EngineObject>(this), rebind});
-    distributor->Subscribe(EProfileApiMessage::BuyWeapon,
-                           {this, Platform::ObjectRef<Platform::EngineObject>(this), rebind});
-    _subscribedTo = distributor;
-  }
+  const Platform::ObjectRef<ArsenalItemWindow> self(this);
+  _listeners.Subscribe(*this, {EProfileApiMessage::Validate, EProfileApiMessage::BuyWeapon},
+                       [self](EProfileApiMessage, Lumora::AsyncApi::Core::EMessageStatus) {
+                         if (ArsenalItemWindow* window = self.Get()) window->WindowRebindAll();
+                       });
   MakeBindReadyAndRebindAll();
   if (ViewModels::WeaponViewModel* card = _viewModel.Get()) card->ResetWeapon3DRotation();
 }
 
 void ArsenalItemWindow::Hide(bool toHistory) {
   UIWindow::Hide(toHistory);
-  if (Profile::ProfileClientDistributor* distributor = Subscribed()) {
-    const Profile::ProfileClientDistributor::StatusCallback mine{
-        this, Platform::ObjectRef<Platform::EngineObject>(this), {}};
-    distributor->Unsubscribe(EProfileApiMessage::Validate, mine);
-    distributor->Unsubscribe(EProfileApiMessage::BuyWeapon, mine);
-  }
-  _subscribedTo = nullptr;
-}
-
-Profile::ProfileClientDistributor* ArsenalItemWindow::Subscribed() const {
-  // Only the distributor subscribed to, and only while it is still the live one.
-  return _subscribedTo != nullptr && _subscribedTo == LobbyRoot::ProfileDistributor() ? _subscribedTo
-                                                                                      : nullptr;
+  _listeners.Unsubscribe();
 }
 
 // [SECTION] Commands

@@ -9,12 +9,9 @@
 #include "gamedata/owned_items.h"
 #include "gamedata/price.h"
 #include "platform/game_object.h"
+#include "ui/lobby/economy/reply_listeners.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 #include "uikit/widgets/ui_manager.h"
-
-namespace Korvane::Profile {
-class ProfileClientDistributor;
-}
 
 namespace Korvane::View::UI {
 
@@ -79,13 +76,12 @@ class ArsenalItemWindow final : public Lumora::UI::UIWindow {
   bool SelectedModuleMaxed() const;
   void SendUpgrade(EWeaponModule module, bool useCards, const char* action, const char* purchaseId,
                    GDI::Loot::Price reported, bool effect);
-  Profile::ProfileClientDistributor* Subscribed() const;
 
   EWeaponModule _selectedModule = EWeaponModule::Scope;
   GDI::WeaponItem _weaponItem;
   GDI::Loot::Price _upgradeMoneyPrice;
   GDI::Loot::Price _upgradeCardsPrice;  // always the empty price
-  Profile::ProfileClientDistributor* _subscribedTo = nullptr;
+  ReplyListeners _listeners;            // rebinds on the replies while shown
 };
 
 }  // namespace Korvane::View::UI

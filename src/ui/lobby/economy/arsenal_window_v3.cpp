@@ -178,30 +178,17 @@ void ArsenalWindowV3::Show(bool fromHistory) {
   }
   UIWindow::Show(fromHistory);
   MakeBindReadyAndRebindAll();
-  if (Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor()) {
-    const Platform::ObjectRef<ArsenalWindowV3> self(this);
-    distributor->Subscribe(Profile::Api::EProfileApiMessage::EquipWeapon,
-                           {this, Platform::ObjectRef<Platform::EngineObject>(this),
-                            [self](Lumora::AsyncApi::Core::EMessageStatus) {
-                              if (ArsenalWindowV3* window = self.Get()) window->WindowRebindAll();
-                            }});
-    _subscribedTo = distributor;
-  }
+  const Platform::ObjectRef<ArsenalWindowV3> self(this);
+  _listeners.Subscribe(*this, {Profile::Api::EProfileApiMessage::EquipWeapon},
+                       [self](Profile::Api::EProfileApiMessage, Lumora::AsyncApi::Core::EMessageStatus) {
+                         if (ArsenalWindowV3* window = self.Get()) window->WindowRebindAll();
+                       });
 }
 
 void ArsenalWindowV3::Hide(bool toHistory) {
-  if (Profile::ProfileClientDistributor* distributor = Subscribed()) {
-    distributor->Unsubscribe(Profile::Api::EProfileApiMessage::EquipWeapon,
-                             {this, Platform::ObjectRef<Platform::EngineObject>(this), {}});
-  }
-  _subscribedTo = nullptr;
+  _listeners.Unsubscribe();
   UIWindow::Hide(toHistory);
   MakeBindUnready();
-}
-
-Profile::ProfileClientDistributor* ArsenalWindowV3::Subscribed() const {
-  return _subscribedTo != nullptr && _subscribedTo == LobbyRoot::ProfileDistributor() ? _subscribedTo
-                                                                                      : nullptr;
 }
 
 void ArsenalWindowV3::Describe(Platform::ClassBuilder<ArsenalWindowV3>& c) {

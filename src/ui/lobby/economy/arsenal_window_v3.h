@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "gamedata/owned_items.h"
+#include "ui/lobby/economy/reply_listeners.h"
 #include "ui/lobby/economy/weapon_view_model.h"
 #include "uikit/binding/bindable_data_store.h"
 #include "uikit/widgets/ui_manager.h"
 
-namespace Korvane::Profile {
-class ProfileClientDistributor;
-}
 namespace CustomUI {
 class CustomScrollRect;
 }
@@ -72,14 +70,13 @@ class ArsenalWindowV3 final : public Lumora::UI::UIWindow {
 
  private:
   void SetupList();
-  Profile::ProfileClientDistributor* Subscribed() const;
 
   std::int32_t _forceScrollAtGroup = NoForcedScroll;
   std::map<std::uint8_t, std::vector<GDI::WeaponItem>> _weaponsPerTier;
   std::vector<std::uint8_t> _groupOrder;
   std::int32_t _lastScrolledPosition = NoForcedScroll;
   std::set<std::uint16_t> _tierLogged;  // weapon types whose tier was clamped, logged once
-  Profile::ProfileClientDistributor* _subscribedTo = nullptr;
+  ReplyListeners _listeners;            // rebinds on the replies while shown
 };
 
 }  // namespace Korvane::View::UI

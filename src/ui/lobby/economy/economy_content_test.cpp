@@ -340,5 +340,46 @@ TEST_F(EconomyContentTest, TheBattleRewardsPopupListsEachItemInTheViewOfItsKind)
   Platform::DestroyImmediate(copy);
 }
 
+// The purchase, equip and select sounds of the shipped windows and cards: each names a library and a clip
+// that library holds, so a purchase plays its sound instead of logging the missing library.
+TEST_F(EconomyContentTest, EveryPurchaseSoundOfTheShippedScreensHasItsLibraryAndClip) {
+  std::vector<std::pair<std::string, const Lumora::Audio::AudioItem*>> sounds;
+  const auto add = [&](const std::string& where, const Lumora::Audio::AudioItem& sound) {
+    sounds.emplace_back(where, &sound);
+  };
+  for (const char* key : {"WeaponCard", "ArsenalWindowV3", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
+                          "ArsenalPreviewWindow", "ArsenalWindow"}) {
+    const Platform::GameObject* prefab = Load(key);
+    ASSERT_NE(prefab, nullptr) << key;
+    for (const auto* card : prefab->GetComponentsInChildren<UI::ViewModels::WeaponViewModel>(true)) {
+      add(std::string(key) + " weapon buy", card->OnBuySound);
+      add(std::string(key) + " weapon equip", card->OnEquipSound);
+      add(std::string(key) + " weapon upgrade", card->OnUpgradeSound);
+    }
+  }
+  for (const char* key : {"EquipmentWindow", "ArsenalWindow"}) {
+    for (const auto* card : Load(key)->GetComponentsInChildren<UI::ViewModels::EquipmentViewModel>(true)) {
+      add(std::string(key) + " equipment buy", card->OnBuySound);
+      add(std::string(key) + " equipment equip", card->OnEquipSound);
+      add(std::string(key) + " equipment upgrade", card->OnUpgradeSound);
+    }
+  }
+  for (const auto* card :
+       Load("ArsenalWindow")->GetComponentsInChildren<UI::ViewModels::ConsumableViewModel>(true))
+    add("ArsenalWindow consumable buy", card->OnBuySound);
+  const auto* skins = Load("SkinsWindow")->GetComponent<UI::SkinsWindow>();
+  ASSERT_NE(skins, nullptr);
+  add("SkinsWindow select", skins->OnSelectSound);
+  add("SkinsWindow buy", skins->OnBuySound);
+  add("SkinsWindow equip", skins->OnEquipSound);
+  EXPECT_GE(sounds.size(), 25u);
+  for (const auto& [where, sound] : sounds) {
+    SCOPED_TRACE(where);
+    ASSERT_TRUE(sound->HasValue()) << "no library or no clip";
+    EXPECT_NE((*sound->_library)[sound->_clip], nullptr);
+  }
+  EXPECT_EQ(CountLog("GetClip: there is no key"), 0u);
+}
+
 }  // namespace
 }  // namespace Korvane::View

@@ -202,12 +202,13 @@ GDI::EntityType EquipmentViewModel::Type() const {
   return _equipmentInfo != nullptr ? _equipmentInfo->Type() : GDI::EntityType::None;
 }
 
+// A card not yet given its piece shows no texts.
 std::string EquipmentViewModel::Name() const {
-  return Localized(_equipment.LocalizeNameKey());
+  return _equipment == GDI::EntityType::None ? std::string() : Localized(_equipment.LocalizeNameKey());
 }
 
 std::string EquipmentViewModel::Description() const {
-  return Localized(_equipment.LocalizeDescriptionKey());
+  return _equipment == GDI::EntityType::None ? std::string() : Localized(_equipment.LocalizeDescriptionKey());
 }
 
 std::string EquipmentViewModel::TypeName() const {

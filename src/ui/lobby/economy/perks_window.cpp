@@ -42,12 +42,13 @@ GDI::EntityType PerkViewModel::Type() const {
   return _perk != nullptr ? _perk->Type() : GDI::EntityType::None;
 }
 
+// Without a perk there is nothing to name: its texts stay empty.
 std::string PerkViewModel::Name() const {
-  return Localize(Type().LocalizeNameKey());
+  return _perk != nullptr ? Localize(Type().LocalizeNameKey()) : std::string();
 }
 
 std::string PerkViewModel::Description() const {
-  return Localize(Type().LocalizeDescriptionKey());
+  return _perk != nullptr ? Localize(Type().LocalizeDescriptionKey()) : std::string();
 }
 
 Platform::Sprite* PerkViewModel::Icon() const {

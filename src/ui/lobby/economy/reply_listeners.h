@@ -24,30 +24,35 @@ class ReplyListeners {
     Unsubscribe();
     Profile::ProfileClientDistributor* distributor = LobbyRoot::ProfileDistributor();
     if (distributor == nullptr) return;
-    _owner = &owner;
-    _target = Platform::ObjectRef<Platform::EngineObject>(&owner);
+    const Platform::ObjectRef<Platform::EngineObject> target(&owner);
     for (const Message message : messages) {
-      distributor->Subscribe(message, {_owner, _target, [handler, message](EMessageStatus status) {
-                                         handler(message, status);
-                                       }});
-      _messages.push_back(message);
+      Listener& listener = _listeners.emplace_back();
+      listener.MessageId = message;
+      listener.Callback = {&owner, target,
+                           [handler, message](EMessageStatus status) { handler(message, status); }};
+      distributor->Subscribe(message, listener.Callback);
     }
     _distributor = distributor;
   }
+  // Removed with the very callbacks registered: the distributor refuses a callback without a handler.
   void Unsubscribe() {
     if (_distributor != nullptr && _distributor == LobbyRoot::ProfileDistributor()) {
-      for (const Message message : _messages) _distributor->Unsubscribe(message, {_owner, _target, {}});
+      for (const Listener& listener : _listeners)
+        _distributor->Unsubscribe(listener.MessageId, listener.Callback);
     }
-    _messages.clear();
+    _listeners.clear();
     _distributor = nullptr;
   }
   bool Subscribed() const { return _distributor != nullptr; }
 
  private:
+  struct Listener {
+    Message MessageId{};
+    Profile::ProfileClientDistributor::StatusCallback Callback;
+  };
+
   Profile::ProfileClientDistributor* _distributor = nullptr;
-  const void* _owner = nullptr;
-  Platform::ObjectRef<Platform::EngineObject> _target;
-  std::vector<Message> _messages;
+  std::vector<Listener> _listeners;
 };
 
 }  // namespace Korvane::View::UI

@@ -95,8 +95,10 @@ namespace ViewModels {
 namespace {
 constexpr const char* Row = "RewardViewModel";
 
+// A type the design data does not hold (none, or a resource's id on a resource row) has no name.
 std::string LocalizedName(GDI::EntityType type) {
-  return Progression::Localize(type.LocalizeNameKey());
+  return type != GDI::EntityType::None && type.Exists() ? Progression::Localize(type.LocalizeNameKey())
+                                                        : std::string();
 }
 }  // namespace
 

@@ -145,6 +145,7 @@ const void* NameLocale(GDI::LocalizationInfo* tables) {
 }  // namespace
 
 std::string WeaponViewModel::Name() const {
+  if (_item.Type() == GDI::EntityType::None) return {};  // the tier list's empty card has no name
   GDI::LocalizationInfo* tables = NameTables();
   const void* locale = NameLocale(tables);
   // Looked up again only when the weapon or the language changed: a rebind then allocates nothing.

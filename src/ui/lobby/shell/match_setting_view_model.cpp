@@ -49,7 +49,9 @@ using Condition = MatchSettingViewModel::EMatchCardCondition;
 
 namespace {
 
+// An empty key (a mode without a name) is no text to look up.
 std::string Localize(const std::string& key) {
+  if (key.empty()) return {};
   const auto& localize = Common::Engine::Game::LocalizerFunc;
   return localize ? localize(key) : key;
 }
@@ -247,6 +249,7 @@ std::string MatchSettingViewModel::GameModeDescL10NKey() const {
 }
 
 std::string MatchSettingViewModel::MapName() const {
+  if (_matchSetting.MapId() == GDI::EntityType::None) return {};  // a card not yet given its match
   return Localize(_matchSetting.MapId().LocalizeNameKey());
 }
 

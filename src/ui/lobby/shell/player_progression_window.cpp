@@ -157,7 +157,10 @@ Platform::Sprite* UnlockItemViewModel::WeaponIcon() const {
   return icons->GetWeaponIcon(_unlockedItem.EntityType, TypeWeaponIcon::Renderer);
 }
 std::string UnlockItemViewModel::WeaponName() const {
-  if (_unlockedItem.UnlockedItemType != EUnlockedItemType::Weapon) return {};
+  // A row not yet given its item holds no weapon either.
+  if (_unlockedItem.UnlockedItemType != EUnlockedItemType::Weapon ||
+      _unlockedItem.EntityType == GDI::EntityType::None)
+    return {};
   return Progression::Localize(_unlockedItem.EntityType.LocalizeNameKey());
 }
 Platform::Sprite* UnlockItemViewModel::EquipmentIcon() const {
