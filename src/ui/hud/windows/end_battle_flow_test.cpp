@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/world/battle_world_classes.h"
+#include "core/content_loader.h"
 #include "gamedata/small_settings.h"
+#include "platform/folders.h"
 #include "platform/renderer.h"
 #include "platform/ui_execute_events.h"
 #include "platform/ui_widgets.h"
@@ -32,6 +34,10 @@ class EndBattleFlowTest : public Testing::HudTest, public ::testing::WithParamIn
     // The shipped HUD's battle map carries the map's point groups, its concentration effect a mesh.
     Battle::RegisterBattleWorldClasses();
     Platform::RegisterRenderers();
+    // Its sources name the shipped mixer groups and its effects their clips: the assets load as in the game.
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Common::Core::BuiltInContentLoader::InstallAssetLoader();
     std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/battle/assets" /
                      (GetParam() + ".json"));
     const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
