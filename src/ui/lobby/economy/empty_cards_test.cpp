@@ -76,7 +76,7 @@ TEST_F(EmptyCards, AnEmptyCardOrARowWithoutADesignItemHasNoNameAndMissesNoKey) {
   EXPECT_EQ(Logged("Missed Key"), 0u);
 }
 
-TEST_F(EmptyCards, TheShopSectionsAndMatchCardLinesTheLobbyBuildsAreInEveryTable) {
+TEST_F(EmptyCards, TheShopSectionsAndMatchCardConditionsTheLobbyBuildsAreInEveryTable) {
   std::vector<std::string> keys;
   using View::UI::EShopGroup;
   for (EShopGroup group : {EShopGroup::SpecialOffers, EShopGroup::Arsenal, EShopGroup::Skins,
@@ -84,7 +84,8 @@ TEST_F(EmptyCards, TheShopSectionsAndMatchCardLinesTheLobbyBuildsAreInEveryTable
     keys.push_back(View::UI::EShopGroupExtensions::GetNameLocalizationKey(group));
   const auto* card = Widget<View::UI::MatchSettingViewModel>("MatchCard");
   for (const std::string* key :
-       {&card->NearShootingLine, &card->FarShootingLine, &card->TwoShootingLine, &card->CustomShootingLine})
+       {&card->NearShootingLine, &card->FarShootingLine, &card->TwoShootingLine, &card->CustomShootingLine,
+        &card->Wind, &card->Duration, &card->ScoreMultiplier})
     keys.push_back(*key);
   auto tables = GDI::LocalizationInfo::CreateBuiltIn();
   for (GDI::LocalizationAsset* table : {tables->_en.get(), tables->_ru.get(), tables->_tr.get()}) {
