@@ -17,6 +17,7 @@
 #include "gamedata/game_modes.h"
 #include "gamedata/leaderboard_periods.h"
 #include "gamedata/localization.h"
+#include "gamedata/localization_tables_test.h"
 #include "gamedata/loot_section.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
@@ -153,12 +154,7 @@ TEST(ShippedLocalization, EveryStaticTextOfTheShippedScreensIsInEveryTable) {
   for (const char* key :
        {"Boot/Authorization/Guest", "Loading/TipTitle", "Settings/Crosshair", "Battle/Pause/Title"})
     EXPECT_TRUE(keys.contains(key)) << key;
-  auto tables = GDI::LocalizationInfo::CreateBuiltIn();
-  for (GDI::LocalizationAsset* table : {tables->_en.get(), tables->_ru.get(), tables->_tr.get()}) {
-    std::string text;
-    for (const std::string& key : keys)
-      EXPECT_TRUE(table->TryGetString(key, text) && !text.empty()) << table->_code << " lacks " << key;
-  }
+  GDI::TestSupport::ExpectEveryKeyInEveryBuiltInTable(keys);
 }
 
 }  // namespace

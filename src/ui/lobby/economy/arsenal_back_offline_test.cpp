@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "gamedata/localization.h"
-#include "platform/object_search.h"
 #include "platform/ui_selectable.h"
 #include "profile/server/profile_game.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
@@ -37,12 +36,7 @@ class ArsenalBackOffline : public EconomyTest {
     EconomyTest::TearDown();
   }
   View::UI::Lobby* LoadLobby() {
-    scene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbySceneWithoutHudWindows(),
-                                        Platform::LoadSceneMode::Additive);
-    Frames(3);
-    std::vector<View::UI::Lobby*> found;
-    Platform::FindObjectsOfType(*_scenes, found);
-    return found.empty() ? nullptr : found.front();
+    return LoadShippedLobby(*_scenes, scene, [this] { Frames(3); });
   }
   bool FramesUntil(const std::function<bool()>& done, int max = 100) {
     for (int i = 0; i < max && !done(); ++i) Frame(0.05);

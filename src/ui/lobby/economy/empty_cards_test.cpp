@@ -8,6 +8,7 @@
 
 #include "core/common_game.h"
 #include "gamedata/localization.h"
+#include "gamedata/localization_tables_test.h"
 #include "ui/lobby/economy/economy_test_support_test.h"
 #include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/perks_window.h"
@@ -87,12 +88,7 @@ TEST_F(EmptyCards, TheShopSectionsAndMatchCardConditionsTheLobbyBuildsAreInEvery
        {&card->NearShootingLine, &card->FarShootingLine, &card->TwoShootingLine, &card->CustomShootingLine,
         &card->Wind, &card->Duration, &card->ScoreMultiplier})
     keys.push_back(*key);
-  auto tables = GDI::LocalizationInfo::CreateBuiltIn();
-  for (GDI::LocalizationAsset* table : {tables->_en.get(), tables->_ru.get(), tables->_tr.get()}) {
-    std::string text;
-    for (const std::string& key : keys)
-      EXPECT_TRUE(table->TryGetString(key, text) && !text.empty()) << table->_code << " lacks " << key;
-  }
+  GDI::TestSupport::ExpectEveryKeyInEveryBuiltInTable(keys);
 }
 
 }  // namespace

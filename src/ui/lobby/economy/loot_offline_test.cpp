@@ -8,7 +8,6 @@
 
 #include "framework/random_manager.h"
 #include "messaging/config_serializer.h"
-#include "platform/object_search.h"
 #include "profile/server/profile_game.h"
 #include "profile/store/profile_storage_disk.h"
 #include "ui/lobby/economy/loot_test_support_test.h"
@@ -40,12 +39,7 @@ class LootOffline : public LootTest {
     LootTest::TearDown();
   }
   View::UI::Lobby* LoadLobby() {
-    scene = &_scenes->LoadSceneFromJson("1.MainMenu", ShippedLobbySceneWithoutHudWindows(),
-                                        Platform::LoadSceneMode::Additive);
-    Frames(3);
-    std::vector<View::UI::Lobby*> found;
-    Platform::FindObjectsOfType(*_scenes, found);
-    return found.empty() ? nullptr : found.front();
+    return LoadShippedLobby(*_scenes, scene, [this] { Frames(3); });
   }
   static Platform::GameObject* Child(Platform::Component& from, const std::string& name) {
     for (Platform::Transform* child : from.gameObject()->transform().Children())
