@@ -75,16 +75,18 @@ std::vector<std::string> Reads(const std::vector<std::string>& log, const std::s
   return values;
 }
 
-// Whether the run's first failed line came after the fast battle loaded and is the death wait that ran
-// out or the cover tap that found no HUD (the pawn already dead); the lines failed after it follow from it.
+// Whether the run's first failed line came in the fast battle and is the death wait that ran out or the
+// cover tap that came too late (the pawn already dead: no HUD, or a HUD that no longer takes the tap); the
+// lines failed after it follow from it.
 bool FirstFailureIsTheDeathsTiming(const std::vector<std::string>& log) {
   bool fast = false;
   for (const std::string& line : log) {
-    if (line.find("[TestScenarioRunner]: match loaded") != std::string::npos) fast = true;
+    if (line.find("[TestScenarioRunner]: fast battle") != std::string::npos) fast = true;
     if (line.rfind("[Error] ", 0) != 0 || line.find("[TestScenarioRunner]") == std::string::npos) continue;
     return fast &&
            (line.find("ProcessWaitFor (DeathWindow shown): the line did not end") != std::string::npos ||
-            line.find("ProcessClick (CoverButton): no widget found") != std::string::npos);
+            line.find("ProcessClick (CoverButton): no widget found") != std::string::npos ||
+            line.find("ProcessClick (CoverButton): click to CoverButton, result False") != std::string::npos);
   }
   return false;
 }
@@ -105,10 +107,14 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     ASSERT_TRUE(Play(data, 0, FirstTimeout, first, log));
   }
 
-  // When the pawn dies in the fast battle is the bots' choice: now and then none takes it within the
-  // match, or one kills it in the second before the script's cover tap (which then finds no HUD). Only
-  // a run whose first failed line is one of those two is played again, on a fresh copy of the folder;
-  // any other failed line fails at once.
+  // When the pawn dies in the fast battle is chance, twice over. It spawns at a random point of its
+  // side. At a point without cover it stands in the open from its spawn, and a bot may kill it in the
+  // second between the HUD showing and the script's cover tap. At a low cover its chest stays behind
+  // that cover even out of it (as it does behind a waist-high wall of some maps), while a bot takes it
+  // as a target on the sight of its head alone; only a bot's head shot hurts it then (an aim drawn at the
+  // head, and a hit that is not a planned miss), and now and then no bot lands one within the match. In
+  // both cases the bots and the spawn do what they are made to. Only a run whose first failed line is one
+  // of those two is played again, on a fresh copy of the folder; any other failed line fails at once.
   const fs::path start = data.string() + "_start";
   fs::remove_all(start);
   fs::copy(data, start, fs::copy_options::recursive);
@@ -155,12 +161,12 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   // follows the run), and the cover tap switched cover: out of the cover the run ended in, or into cover
   // when the pawn stood in the open (a point without cover keeps the first-person camera, and the tap
   // does nothing).
-  const auto cameraAround = [&log](const std::string& click, bool before) {
+  const auto cameraAround = [&log](const std::string& click, bool before, int occurrence = 1) {
     const std::string tap = "ProcessClick (" + click + "): click to " + click + ", result True";
     std::string last;
     bool after = false;
     for (const std::string& line : log) {
-      if (line.find(tap) != std::string::npos) {
+      if (!after && line.find(tap) != std::string::npos && --occurrence == 0) {
         if (before) return last;
         after = true;
       } else if (after && line.find("[TestScenarioRunner] - ProcessClick") != std::string::npos) {
@@ -170,7 +176,7 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
         if (after) return last;
       }
     }
-    return before ? last : std::string();
+    return before && occurrence <= 0 ? last : std::string();
   };
   // A side whose next point the range's other shooter holds is blocked, so one of the two taps may find
   // no free point; the other one runs.
@@ -179,6 +185,11 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   const std::string coverCamera = cameraAround("CoverButton", false);
   if (!coverCamera.empty()) {
     EXPECT_EQ(coverCamera, cameraAround("CoverButton", true) == "Cover" ? "Fpc" : "Cover");
+  }
+  // In the fast battle the tap, a second after the HUD showed, already took the pawn out of the cover it
+  // spawned in: the first-person camera of the open, not the cover camera, until its death.
+  if (cameraAround("CoverButton", true, 2) == "Cover") {
+    EXPECT_EQ(cameraAround("CoverButton", false, 2), "Fpc");
   }
 
   // The match clock counted down over the two seconds between its reads.
