@@ -1,40 +1,53 @@
 // The content's lobby walk-through (test-lab scenario 2) played by the built program in the offline role
-// on the folder of a returning player: scenario 0 and scenario 1 make it (the first session and one more
-// match, so that the start popups are due), then scenario 2 walks the lobby through its shipped buttons.
-// The run exits 0 with every line passed, and the saved profile shows what the walk changed: the new
-// name, the daily reward, the weapon bought and the one upgraded, the armour piece and the skin bought
-// and worn, the league box paid, the contract claimed, and a "new" badge gone once seen. Analytics go to a
-// closed loopback port; every wait is bounded.
+// on the shipped design data and the folder of a seasoned player: scenario 0 and scenario 1 make a
+// returning player's folder (the first session and one more match, so that the start popups are due),
+// whose saved profile is then raised to what some weeks of play would hold; scenario 2 walks the lobby
+// through its shipped buttons. The run exits 0 with every line passed, and the saved profile shows what
+// the walk changed: the new name, the daily reward, the weapon bought and the one upgraded, the armour
+// piece and the skin bought and worn, the league box paid, the contract claimed, and a "new" badge gone
+// once seen. Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/program_process_test.h"
 #include "core/shipped_design_data_test.h"
+#include "gamedata/gd_info.h"
+#include "gamedata/levels_info.h"
+#include "gamedata/loot_info.h"
+#include "gamedata/quests_info.h"
 #include "messaging/config_serializer.h"
 #include "profile/store/player_profile.h"
+#include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
 
 namespace {
 
 using Korvane::App::Testing::ProgramProcess;
-using Korvane::App::Testing::WriteShortMatchDesignData;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace Store = Korvane::Profile::Store;
 
-constexpr int MatchSeconds = 60;      // every match of the local design data lasts this long
-constexpr auto FirstTimeout = 600s;   // the first session's pauses alone take about five minutes
-constexpr auto ReturnTimeout = 480s;  // the returning player's: a regular match's five minutes of pauses
-constexpr auto LobbyTimeout = 600s;   // the walk: about a hundred lines of a second each, and the loads
+// Wall-clock bounds on a loaded sanitizer build. The stepped clock plays scenarios 0 and 1 in well under a
+// minute each, and the walk's four minutes of pauses and waits (they run on it too) in seconds.
+constexpr auto FirstTimeout = 180s;
+constexpr auto ReturnTimeout = 120s;
+constexpr auto LobbyTimeout = 180s;
+
+// What the walk buys, by their shipped design-data ids.
+constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body is upgraded
+constexpr std::uint16_t Marksman = 4354;      // the second weapon, bought
+constexpr std::uint16_t LightVest = 12289;    // the second chest piece, bought and worn
+constexpr std::uint16_t DesertScout = 53249;  // the second body skin, bought and worn
+constexpr std::uint16_t LeagueBox = 46848;    // the loot screen's league box, bought and opened
 
 std::vector<std::string> RunnerFailures(const ProgramProcess& program) {
   std::vector<std::string> failures;
@@ -58,114 +71,51 @@ Store::PlayerProfile Saved(const fs::path& data) {
   return profile;
 }
 
-// The held special offers come from random picks at each launch and battle end. The walk's local design
-// data keeps one of them, the first of the launch (the others become plain bundles, which no shop section
-// lists), and shows one offer a launch: the offer the walk closes is the only one.
-void KeepOneSpecialOffer(const fs::path& file) {
-  nlohmann::ordered_json document;
-  {
-    std::ifstream in(file);
-    document = nlohmann::ordered_json::parse(in);
-  }
-  bool kept = false;
-  std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& node) {
-    if (node.is_object()) {
-      if (node.contains("ShopLootBoxType") && node["ShopLootBoxType"] == "SpecialOffer") {
-        const std::string dumped = node.dump();
-        const bool launch = dumped.find("\"EventType\":\"OnLaunchGame\"") != std::string::npos;
-        if (launch && !kept)
-          kept = true;
-        else
-          node["ShopLootBoxType"] = "Bundle";
-      }
-      for (auto& [key, value] : node.items()) {
-        if (key == "LimitSpecialOfferPopups")
-          value = "1";
-        else
-          walk(value);
-      }
-    } else if (node.is_array()) {
-      for (auto& value : node) walk(value);
-    }
-  };
-  walk(document);
-  ASSERT_TRUE(kept) << "the design data has a launch offer";
-  std::ofstream(file) << document.dump(1);
-}
+// A seasoned player's folder: the returning player's saved profile (scenarios 0 and 1) as it stands after
+// some weeks of play, written as the program's store writes it (the nine sections, wrapped, with the
+// integrity trailer) into the cache file the offline role loads; the in-process profile server works on a
+// copy of that cache, taken at its first request. The player is level 5 (the shipped locks of the second
+// weapon, the light vest's first level, the next body skin and the equipped weapon's next body level)
+// with the money to pay for them and the league box, and the first contract of its pack done. The offers
+// the two battles drew at random (those given at a battle's end) have lapsed, so the walk meets the one
+// given at launch, whatever the battles drew.
+constexpr std::uint8_t SeasonedLevel = 5;
+constexpr std::uint32_t SeasonedSoftMoney = 6000;  // the upgrade, weapon, armour and skin cost 5,300
+constexpr std::uint32_t SeasonedHardMoney = 100;   // the league box costs 60
 
-// The returning player is level 1 with little money, below every price and lock of the shipped economy,
-// and its contracts are not done after two matches. Before the walk its local design data brings one of
-// each within reach: the first weapon's next body level (level 1, 100 soft), the second weapon (level 1,
-// 300 soft), the second chest piece's first level (level 1, 250 soft), the second body skin (level 1,
-// 200 soft), the first league box (5 hard; soft money in place of its random temporary weapon, whose
-// window would come between the walk's lines at random), and every contract condition done at once, so
-// that the walk can do each through its buttons.
-constexpr std::uint16_t Scout = 4353;
-constexpr std::uint16_t Marksman = 4354;
-constexpr std::uint16_t ChestPiece = 12289;
-constexpr std::uint16_t DesertScout = 53249;
-constexpr std::uint16_t LeagueBox = 46848;
-
-void PutOneOfEachWithinReach(const fs::path& file) {
-  nlohmann::ordered_json document;
-  {
-    std::ifstream in(file);
-    document = nlohmann::ordered_json::parse(in);
+void Season(const fs::path& data) {
+  Store::PlayerProfile profile = Saved(data);
+  const Korvane::GDI::GDInfo& info = Store::CurrentInfo();
+  ASSERT_NE(info.Levels(), nullptr);
+  ASSERT_NE(info.Quests(), nullptr);
+  profile.StatsMut().SetXp(static_cast<std::uint32_t>(info.Levels()->GetExperience(SeasonedLevel)));
+  profile.ResourcesMut().SetSoftMoneyMut(SeasonedSoftMoney);
+  profile.ResourcesMut().SetHardMoneyMut(SeasonedHardMoney);
+  Store::QuestsStore::QuestData& contract = profile.QuestsMut().ContractsCuba.Items[0];
+  ASSERT_TRUE(contract.IsActive() && contract.Uid() != 0) << "the returning player holds its contracts";
+  contract.SetCountersByCondition(contract.Condition(),
+                                  info.Quests()->GetCondition(contract.Uid()).CompleteCount);
+  for (std::int32_t i = 0; i < Store::LootStore::SpecialOfferBoxesCount; ++i) {
+    Store::LootStore::BoxStore box = profile.Loot().GetSpecialOfferBox(i);
+    const auto* offer = dynamic_cast<const Korvane::GDI::Loot::ShopLootBoxInfo*>(box.Type.Info());
+    const auto* ext =
+        offer != nullptr
+            ? dynamic_cast<const Korvane::GDI::Loot::ShopLootBoxInfoExtSpecialOffer*>(offer->Extension.get())
+            : nullptr;
+    if (box.IsNone() ||
+        (ext != nullptr && ext->EventType == Korvane::GDI::Loot::ESpecialOfferTriggerType::OnLaunchGame))
+      continue;
+    box.SetTargetTime(Store::ProfileTime::UtcNow());
+    profile.LootMut().SetSpecialOfferBox(i, box);
   }
-  // The first object of that design type with that id, anywhere in the document.
-  std::function<nlohmann::ordered_json*(nlohmann::ordered_json&, const char*, std::uint16_t)> find =
-      [&](nlohmann::ordered_json& node, const char* type, std::uint16_t id) -> nlohmann::ordered_json* {
-    if (node.is_object()) {
-      if (node.contains(type) && node[type].is_object() &&
-          node[type].value(nlohmann::ordered_json::json_pointer("/_id/Korvane.GDI.EntityType/_uid"),
-                           std::string()) == std::to_string(id))
-        return &node[type];
-      for (auto& [key, value] : node.items())
-        if (nlohmann::ordered_json* found = find(value, type, id)) return found;
-    } else if (node.is_array()) {
-      for (auto& value : node)
-        if (nlohmann::ordered_json* found = find(value, type, id)) return found;
-    }
-    return nullptr;
-  };
-  nlohmann::ordered_json* first = find(document, "Korvane.GDI.ShootTypeInfo", Scout);
-  nlohmann::ordered_json* weapon = find(document, "Korvane.GDI.ShootTypeInfo", Marksman);
-  nlohmann::ordered_json* piece = find(document, "Korvane.GDI.EquipmentInfo", ChestPiece);
-  nlohmann::ordered_json* skin = find(document, "Korvane.GDI.Entities.SkinInfo", DesertScout);
-  nlohmann::ordered_json* box = find(document, "Korvane.GDI.Loot.ShopLootBoxInfo", LeagueBox);
-  ASSERT_TRUE(first != nullptr && weapon != nullptr && piece != nullptr && skin != nullptr && box != nullptr);
-  (*box)["OpenPrice"]["Korvane.GDI.Loot.Price"]["Amount"] = "5";
-  for (auto& list : (*box)["MandatoryLootLists"]) {
-    for (auto& entry : list["Korvane.GDI.Loot.LootList"]["Loot"]) {
-      auto& item = entry["Korvane.GDI.Loot.LootItem"];
-      if (item["Reward"] != "TempWeapon") continue;
-      item["Reward"] = "Resource";
-      item["EntityType"]["Korvane.GDI.EntityType"]["_uid"] = "61440";  // soft money
-      item["Value"] = "100";
-    }
-  }
-  auto& next = (*first)["BodyLevels"][2]["Korvane.GDI.UpgradeLevelInfo"];
-  next["AccessLock"] = "1";
-  next["Price"]["Korvane.GDI.Loot.Price"]["Amount"] = "100";
-  auto& body = (*weapon)["BodyLevels"][1]["Korvane.GDI.UpgradeLevelInfo"];
-  body["AccessLock"] = "1";
-  body["Price"]["Korvane.GDI.Loot.Price"]["Amount"] = "300";
-  auto& level = (*piece)["_upgrades"][1]["Korvane.GDI.EquipmentInfo+UpgradeInfo"];
-  level["AccessLock"] = "1";
-  level["Price"] = "250";
-  (*skin)["_levelLock"] = "1";
-  (*skin)["_moneyPrice"]["Korvane.GDI.Loot.Price"]["Amount"] = "200";
-  std::function<void(nlohmann::ordered_json&)> done = [&](nlohmann::ordered_json& node) {
-    if (node.is_object()) {
-      if (node.contains("Korvane.GDI.Quests.QuestsInfo+QuestCondition"))
-        node["Korvane.GDI.Quests.QuestsInfo+QuestCondition"]["CompleteCount"] = "0";
-      for (auto& [key, value] : node.items()) done(value);
-    } else if (node.is_array()) {
-      for (auto& value : node) done(value);
-    }
-  };
-  done(document);
-  std::ofstream(file) << document.dump(1);
+  Lumora::AsyncApi::ConfigSerializer serializer;
+  std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
+  const std::int32_t count = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::WriteProfile(
+      serializer, profile, buffer.data(), Store::CacheFile::BufferSize);
+  std::mutex lock;
+  Store::CacheFile::WrapAndReplace(
+      (data / "cache.cfg").string(),
+      std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(count)), lock);
 }
 
 // Runs one scenario of the content on the folder to its end; false (with the log) when it did not pass.
@@ -186,11 +136,9 @@ void PutOneOfEachWithinReach(const fs::path& file) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatItChanged) {
-  const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_lobby_" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  WriteShortMatchDesignData(data / "_GDInfo.json", MatchSeconds);
-  KeepOneSpecialOffer(data / "_GDInfo.json");
+// Scenario 0 on an empty folder, scenario 1 on it (the start popups are due once the player has played
+// past the onboarding matches), then the seasoning.
+void MakeSeasonedFolder(const fs::path& data) {
   {
     ProgramProcess first;
     ASSERT_TRUE(Play(data, 0, FirstTimeout, first));
@@ -199,9 +147,30 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
     ProgramProcess returning;
     ASSERT_TRUE(Play(data, 1, ReturnTimeout, returning));
   }
+  Season(data);
+}
+
+// The walk by hand: `KORVANE_SEASONED_FOLDER=DIR korvane_app_tests --gtest_filter=*MakesASeasonedFolder`
+// leaves a seasoned folder in DIR (which must not exist) for `korvane offline --data-dir DIR --scenario 2`.
+TEST(OfflineScenarioLobbyTest, MakesASeasonedFolder) {
+  const char* folder = std::getenv("KORVANE_SEASONED_FOLDER");
+  if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "KORVANE_SEASONED_FOLDER names no folder to make";
+  ASSERT_FALSE(fs::exists(folder)) << folder << " exists: a seasoned folder starts from an empty one";
+  MakeSeasonedFolder(folder);
+}
+
+TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatItChanged) {
+  const fs::path data = fs::path(KORVANE_TEST_TMP) / ("offline_scenario_lobby_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  MakeSeasonedFolder(data);
+  if (HasFatalFailure()) return;
   const Store::PlayerProfile before = Saved(data);
   ASSERT_NE(before.Info().Name, "Scout77");
-  PutOneOfEachWithinReach(data / "_GDInfo.json");
+  ASSERT_EQ(before.Stats().Level(), SeasonedLevel) << "the seasoned profile is the one the program reads";
+  int running = 0;
+  for (std::int32_t i = 0; i < Store::LootStore::SpecialOfferBoxesCount; ++i)
+    running += before.Loot().GetSpecialOfferBox(i).LeftTime().Ticks > 0;
+  ASSERT_LE(running, 1) << "the walk closes one special offer";
 
   ProgramProcess walk;
   ASSERT_TRUE(Play(data, 2, LobbyTimeout, walk));
@@ -220,8 +189,12 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
 
   EXPECT_TRUE(walk.LogContains("[ProfileClientDistributor] - SyncQuests: GetDailyReward"));
   // Closing windows raises nothing, no card or row shows a raw key, and the purchases play their sounds.
-  for (const char* fault : {"[Exception]", "[L10n] - Missed Key", "[AudioItem] - _library prop dont set."})
-    EXPECT_FALSE(walk.LogContains(fault)) << fault;
+  for (const char* fault : {"[Exception]", "[L10n] - Missed Key", "[AudioItem] - _library prop dont set."}) {
+    std::string lines;
+    for (const std::string& line : walk.ErrLines)
+      if (line.find(fault) != std::string::npos) lines += line + "\n";
+    EXPECT_EQ(lines, "") << fault;
+  }
 
   EXPECT_TRUE(walk.LogContains("ProcessExpect (NewBadge shown): result True")) << "a new weapon's badge";
   EXPECT_TRUE(walk.LogContains("ProcessExpect (NewBadge hidden): result True")) << "gone once seen";
@@ -233,15 +206,19 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   };
   EXPECT_FALSE(weapon(before, Marksman).IsBought());
   EXPECT_TRUE(weapon(after, Marksman).IsBought()) << "the weapon bought";
-  EXPECT_GT(weapon(after, Scout).GetModuleLevel(Korvane::GDI::EWeaponModule::Body),
-            weapon(before, Scout).GetModuleLevel(Korvane::GDI::EWeaponModule::Body))
+  EXPECT_GT(weapon(after, Hunter).GetModuleLevel(Korvane::GDI::EWeaponModule::Body),
+            weapon(before, Hunter).GetModuleLevel(Korvane::GDI::EWeaponModule::Body))
       << "the equipped weapon upgraded";
-  EXPECT_EQ(after.ArsenalMut().Wear(Korvane::GDI::EntityType(ChestPiece)), 1) << "the armour piece bought";
-  EXPECT_EQ(after.Characters().GetEquippedWear(Korvane::GDI::EWear::ArmorChest), ChestPiece & 0xFF)
+  EXPECT_EQ(after.ArsenalMut().Wear(Korvane::GDI::EntityType(LightVest)), 1) << "the armour piece bought";
+  EXPECT_EQ(after.Characters().GetEquippedWear(Korvane::GDI::EWear::ArmorChest), LightVest & 0xFF)
       << "and worn";
   EXPECT_TRUE(after.Characters().IsSkinBought(Korvane::GDI::EntityType(DesertScout))) << "the skin bought";
   EXPECT_TRUE(after.Characters().IsSkinEquipped(Korvane::GDI::EntityType(DesertScout))) << "and worn";
-  EXPECT_EQ(after.Resources().HardMoney() + 5, before.Resources().HardMoney()) << "the league box paid";
+  const auto* box =
+      dynamic_cast<const Korvane::GDI::Loot::ShopLootBoxInfo*>(Korvane::GDI::EntityType(LeagueBox).Info());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(after.Resources().HardMoney() + box->OpenPrice.Amount, before.Resources().HardMoney())
+      << "the league box paid";
   EXPECT_TRUE(after.Quests().ContractsCuba.Items[0].IsOnCooldown()) << "the contract claimed";
   EXPECT_GT(after.Quests().ContractsCuba.Score, before.Quests().ContractsCuba.Score);
   EXPECT_NE(after.Resources().SoftMoney(), before.Resources().SoftMoney()) << "the daily reward was paid";

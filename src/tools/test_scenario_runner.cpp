@@ -259,6 +259,11 @@ class ScenarioRun {
       Log(LogType::Log, TimeSpent() + " [TestScenarioRunner]: " + joined);
       co_return true;
     }
+    if (lower == "ifshown") {
+      Platform::Task<bool> step = ProcessIfShown(std::move(params));
+      const bool ok = co_await step;
+      co_return ok;
+    }
     Platform::Task<bool> step = lower == "click"     ? ProcessClick(std::move(params))
                                 : lower == "clickat" ? ProcessClickAt(std::move(params))
                                 : lower == "wait"    ? ProcessWait(std::move(params))
@@ -269,6 +274,25 @@ class ScenarioRun {
                                 : lower == "read"    ? Platform::Task<bool>::FromResult(ProcessRead(params))
                                 : lower == "waitfor" ? ProcessWaitFor(std::move(params))
                                                      : Platform::Task<bool>::FromResult(true);
+    const bool ok = co_await step;
+    co_return ok;
+  }
+
+  // "ifshown NAME LINE...": runs the rest of the line as a line of its own when an object of that name
+  // (or path) is active, and passes without it when none is. For a window the game opens by chance (a
+  // loot box's random draw), which the script closes when it came. A missing line fails.
+  Platform::Task<bool> ProcessIfShown(std::vector<std::string> params) {
+    if (params.size() < 2) {
+      Log(LogType::Error, TimeSpent() + " [TestScenarioRunner] - ProcessIfShown: error param");
+      co_return false;
+    }
+    const bool shown = FindActiveNamed(_scenes, params[0]) != nullptr;
+    Log(LogType::Log, fmt::format("{} [TestScenarioRunner] - ProcessIfShown ({}): {}", TimeSpent(), params[0],
+                                  shown ? "shown, the line runs" : "not shown, the line is skipped"));
+    if (!shown) co_return true;
+    std::string command = std::move(params[1]);
+    params.erase(params.begin(), params.begin() + 2);
+    Platform::Task<bool> step = Process(std::move(command), std::move(params));
     const bool ok = co_await step;
     co_return ok;
   }

@@ -1,7 +1,9 @@
 // Test scenario runner: plays a scripted UI scenario (one command a line: log, click, clickat, wait,
-// pause, drag, type, expect, read, waitfor) against the live client when the app was started in the test
-// lab's game-loop mode, and writes every step to the log. A scene component of the first scene; the run it
-// starts owns a copy of the script and outlives the component. Every line is bounded in real time, so a
+// pause, drag, type, expect, read, waitfor, ifshown) against the live client when the app was started in
+// the test lab's game-loop mode, and writes every step to the log. "ifshown NAME LINE..." runs the rest of
+// its line only while an object of that name is active: the one step a script takes for a window the game
+// opens by chance (a temporary weapon drawn from a loot box). A scene component of the first scene; the run
+// it starts owns a copy of the script and outlives the component. Every line is bounded in real time, so a
 // script that waits for a screen which never comes fails that line instead of hanging. Main thread only.
 #pragma once
 

@@ -359,6 +359,38 @@ TEST_F(RunnerTest, ReadExpectTextAndWaitForFindObjectsByNameOrPath) {
   EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
 }
 
+// "ifshown" runs the rest of its line only while the named object (or path) is active, and passes
+// without it otherwise: the script's step for a window the game opens by chance. The line it runs counts
+// as the line, so a failing one fails it.
+TEST_F(RunnerTest, IfShownRunsItsLineOnlyWhileTheObjectIsActive) {
+  GameObject* canvas = Canvas("Canvas", 0);
+  GameObject* window = Widget(canvas, "Window", {300.0f, 300.0f}, {200.0f, 200.0f});
+  int closes = 0, others = 0;
+  CountedButton(window, "Close", closes, {300.0f, 300.0f});
+  CountedButton(canvas, "Other", others, {700.0f, 100.0f});
+  window->SetActive(false);
+  Run("ifshown Window click Close\nifshown Window click Missing\nifshown Window\nifshown\n");
+  Pump(20);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(
+      Logged("0:00:00 [TestScenarioRunner] - ProcessIfShown (Window): not shown, the line is skipped"));
+  EXPECT_EQ(ErrorsContaining("ProcessClick (Missing)"), 0u) << "a skipped line does not run";
+  EXPECT_EQ(ErrorsContaining("ProcessIfShown: error param"), 2u) << "a missing line fails, shown or not";
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 2);
+
+  TestScenarioRunner::ResetForTests();
+  window->SetActive(true);
+  Run("ifshown Window click Close\nifshown Canvas/Window click Close\nifshown Window click Missing\n"
+      "ifshown Window expect Other hidden\nifshown Window ifshown Other click Other\n");
+  Pump(20);
+  EXPECT_EQ(closes, 2) << "by name and by path";
+  EXPECT_EQ(others, 1) << "the line may be another ifshown";
+  EXPECT_TRUE(Logged("0:00:00 [TestScenarioRunner] - ProcessIfShown (Window): shown, the line runs"));
+  EXPECT_EQ(ErrorsContaining("ProcessClick (Missing): no widget found"), 1u);
+  EXPECT_EQ(ErrorsContaining("ProcessExpect (Other hidden): result False"), 1u);
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 2);
+}
+
 TEST_F(RunnerTest, ClickAtHitsTheTopmostCanvasAndSkipsThePersistentScene) {
   int under = 0, persistent = 0;
   GameObject* game = Canvas("Game", 0);
@@ -733,7 +765,8 @@ TEST_F(ShippedScenarios, TheRunnerSceneHoldsEveryScriptAndDoesNothingWithoutAnIn
       const auto [command, params] = TestScenarioRunner::Parse(line);
       EXPECT_TRUE(command.empty() || command.starts_with("//") || command == "log" || command == "click" ||
                   command == "clickat" || command == "wait" || command == "pause" || command == "drag" ||
-                  command == "type" || command == "expect" || command == "read" || command == "waitfor")
+                  command == "type" || command == "expect" || command == "read" || command == "waitfor" ||
+                  command == "ifshown")
           << script->name << ": " << line;
     }
   }

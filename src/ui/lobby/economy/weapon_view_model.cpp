@@ -101,7 +101,8 @@ Platform::Sprite* WeaponViewModel::ResourceType() const {
 
 std::int32_t WeaponViewModel::CardsCount() const {
   const Profile::Store::PlayerProfile* profile = Cache();
-  if (profile == nullptr || _item.Type() == GDI::EntityType::None) return 0;
+  // A temporary weapon holds no cards, and its element is no arsenal index.
+  if (profile == nullptr || _item.Type() == GDI::EntityType::None || _item.IsTemp()) return 0;
   return ArsenalWeaponOrEmpty(profile->Arsenal(), _item.Index(), Screen).Data().Cards();
 }
 
@@ -120,9 +121,11 @@ std::string WeaponViewModel::CardsPriceWithTiersFormatted() const {
   // does.
   std::int32_t tierCards = TierCardsCount();
   const Profile::Store::PlayerProfile* profile = Cache();
-  if (profile != nullptr && _itemTypeInfo != nullptr && _item.Type() != GDI::EntityType::None) {
+  if (profile != nullptr && _itemTypeInfo != nullptr && _item.Type() != GDI::EntityType::None &&
+      !_item.IsTemp()) {
     const GDI::WeaponItem own = ArsenalWeaponOrEmpty(profile->Arsenal(), _item.Index(), Screen);
-    if (own.Exists() && own.IsBodyMaxed() && own.Info() != nullptr && own.Info()->Tier == _itemTypeInfo->Tier)
+    // The empty weapon's id resolves to nothing (it "exists" in the index): no weapon item, no body.
+    if (own.Info() != nullptr && own.IsBodyMaxed() && own.Info()->Tier == _itemTypeInfo->Tier)
       tierCards -= own.Data().Cards();
   }
   return Lumora::StringFormat("{0}/{1}", CardsCount() + tierCards, 0);

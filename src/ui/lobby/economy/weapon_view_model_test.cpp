@@ -206,6 +206,19 @@ TEST_F(WeaponCard, TheWeaponsOwnCardsCountOnceWhenItsBodyIsMaxed) {
   EXPECT_EQ(card->CardsPriceWithTiersFormatted(), "3/0");
 }
 
+// A temporary weapon's element is no arsenal index (its stored slots start at 250), so its card reads no
+// arsenal weapon for its cards: the empty weapon, whose id resolves to nothing, has no body to be maxed.
+TEST_F(WeaponCard, ATemporaryWeaponShowsNoCardsAndReadsNoArsenalSlot) {
+  profile->ArsenalMut().AddTempWeapon(TempRifle, 4);
+  card->SetItem(GDI::WeaponItem(TempRifle, true), false, 4);  // as a loot box's received window shows it
+  _log.Clear();
+  EXPECT_EQ(card->CardsCount(), 0);
+  std::string cards;
+  EXPECT_NO_THROW(cards = card->CardsPriceWithTiersFormatted());
+  EXPECT_EQ(cards, "0/0");
+  EXPECT_FALSE(_log.Contains("is refused")) << "nothing to refuse";
+}
+
 TEST_F(WeaponCard, ARefusedEquippedIndexReadsTheEmptyWeaponLogged) {
   Own(Rifle, 1);
   profile->CharactersMut().EquippedWeaponIndex = 0;
