@@ -6,7 +6,9 @@
 
 #include "battle/combat/movement_physics_system.h"
 #include "battle/world/buff_records.h"
+#include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
+#include "battle/world/player_data.h"
 #include "core/entity_extensions.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
@@ -119,14 +121,29 @@ void ItemSpawnPoint::GiveTo(Platform::Collider& collider) {
   _consumedTime = SceneTime();
 }
 
+Platform::Entity ItemSpawnPoint::ConsumablesHolder(Platform::Entity mob, Platform::EntityManager& manager) {
+  if (manager.HasComponent<Battle::Buffs::ConsumablesData>(mob)) return mob;
+  // A battle world keeps the consumables on the mob's player record: the one of that id in this world.
+  if (!manager.HasComponent<MobData>(mob)) return Platform::Entity::Null();
+  const Battle::PlayerId id = manager.GetComponentData<MobData>(mob).Id();
+  const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromId(id);
+  const auto* data = !player.IsNull() && manager.Exists(player)
+                         ? manager.GetComponentPtr<Battle::PlayerData>(player)
+                         : nullptr;
+  if (data == nullptr || data->Id != id || !manager.HasComponent<Battle::Buffs::ConsumablesData>(player))
+    return Platform::Entity::Null();
+  return player;
+}
+
 void ItemSpawnPoint::ConsumeMedkit(Platform::Entity mob, Platform::EntityManager* manager) {
   if (manager == nullptr) manager = ECS::EntityExtensions::EntityManager();
   if (manager == nullptr || !manager->Exists(mob)) return;
-  if (manager->HasComponent<Battle::Buffs::ConsumablesData>(mob)) {
-    auto consumables = manager->GetComponentData<Battle::Buffs::ConsumablesData>(mob);
+  const Platform::Entity holder = ConsumablesHolder(mob, *manager);
+  if (!holder.IsNull()) {
+    auto consumables = manager->GetComponentData<Battle::Buffs::ConsumablesData>(holder);
     // Saturates: one more than 65,535 would wrap to none.
     if (consumables.MedikitCount < 65535) ++consumables.MedikitCount;
-    manager->SetComponentData(mob, consumables);
+    manager->SetComponentData(holder, consumables);
   }
   if (manager->HasComponent<InputData>(mob)) {
     InputData input = manager->GetComponentData<InputData>(mob);

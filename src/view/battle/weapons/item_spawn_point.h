@@ -34,6 +34,9 @@ class ItemSpawnPoint : public Platform::MonoBehaviour {
   void TryRespawn();
   void RotateSpawned();
   void GiveTo(Platform::Collider& collider);
+  // The entity whose ConsumablesData a medkit goes to: the mob's own record, else its player's (where a
+  // battle world keeps it); null when neither has one.
+  static Platform::Entity ConsumablesHolder(Platform::Entity mob, Platform::EntityManager& manager);
   // On the mob's own world (the mover's); without one, the default world's.
   static void ConsumeMedkit(Platform::Entity mob, Platform::EntityManager* manager = nullptr);
   static void EquipWeapon(Platform::Entity mob, GDI::EntityType type,
