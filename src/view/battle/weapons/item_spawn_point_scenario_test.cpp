@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/combat/movement_physics_system.h"
+#include "battle/world/battle_map.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
@@ -111,6 +112,22 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   }
   ASSERT_NE(medkit, nullptr);
   EXPECT_GE(weapons, 1);
+  // Medkits lie on shoot points, where a pawn stands: the one it holds now puts it at the point's place.
+  std::vector<glm::vec3> shootPlaces;
+  for (Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes())
+    if (scene->name() == "Map_Cuba")
+      for (Platform::GameObject* root : scene->GetRootGameObjects())
+        for (Battle::ShootPoint* point : root->GetComponentsInChildren<Battle::ShootPoint>(true))
+          shootPlaces.push_back(point->ShootPosition());
+  const auto onShootPoint = [&](glm::vec3 place) {
+    return std::any_of(shootPlaces.begin(), shootPlaces.end(),
+                       [&](glm::vec3 p) { return glm::distance(p, place) < 0.01f; });
+  };
+  for (ItemSpawnPoint* point : points) {
+    if (point->_spawnWhat == ItemSpawnPoint::ESpawnWhat::MedKit) {
+      EXPECT_TRUE(onShootPoint(point->transform()->position())) << point->gameObject()->name;
+    }
+  }
   EXPECT_FALSE(log.Contains("Can not find addressable EntityView"));
 
   // The local pawn carries its pickup body where it stands: a trigger with a mover naming the pawn.
@@ -125,6 +142,7 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   EXPECT_EQ(mover->Entity(), pawn);
   EXPECT_EQ(mover->Manager(), client);
   const glm::vec3 standing = client->GetComponentData<MobData>(pawn).Position;
+  EXPECT_TRUE(onShootPoint(standing));
   EXPECT_LT(glm::distance(body->transform().position(), standing), 0.01f);
 
   // The medkit point put where the pawn stands: the physics step's trigger pass hands it over. What the
