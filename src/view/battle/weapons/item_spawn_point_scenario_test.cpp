@@ -144,6 +144,7 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   const glm::vec3 standing = client->GetComponentData<MobData>(pawn).Position;
   EXPECT_TRUE(onShootPoint(standing));
   EXPECT_LT(glm::distance(body->transform().position(), standing), 0.01f);
+  EXPECT_FALSE(log.Contains("There is no such component on entity")) << "the marker mover never steps";
 
   // The medkit point put where the pawn stands: the physics step's trigger pass hands it over. What the
   // pickup wrote is read in the same step, before the battle frame uses the request.
