@@ -27,6 +27,7 @@
 #include "view/battle/player/auto_fire.h"
 #include "view/battle/player/camera_math.h"
 #include "view/battle/player/pawn_view_access.h"
+#include "view/battle/weapons/item_spawn_point.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Spectator {
@@ -471,6 +472,7 @@ void PlayerController::UpdatePickupBody(Platform::Entity pawn) {
     if (!collects) return;
     // A root of the controller's scene: under the camera rig it would move with the camera.
     body = Platform::GameObject::Create("PickupBody", gameObject()->scene());
+    body->SetLayer(ItemSpawnPoint::PickupLayer);
     auto* shape = body->AddComponent<Platform::CapsuleCollider>();
     shape->isTrigger = true;  // rays and bullets pass through it
     shape->radius = PickupBodyRadius;

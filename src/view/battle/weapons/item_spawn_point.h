@@ -19,6 +19,9 @@ namespace Korvane::View {
 class ItemSpawnPoint : public Platform::MonoBehaviour {
  public:
   enum class ESpawnWhat : std::int32_t { MedKit = 0, Knife = 1, Bat = 2, Pistol = 3, ShotGun = 5, Rifle = 6 };
+  // The layer of the spawn points' triggers and of the bodies that take pickups: off the default layer,
+  // which a falling ragdoll takes for scenery.
+  static constexpr int PickupLayer = 2;
 
   ESpawnWhat _spawnWhat = ESpawnWhat::MedKit;
   float _respawnSec = 10.0f;  // seconds from a pick-up to the next spawn

@@ -96,6 +96,7 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
     ASSERT_NE(point->_slot.Get(), nullptr);
     ASSERT_NE(point->gameObject()->GetComponent<Platform::BoxCollider>(), nullptr);
     EXPECT_TRUE(point->gameObject()->GetComponent<Platform::BoxCollider>()->isTrigger);
+    EXPECT_EQ(point->gameObject()->layer(), ItemSpawnPoint::PickupLayer);
     EXPECT_EQ(point->Offered(), ItemSpawnPoint::TypeOf(point->_spawnWhat));
     Platform::GameObject* pickup = point->SpawnedView();
     ASSERT_NE(pickup, nullptr) << Journal();
@@ -137,6 +138,7 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   Platform::GameObject* body = view->MainPlayerController()->PickupBody();
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(body->activeInHierarchy());
+  EXPECT_EQ(body->layer(), ItemSpawnPoint::PickupLayer);
   const auto* mover = body->GetComponent<Battle::Movement::MobPhysicsMover>();
   ASSERT_NE(mover, nullptr);
   EXPECT_EQ(mover->Entity(), pawn);
