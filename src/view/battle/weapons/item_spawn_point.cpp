@@ -15,6 +15,7 @@
 #include "framework/string_format.h"
 #include "gamedata/owned_items.h"
 #include "platform/clock.h"
+#include "platform/ecs_world.h"
 #include "platform/scene.h"
 #include "view/battle/world/item_views.h"
 #include "view/battle/world/presentation_systems.h"
@@ -40,6 +41,17 @@ GDI::EntityType ItemSpawnPoint::TypeOf(ESpawnWhat what) {
   throw Lumora::ArgumentException(
       Lumora::StringFormat("Don't know how to spawn {0}", static_cast<std::int32_t>(what)));
 }
+
+namespace {
+
+// Whether the manager is that of a world still in the process list.
+bool IsLiveManager(const Platform::EntityManager& manager) {
+  for (Platform::World* world : Platform::World::AllWorlds())
+    if (&world->GetEntityManager() == &manager) return true;
+  return false;
+}
+
+}  // namespace
 
 double ItemSpawnPoint::SceneTime() const {
   Platform::Scene* scene = gameObject()->scene();
@@ -109,6 +121,8 @@ void ItemSpawnPoint::GiveTo(Platform::Collider& collider) {
   if (_spawnedEntityType == GDI::EntityType()) return;
   auto* mover = collider.gameObject()->GetComponent<Battle::Movement::MobPhysicsMover>();
   if (mover == nullptr) return;
+  // A body whose battle world has gone (its battle ended) takes nothing: the manager it names is no more.
+  if (mover->Manager() != nullptr && !IsLiveManager(*mover->Manager())) return;
   const Platform::Entity mob = mover->Entity();
   if (_spawnedEntityType.Category() == GDI::EnityKind::Weapon) {
     EquipWeapon(mob, _spawnedEntityType, mover->Manager());

@@ -187,6 +187,19 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   EXPECT_NEAR(offeredAt - takenAt, medkit->_respawnSec, 2.5 / 15);
   for (int i = 0; i < 15 && medkit->SpawnedView() == nullptr; ++i) Frame();
   EXPECT_NE(medkit->SpawnedView(), nullptr);
+
+  // The battle ends and its client world goes; the pawn's body may stay a while, and takes nothing.
+  Platform::ObjectRef<ItemSpawnPoint> point = medkit;
+  Platform::ObjectRef<Platform::GameObject> leftBody = body;
+  const glm::vec3 lastPlace = body->transform().position();
+  view->RequestQuitOnLostConnect();
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_FALSE(EntitiesWorld::SessionExists(0));
+  if (point.IsAlive() && leftBody.IsAlive()) {
+    point->transform()->SetPosition(lastPlace);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(point->Offered(), ItemSpawnPoint::TypeOf(ItemSpawnPoint::ESpawnWhat::MedKit));
+  }
 }
 
 }  // namespace
