@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +114,9 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   }
   ASSERT_NE(medkit, nullptr);
   EXPECT_GE(weapons, 1);
+  const glm::quat turned = medkit->SpawnedView()->transform().rotation();
+  Frame();
+  EXPECT_GT(glm::angle(turned * glm::inverse(medkit->SpawnedView()->transform().rotation())), 0.01f);
   // Medkits lie on shoot points, where a pawn stands: the one it holds now puts it at the point's place.
   std::vector<glm::vec3> shootPlaces;
   for (Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes())
