@@ -1,4 +1,4 @@
-// Item spawn points as the program meets them: an offline battle on Cuba through the shipped battle world
+// Item spawn points as the program meets them: the target range on Cuba through the shipped battle world
 // prefab and the bundle loader loads the map, its environment and the map's client scene, whose spawn
 // points offer their pickups (views from the shipped catalogue under their slots). The local controller's
 // pickup body takes a medkit in the client world's trigger pass, and the next one comes after the delay.
@@ -71,12 +71,32 @@ class ItemSpawnPointScenarioTest : public Testing::OfflineBattleTest {
     return points;
   }
 
+  // The events' target range on Cuba: nobody shoots at the pawn, so it stays where it started.
+  GameWorldView* ReadyTargetRange() {
+    const Battle::Testing::BotMatchPlan plan{.match = GDI::EntityType(0xC102), .durationSeconds = 240};
+    storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
+    Common::Engine::StateManager::WorldStateEnterData data;
+    data.MapName = "Map_Cuba";
+    data.StartData.Host = std::string(Common::Engine::StateManager::OfflineHostName);
+    data.StartData.SessionId = plan.matchSession;
+    data.StartData.Uid = plan.uids.front();
+    data.StartData.MatchId = plan.match.RawUid();
+    state->SetWorldData(data);
+    const Platform::GameObject* prefab = Run(ContentLoader::Current().LoadAsset("BattleWorld", {}));
+    if (prefab == nullptr) return nullptr;
+    GameWorldView* view = Platform::Instantiate(*prefab)->GetComponent<GameWorldView>();
+    Platform::ObjectRef<GameWorldView> alive = view;
+    for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
+    return alive.IsAlive() && view->IsReadyForPlay ? view : nullptr;
+  }
+
   RecordingLoader loader;
 };
 
 TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMedkitThenTheNextComesLater) {
-  GameWorldView* view = ReadyBattle();
+  GameWorldView* view = ReadyTargetRange();
   ASSERT_NE(view, nullptr) << Journal();
+  ASSERT_EQ(GameWorldView::LocalGame().Mode(), GDI::EGameMode::PveShootTargets);
 
   // The map, its day environment, then the client scene; the host half of this process loads nothing more.
   const std::vector<std::string> mapScenes{"Map_Cuba", "Map_Cuba.Env.Day", "Map_Cuba.Client"};
@@ -86,10 +106,15 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   EXPECT_EQ(loaded, mapScenes);
   EXPECT_TRUE(SpawnPointsOf("Map_Cuba").empty()) << "the map scene, shared with the host, carries none";
 
-  // Every point offers its pickup: the catalogue's view of its kind under its slot, spinning.
+  // Every point offers its pickup: the catalogue's view of its kind under its slot, spinning. The pawn
+  // starts on a random shoot point; one that holds a medkit has taken it.
+  const Platform::Entity pawn = EntitiesWorld::GetMobFromId(view->LocalPlayerId());
+  Platform::EntityManager* client = EntitiesWorld::GetEntityManager(0);
+  ASSERT_NE(client, nullptr);
   std::vector<ItemSpawnPoint*> points = SpawnPointsOf("Map_Cuba.Client");
   ASSERT_GE(points.size(), 3u);
   for (int i = 0; i < 15; ++i) Frame();
+  const glm::vec3 standing = client->GetComponentData<MobData>(pawn).Position;
   ItemSpawnPoint* medkit = nullptr;
   int weapons = 0;
   for (ItemSpawnPoint* point : points) {
@@ -98,6 +123,14 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
     ASSERT_NE(point->gameObject()->GetComponent<Platform::BoxCollider>(), nullptr);
     EXPECT_TRUE(point->gameObject()->GetComponent<Platform::BoxCollider>()->isTrigger);
     EXPECT_EQ(point->gameObject()->layer(), ItemSpawnPoint::PickupLayer);
+    if (glm::distance(point->transform()->position(), standing) < 0.5f) {
+      // Taken for the delay after each offer (an offer made this frame goes at the next physics step).
+      bool taken = point->Offered() == GDI::EntityType();
+      Frame();
+      taken = taken || point->Offered() == GDI::EntityType();
+      EXPECT_TRUE(taken) << "the pawn standing on it takes it";
+      continue;
+    }
     EXPECT_EQ(point->Offered(), ItemSpawnPoint::TypeOf(point->_spawnWhat));
     Platform::GameObject* pickup = point->SpawnedView();
     ASSERT_NE(pickup, nullptr) << Journal();
@@ -136,9 +169,6 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   EXPECT_FALSE(log.Contains("Can not find addressable EntityView"));
 
   // The local pawn carries its pickup body where it stands: a trigger with a mover naming the pawn.
-  const Platform::Entity pawn = EntitiesWorld::GetMobFromId(view->LocalPlayerId());
-  Platform::EntityManager* client = EntitiesWorld::GetEntityManager(0);
-  ASSERT_NE(client, nullptr);
   Platform::GameObject* body = view->MainPlayerController()->PickupBody();
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(body->activeInHierarchy());
@@ -147,7 +177,6 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
   ASSERT_NE(mover, nullptr);
   EXPECT_EQ(mover->Entity(), pawn);
   EXPECT_EQ(mover->Manager(), client);
-  const glm::vec3 standing = client->GetComponentData<MobData>(pawn).Position;
   EXPECT_TRUE(onShootPoint(standing));
   EXPECT_LT(glm::distance(body->transform().position(), standing), 0.01f);
   EXPECT_FALSE(log.Contains("There is no such component on entity")) << "the marker mover never steps";
