@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "battle/combat/movement_physics_system.h"
 #include "battle/host/game_world.h"
 #include "battle/world/battle_map.h"
 #include "battle/world/battle_wire_records.h"
@@ -26,6 +27,7 @@
 #include "view/battle/player/auto_fire.h"
 #include "view/battle/player/camera_math.h"
 #include "view/battle/player/pawn_view_access.h"
+#include "view/battle/weapons/item_spawn_point.h"
 #include "view/battle/world/game_world_view.h"
 
 namespace Korvane::View::Spectator {
@@ -275,6 +277,8 @@ void PlayerController::Unsubscribe() {
 
 void PlayerController::OnDestroy() {
   Unsubscribe();
+  if (Platform::GameObject* body = _pickupBody.Get()) Platform::Destroy(body);
+  _pickupBody = nullptr;
 }
 
 // [SECTION] Input step
@@ -460,9 +464,37 @@ bool PlayerController::TakeSendTurn(std::int64_t frame) {
 
 // [SECTION] Presentation step
 
+void PlayerController::UpdatePickupBody(Platform::Entity pawn) {
+  MobData mob;
+  const bool collects = _isEnabled && Read(pawn, mob) && !mob.IsDead();
+  Platform::GameObject* body = _pickupBody.Get();
+  if (body == nullptr) {
+    if (!collects) return;
+    // A root of the controller's scene: under the camera rig it would move with the camera.
+    body = Platform::GameObject::Create("PickupBody", gameObject()->scene());
+    body->SetLayer(ItemSpawnPoint::PickupLayer);
+    auto* shape = body->AddComponent<Platform::CapsuleCollider>();
+    shape->isTrigger = true;  // rays and bullets pass through it
+    shape->radius = PickupBodyRadius;
+    shape->height = PickupBodyHeight;
+    shape->center = glm::vec3(0, PickupBodyHeight / 2, 0);
+    auto* mover = body->AddComponent<Battle::Movement::MobPhysicsMover>();
+    mover->SetEnabled(false);  // a marker: its physics step would write a pose the pawn does not have
+    _pickupBody = body;
+  }
+  auto* mover = body->GetComponent<Battle::Movement::MobPhysicsMover>();
+  if (collects) {
+    mover->SetEntity(pawn);
+    mover->SetManager(ClientManager());
+    body->transform().SetPosition(mob.Position);
+  }
+  if (body->activeSelf() != collects) body->SetActive(collects);
+}
+
 void PlayerController::SystemUpdate() {
-  if (!_isEnabled) return;
   const Platform::Entity pawn = Pawn();
+  UpdatePickupBody(pawn);
+  if (!_isEnabled) return;
   if (pawn.IsNull()) {
     _pawnInited = false;
     return;

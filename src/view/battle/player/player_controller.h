@@ -152,6 +152,12 @@ class PlayerController : public Platform::MonoBehaviour {
   // Bound to a player entity whose record is in the client battle world.
   bool IsBoundToPlayer() const;
   float FovTarget() const { return _fovTarget; }
+  // The pawn's pickup body: a trigger capsule that stands where the pawn stands, with a switched-off mob
+  // physics mover naming the pawn, so that scene pickups (item spawn points) can tell whose it is. It never
+  // drives the pawn. Null until the pawn is first seen.
+  Platform::GameObject* PickupBody() const { return _pickupBody.Get(); }
+  static constexpr float PickupBodyRadius = 0.4f;
+  static constexpr float PickupBodyHeight = 1.8f;
 
   // [SECTION] Set-up
   void Init(GameWorldView* world, Platform::Entity player, Battle::PlayerData& data);
@@ -198,6 +204,7 @@ class PlayerController : public Platform::MonoBehaviour {
   void HandleCameraMoveSegment(const Battle::Movement::MoveData& move);
   void HandleDeathState(const Battle::Entities::MobDeathEvent& death);
   void ShowFirstPerson(bool firstPerson);
+  void UpdatePickupBody(Platform::Entity pawn);
   void Unsubscribe();
 
   std::unique_ptr<StandaloneInputController> _inputController;
@@ -213,6 +220,7 @@ class PlayerController : public Platform::MonoBehaviour {
   Lumora::EventToken _postProcessingToken = 0;
   std::uint64_t _focusListener = 0;
   std::int64_t _lastSentFrame = -1;
+  Platform::ObjectRef<Platform::GameObject> _pickupBody;
 };
 
 // [SECTION] Systems of the client battle world

@@ -6,13 +6,16 @@
 
 #include "battle/combat/movement_physics_system.h"
 #include "battle/world/buff_records.h"
+#include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
+#include "battle/world/player_data.h"
 #include "core/entity_extensions.h"
 #include "framework/errors.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/owned_items.h"
 #include "platform/clock.h"
+#include "platform/ecs_world.h"
 #include "platform/scene.h"
 #include "view/battle/world/item_views.h"
 #include "view/battle/world/presentation_systems.h"
@@ -38,6 +41,17 @@ GDI::EntityType ItemSpawnPoint::TypeOf(ESpawnWhat what) {
   throw Lumora::ArgumentException(
       Lumora::StringFormat("Don't know how to spawn {0}", static_cast<std::int32_t>(what)));
 }
+
+namespace {
+
+// Whether the manager is that of a world still in the process list.
+bool IsLiveManager(const Platform::EntityManager& manager) {
+  for (Platform::World* world : Platform::World::AllWorlds())
+    if (&world->GetEntityManager() == &manager) return true;
+  return false;
+}
+
+}  // namespace
 
 double ItemSpawnPoint::SceneTime() const {
   Platform::Scene* scene = gameObject()->scene();
@@ -107,6 +121,8 @@ void ItemSpawnPoint::GiveTo(Platform::Collider& collider) {
   if (_spawnedEntityType == GDI::EntityType()) return;
   auto* mover = collider.gameObject()->GetComponent<Battle::Movement::MobPhysicsMover>();
   if (mover == nullptr) return;
+  // A body whose battle world has gone (its battle ended) takes nothing: the manager it names is no more.
+  if (mover->Manager() != nullptr && !IsLiveManager(*mover->Manager())) return;
   const Platform::Entity mob = mover->Entity();
   if (_spawnedEntityType.Category() == GDI::EnityKind::Weapon) {
     EquipWeapon(mob, _spawnedEntityType, mover->Manager());
@@ -119,14 +135,29 @@ void ItemSpawnPoint::GiveTo(Platform::Collider& collider) {
   _consumedTime = SceneTime();
 }
 
+Platform::Entity ItemSpawnPoint::ConsumablesHolder(Platform::Entity mob, Platform::EntityManager& manager) {
+  if (manager.HasComponent<Battle::Buffs::ConsumablesData>(mob)) return mob;
+  // A battle world keeps the consumables on the mob's player record: the one of that id in this world.
+  if (!manager.HasComponent<MobData>(mob)) return Platform::Entity::Null();
+  const Battle::PlayerId id = manager.GetComponentData<MobData>(mob).Id();
+  const Platform::Entity player = Battle::EntitiesWorld::GetPlayerFromId(id);
+  const auto* data = !player.IsNull() && manager.Exists(player)
+                         ? manager.GetComponentPtr<Battle::PlayerData>(player)
+                         : nullptr;
+  if (data == nullptr || data->Id != id || !manager.HasComponent<Battle::Buffs::ConsumablesData>(player))
+    return Platform::Entity::Null();
+  return player;
+}
+
 void ItemSpawnPoint::ConsumeMedkit(Platform::Entity mob, Platform::EntityManager* manager) {
   if (manager == nullptr) manager = ECS::EntityExtensions::EntityManager();
   if (manager == nullptr || !manager->Exists(mob)) return;
-  if (manager->HasComponent<Battle::Buffs::ConsumablesData>(mob)) {
-    auto consumables = manager->GetComponentData<Battle::Buffs::ConsumablesData>(mob);
+  const Platform::Entity holder = ConsumablesHolder(mob, *manager);
+  if (!holder.IsNull()) {
+    auto consumables = manager->GetComponentData<Battle::Buffs::ConsumablesData>(holder);
     // Saturates: one more than 65,535 would wrap to none.
     if (consumables.MedikitCount < 65535) ++consumables.MedikitCount;
-    manager->SetComponentData(mob, consumables);
+    manager->SetComponentData(holder, consumables);
   }
   if (manager->HasComponent<InputData>(mob)) {
     InputData input = manager->GetComponentData<InputData>(mob);

@@ -19,6 +19,9 @@ namespace Korvane::View {
 class ItemSpawnPoint : public Platform::MonoBehaviour {
  public:
   enum class ESpawnWhat : std::int32_t { MedKit = 0, Knife = 1, Bat = 2, Pistol = 3, ShotGun = 5, Rifle = 6 };
+  // The layer of the spawn points' triggers and of the bodies that take pickups: off the default layer,
+  // which a falling ragdoll takes for scenery.
+  static constexpr int PickupLayer = 2;
 
   ESpawnWhat _spawnWhat = ESpawnWhat::MedKit;
   float _respawnSec = 10.0f;  // seconds from a pick-up to the next spawn
@@ -34,6 +37,9 @@ class ItemSpawnPoint : public Platform::MonoBehaviour {
   void TryRespawn();
   void RotateSpawned();
   void GiveTo(Platform::Collider& collider);
+  // The entity whose ConsumablesData a medkit goes to: the mob's own record, else its player's (where a
+  // battle world keeps it); null when neither has one.
+  static Platform::Entity ConsumablesHolder(Platform::Entity mob, Platform::EntityManager& manager);
   // On the mob's own world (the mover's); without one, the default world's.
   static void ConsumeMedkit(Platform::Entity mob, Platform::EntityManager* manager = nullptr);
   static void EquipWeapon(Platform::Entity mob, GDI::EntityType type,

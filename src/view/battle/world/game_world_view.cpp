@@ -1,5 +1,6 @@
 #include "view/battle/world/game_world_view.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "battle/host/battle_client_distributor.h"
@@ -8,6 +9,7 @@
 #include "core/async_receive.h"
 #include "core/battle_results.h"
 #include "core/common_game.h"
+#include "core/content_loader.h"
 #include "core/game_core.h"
 #include "core/lumora_system_registry.h"
 #include "core/state_manager.h"
@@ -562,6 +564,22 @@ void GameWorldView::InitWorld(InitType type) {
       if (!alive.expired()) HardQuit();
     };
   }
+}
+
+Platform::Task<void> GameWorldView::LoadMap() {
+  // A replaced loader (the open scene is the map) or a bare world without a map loads no map scenes.
+  const auto* state = Common::Engine::Game::StateManager();
+  const std::string mapName = state != nullptr ? state->WorldData().MapName : std::string();
+  const bool ownMap = !ReplacedMapLoader && !mapName.empty();
+  co_await GameWorld::LoadMap();
+  if (!ownMap) co_return;
+  auto* progress = Common::Engine::Game::StateManager();
+  co_await Common::Core::ContentLoader::Current().LoadScene(
+      mapName + ClientSceneSuffix, true, Platform::LoadSceneMode::Additive, [progress](float p) {
+        if (progress != nullptr)
+          progress->SetProgress(Common::Engine::StateManager::GameLoadingStageKind::LoadingMap,
+                                std::min(0.9f, 0.8f + 0.1f * p));
+      });
 }
 
 Battle::Api::IBattleClientApi* GameWorldView::InitBattleClientApi() {

@@ -48,6 +48,7 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   static constexpr double ViewWaitSeconds = 40.0;  // game seconds for the pawn's two views (the pawn's bound)
   static constexpr float QuitBlackoutSeconds = 15.0f;
   static constexpr std::uint8_t LeavePlace = 8;
+  static constexpr const char* ClientSceneSuffix = ".Client";  // the map's scene that only clients load
 
   // [SECTION] Set in the prefab
   Platform::ObjectRef<Platform::Component> _worldUI;  // implements UI::IWorldUI; none until the HUD lands
@@ -186,6 +187,9 @@ class GameWorldView : public Battle::GameWorld, public IGameWorldViewEvents, pub
   // The client end of the in-process channel: messages of a local host reach the client distributor in
   // the client world's receive step, one frame later. None without a distributor.
   Battle::Api::IBattleClientApi* InitBattleClientApi() override;
+  // The map and its environment, then the map's client scene "<map>.Client": what only a player's world
+  // shows and needs view classes for (the item spawn points). The battle host loads no such scene.
+  Platform::Task<void> LoadMap() override;
 
  private:
   using ClientApiTranscoder = Battle::Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
