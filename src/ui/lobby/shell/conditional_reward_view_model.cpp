@@ -138,9 +138,14 @@ void ConditionalRewardViewModel::FillSteps() {
 // [SECTION] Bound members
 
 std::string ConditionalRewardViewModel::Title() const {
+  // A condition without a translation (a card before its set-up holds none) shows no title; that is
+  // not a missing text, so it is looked up without the missed-key error.
   const std::string key = GDI::Quests::EBattleConditionExt::GetLocalisationKey(_group.Condition);
-  const std::string text = Localize(key);
-  return text == key ? std::string() : text;  // no translation: empty
+  const auto& tryLocalize = Common::Engine::Game::LocalizerTryGetFunc;
+  std::string text;
+  if (tryLocalize) return tryLocalize(key, text) ? text : std::string();
+  text = Localize(key);
+  return text == key ? std::string() : text;
 }
 
 std::string ConditionalRewardViewModel::DoneAble() const {

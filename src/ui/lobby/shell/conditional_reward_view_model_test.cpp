@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamedata/gd_info.h"
+#include "gamedata/localization_tables_test.h"
 #include "gamedata/small_settings.h"
 #include "platform/clip_animation.h"
 #include "platform/grayscale_effect.h"
@@ -163,6 +164,34 @@ TEST_F(GoalsPageTest, APageThatGoesFirstCallsBackAtOnceCutShortAndNeverAgain) {
   Platform::DestroyImmediate(page->gameObject());
   Frame(5.0);
   EXPECT_EQ(destroyed, std::vector<bool>{true});
+}
+
+// The title is the condition's text, and empty without one (a card before its set-up has none) with no
+// missed-key error; the day word's key has a text in every built-in table.
+TEST_F(GoalsPageTest, TheTitleIsEmptyWithoutATranslationAndTheDayWordIsInEveryTable) {
+  auto& tryLocalize = Common::Engine::Game::LocalizerTryGetFunc;
+  auto& localize = Common::Engine::Game::LocalizerFunc;
+  const auto savedTry = tryLocalize;
+  const auto savedLocalize = localize;
+  int plainLookups = 0;
+  tryLocalize = [](const std::string& key, std::string& text) {
+    if (key != "Common/BattleCondition_1") return false;
+    text = "Win the match";
+    return true;
+  };
+  localize = [&plainLookups](const std::string& key) {
+    ++plainLookups;  // the plain lookup logs a missed key
+    return key;
+  };
+  ConditionalRewardViewModel* page = Page();
+  page->PreSetup(Steps({5}), 0, 0, nullptr);
+  EXPECT_EQ(page->Title(), "Win the match");
+  page->PreSetup(ConditionalRewardViewModel::Group{}, 0, 0, nullptr);
+  EXPECT_EQ(page->Title(), "");
+  EXPECT_EQ(plainLookups, 0);
+  tryLocalize = savedTry;
+  localize = savedLocalize;
+  GDI::TestSupport::ExpectEveryKeyInEveryBuiltInTable(std::vector<std::string>{page->_daysTextKey});
 }
 
 }  // namespace
