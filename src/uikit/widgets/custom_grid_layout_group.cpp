@@ -39,6 +39,8 @@ void CustomGridLayoutGroup::Describe(Platform::ClassBuilder<CustomGridLayoutGrou
       .Base<Platform::LayoutGroup>()
       .Field("m_StartCorner", &CustomGridLayoutGroup::m_StartCorner)
       .Field("m_StartAxis", &CustomGridLayoutGroup::m_StartAxis)
+      .Field("m_CellSize", &CustomGridLayoutGroup::m_CellSize)
+      .Field("m_Spacing", &CustomGridLayoutGroup::m_Spacing)
       .Field("m_Constraint", &CustomGridLayoutGroup::m_Constraint)
       .Field("m_ConstraintCount", &CustomGridLayoutGroup::m_ConstraintCount)
       .Field("StretchX", &CustomGridLayoutGroup::StretchX)

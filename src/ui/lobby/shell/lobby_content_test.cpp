@@ -1,7 +1,8 @@
 // The shipped lobby scene as the program loads it, walked through its widgets: the level ladder with
 // its tiers and unlock rows, the profile's icon picker, the lobby menu and its badge, the cheats window
 // of development builds, the home screen's weapon card, camera states, platform carousel and modes
-// carousel, the classic arsenal's filter dropdown and the level bar's dial.
+// carousel, the classic arsenal's filter dropdown and its catalogue rows, the level bar's dial, the
+// profile window's tab toggles and the global map's pins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/localization.h"
 #include "gamedata/levels_info.h"
 #include "gamedata/small_settings.h"
 #include "platform/object_search.h"
@@ -38,6 +40,7 @@
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 #include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/toggles.h"
 #include "view/battle/world/battle_view_classes.h"
 #include "view/battle/world/item_views.h"
 
@@ -475,6 +478,82 @@ TEST_F(LobbyContentTest, ThePlayButtonStartsAtOnceOrAfterTheGoalsAsTheSwitchSays
     Frame();
   }
   toggles->Match_ShowGoalsBeforeLaunch = saved;
+}
+
+// The classic arsenal's filter rows read their names and pictures from the shipped icon catalogue, the
+// names through the shipped localization tables.
+TEST_F(LobbyContentTest, TheFilterRowsShowTheCataloguesNamesAndPictures) {
+  InstallShippedCatalogue();
+  const std::unique_ptr<GDI::LocalizationInfo> tables = GDI::LocalizationInfo::CreateBuiltIn();
+  Common::Engine::Game::LocalizerFunc = [&tables](const std::string& key) { return tables->GetString(key); };
+  ASSERT_NE(Load(), nullptr);
+  auto* arsenal = dynamic_cast<View::UI::ArsenalWindow*>(lobby->ArsenalWindow());
+  ASSERT_NE(arsenal, nullptr);
+  arsenal->Open(0);
+  Frames(4);
+  Platform::Transform& weapons = arsenal->_windowWeaponContent.Get()->gameObject()->transform();
+  Tap(Find(weapons, {"FilterButton"}));
+  Platform::GameObject* panel = Find(weapons, {"Filters", "Panel"});
+  const std::vector<Platform::GameObject*> rows = Shown(Find(panel->transform(), {"Rows"})->transform());
+  Common::Engine::Game::LocalizerFunc = nullptr;
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Available", "UI/WeaponFilter/Available"},
+      {"Silver", "UI/WeaponFilter/Silver"},
+      {"Gold", "UI/WeaponFilter/Gold"},
+      {"Bonds", "UI/WeaponFilter/Wexel"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(Find(rows[i]->transform(), {"Name"})->GetComponent<Platform::TextLabel>()->text(),
+              expected[i].first);
+    const Platform::Sprite* icon = Find(rows[i]->transform(), {"Icon"})->GetComponent<Platform::Image>()->sprite;
+    ASSERT_NE(icon, nullptr) << expected[i].first;
+    EXPECT_EQ(icon->name, expected[i].second);
+  }
+  EXPECT_EQ(InitFailures(), 0u);
+}
+
+// The profile window's tab buttons form one toggle group that shows the window's tab, whether a tap or
+// the window itself changed it.
+TEST_F(LobbyContentTest, TheProfileTabsToggleAsOneGroup) {
+  InstallShippedCatalogue();
+  ASSERT_NE(Load(), nullptr);
+  Tap(Home({"Menu", "ProfileButton"}), 4);
+  auto* window = dynamic_cast<View::UI::ProfileWindow_v2*>(lobby->ProfileWindow_v2());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(lobby->CurrentWindow(), window);
+  Platform::Transform& root = window->gameObject()->transform();
+  const auto on = [&](const char* tab) {
+    return Find(root, {tab, "Selected"})->GetComponent<Platform::Toggle>()->isOn();
+  };
+  ASSERT_NE(window->gameObject()->GetComponent<Lumora::UI::GoToggleGroup>(), nullptr);
+  EXPECT_EQ(window->gameObject()->GetComponent<Lumora::UI::GoToggleGroup>()->ToggleCount(), 2u);
+  EXPECT_TRUE(on("TabStats"));
+  EXPECT_FALSE(on("TabIcons"));
+
+  Tap(Find(root, {"TabIcons"}));
+  EXPECT_EQ(window->Tab(), 1);
+  EXPECT_FALSE(on("TabStats"));
+  EXPECT_TRUE(on("TabIcons"));
+  // The window's own tab change (a reopen on the statistics) moves the group back.
+  window->ActivateTab(0);
+  EXPECT_TRUE(on("TabStats"));
+  EXPECT_FALSE(on("TabIcons"));
+  EXPECT_EQ(InitFailures(), 0u);
+}
+
+// The global map's pins take touches only where their pictures are drawn.
+TEST_F(LobbyContentTest, TheMapPinsIgnoreTouchesOnTheirSeeThroughParts) {
+  ASSERT_NE(Load(), nullptr);
+  Lumora::UI::UIWindow* map = lobby->GlobalMapWindow();
+  ASSERT_NE(map, nullptr);
+  lobby->Open(*map);
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), map);
+  for (const char* pin : {"Pin1", "Pin2", "Pin3"}) {
+    Platform::GameObject* object = Find(map->gameObject()->transform(), {pin});
+    ASSERT_NE(object, nullptr) << pin;
+    EXPECT_FLOAT_EQ(object->GetComponent<Platform::Image>()->alphaHitTestMinimumThreshold, 0.5f) << pin;
+  }
 }
 
 }  // namespace
