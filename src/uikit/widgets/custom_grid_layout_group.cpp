@@ -48,6 +48,28 @@ void CustomGridLayoutGroup::Describe(Platform::ClassBuilder<CustomGridLayoutGrou
       .Field("BorderSpacing", &CustomGridLayoutGroup::BorderSpacing);
 }
 
+void CustomGridLayoutGroup::OnEnable() {
+  _laidOut = false;
+}
+
+std::size_t CustomGridLayoutGroup::ShownChildrenHash() const {
+  std::size_t hash = 0;
+  for (const Platform::Transform* child : transform()->Children()) {
+    const Platform::GameObject* object = child->gameObject();
+    if (object->IsDestroyRequested() || !object->activeInHierarchy()) continue;
+    hash = hash * 31 + static_cast<std::size_t>(static_cast<std::uint32_t>(object->GetInstanceID()));
+  }
+  return hash;
+}
+
+void CustomGridLayoutGroup::LateUpdate() {
+  const std::size_t hash = ShownChildrenHash();
+  if (_laidOut && hash == _laidOutHash) return;
+  _laidOut = true;
+  _laidOutHash = hash;
+  RebuildNow();
+}
+
 void CustomGridLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();
   const auto n = static_cast<std::int64_t>(rectChildren().size());

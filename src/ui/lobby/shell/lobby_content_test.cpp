@@ -513,8 +513,9 @@ TEST_F(LobbyContentTest, TheFilterRowsShowTheCataloguesNamesAndPictures) {
 }
 
 // The profile window's tab buttons form one toggle group that shows the window's tab, whether a tap or
-// the window itself changed it.
-TEST_F(LobbyContentTest, TheProfileTabsToggleAsOneGroup) {
+// the window itself changed it; its icon picker lays the icons out in rows of seven, the last row
+// centred.
+TEST_F(LobbyContentTest, TheProfileTabsToggleAsOneGroupAndTheIconsLieInAGrid) {
   InstallShippedCatalogue();
   ASSERT_NE(Load(), nullptr);
   Tap(Home({"Menu", "ProfileButton"}), 4);
@@ -534,6 +535,19 @@ TEST_F(LobbyContentTest, TheProfileTabsToggleAsOneGroup) {
   EXPECT_EQ(window->Tab(), 1);
   EXPECT_FALSE(on("TabStats"));
   EXPECT_TRUE(on("TabIcons"));
+  Frames(4);  // the icon list fills over frames
+  const std::vector<Platform::GameObject*> icons = Shown(Find(root, {"IconsPage", "Icons"})->transform());
+  ASSERT_GT(icons.size(), 7u);
+  ASSERT_NE(icons.size() % 7, 0u) << "the last row is to be incomplete";
+  const auto at = [&](std::size_t i) {
+    return icons[i]->GetComponent<Platform::RectTransform>()->anchoredPosition;
+  };
+  EXPECT_FLOAT_EQ(at(1).x - at(0).x, 90.0f) << "cell 80 and spacing 10";
+  EXPECT_FLOAT_EQ(at(6).y, at(0).y);
+  EXPECT_FLOAT_EQ(at(0).y - at(7).y, 90.0f) << "the eighth icon starts the second row";
+  const std::size_t lastRow = icons.size() / 7 * 7;
+  EXPECT_FLOAT_EQ((at(lastRow).x + at(icons.size() - 1).x) / 2, (at(0).x + at(6).x) / 2)
+      << "the last row is centred under the full ones";
   // The window's own tab change (a reopen on the statistics) moves the group back.
   window->ActivateTab(0);
   EXPECT_TRUE(on("TabStats"));
