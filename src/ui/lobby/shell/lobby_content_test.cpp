@@ -2,7 +2,7 @@
 // its tiers and unlock rows, the profile's icon picker, the lobby menu and its badge, the cheats window
 // of development builds, the home screen's weapon card, camera states, platform carousel and modes
 // carousel, the classic arsenal's filter dropdown and its catalogue rows, the level bar's dial, the
-// profile window's tab toggles and the global map's pins.
+// profile window's tab toggles and icon grid, the global map's pins and the weapon detail's stat bars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/economy/dropdown_flags.h"
 #include "ui/lobby/economy/hero_3d_model.h"
@@ -568,6 +569,58 @@ TEST_F(LobbyContentTest, TheMapPinsIgnoreTouchesOnTheirSeeThroughParts) {
     ASSERT_NE(object, nullptr) << pin;
     EXPECT_FLOAT_EQ(object->GetComponent<Platform::Image>()->alphaHitTestMinimumThreshold, 0.5f) << pin;
   }
+}
+
+// The weapon detail's stat bars draw each stat of the card and the gain of the upgrade on offer: the
+// smaller value on the top bar, the larger one on the bottom bar in the gain colour, the reachable top
+// on the thin bar, the value with the scale's top and the signed gain as texts.
+TEST_F(LobbyContentTest, TheWeaponDetailBarsShowEachStatAndTheUpgradesGain) {
+  GDI::WeaponData bought;
+  bought.SetBodyLevel(1);
+  profile->ArsenalMut().Weapon(1) = bought;
+  profile->CharactersMut().EquippedWeaponIndex = 1;
+  ASSERT_NE(Load(), nullptr);
+  Tap(Find(Home({"WeaponCard"})->transform(), {"DetailsButton"}));
+  auto* window = dynamic_cast<View::UI::ArsenalItemWindow*>(lobby->ArsenalItemWindow());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(lobby->CurrentWindow(), window);
+  Frames(30);  // the bars tween to their values in 0.3 s
+  View::UI::ViewModels::WeaponViewModel* card = window->_viewModel.Get();
+  ASSERT_NE(card, nullptr);
+  Platform::Transform& stats = Find(window->gameObject()->transform(), {"Card", "Stats"})->transform();
+  using Prop = Lumora::Binding::DeltaProp;
+  const std::vector<std::pair<const char*, Prop>> bars = {{"Damage", card->DamageProp()},
+                                                          {"RateOfFire", card->RateOfFireProp()},
+                                                          {"Power", card->PowerProp()},
+                                                          {"MaxZoom", card->MaxZoomProp()}};
+  int gaining = 0;
+  for (const auto& [name, prop] : bars) {
+    SCOPED_TRACE(name);
+    Platform::Transform& bar = Find(stats, {name})->transform();
+    const auto slider = [&](std::initializer_list<const char*> path) {
+      Platform::GameObject* object = path.size() == 0 ? bar.gameObject() : Find(bar, path);
+      return object->GetComponent<Platform::Slider>();
+    };
+    const auto text = [&](const char* label) {
+      return Find(bar, {label})->GetComponent<Platform::TextLabel>()->text();
+    };
+    ASSERT_GT(prop.GlobalMaximum, 0.0f);
+    EXPECT_FLOAT_EQ(slider({})->maxValue(), prop.GlobalMaximum);
+    EXPECT_NEAR(slider({})->value(), std::min(prop.CurValue, prop.NewValue()), 1e-3f);
+    EXPECT_NEAR(slider({"Bottom"})->value(), std::max(prop.CurValue, prop.NewValue()), 1e-3f);
+    EXPECT_FLOAT_EQ(slider({"Max"})->value(), std::min(prop.MaxValue, prop.GlobalMaximum));
+    EXPECT_EQ(text("MinMax").find('/') != std::string::npos, true) << text("MinMax");
+    EXPECT_FALSE(text("Value").empty());
+    if (prop.Delta > 0.0f) {
+      ++gaining;
+      EXPECT_EQ(text("Delta").rfind("+<color=#5CBD4F>", 0), 0u) << text("Delta");
+      EXPECT_EQ(Find(bar, {"Bottom", "Fill"})->GetComponent<Platform::Image>()->color.r, 0.36f);
+    } else if (prop.Delta == 0.0f) {
+      EXPECT_TRUE(text("Delta").empty()) << text("Delta");
+    }
+  }
+  EXPECT_GT(gaining, 0) << "a bought weapon short of its top offers an upgrade that gains something";
+  EXPECT_EQ(InitFailures(), 0u);
 }
 
 }  // namespace
