@@ -2,7 +2,8 @@
 // its tiers and unlock rows, the profile's icon picker, the lobby menu and its badge, the cheats window
 // of development builds, the home screen's weapon card, camera states, platform carousel and modes
 // carousel, the classic arsenal's filter dropdown and its catalogue rows, the level bar's dial, the
-// profile window's tab toggles and icon grid, the global map's pins and the weapon detail's stat bars.
+// profile window's tab toggles and icon grid, the global map's pins, and the stat bars of the weapon
+// detail and the armour cards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,8 @@
 
 #include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
-#include "gamedata/localization.h"
 #include "gamedata/levels_info.h"
+#include "gamedata/localization.h"
 #include "gamedata/small_settings.h"
 #include "platform/object_search.h"
 #include "platform/ui_event_system.h"
@@ -26,6 +27,7 @@
 #include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/economy/dropdown_flags.h"
+#include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
@@ -506,7 +508,8 @@ TEST_F(LobbyContentTest, TheFilterRowsShowTheCataloguesNamesAndPictures) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(Find(rows[i]->transform(), {"Name"})->GetComponent<Platform::TextLabel>()->text(),
               expected[i].first);
-    const Platform::Sprite* icon = Find(rows[i]->transform(), {"Icon"})->GetComponent<Platform::Image>()->sprite;
+    const Platform::Sprite* icon =
+        Find(rows[i]->transform(), {"Icon"})->GetComponent<Platform::Image>()->sprite;
     ASSERT_NE(icon, nullptr) << expected[i].first;
     EXPECT_EQ(icon->name, expected[i].second);
   }
@@ -620,6 +623,48 @@ TEST_F(LobbyContentTest, TheWeaponDetailBarsShowEachStatAndTheUpgradesGain) {
     }
   }
   EXPECT_GT(gaining, 0) << "a bought weapon short of its top offers an upgrade that gains something";
+  EXPECT_EQ(InitFailures(), 0u);
+}
+
+// Each armour card of the equipment window draws two bars: the gain of its next upgrade, and the piece
+// against the one worn, in the loss colour when it is weaker.
+TEST_F(LobbyContentTest, TheArmourCardsBarsShowTheUpgradeAndTheWornPiece) {
+  ASSERT_NE(Load(), nullptr);
+  Lumora::UI::UIWindow* window = lobby->EquipmentWindow();
+  ASSERT_NE(window, nullptr);
+  lobby->Open(*window);
+  Frames(6);
+  ASSERT_EQ(lobby->CurrentWindow(), window);
+  const std::vector<Platform::GameObject*> cards =
+      Shown(Find(window->gameObject()->transform(), {"Scroll", "Content"})->transform());
+  ASSERT_FALSE(cards.empty());
+  int scaled = 0;
+  for (Platform::GameObject* row : cards) {
+    auto* card = row->GetComponent<View::UI::ViewModels::EquipmentViewModel>();
+    ASSERT_NE(card, nullptr);
+    for (const auto& [name, prop] :
+         {std::pair{"Upgrade", card->UpgradeProp()}, std::pair{"Armor", card->ArmorProp()}}) {
+      SCOPED_TRACE(row->name + "/" + name);
+      Platform::Transform& bar = Find(row->transform(), {"Stats", name})->transform();
+      const auto* top = bar.gameObject()->GetComponent<Platform::Slider>();
+      const auto* bottom = Find(bar, {"Bottom"})->GetComponent<Platform::Slider>();
+      if (prop.GlobalMaximum > 0.0f) {
+        ++scaled;
+        EXPECT_FLOAT_EQ(top->maxValue(), prop.GlobalMaximum);
+        EXPECT_FLOAT_EQ(Find(bar, {"Max"})->GetComponent<Platform::Slider>()->value(),
+                        std::min(prop.MaxValue, prop.GlobalMaximum));
+      }
+      EXPECT_FLOAT_EQ(top->value(),
+                      std::clamp(std::min(prop.CurValue, prop.NewValue()), 0.0f, top->maxValue()));
+      EXPECT_FLOAT_EQ(bottom->value(),
+                      std::clamp(std::max(prop.CurValue, prop.NewValue()), 0.0f, bottom->maxValue()));
+      const float red = Find(bar, {"Bottom", "Fill"})->GetComponent<Platform::Image>()->color.r;
+      EXPECT_EQ(red, prop.Delta > 0.0f ? 0.36f : 0.86f);
+      const std::string delta = Find(bar, {"Delta"})->GetComponent<Platform::TextLabel>()->text();
+      EXPECT_EQ(delta.empty(), prop.Delta == 0.0f) << delta;
+    }
+  }
+  EXPECT_GT(scaled, 0) << "body armour and helmets have a top armour in the design data";
   EXPECT_EQ(InitFailures(), 0u);
 }
 
