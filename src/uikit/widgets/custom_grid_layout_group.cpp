@@ -39,11 +39,35 @@ void CustomGridLayoutGroup::Describe(Platform::ClassBuilder<CustomGridLayoutGrou
       .Base<Platform::LayoutGroup>()
       .Field("m_StartCorner", &CustomGridLayoutGroup::m_StartCorner)
       .Field("m_StartAxis", &CustomGridLayoutGroup::m_StartAxis)
+      .Field("m_CellSize", &CustomGridLayoutGroup::m_CellSize)
+      .Field("m_Spacing", &CustomGridLayoutGroup::m_Spacing)
       .Field("m_Constraint", &CustomGridLayoutGroup::m_Constraint)
       .Field("m_ConstraintCount", &CustomGridLayoutGroup::m_ConstraintCount)
       .Field("StretchX", &CustomGridLayoutGroup::StretchX)
       .Field("StretchY", &CustomGridLayoutGroup::StretchY)
       .Field("BorderSpacing", &CustomGridLayoutGroup::BorderSpacing);
+}
+
+void CustomGridLayoutGroup::OnEnable() {
+  _laidOut = false;
+}
+
+std::size_t CustomGridLayoutGroup::ShownChildrenHash() const {
+  std::size_t hash = 0;
+  for (const Platform::Transform* child : transform()->Children()) {
+    const Platform::GameObject* object = child->gameObject();
+    if (object->IsDestroyRequested() || !object->activeInHierarchy()) continue;
+    hash = hash * 31 + static_cast<std::size_t>(static_cast<std::uint32_t>(object->GetInstanceID()));
+  }
+  return hash;
+}
+
+void CustomGridLayoutGroup::LateUpdate() {
+  const std::size_t hash = ShownChildrenHash();
+  if (_laidOut && hash == _laidOutHash) return;
+  _laidOut = true;
+  _laidOutHash = hash;
+  RebuildNow();
 }
 
 void CustomGridLayoutGroup::CalculateLayoutInputHorizontal() {

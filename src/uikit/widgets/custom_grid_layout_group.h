@@ -54,8 +54,19 @@ class CustomGridLayoutGroup : public Platform::LayoutGroup {
 
   static void Describe(Platform::ClassBuilder<CustomGridLayoutGroup>& c);
 
+ protected:
+  void OnEnable() override;
+  // The engine tells a layout group nothing when children come, go or show: lists fill their containers
+  // over several frames, so the grid lays itself out again whenever its shown children changed.
+  void LateUpdate() override;
+
  private:
   std::int64_t Count() const { return m_ConstraintCount < 1 ? 1 : m_ConstraintCount; }
+  // The shown children at the last layout, in order; a change of either needs a new layout.
+  std::size_t ShownChildrenHash() const;
+
+  std::size_t _laidOutHash = 0;
+  bool _laidOut = false;
 };
 
 }  // namespace Lumora::UI

@@ -1,5 +1,6 @@
 // Tests of the grid layout: cell counts, corners, centring of the last row, stretched spacing, fixed
-// counts and the guards for empty groups and bad scene values.
+// counts, the guards for empty groups and bad scene values, and the new layout when shown children
+// change.
 #include "uikit/widgets/custom_grid_layout_group.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,39 @@ TEST_F(Grid, PropertySettersMarkTheLayoutOnlyOnChange) {
   EXPECT_TRUE(Platform::LayoutRebuilder::IsMarked(*grid));
   Platform::LayoutRebuilder::RebuildMarked();
   EXPECT_EQ(grid->rectChildren()[0]->sizeDelta, glm::vec2(50, 50));
+}
+
+// A list fills its container over frames and hides pooled widgets: the grid follows at the end of the
+// frame in which its shown children changed, and leaves a laid-out child alone otherwise.
+TEST_F(Grid, ShownChildrenChangesLayTheGridOutAgain) {
+  CustomGridLayoutGroup* grid = MakeGrid(2);
+  grid->m_Constraint = CustomGridLayoutGroup::Constraint::FixedColumnCount;
+  grid->m_ConstraintCount = 2;
+  const auto frame = [&] {
+    _scenes.Update();
+    _scenes.LateUpdate();
+  };
+  frame();
+  Platform::Transform& panel = *grid->transform();
+  auto* second = panel.Children()[1]->gameObject()->GetComponent<Platform::RectTransform>();
+  EXPECT_EQ(Place(*grid, 1), glm::vec2(110, 0));
+
+  Platform::GameObject* third = Platform::GameObject::Create("Cell", &_scenes.ActiveScene());
+  third->transform().SetParent(&panel);
+  auto* thirdRect = third->AddComponent<Platform::RectTransform>();
+  frame();
+  ASSERT_EQ(grid->rectChildren().size(), 3u);
+  EXPECT_EQ(Place(*grid, 2), glm::vec2(0, 110)) << "the new child opens the second row";
+
+  second->anchoredPosition = {-1, -1};  // nothing changed among the children: no new layout
+  frame();
+  EXPECT_EQ(second->anchoredPosition, glm::vec2(-1, -1));
+
+  second->gameObject()->SetActive(false);
+  frame();
+  ASSERT_EQ(grid->rectChildren().size(), 2u);
+  EXPECT_EQ(Place(*grid, 1), glm::vec2(110, 0)) << "the third child moves up into the hidden one's cell";
+  EXPECT_EQ(grid->rectChildren()[1], thirdRect);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The shipped lobby scene as the program loads it, walked through its widgets: the level ladder with
 // its tiers and unlock rows, the profile's icon picker, the lobby menu and its badge, the cheats window
 // of development builds, the home screen's weapon card, camera states, platform carousel and modes
-// carousel, the classic arsenal's filter dropdown and the level bar's dial.
+// carousel, the classic arsenal's filter dropdown and its catalogue rows, the level bar's dial, the
+// profile window's tab toggles and icon grid, the global map's pins, and the stat bars of the weapon
+// detail and the armour cards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +18,16 @@
 #include "game/icons/ui_info.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
+#include "gamedata/localization.h"
 #include "gamedata/small_settings.h"
 #include "platform/object_search.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "ui/lobby/economy/arsenal_item_window.h"
 #include "ui/lobby/economy/arsenal_window.h"
 #include "ui/lobby/economy/dropdown_flags.h"
+#include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/weapon_view_model.h"
@@ -38,6 +43,7 @@
 #include "ui/lobby/shell/progression_support.h"
 #include "ui/lobby/shell/window_header_view_model.h"
 #include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/toggles.h"
 #include "view/battle/world/battle_view_classes.h"
 #include "view/battle/world/item_views.h"
 
@@ -475,6 +481,191 @@ TEST_F(LobbyContentTest, ThePlayButtonStartsAtOnceOrAfterTheGoalsAsTheSwitchSays
     Frame();
   }
   toggles->Match_ShowGoalsBeforeLaunch = saved;
+}
+
+// The classic arsenal's filter rows read their names and pictures from the shipped icon catalogue, the
+// names through the shipped localization tables.
+TEST_F(LobbyContentTest, TheFilterRowsShowTheCataloguesNamesAndPictures) {
+  InstallShippedCatalogue();
+  const std::unique_ptr<GDI::LocalizationInfo> tables = GDI::LocalizationInfo::CreateBuiltIn();
+  Common::Engine::Game::LocalizerFunc = [&tables](const std::string& key) { return tables->GetString(key); };
+  ASSERT_NE(Load(), nullptr);
+  auto* arsenal = dynamic_cast<View::UI::ArsenalWindow*>(lobby->ArsenalWindow());
+  ASSERT_NE(arsenal, nullptr);
+  arsenal->Open(0);
+  Frames(4);
+  Platform::Transform& weapons = arsenal->_windowWeaponContent.Get()->gameObject()->transform();
+  Tap(Find(weapons, {"FilterButton"}));
+  Platform::GameObject* panel = Find(weapons, {"Filters", "Panel"});
+  const std::vector<Platform::GameObject*> rows = Shown(Find(panel->transform(), {"Rows"})->transform());
+  Common::Engine::Game::LocalizerFunc = nullptr;
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Available", "UI/WeaponFilter/Available"},
+      {"Silver", "UI/WeaponFilter/Silver"},
+      {"Gold", "UI/WeaponFilter/Gold"},
+      {"Bonds", "UI/WeaponFilter/Wexel"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(Find(rows[i]->transform(), {"Name"})->GetComponent<Platform::TextLabel>()->text(),
+              expected[i].first);
+    const Platform::Sprite* icon =
+        Find(rows[i]->transform(), {"Icon"})->GetComponent<Platform::Image>()->sprite;
+    ASSERT_NE(icon, nullptr) << expected[i].first;
+    EXPECT_EQ(icon->name, expected[i].second);
+  }
+  EXPECT_EQ(InitFailures(), 0u);
+}
+
+// The profile window's tab buttons form one toggle group that shows the window's tab, whether a tap or
+// the window itself changed it; its icon picker lays the icons out in rows of seven, the last row
+// centred.
+TEST_F(LobbyContentTest, TheProfileTabsToggleAsOneGroupAndTheIconsLieInAGrid) {
+  InstallShippedCatalogue();
+  ASSERT_NE(Load(), nullptr);
+  Tap(Home({"Menu", "ProfileButton"}), 4);
+  auto* window = dynamic_cast<View::UI::ProfileWindow_v2*>(lobby->ProfileWindow_v2());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(lobby->CurrentWindow(), window);
+  Platform::Transform& root = window->gameObject()->transform();
+  const auto on = [&](const char* tab) {
+    return Find(root, {tab, "Selected"})->GetComponent<Platform::Toggle>()->isOn();
+  };
+  ASSERT_NE(window->gameObject()->GetComponent<Lumora::UI::GoToggleGroup>(), nullptr);
+  EXPECT_EQ(window->gameObject()->GetComponent<Lumora::UI::GoToggleGroup>()->ToggleCount(), 2u);
+  EXPECT_TRUE(on("TabStats"));
+  EXPECT_FALSE(on("TabIcons"));
+
+  Tap(Find(root, {"TabIcons"}));
+  EXPECT_EQ(window->Tab(), 1);
+  EXPECT_FALSE(on("TabStats"));
+  EXPECT_TRUE(on("TabIcons"));
+  Frames(4);  // the icon list fills over frames
+  const std::vector<Platform::GameObject*> icons = Shown(Find(root, {"IconsPage", "Icons"})->transform());
+  ASSERT_GT(icons.size(), 7u);
+  ASSERT_NE(icons.size() % 7, 0u) << "the last row is to be incomplete";
+  const auto at = [&](std::size_t i) {
+    return icons[i]->GetComponent<Platform::RectTransform>()->anchoredPosition;
+  };
+  EXPECT_FLOAT_EQ(at(1).x - at(0).x, 90.0f) << "cell 80 and spacing 10";
+  EXPECT_FLOAT_EQ(at(6).y, at(0).y);
+  EXPECT_FLOAT_EQ(at(0).y - at(7).y, 90.0f) << "the eighth icon starts the second row";
+  const std::size_t lastRow = icons.size() / 7 * 7;
+  EXPECT_FLOAT_EQ((at(lastRow).x + at(icons.size() - 1).x) / 2, (at(0).x + at(6).x) / 2)
+      << "the last row is centred under the full ones";
+  // The window's own tab change (a reopen on the statistics) moves the group back.
+  window->ActivateTab(0);
+  EXPECT_TRUE(on("TabStats"));
+  EXPECT_FALSE(on("TabIcons"));
+  EXPECT_EQ(InitFailures(), 0u);
+}
+
+// The global map's pins take touches only where their pictures are drawn.
+TEST_F(LobbyContentTest, TheMapPinsIgnoreTouchesOnTheirSeeThroughParts) {
+  ASSERT_NE(Load(), nullptr);
+  Lumora::UI::UIWindow* map = lobby->GlobalMapWindow();
+  ASSERT_NE(map, nullptr);
+  lobby->Open(*map);
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), map);
+  for (const char* pin : {"Pin1", "Pin2", "Pin3"}) {
+    Platform::GameObject* object = Find(map->gameObject()->transform(), {pin});
+    ASSERT_NE(object, nullptr) << pin;
+    EXPECT_FLOAT_EQ(object->GetComponent<Platform::Image>()->alphaHitTestMinimumThreshold, 0.5f) << pin;
+  }
+}
+
+// The weapon detail's stat bars draw each stat of the card and the gain of the upgrade on offer: the
+// smaller value on the top bar, the larger one on the bottom bar in the gain colour, the reachable top
+// on the thin bar, the value with the scale's top and the signed gain as texts.
+TEST_F(LobbyContentTest, TheWeaponDetailBarsShowEachStatAndTheUpgradesGain) {
+  GDI::WeaponData bought;
+  bought.SetBodyLevel(1);
+  profile->ArsenalMut().Weapon(1) = bought;
+  profile->CharactersMut().EquippedWeaponIndex = 1;
+  ASSERT_NE(Load(), nullptr);
+  Tap(Find(Home({"WeaponCard"})->transform(), {"DetailsButton"}));
+  auto* window = dynamic_cast<View::UI::ArsenalItemWindow*>(lobby->ArsenalItemWindow());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(lobby->CurrentWindow(), window);
+  Frames(30);  // the bars tween to their values in 0.3 s
+  View::UI::ViewModels::WeaponViewModel* card = window->_viewModel.Get();
+  ASSERT_NE(card, nullptr);
+  Platform::Transform& stats = Find(window->gameObject()->transform(), {"Card", "Stats"})->transform();
+  using Prop = Lumora::Binding::DeltaProp;
+  const std::vector<std::pair<const char*, Prop>> bars = {{"Damage", card->DamageProp()},
+                                                          {"RateOfFire", card->RateOfFireProp()},
+                                                          {"Power", card->PowerProp()},
+                                                          {"MaxZoom", card->MaxZoomProp()}};
+  int gaining = 0;
+  for (const auto& [name, prop] : bars) {
+    SCOPED_TRACE(name);
+    Platform::Transform& bar = Find(stats, {name})->transform();
+    const auto slider = [&](std::initializer_list<const char*> path) {
+      Platform::GameObject* object = path.size() == 0 ? bar.gameObject() : Find(bar, path);
+      return object->GetComponent<Platform::Slider>();
+    };
+    const auto text = [&](const char* label) {
+      return Find(bar, {label})->GetComponent<Platform::TextLabel>()->text();
+    };
+    ASSERT_GT(prop.GlobalMaximum, 0.0f);
+    EXPECT_FLOAT_EQ(slider({})->maxValue(), prop.GlobalMaximum);
+    EXPECT_NEAR(slider({})->value(), std::min(prop.CurValue, prop.NewValue()), 1e-3f);
+    EXPECT_NEAR(slider({"Bottom"})->value(), std::max(prop.CurValue, prop.NewValue()), 1e-3f);
+    EXPECT_FLOAT_EQ(slider({"Max"})->value(), std::min(prop.MaxValue, prop.GlobalMaximum));
+    EXPECT_EQ(text("MinMax").find('/') != std::string::npos, true) << text("MinMax");
+    EXPECT_FALSE(text("Value").empty());
+    if (prop.Delta > 0.0f) {
+      ++gaining;
+      EXPECT_EQ(text("Delta").rfind("+<color=#5CBD4F>", 0), 0u) << text("Delta");
+      EXPECT_EQ(Find(bar, {"Bottom", "Fill"})->GetComponent<Platform::Image>()->color.r, 0.36f);
+    } else if (prop.Delta == 0.0f) {
+      EXPECT_TRUE(text("Delta").empty()) << text("Delta");
+    }
+  }
+  EXPECT_GT(gaining, 0) << "a bought weapon short of its top offers an upgrade that gains something";
+  EXPECT_EQ(InitFailures(), 0u);
+}
+
+// Each armour card of the equipment window draws two bars: the gain of its next upgrade, and the piece
+// against the one worn, in the loss colour when it is weaker.
+TEST_F(LobbyContentTest, TheArmourCardsBarsShowTheUpgradeAndTheWornPiece) {
+  ASSERT_NE(Load(), nullptr);
+  Lumora::UI::UIWindow* window = lobby->EquipmentWindow();
+  ASSERT_NE(window, nullptr);
+  lobby->Open(*window);
+  Frames(6);
+  ASSERT_EQ(lobby->CurrentWindow(), window);
+  const std::vector<Platform::GameObject*> cards =
+      Shown(Find(window->gameObject()->transform(), {"Scroll", "Content"})->transform());
+  ASSERT_FALSE(cards.empty());
+  int scaled = 0;
+  for (Platform::GameObject* row : cards) {
+    auto* card = row->GetComponent<View::UI::ViewModels::EquipmentViewModel>();
+    ASSERT_NE(card, nullptr);
+    for (const auto& [name, prop] :
+         {std::pair{"Upgrade", card->UpgradeProp()}, std::pair{"Armor", card->ArmorProp()}}) {
+      SCOPED_TRACE(row->name + "/" + name);
+      Platform::Transform& bar = Find(row->transform(), {"Stats", name})->transform();
+      const auto* top = bar.gameObject()->GetComponent<Platform::Slider>();
+      const auto* bottom = Find(bar, {"Bottom"})->GetComponent<Platform::Slider>();
+      if (prop.GlobalMaximum > 0.0f) {
+        ++scaled;
+        EXPECT_FLOAT_EQ(top->maxValue(), prop.GlobalMaximum);
+        EXPECT_FLOAT_EQ(Find(bar, {"Max"})->GetComponent<Platform::Slider>()->value(),
+                        std::min(prop.MaxValue, prop.GlobalMaximum));
+      }
+      EXPECT_FLOAT_EQ(top->value(),
+                      std::clamp(std::min(prop.CurValue, prop.NewValue()), 0.0f, top->maxValue()));
+      EXPECT_FLOAT_EQ(bottom->value(),
+                      std::clamp(std::max(prop.CurValue, prop.NewValue()), 0.0f, bottom->maxValue()));
+      const float red = Find(bar, {"Bottom", "Fill"})->GetComponent<Platform::Image>()->color.r;
+      EXPECT_EQ(red, prop.Delta > 0.0f ? 0.36f : 0.86f);
+      const std::string delta = Find(bar, {"Delta"})->GetComponent<Platform::TextLabel>()->text();
+      EXPECT_EQ(delta.empty(), prop.Delta == 0.0f) << delta;
+    }
+  }
+  EXPECT_GT(scaled, 0) << "body armour and helmets have a top armour in the design data";
+  EXPECT_EQ(InitFailures(), 0u);
 }
 
 }  // namespace
