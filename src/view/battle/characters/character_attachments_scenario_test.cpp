@@ -140,7 +140,16 @@ TEST_F(CharacterAttachmentsScenarioTest, TheShippedViewsCarryTheirAttachmentsThr
     const float level = std::clamp(std::trunc(at.y + 0.002f), 0.0f, 255.0f);
     EXPECT_NEAR(blob->position().y, level - 0.5f, 1e-3f) << where;
     EXPECT_EQ(blob->childCount(), 4);
+    EXPECT_GT(blob->localScale.x, 0.0f) << where << ": drawn under a character on the floor";
     ++shadows;
+
+    // The peek roll takes its source's pitch each frame and hands the source back unturned.
+    Platform::Transform* roll = Below(view->transform(), "Body/PeekRoll");
+    ASSERT_NE(roll, nullptr) << where;
+    auto* peek = roll->gameObject()->GetComponent<PeekRotation>();
+    ASSERT_NE(peek, nullptr) << where;
+    ASSERT_EQ(peek->_source.Get(), Below(roll, "PeekPitch")) << where;
+    EXPECT_EQ(peek->_source.Get()->localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << where;
 
     // The label over the character turns its face to the battle camera's plane.
     Platform::Transform* label = Below(view->transform(), "Label");
@@ -216,6 +225,9 @@ TEST_F(CharacterAttachmentsScenarioTest, TheLocalRigPlaysTheHealEffectWhileThePa
   const auto effects = controller->gameObject()->GetComponentsInChildren<Spectator::CharacterFX>(true);
   ASSERT_EQ(effects.size(), 1u) << "the controller's rig carries the effects";
   Spectator::CharacterFX* fx = effects.front();
+  const auto highlighters = controller->gameObject()->GetComponentsInChildren<Spectator::EnemyHighlighter>(true);
+  ASSERT_EQ(highlighters.size(), 1u);
+  EXPECT_EQ(highlighters.front()->_playerController.Get(), controller) << "the live controller, not the template";
   Frames(15);
   EXPECT_FALSE(fx->IsHealFxEnabled()) << "no medkit in use";
 
