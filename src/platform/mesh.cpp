@@ -59,4 +59,8 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> instances, bool useMat
   RecalculateBounds();
 }
 
+void MeshFilter::Describe(ClassBuilder<MeshFilter>& c) {
+  c.Name("Platform.MeshFilter").Field("sharedMesh", &MeshFilter::sharedMesh);
+}
+
 }  // namespace Platform

@@ -80,11 +80,31 @@ class Mesh final : public EngineObject {
   void CombineMeshes(std::span<const CombineInstance> instances, bool useMatrices = true);
 };
 
+// Mesh fields of scene data name a mesh asset as references name assets: {"asset": "<key>"}, loaded
+// through SceneAssets and held by the field (null: none). Copies share the mesh, as the engine's do.
+template <>
+struct ValueTraits<std::shared_ptr<Mesh>> {
+  static const ValueSlotOps* Ops() {
+    static const ValueSlotOps ops{
+        .Clear = [](void* s) { static_cast<std::shared_ptr<Mesh>*>(s)->reset(); },
+        .Copy = &CopyPlainValue<std::shared_ptr<Mesh>>,
+        .SetAsset =
+            [](void* s, std::shared_ptr<EngineObject> asset) {
+              auto mesh = std::dynamic_pointer_cast<Mesh>(std::move(asset));
+              if (mesh == nullptr) return false;
+              *static_cast<std::shared_ptr<Mesh>*>(s) = std::move(mesh);
+              return true;
+            }};
+    return &ops;
+  }
+};
+
 // Holds the mesh a renderer on the same object draws.
 class MeshFilter final : public Component {
  public:
   std::shared_ptr<Mesh> sharedMesh;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshFilter>(*this); }
+  static void Describe(ClassBuilder<MeshFilter>& c);
 };
 
 }  // namespace Platform

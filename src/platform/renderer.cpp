@@ -272,6 +272,7 @@ void SkinnedMeshRenderer::Describe(ClassBuilder<SkinnedMeshRenderer>& c) {
 void RegisterRenderers() {
   ComponentCatalogue().Add<MeshRenderer>();
   ComponentCatalogue().Add<SkinnedMeshRenderer>();
+  ComponentCatalogue().Add<MeshFilter>();
 }
 
 }  // namespace Platform

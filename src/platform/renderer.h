@@ -243,7 +243,7 @@ class LODGroup final : public Component {
   int _forcedLOD = -1;
 };
 
-// Adds the mesh and skinned mesh renderers to the component catalogue (idempotent).
+// Adds the mesh and skinned mesh renderers and the mesh holder to the component catalogue (idempotent).
 void RegisterRenderers();
 
 }  // namespace Platform

@@ -225,6 +225,11 @@ void MobViewShootRange::Update() {
         _isLocal = true;
       } else {
         SetEnabled(false);
+        // The skin turns every renderer of the view on and off with its visibility; another player's fan
+        // object goes for good so that it cannot come back with it.
+        Platform::MeshRenderer* renderer = _renderer.Get();
+        if (renderer != nullptr && renderer->gameObject() != gameObject())
+          renderer->gameObject()->SetActive(false);
       }
     }
   }
@@ -279,6 +284,10 @@ void Shadow::ApplyScale(bool child) {
   Platform::Transform* self = transform();
   for (int i = 0; i < std::min(4, self->childCount()); ++i)
     self->GetChild(i)->localScale = glm::vec3(i % 2 == 0 ? s : s * 1.05f);
+}
+
+void Shadow::LateUpdate() {
+  UpdateCore();
 }
 
 void Shadow::UpdateCore() {
@@ -423,6 +432,10 @@ void HandViewMover::Move() {
   }
 }
 
+void HandViewMover::OnEnable() {
+  Move();
+}
+
 void HandViewMover::OnDisable() {
   for (MoveJob& job : _moves) {
     if (Platform::Transform* what = job.What.Get()) what->SetParent(transform(), true);
@@ -509,6 +522,8 @@ Platform::ParticleSystem* CharacterFX::GetFX(Platform::ParticleSystem* fxTemplat
   if (Platform::ParticleSystem* made = slot.Get()) return made;
   if (fxTemplate == nullptr) return nullptr;
   Platform::GameObject* copy = Platform::Instantiate(*fxTemplate->gameObject(), transform());
+  // Templates sit inactive on the rig; the instance is the one shown.
+  copy->SetActive(true);
   slot = copy->GetComponent<Platform::ParticleSystem>();
   return slot.Get();
 }
@@ -536,13 +551,21 @@ void FaceCamera::Describe(Platform::ClassBuilder<FaceCamera>& c) {
       .Field("FaceCameraPlane", &FaceCamera::FaceCameraPlane);
 }
 
-void FaceCamera::Start() {
+void FaceCamera::FindCamera() {
   Platform::Camera* camera = Platform::Camera::main(Platform::SceneManager::Main());
   _camera = camera;
   _cameraTransform = camera != nullptr ? camera->transform() : nullptr;
+  _nextCameraLookup = Platform::Clock::Default().UnscaledTime() + CameraLookupInterval;
+}
+
+void FaceCamera::Start() {
+  FindCamera();
 }
 
 void FaceCamera::LateUpdate() {
+  // A label made before the battle camera (or after its camera went) looks again now and then rather
+  // than staying unturned for its whole life.
+  if (_camera.Get() == nullptr && Platform::Clock::Default().UnscaledTime() >= _nextCameraLookup) FindCamera();
   Platform::Transform* eye = _cameraTransform.Get();
   if (_camera.Get() == nullptr || eye == nullptr) return;
   const glm::vec3 own = transform()->position();

@@ -155,6 +155,10 @@ class Shadow : public Platform::MonoBehaviour {
   std::uint8_t LastShadowLevel() const { return _lastShadowPos; }
   static void Describe(Platform::ClassBuilder<Shadow>& c);
 
+ protected:
+  // The shadow drives itself: placed and scaled once per frame, after the character moved.
+  void LateUpdate() override;
+
  private:
   float _scaleTarget = 0.0f;
   float _scaleVelocity = 0.0f;
@@ -180,6 +184,8 @@ class HandViewMover : public Platform::MonoBehaviour {
   static void Describe(Platform::ClassBuilder<HandViewMover>& c);
 
  protected:
+  // Shown again (a local player's views take turns with cover), the parts go back into the hand.
+  void OnEnable() override;
   void OnDisable() override;
 };
 
@@ -280,8 +286,12 @@ class FaceCamera : public Platform::MonoBehaviour {
   void LateUpdate() override;
 
  private:
+  static constexpr double CameraLookupInterval = 1.0;  // real seconds between looks for a main camera
+  void FindCamera();
+
   Platform::ObjectRef<Platform::Camera> _camera;
   Platform::ObjectRef<Platform::Transform> _cameraTransform;
+  double _nextCameraLookup = 0.0;
 };
 
 }  // namespace Korvane::View::UI
