@@ -71,8 +71,25 @@ class BattleHudPrototypes : public Testing::OfflineHudTest {
     }
     ASSERT_TRUE(hud->gameObject()->activeInHierarchy()) << Journal();
   }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 15.0 + 0.5); ++i) Frame();
+  // Frames until the condition holds, showing the HUD again after a death (bots may kill the pawn, and
+  // the HUD's widgets stand still while it is hidden); interrupted tells that a death fell within, which
+  // voids the count. Fails after a minute.
+  template <class Condition>
+  int ShownFramesUntil(Condition done) {
+    int frames = 0;
+    interrupted = false;
+    for (int i = 0; i < 900 && !done(); ++i) {
+      if (!hud->gameObject()->activeInHierarchy()) {
+        interrupted = true;
+        WaitForShownHud();
+        if (HasFatalFailure()) return frames;
+        continue;
+      }
+      Frame();
+      ++frames;
+    }
+    EXPECT_TRUE(done()) << Journal();
+    return frames;
   }
   void Quit() {
     view->HardQuit();
@@ -82,6 +99,7 @@ class BattleHudPrototypes : public Testing::OfflineHudTest {
   GameWorldView* view = nullptr;
   PlayerUI* playerUI = nullptr;
   Hud* hud = nullptr;
+  bool interrupted = false;
 };
 
 TEST_F(BattleHudPrototypes, TheScalerTheBannerTheKillRecordAndTheSmallWidgetsRun) {
@@ -136,14 +154,24 @@ TEST_F(BattleHudPrototypes, TheScalerTheBannerTheKillRecordAndTheSmallWidgetsRun
   EXPECT_TRUE(banner->IsShowing());
   EXPECT_EQ(TextOf(Find("Message", banner->gameObject())), "Double kill");
   EXPECT_TRUE(clips->IsPlaying("KillStreakIn"));
-  // The out-clip follows the show time (the in-clip's time read as it starts is 0), then half a second.
-  Seconds(1.5 + 0.2);
-  EXPECT_TRUE(clips->IsPlaying("KillStreakOut"));
+  // The out-clip follows the show time (the in-clip's time read as it starts is 0), then half a second
+  // passes before the next message.
+  int frames = ShownFramesUntil([&] { return clips->IsPlaying("KillStreakOut"); });
+  if (HasFatalFailure()) return;
+  if (!interrupted) {
+    EXPECT_NEAR(frames, 1.5 * 15, 3);
+  }
   EXPECT_EQ(TextOf(Find("Message", banner->gameObject())), "Double kill");
-  Seconds(0.5 + 0.3);
-  EXPECT_EQ(TextOf(Find("Message", banner->gameObject())), "Triple kill") << Journal();
+  frames = ShownFramesUntil([&] { return TextOf(Find("Message", banner->gameObject())) == "Triple kill"; });
+  if (HasFatalFailure()) return;
+  if (!interrupted) {
+    EXPECT_NEAR(frames, 0.5 * 15, 3);
+  }
+  EXPECT_TRUE(clips->IsPlaying("KillStreakIn"));
 
   // The kill record shows its names as typed, lays them out at their text's size, and hides itself.
+  WaitForShownHud();
+  if (HasFatalFailure()) return;
   auto* record = Find("KillRecord")->GetComponent<HudKillRecord>();
   ASSERT_NE(record, nullptr);
   EXPECT_FALSE(record->gameObject()->activeSelf());
@@ -161,10 +189,16 @@ TEST_F(BattleHudPrototypes, TheScalerTheBannerTheKillRecordAndTheSmallWidgetsRun
   Frame();
   EXPECT_EQ(slot->preferredWidth, 310.0f);
   EXPECT_EQ(slot->preferredHeight, 44.0f);
-  Seconds(4.5);
-  EXPECT_FALSE(record->gameObject()->activeSelf()) << "its timeout ran out";
+  // Its four seconds count while the HUD shows.
+  frames = ShownFramesUntil([&] { return !record->gameObject()->activeSelf(); });
+  if (HasFatalFailure()) return;
+  if (!interrupted) {
+    EXPECT_NEAR(frames, 4 * 15, 3) << "its timeout";
+  }
 
   // The zoom slider's fill takes the gradient's colour at the slider's value.
+  WaitForShownHud();
+  if (HasFatalFailure()) return;
   Platform::GameObject* zoom = Find("ZoomSlider");
   zoom->SetActive(true);
   auto* slider = zoom->GetComponent<Platform::Slider>();
