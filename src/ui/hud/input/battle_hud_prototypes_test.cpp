@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "platform/clip_animation.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
@@ -21,9 +22,11 @@
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/small_displays.h"
 #include "ui/hud/offline_hud_test_support_test.h"
+#include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/settings/small_widgets.h"
 #include "ui/hud/windows/inventory_windows.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/world_ui.h"
 #include "ui/lobby/shell/lobby.h"
 #include "view/battle/world/game_world_view.h"
 
@@ -284,6 +287,56 @@ TEST_F(BattleHudPrototypes, AReleaseBuildHidesTheGameMenuControl) {
   EXPECT_FALSE(button->activeSelf());
   EXPECT_NE(Find("GameMenu"), nullptr);
   EXPECT_FALSE(Find("GameMenu")->activeSelf());
+  Quit();
+}
+
+// The in-battle settings window: the volume sliders' fills follow their values, and the gun sound next to
+// the effects volume plays the shot clip once on its own source.
+TEST_F(BattleHudPrototypes, TheSettingsVolumeFillsFollowTheirSlidersAndTheGunSoundPlaysTheShot) {
+  Start();
+  if (HasFatalFailure()) return;
+  auto* world = dynamic_cast<WorldUI*>(view->_worldUI.Get());
+  ASSERT_NE(world, nullptr);
+  auto* settingsWindow = dynamic_cast<GameSettingsWindow*>(world->GameSettings());
+  ASSERT_NE(settingsWindow, nullptr);
+  WaitForShownHud();
+  if (HasFatalFailure()) return;
+  Platform::EventSystem::Tap(*Find("PauseButton"));
+  for (int i = 0; i < 3 && !world->GetGamePauseMenu()->IsOpened(); ++i) Frame();
+  ASSERT_TRUE(world->GetGamePauseMenu()->IsOpened()) << Journal();
+  Frame();
+  Platform::EventSystem::Tap(*Find("SettingsButton", world->GetGamePauseMenu()->gameObject()));
+  Frame();
+  ASSERT_TRUE(settingsWindow->IsOpened());
+
+  for (const char* row : {"Music", "Sfx"}) {
+    SCOPED_TRACE(row);
+    Platform::GameObject* slider = Find("Slider", Find(row, settingsWindow->gameObject()));
+    ASSERT_NE(slider->GetComponent<SliderGradientFill>(), nullptr);
+    auto* control = slider->GetComponent<Platform::Slider>();
+    auto* fill = Find("Fill", slider)->GetComponent<Platform::Image>();
+    control->SetValue(control->minValue());
+    Frame();
+    EXPECT_FLOAT_EQ(fill->color.b, 0.35f);
+    control->SetValue(control->maxValue());
+    Frame();
+    EXPECT_FLOAT_EQ(fill->color.r, 0.2f);
+    EXPECT_FLOAT_EQ(fill->color.g, 0.8f);
+    EXPECT_FLOAT_EQ(fill->color.b, 1.0f);
+  }
+
+  Platform::GameObject* test = Find("TestSound", settingsWindow->gameObject());
+  ASSERT_NE(test, nullptr);
+  auto* gun = test->GetComponent<GunSound>();
+  ASSERT_NE(gun, nullptr);
+  auto* source = test->GetComponent<Platform::AudioSource>();
+  ASSERT_EQ(gun->_source.Get(), source);
+  ASSERT_NE(source->clip, nullptr) << "the shot clip of the audio bundle";
+  EXPECT_EQ(source->clip->name, "WeaponShot");
+  EXPECT_EQ(source->LastOneShotClip(), nullptr);
+  Platform::EventSystem::Tap(*test);
+  EXPECT_EQ(source->LastOneShotClip(), source->clip.get());
+  EXPECT_FALSE(source->isPlaying()) << "a one-shot, not the source's own play";
   Quit();
 }
 
