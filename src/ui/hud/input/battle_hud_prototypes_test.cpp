@@ -123,6 +123,23 @@ TEST_F(BattleHudPrototypes, TheScalerTheBannerTheKillRecordAndTheSmallWidgetsRun
   Frame();
   EXPECT_EQ(scaler->matchWidthOrHeight, 0.0f);
   EXPECT_FLOAT_EQ(canvas->scaleFactor, 0.75f);
+  // It draws for the player's camera, whose screen part it scales to: the match is chosen by the whole
+  // screen (height on 16:9), so the bottom half of the screen halves the scale and the left half keeps it.
+  Platform::Screen::SetResolution(1920, 1080);
+  EXPECT_EQ(canvas->renderMode, Platform::Canvas::RenderMode::ScreenSpaceCamera);
+  Platform::Camera* camera = canvas->worldCamera.Get();
+  ASSERT_NE(camera, nullptr) << "the player controller's camera";
+  const float fov = camera->fieldOfView;
+  camera->rect = {{0.0f, 0.0f}, {1.0f, 0.5f}};
+  Frame();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor, 0.5f);
+  camera->rect = {{0.0f, 0.0f}, {0.5f, 1.0f}};
+  Frame();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor, 1.0f);
+  camera->rect = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+  Frame();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor, 1.0f);
+  EXPECT_EQ(camera->fieldOfView, fov) << "left to the camera controller";
   auto* fx = Find("ConcentrationFX")->GetComponent<UIFX>();
   ASSERT_NE(fx, nullptr);
   for (int i = 0; i < 30; ++i) Frame();
