@@ -93,7 +93,8 @@ void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
       .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
       .Property("outputAudioMixerGroup", &AudioSource::OutputAudioMixerGroup,
                 &AudioSource::SetOutputAudioMixerGroup)
-      .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
+      .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
+      .Field("clip", &AudioSource::clip);
 }
 
 void RegisterAudioComponents() {

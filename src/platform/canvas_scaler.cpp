@@ -60,7 +60,9 @@ void CanvasScaler::SetReferencePixelsPerUnit(float value) {
 
 void CanvasScaler::Describe(ClassBuilder<CanvasScaler>& c) {
   c.Name("Platform.CanvasScaler")
+      .Field("m_UiScaleMode", &CanvasScaler::uiScaleMode)
       .Field("m_ReferenceResolution", &CanvasScaler::referenceResolution)
+      .Field("m_ScreenMatchMode", &CanvasScaler::screenMatchMode)
       .Field("m_MatchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
       .Field("m_ReferencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
 }

@@ -103,6 +103,7 @@ void CanvasUpdateRegistry::ResetForTests() {
 
 void Canvas::Describe(ClassBuilder<Canvas>& c) {
   c.Name("Platform.Canvas")
+      .Field("m_RenderMode", &Canvas::renderMode)
       .Field("m_Camera", &Canvas::worldCamera)
       .Field("m_OverrideSorting", &Canvas::overrideSorting)
       .Field("m_SortingOrder", &Canvas::sortingOrder);

@@ -26,6 +26,7 @@
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_widgets.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
@@ -242,6 +243,9 @@ std::string Hud::InfoPanel() const {
   return text.append(Network::NetworkManager::StateInfoLong());
 }
 
+bool Hud::IsDevBuild() const {
+  return Lobby::IsDevelopmentBuild();
+}
 bool Hud::ShowFps() const {
   return Settings() != nullptr && Settings()->ShowFps.Get();
 }
@@ -923,6 +927,7 @@ void Hud::Describe(Platform::ClassBuilder<Hud>& c) {
       .Property("InfoPanel", &Hud::InfoPanel, b)
       .Property("ShowFps", &Hud::ShowFps, b)
       .Property("ShowLatency", &Hud::ShowLatency, b)
+      .Property("IsDevBuild", &Hud::IsDevBuild, b)
       .Property("UseStickyMarks", &Hud::UseStickyMarks, b)
       .Property("HasPawn", &Hud::HasPawn, b)
       .Property("ShowMobInput", &Hud::ShowMobInput, b)

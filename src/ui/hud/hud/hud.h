@@ -120,6 +120,9 @@ class Hud : public Lumora::UI::UIWindow {
   static void PlainTextTo(std::string& out, std::string_view name);
   bool ShowFps() const;
   bool ShowLatency() const;
+  // Development builds show the controls of prototype windows (the game menu), as the lobby does its
+  // cheats: their values are placeholders, not for players.
+  bool IsDevBuild() const;
   bool UseStickyMarks() const;
   bool HasPawn() const { return IsHasPawn(); }
   bool ShowMobInput() const;

@@ -55,6 +55,7 @@ void NetLatencyDisplay::Describe(Platform::ClassBuilder<NetLatencyDisplay>& c) {
       .Base<APropertyBindableBehaviour>()
       .Field("_netLatencyRange", &NetLatencyDisplay::_netLatencyRange)
       .Field("_image", &NetLatencyDisplay::_image)
+      .Field("_latencyGradient", &NetLatencyDisplay::_latencyGradient)
       .Property("NetLatencyMsec", &NetLatencyDisplay::NetLatencyMsec, {"Bindable"});
 }
 

@@ -14,6 +14,7 @@
 #include "battle/world/player_data.h"
 #include "core/common_game.h"
 #include "core/game_settings.h"
+#include "platform/clip_animation.h"
 #include "platform/type_catalogue.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
@@ -311,6 +312,9 @@ TEST_F(BattleHudLayout, EveryValueAndCommandOfTheHudIsBoundInTheShippedHud) {
   for (int i = 0; i < 60 && streaks->Message().empty(); ++i) Frame();
   EXPECT_NE(streaks->Message().find("Killstreaks/Headshot"), std::string::npos) << streaks->Message();
   EXPECT_EQ(textOf({"KillStreaksNotify", "Message"}), streaks->Message());
+  const auto* clips = streaks->gameObject()->GetComponent<Platform::Animation>();
+  ASSERT_NE(clips, nullptr);
+  EXPECT_TRUE(clips->IsPlaying(streaks->_animationIn)) << "the toast comes in with its clip";
   view->HardQuit();
   Frame();
 }

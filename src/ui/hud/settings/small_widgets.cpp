@@ -52,7 +52,7 @@ void SliderGradientFill::Update() {
 }
 
 void SliderGradientFill::Describe(Platform::ClassBuilder<SliderGradientFill>& c) {
-  c.Name("SliderGradientFill");
+  c.Name("SliderGradientFill").Field("gradient", &SliderGradientFill::gradient);
 }
 
 // [SECTION] GunSound
@@ -72,5 +72,5 @@ void GunSound::Describe(Platform::ClassBuilder<GunSound>& c) {
 // [SECTION] LowMaterialReference
 
 void LowMaterialReference::Describe(Platform::ClassBuilder<LowMaterialReference>& c) {
-  c.Name("LowMaterialReference");
+  c.Name("LowMaterialReference").Field("_material", &LowMaterialReference::_material);
 }

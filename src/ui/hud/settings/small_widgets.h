@@ -7,13 +7,10 @@
 
 #include "platform/audio.h"
 #include "platform/gradient.h"
+#include "platform/renderer.h"  // the scene-data reading of material fields
 #include "platform/ui_layout.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
-
-namespace Platform {
-class Material;
-}
 
 // Keeps its layout element's preferred size at the root rectangle's current size, every frame.
 class LayoutWidthController : public Platform::MonoBehaviour {

@@ -118,6 +118,8 @@ TEST_P(EndBattleFlowTest, TwoContinueTapsAfterTheMatchLeadBackToTheLobby) {
   auto* rewards = dynamic_cast<MatchRewardsWindow*>(ui->CurrentWindow());
   ASSERT_NE(rewards, nullptr);
   EXPECT_EQ(rewards->Kills("{0}"), "3");
+  EXPECT_TRUE(rewards->_onOpen.HasValue());
+  EXPECT_TRUE(rewards->_onOpen.IsPlaying()) << "its opening sound";
   EXPECT_TRUE(Tap(*close));
   EXPECT_EQ(std::count(battle.calls.begin(), battle.calls.end(), "hard quit"), 1) << "back to the lobby";
 }

@@ -216,6 +216,13 @@ void CraftTab::Describe(Platform::ClassBuilder<CraftTab>& c) {
 
 void BackpackTab::Awake() {
   ATab::Awake();
+  CreateCells();
+}
+
+// A tab's turn-on runs before its object first wakes (the window opens on it), so whichever comes first
+// makes the cells.
+void BackpackTab::CreateCells() {
+  if (_cellsCreated) return;
   Cell* cellTemplate = _cellTemplate.Get();
   Platform::Transform* container = _cellsContainer.Get();
   if (cellTemplate == nullptr || container == nullptr) return;
@@ -225,6 +232,7 @@ void BackpackTab::Awake() {
     copy->SetActive(true);
     _cells.emplace_back(copy->GetComponent<Cell>());
   }
+  _cellsCreated = true;
   Platform::GameObject* t = cellTemplate->gameObject();
   t->transform().SetParent(nullptr);
   t->SetActive(false);
@@ -262,6 +270,7 @@ void BackpackTab::ShowSlot(Cell& cell) {
 }
 
 void BackpackTab::TurnOnCore(const std::any& data) {
+  CreateCells();
   ATab::TurnOnCore(data);
   GameMenuWindow* window = _window.Get();
   if (window != nullptr) window->SetBackBottomOffset(_gameMenuBottomOffset);

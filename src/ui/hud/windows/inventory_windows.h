@@ -142,7 +142,9 @@ class BackpackTab : public Lumora::UI::ATab,
   // The slot a cell shows: its main object's storage at its "Index"; null for a hotbar cell.
   Korvane::ItemStorage* StorageOf(Cell& cell) const;
   void ShowSlot(Cell& cell);
+  void CreateCells();
 
+  bool _cellsCreated = false;
   Platform::ObjectRef<Cell> _dragSource;
   std::vector<Platform::ObjectRef<Cell>> _cells;
   Korvane::ItemStorage* _itemStorage = nullptr;  // borrowed from the tab data

@@ -170,6 +170,7 @@ void MatchRewardsWindow::Show(bool fromHistory) {
   MakeBindReadyAndRebindAll();
   CentreOn(CardCount() - 1);
   _sequence = RunGuarded();
+  if (_onOpen.HasValue()) _onOpen.PlaySimple(this);
 }
 
 void MatchRewardsWindow::Hide(bool toHistory) {
@@ -513,6 +514,7 @@ void MatchRewardsWindow::Describe(Platform::ClassBuilder<MatchRewardsWindow>& c)
       .Field("_conditionsIndicatorPanel", &MatchRewardsWindow::_conditionsIndicatorPanel)
       .Field("_conditionsIndicatorTemplate", &MatchRewardsWindow::_conditionsIndicatorTemplate)
       .Field("_openClip", &MatchRewardsWindow::_openClip)
+      .Field("_onOpen", &MatchRewardsWindow::_onOpen)
       .Property("BattleReward", &MatchRewardsWindow::BattleReward, {"Bindable"})
       .Property("RewardConditions", &MatchRewardsWindow::RewardConditions, {"Bindable"})
       .Property("IsTutorial", &MatchRewardsWindow::IsTutorial, {"Bindable"})

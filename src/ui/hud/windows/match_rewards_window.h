@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_library.h"
 #include "core/battle_results.h"
 #include "platform/clip_animation.h"
 #include "platform/task.h"
@@ -56,6 +57,7 @@ class MatchRewardsWindow : public Lumora::UI::UIWindow, public IMatchRewardsWind
   Platform::ObjectRef<Platform::Transform> _conditionsIndicatorPanel;
   Platform::ObjectRef<Lumora::Binding::BindableDataStore> _conditionsIndicatorTemplate;
   std::string _openClip = "Open";  // the opening clip of the window's animation
+  Lumora::Audio::AudioItem _onOpen;  // played as the window opens; none when unset
 
   // [SECTION] Opening and the window's hooks
   void Open(const MatchData& prevData, const BattleResults& battleStats,
