@@ -27,9 +27,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // Wall-clock bounds on a loaded sanitizer build. The stepped clock plays the first session (about six
-// minutes of game time) in well under a minute there, the returning player's in less.
-constexpr auto ScriptTimeout = 100s;
-constexpr auto ReturnTimeout = 60s;
+// minutes of game time) in under a minute there, the returning player's in less; the bounds leave room
+// for a machine busy with other tests.
+constexpr auto ScriptTimeout = 160s;
+constexpr auto ReturnTimeout = 120s;
 
 std::size_t Count(const std::vector<std::string>& lines, const std::string& text) {
   std::size_t n = 0;

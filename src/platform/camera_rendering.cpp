@@ -7,7 +7,6 @@
 #include "platform/ecs_system.h"
 #include "platform/frame_loop.h"
 #include "platform/game_object.h"
-#include "platform/object_search.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 
@@ -68,10 +67,19 @@ std::size_t BeginCameraRendering::HandlerCount() {
 
 void BeginCameraRendering::Raise(SceneManager& scenes) {
   State& s = S();
+  // The live cameras of this manager's scenes (no prefab templates), from the registry: walking every
+  // object of the loaded scenes each frame cost more than the frame's game logic.
   s.cameras.clear();
-  FindObjectsOfType(scenes, s.cameras);
+  for (Camera* camera : Camera::All()) {
+    const GameObject* object = camera->gameObject();
+    const Scene* scene = object != nullptr ? object->scene() : nullptr;
+    if (scene != nullptr && &scene->Manager() == &scenes && !scene->IsPrefabStore()) s.cameras.push_back(camera);
+  }
   s.raising = true;
-  for (Camera* camera : s.cameras) {
+  for (std::size_t c = 0; c < s.cameras.size(); ++c) {
+    Camera* camera = s.cameras[c];
+    // A handler may have destroyed a camera listed before it ran.
+    if (std::find(Camera::All().begin(), Camera::All().end(), camera) == Camera::All().end()) continue;
     if (!camera->enabled || !camera->gameObject()->activeInHierarchy()) continue;
     ++s.raised;
     // By index: a handler may add handlers (they run from the next camera on).

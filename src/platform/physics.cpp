@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <utility>
 
 #include <glm/gtc/quaternion.hpp>
@@ -75,6 +74,36 @@ class CastIndex {
         WalkAll(visit);
         return;
       }
+    }
+  }
+
+  // Calls visit(collider, order) for every collider whose bounds may meet the box: the tree's entries whose
+  // bounds do, and every loose one (the caller tests those). A collider may come twice on the fallback.
+  template <class Visit>
+  void Overlap(const std::vector<ShapeCollider*>& colliders, const glm::vec3& min, const glm::vec3& max,
+               Visit&& visit) {
+    Refresh(colliders);
+    for (std::uint32_t e : _loose) visit(*_entries[e].collider, _entries[e].order);
+    if (_nodes.empty()) return;
+    std::array<std::uint32_t, 64> stack;
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+      const Node& node = _nodes[stack[--depth]];
+      if (glm::any(glm::lessThan(max, node.min)) || glm::any(glm::lessThan(node.max, min))) continue;
+      if (node.count > 0) {
+        for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+          const Entry& e = _entries[_order[i]];
+          if (!e.loose) visit(*e.collider, e.order);
+        }
+        continue;
+      }
+      if (depth + 2 > static_cast<int>(stack.size())) {
+        WalkAll(visit);  // deeper than any median split makes
+        return;
+      }
+      stack[depth++] = node.first;
+      stack[depth++] = node.first + 1;
     }
   }
 
@@ -276,7 +305,11 @@ class CastIndex {
 struct State {
   std::vector<ShapeCollider*> colliders;
   CastIndex index;
-  std::set<std::pair<int, int>> overlapping;  // (trigger id, other id) touching at the last step
+  std::vector<std::pair<int, int>> overlapping;  // (trigger id, other id) touching at the last step, sorted
+  // Scratch of each step, kept so that a step allocates nothing once warm.
+  std::vector<std::pair<std::uint32_t, ShapeCollider*>> candidates;  // (registration order, collider)
+  std::vector<std::pair<int, int>> touching;
+  std::vector<std::pair<ObjectRef<ShapeCollider>, ObjectRef<ShapeCollider>>> entered, stayed;
   std::vector<std::pair<std::uint64_t, std::function<void()>>> hooks;
   std::uint64_t nextHook = 1;
 };
@@ -566,33 +599,45 @@ bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit&
 
 void Physics::Simulate() {
   State& state = Shared();
-  std::set<std::pair<int, int>> now;
-  std::vector<std::pair<ObjectRef<ShapeCollider>, ObjectRef<ShapeCollider>>> entered;
-  std::vector<std::pair<ObjectRef<ShapeCollider>, ObjectRef<ShapeCollider>>> stayed;
+  state.touching.clear();
+  state.entered.clear();
+  state.stayed.clear();
+  // Only the colliders near a trigger are tested (through the cast index), in registration order as a
+  // walk over every collider would meet them.
   for (ShapeCollider* trigger : state.colliders) {
     if (!trigger->enabled || !trigger->isTrigger) continue;
     glm::vec3 tMin, tMax;
     trigger->Bounds(0, tMin, tMax);
-    for (ShapeCollider* other : state.colliders) {
+    state.candidates.clear();
+    state.index.Overlap(state.colliders, tMin, tMax, [&state](ShapeCollider& collider, std::uint32_t order) {
+      state.candidates.emplace_back(order, &collider);
+    });
+    std::sort(state.candidates.begin(), state.candidates.end());
+    state.candidates.erase(std::unique(state.candidates.begin(), state.candidates.end()), state.candidates.end());
+    for (const auto& [order, other] : state.candidates) {
       if (!other->enabled || other == trigger || other->gameObject() == trigger->gameObject()) continue;
       glm::vec3 oMin, oMax;
       other->Bounds(0, oMin, oMax);
       if (glm::any(glm::lessThan(tMax, oMin)) || glm::any(glm::lessThan(oMax, tMin))) continue;
       const auto key = std::make_pair(trigger->GetInstanceID(), other->GetInstanceID());
-      now.insert(key);
-      if (!state.overlapping.contains(key)) {
-        entered.emplace_back(trigger, other);
+      state.touching.push_back(key);
+      if (!std::binary_search(state.overlapping.begin(), state.overlapping.end(), key)) {
+        state.entered.emplace_back(trigger, other);
       } else {
-        stayed.emplace_back(trigger, other);
+        state.stayed.emplace_back(trigger, other);
       }
     }
   }
-  state.overlapping = std::move(now);
-  for (auto& [trigger, other] : entered) {
+  std::sort(state.touching.begin(), state.touching.end());
+  state.overlapping.swap(state.touching);
+  // By index: the handlers run game code, which may destroy colliders (the references then read null).
+  for (std::size_t i = 0; i < state.entered.size(); ++i) {
+    auto& [trigger, other] = state.entered[i];
     if (trigger.Get() != nullptr && other.Get() != nullptr)
       SendTriggerEnter(*trigger->gameObject(), *other.Get());
   }
-  for (auto& [trigger, other] : stayed) {
+  for (std::size_t i = 0; i < state.stayed.size(); ++i) {
+    auto& [trigger, other] = state.stayed[i];
     if (trigger.Get() != nullptr && other.Get() != nullptr)
       SendTriggerStay(*trigger->gameObject(), *other.Get());
   }

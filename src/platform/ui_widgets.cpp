@@ -129,6 +129,32 @@ void Camera::SetCullingMatrix(const glm::mat4& matrix) {
   _hasCullingMatrix = true;
 }
 
+namespace {
+
+std::vector<Camera*>& CameraRegistry() {
+  static auto* cameras = new std::vector<Camera*>();  // never destroyed: cameras may go after exit began
+  return *cameras;
+}
+
+}  // namespace
+
+Camera::Camera() {
+  CameraRegistry().push_back(this);
+}
+
+Camera::Camera(const Camera& other) : Component(other) {
+  *this = other;  // the fields; the base's assignment copies no identity or owner
+  CameraRegistry().push_back(this);
+}
+
+Camera::~Camera() {
+  std::erase(CameraRegistry(), this);
+}
+
+const std::vector<Camera*>& Camera::All() {
+  return CameraRegistry();
+}
+
 Camera* Camera::main(SceneManager& scenes) {
   std::vector<Camera*> cameras;
   FindObjectsOfType(scenes, cameras);

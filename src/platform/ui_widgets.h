@@ -116,6 +116,14 @@ enum class CameraClearFlags : std::int32_t { Skybox = 1, SolidColor = 2, Depth =
 // target with the background colour (solid-colour mode) and counts itself (see render_texture.h).
 class Camera : public Component {
  public:
+  Camera();
+  Camera(const Camera& other);
+  Camera& operator=(const Camera& other) = default;
+  ~Camera() override;
+  // Every camera component that exists, in the order they were made: the per-frame passes walk this
+  // rather than every object of the loaded scenes.
+  static const std::vector<Camera*>& All();
+
   float fieldOfView = 60.0f;
   bool enabled = true;
   Rect rect{{0.0f, 0.0f}, {1.0f, 1.0f}};   // viewport, in screen fractions
