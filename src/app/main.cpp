@@ -172,6 +172,8 @@ int RunServer(int argc, char** argv) {
       return UsageExitCode;
     }
   }
+  // Many server processes run on one machine: none keeps preferences in a file they would all share.
+  Platform::Preferences::UseMemoryOnly();
   PrepareProcess();
   Korvane::Boot::RegisterBattleHostClasses();
   Korvane::Boot::ReadBattleHostEnvironment([](const char* name) { return std::getenv(name); });
