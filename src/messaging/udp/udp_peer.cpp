@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/errors.h"
@@ -127,6 +128,18 @@ void UdpPeer::MalformedMessage(std::string_view what) {
   if (_protocol != nullptr && _protocol->MalformedFrom(*this, what) &&
       _state != ETransceiverState::Disconnected)
     Disconnect();
+}
+
+bool UdpPeer::TakeMessageBudget(double now) {
+  if (_lastRefill < 0) _lastRefill = now;
+  if (now > _lastRefill) {
+    _messageTokens =
+        std::min(MaxMessagesPerSecond, _messageTokens + (now - _lastRefill) * MaxMessagesPerSecond);
+    _lastRefill = now;
+  }
+  if (_messageTokens < 1.0) return false;
+  _messageTokens -= 1.0;
+  return true;
 }
 
 void UdpPeer::Disconnect() {

@@ -39,6 +39,13 @@ class UdpPeer final : public Lumora::Network::Peer {
   // ones at most one line per interval, which counts those not reported.
   static constexpr std::uint32_t MalformedLogBurst = 4;
   static constexpr double MalformedLogIntervalSeconds = 1.0;  // real time
+  // Messages a host's connection may hand up per second (and at once). A client at 60 frames a second
+  // sends about 70 (an input a frame and a few requests); past this the rest are dropped before they are
+  // decoded, so that a flood costs the host's frame next to nothing beyond the library's own work.
+  static constexpr double MaxMessagesPerSecond = 600.0;
+
+  // Takes one message from the connection's budget at `now` (real seconds); false when it is spent.
+  bool TakeMessageBudget(double now);
 
   // The connection is the library's; the peer borrows it until the protocol detaches it.
   UdpPeer(UdpProtocol& protocol, _ENetPeer* connection);
@@ -90,6 +97,8 @@ class UdpPeer final : public Lumora::Network::Peer {
   std::string _remoteEndPoint;       // fixed at construction, kept for logs after Detach
   std::uint32_t _remoteAddress = 0;  // fixed at construction
   std::uint32_t _malformed = 0;      // malformed messages received over the connection's life
+  double _messageTokens = MaxMessagesPerSecond;
+  double _lastRefill = -1.0;  // real seconds; negative: not yet
 };
 
 const char* ToString(ETransceiverState state);

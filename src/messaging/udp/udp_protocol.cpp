@@ -294,6 +294,7 @@ void UdpProtocol::DisconnectPeer(UdpPeer& peer, _ENetPeer* connection) {
 
 void UdpProtocol::ProcessIncomingEvents(bool ignoreMessages) {
   if (_mainPeer == nullptr) return;
+  _frameNow = Platform::Clock::Default().RealtimeSinceStartup();
   ENetHost* host = _mainPeer.get();
   ENetEvent event{};
   for (int round = 0; round < MaxServiceRoundsPerFrame; ++round) {
@@ -436,6 +437,20 @@ void UdpProtocol::OnData(_ENetEvent& event) {
   }
   // Held by a local owner: the receiver may disconnect the peer during the delivery.
   const std::shared_ptr<UdpPeer> peer = known->second;
+  if (_isHost == true && !peer->TakeMessageBudget(_frameNow)) {
+    // Dropped before it is decoded; one line a second counts what every connection had over its budget.
+    ++_overBudgetSinceReport;
+    if (_frameNow - _lastOverBudgetReport >= UdpPeer::MalformedLogIntervalSeconds) {
+      Debug::Log(Lumora::Utils::Logger::Modules::Network, Lumora::Utils::Logger::LogType::Warning,
+                 "[UdpProtocol] - " + peer->RemoteEndPoint() + " sends more than " +
+                     std::to_string(static_cast<int>(UdpPeer::MaxMessagesPerSecond)) +
+                     " messages a second: " + std::to_string(_overBudgetSinceReport) +
+                     " dropped since the last report");
+      _overBudgetSinceReport = 0;
+      _lastOverBudgetReport = _frameNow;
+    }
+    return;
+  }
   DeliverData(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
 }
 

@@ -186,6 +186,9 @@ class UdpProtocol final : public INetworkProtocol {
   std::unordered_map<std::uint32_t, MalformedAllowance> _malformedByAddress;
   std::uint32_t _refusedSinceReport = 0;
   double _lastRefusalReport = -1e9;  // real seconds
+  double _frameNow = 0;              // real seconds, taken once per ProcessIncomingEvents
+  std::uint64_t _overBudgetSinceReport = 0;
+  double _lastOverBudgetReport = -1e9;  // real seconds
 };
 
 // 32-bit FNV-1a of the application identifier: what the library's connect data field can carry.

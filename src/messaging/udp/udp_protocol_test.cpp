@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -707,6 +708,46 @@ TEST_F(UdpProtocolTest, AReconnectingSenderOfMalformedMessagesGetsNoFreshAllowan
   ASSERT_TRUE(PumpUntil([&] { return Log.Contains("[UdpPeer] - Receive: malformed message 1 from"); }))
       << "a fresh window";
   EXPECT_EQ(HostHandler.NewPeers.back()->State(), ETransceiverState::Connected);
+}
+
+// A connection that sends more than its budget of messages has the rest dropped before they reach the
+// chain above (one line a second counts them); another connection is served in full, and the budget
+// refills with the time.
+TEST_F(UdpProtocolTest, AHostDropsAConnectionsMessagesPastItsBudgetBeforeTheyAreHandedUp) {
+  ConnectOneClient();
+  RecordingHandler otherHandler;
+  RecordingReceiver otherReceiver;
+  const auto otherPeer = ConnectSecondClient(otherHandler, otherReceiver);
+  const auto budget = static_cast<std::size_t>(UdpPeer::MaxMessagesPerSecond);
+  const auto delivered = [&](std::uint8_t type) {
+    return static_cast<std::size_t>(
+        std::count_if(HostReceiver.Messages.begin(), HostReceiver.Messages.end(),
+                      [type](const auto& m) { return m.Header.MessageType == type; }));
+  };
+  Log.Clear();
+  for (std::size_t i = 0; i < budget + 400; ++i) {
+    auto message = MakeMessage(41, 8);
+    SendMessage(*ClientPeer, EChannel::Reliable, message);
+    if (i % 50 == 0) Pump(1);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return delivered(41) >= budget; }));
+  for (int i = 0; i < 5; ++i) {
+    auto message = MakeMessage(42, 8);
+    SendMessage(*otherPeer, EChannel::Reliable, message);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return delivered(42) == 5; }));
+  Pump(50);
+  EXPECT_EQ(delivered(41), budget) << "the rest was dropped before the chain saw it";
+  std::size_t reports = 0;
+  for (const auto& line : Log.Messages())
+    reports +=
+        line.find(" sends more than " + std::to_string(budget) + " messages a second: ") != std::string::npos;
+  EXPECT_EQ(reports, 1u);
+
+  Platform::Clock::Default().AdvanceRealTime(1.0);
+  auto later = MakeMessage(43, 8);
+  SendMessage(*ClientPeer, EChannel::Reliable, later);
+  ASSERT_TRUE(PumpUntil([&] { return delivered(43) == 1; })) << "the budget refilled";
 }
 
 TEST_F(UdpProtocolTest, ConnectionsOfAnotherApplicationAndConnectsToAClientAreRefused) {
