@@ -464,9 +464,10 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
 }
 
 // A seated player floods the host with well-formed requests for its own seat (inputs, respawns, purchases,
-// results acknowledgements): each kind is held to its per-connection limit before any work or log line,
-// so the host's log grows by a bounded amount, and another player in the same match keeps getting the
-// match's state as often and as evenly as before.
+// results acknowledgements): the connection's messages past its budget are dropped before they are
+// decoded, and what gets through is held to the limit of its kind before any work or log line, so the
+// host's log grows by a bounded amount, and another player in the same match keeps getting the match's
+// state as often and as evenly as before.
 TEST_F(ServerMatchTest, ASeatedPlayersFloodKeepsTheLogBoundedAndTheOtherPlayersSyncs) {
   UseMatchSeconds(60);
   StartHost({{"ALLOW_TEST_CONNECTIONS", "true"}});
@@ -521,28 +522,36 @@ TEST_F(ServerMatchTest, ASeatedPlayersFloodKeepsTheLogBoundedAndTheOtherPlayersS
     sent += 480;
   });
   host.ReadAvailable();
-  std::size_t lines = 0, bytes = 0, dropped = 0;
+  // What the host dropped: over the connection's message budget (before decoding), and over the
+  // receiver's limit of each request kind.
+  std::size_t lines = 0, bytes = 0, undecoded = 0, overKind = 0;
   for (std::size_t i = linesBefore; i < host.ErrLines.size(); ++i) {
     const std::string& line = host.ErrLines[i];
     ++lines;
     bytes += line.size() + 1;
+    const std::string budget = " messages a second: ";
+    if (const auto at = line.find(budget);
+        at != std::string::npos && line.find("[UdpProtocol] - ") != std::string::npos)
+      undecoded += std::stoul(line.substr(at + budget.size()));
     const std::string mark = "[BattleApiReceiver] - RequestLimits: over the per-connection limits, dropped:";
     if (line.find(mark) == std::string::npos) continue;
     std::istringstream words(line.substr(line.find(mark) + mark.size()));
     for (std::string word, last; words >> word; last = word) {
       if (!last.empty() && std::isalpha(static_cast<unsigned char>(last[0])) &&
           std::isdigit(static_cast<unsigned char>(word[0])))
-        dropped += std::stoul(word);
+        overKind += std::stoul(word);
     }
   }
   std::printf(
-      "[ flood    ] %zu requests sent in %.0f s, %zu dropped by the host's limits; the host logged %zu lines "
-      "(%zu bytes) meanwhile. The other player's state: %zu in %.1f s before (longest gap %.3f s), %zu in "
-      "%.1f s during (longest gap %.3f s)\n",
-      sent, Seconds(floodSpan), dropped, lines, bytes, before.Count, 3.0, Seconds(before.LongestGap),
-      flooded.Count, Seconds(floodSpan), Seconds(flooded.LongestGap));
+      "[ flood    ] %zu requests sent in %.0f s; the host dropped %zu over the connection's budget and %zu "
+      "over "
+      "the limits of their kinds, and logged %zu lines (%zu bytes) meanwhile. The other player's state: %zu "
+      "in %.1f s before (longest gap %.3f s), %zu in %.1f s during (longest gap %.3f s)\n",
+      sent, Seconds(floodSpan), undecoded, overKind, lines, bytes, before.Count, 3.0,
+      Seconds(before.LongestGap), flooded.Count, Seconds(floodSpan), Seconds(flooded.LongestGap));
   EXPECT_GT(sent, 20000u);
-  EXPECT_GT(dropped, 10000u) << "the flood reached the host and was limited there";
+  EXPECT_GT(undecoded, 10000u) << "the flood reached the host and was dropped before it was decoded";
+  EXPECT_GT(overKind, 100u) << "what got through was held to the limits of its kinds";
   // About 25 lines a second are the flood's own at most (10 respawns, 5 acknowledgements, one summary,
   // one warning), besides what the match logs itself; unbounded it would be thousands.
   EXPECT_LE(lines, 6u * 100u) << host.Log().substr(0, 20000);
