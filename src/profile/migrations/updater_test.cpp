@@ -276,6 +276,43 @@ TEST_F(UpdaterTest, Layout1ArsenalIndexes) {
   EXPECT_EQ(two.Arsenal().GetTempWeapon(250).Weapon.Type, GDI::EntityType::None);  // element 0 adds nothing
 }
 
+// A valid layout-1 profile beside a match file cut short (or otherwise unreadable): the update fails, which
+// is no damage of the profile file. Nothing is written, both files stay, and once the match file reads the
+// next load converts.
+TEST_F(UpdaterTest, ADamagedLayout1MatchFileFailsTheUpdateAndLeavesTheProfileFileForTheNextStart) {
+  V1::PlayerProfile one = V1::PlayerProfile::CreateEmpty();
+  one.InfoMut().Uid = 9;
+  one.InfoMut().Name = "First";
+  one.MatchDataMut().BattleScore = 70;
+  WriteLayoutFile<V1::ProfileStorageDisk<ConfigSerializer>>(Legacy(), one);
+  const std::string matchFile = CurrentStore::GetUserFilePath(true, 9, "_m");
+  const std::vector<std::uint8_t> match = V1::ProfileStorageDisk<ConfigSerializer>::SaveMatchDataToText(one);
+  const std::string matchText(match.begin(), match.end());
+  const std::string profileBytes = FileBytes(Legacy());
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, std::string>{"text cut short",
+                                            Secure(matchText.substr(0, matchText.size() / 2))},
+        std::pair<std::string, std::string>{"bytes cut short", Secure(matchText).substr(0, 12)}}) {
+    SCOPED_TRACE(name);
+    WriteBytes(matchFile, bytes);
+    Platform::LogCapture log;
+    CurrentStore store;
+    ::Korvane::Profile::Store::PlayerProfile p;
+    EXPECT_ANY_THROW(Run(store.Load(p, 9)));
+    EXPECT_EQ(store.LastLoadFailure(), ::Korvane::Profile::Store::ELoadFailure::UpdateFailed);
+    EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: "));
+    EXPECT_FALSE(fs::exists(Current()));
+    EXPECT_EQ(FileBytes(Legacy()), profileBytes);
+    EXPECT_EQ(FileBytes(matchFile), bytes);
+  }
+
+  WriteProfileFile(matchFile, matchText);
+  ::Korvane::Profile::Store::PlayerProfile p;
+  Run(CurrentStore().Load(p, 9));
+  EXPECT_EQ(p.Info().Name, "First");
+  EXPECT_TRUE(fs::exists(Current()));
+}
+
 TEST_F(UpdaterTest, UpdateVersionBounds) {
   Run(Chain::Update(9, 21120, Current()));  // nothing to do
   Run(Chain::Update(9, 40000, Current()));
