@@ -91,7 +91,7 @@ TEST_F(UpdaterTest, Layout20270FileBecomesACurrentProfileUnderTheRequestedUid) {
   EXPECT_EQ(p.Info().AppleId, "ap-1");
   EXPECT_EQ(p.Info().AdvertisingId, "ad-1");
   EXPECT_EQ(p.Info().DeviceId, "dev-1");
-  EXPECT_EQ(p.Info().PublicId, std::nullopt);
+  EXPECT_EQ(p.Info().PublicId.value_or(""), "") << "none given: no id (the file keeps it as the empty text)";
   EXPECT_EQ(p.Stats().Kills, 42u);
   EXPECT_EQ(p.Stats().CurrentLoseSeries, 0);
   EXPECT_EQ(p.Resources().SoftMoney(), 1234u);

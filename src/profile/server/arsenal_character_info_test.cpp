@@ -223,14 +223,15 @@ TEST_F(ArsenalControllerTest, AWeaponThatEndedBeforeThreeOthersIsStillProlongedF
   const float shippedK = tier.KProlongPrice;
   tier.ProlongPrice = {GDI::ECurrency::MoneyHard, 100};
   tier.KProlongPrice = 1.5f;
-  ASSERT_GE(tier.TemporaryWeapons.size(), 4u);
   ASSERT_GE(tier.MaxProlongCount, 3);
-  for (const EntityType weapon : tier.TemporaryWeapons) {
-    Store::ArsenalStore::TempWeapon ended(GDI::WeaponItem(weapon, true), 0);
+  const EntityType first = tier.TemporaryWeapons.at(0);
+  // The tier's weapon ends, then three other temporary weapons (of other tiers, or loot) end after it.
+  for (const std::uint16_t weapon : {first.RawUid(), std::uint16_t{0x1170}, std::uint16_t{0x1171},
+                                     std::uint16_t{0x1172}}) {
+    Store::ArsenalStore::TempWeapon ended(GDI::WeaponItem(EntityType(weapon), true), 0);
     ended.ProlongCount = 2;
     profile.ArsenalMut().RememberEndedTempWeapon(ended);
   }
-  const EntityType first = tier.TemporaryWeapons.front();
   profile.ResourcesMut().SetHardMoneyMut(1000);
   EXPECT_EQ(Send([first](Api::IProfileApi& api) { return api.ProlongTempWeapon(first, 0, false); }),
             EMessageStatus::Ok);
