@@ -250,8 +250,8 @@ TEST_F(GameModeSystemTest, AMapWithoutGroupsForTheLinesGivesNoPointAndNoError) {
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_EQ(Record(1).State(), S::GameLoop);
   EXPECT_EQ(MobCount(1), 0);
-  EXPECT_EQ(CountLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player "), 2u)
-      << "tried each loop frame";
+  EXPECT_EQ(CountLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player "), 1u)
+      << "tried each loop frame, logged once for the wait";
 }
 
 TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOthers) {
