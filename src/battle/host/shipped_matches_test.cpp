@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,8 @@ std::vector<TeamLessPlay> TeamLessPlaysOn(const std::string& scene) {
     if (map == nullptr || map->MapAssetRef.SceneName() != scene) continue;
     for (std::size_t tier = 0; tier < map->PerTierSettings.size(); ++tier) {
       const auto& settings = map->PerTierSettings[tier];
-      for (const auto* d : {&settings.Difficulty_Easy, &settings.Difficulty_Normal, &settings.Difficulty_Hard}) {
+      for (const auto* d :
+           {&settings.Difficulty_Easy, &settings.Difficulty_Normal, &settings.Difficulty_Hard}) {
         for (std::size_t i = 0; i < d->Mode.size() && i < d->Players.size(); ++i) {
           if (!GDI::EGameModeExtensions::IsTeamLess(d->Mode[i])) continue;
           const GDI::EShootingLine lines = map->GetLinesForMode(d->Mode[i]);
@@ -140,7 +142,8 @@ class ShippedMatches : public BattleWorldTest {
   }
   // The map scene (its text as shipped unless given), then the host root.
   void StartHost(const std::string& scene, std::optional<std::string> text = std::nullopt) {
-    scenes->LoadSceneFromJson(scene, text ? *text : ShippedMapScene(scene), Platform::LoadSceneMode::Additive);
+    scenes->LoadSceneFromJson(scene, text ? *text : ShippedMapScene(scene),
+                              Platform::LoadSceneMode::Additive);
     root = Platform::GameObject::Create("BattleWorld", &scenes->ActiveScene())->AddComponent<GameWorld>();
     scenes->Update();  // Start: the map indexes its groups, the root's sequence completes
     ASSERT_TRUE(root->ReadyToConnection());
@@ -202,18 +205,22 @@ TEST_F(ShippedMatches, EveryTeamLessMatchSeatsEveryPlayerInAGroupOfItsOwn) {
 TEST_F(ShippedMatches, SeatsBeyondTheGroupsAreNamed) {
   std::string text = ShippedMapScene("Map_Cuba");
   nlohmann::ordered_json scene = nlohmann::ordered_json::parse(text);
-  auto& lines = scene["objects"][0]["children"];
-  for (auto it = lines.begin(); it != lines.end();) {
-    const std::string name = (*it)["name"];
-    it = name == "Line_R02" || name == "Line_R03" || name == "Line_B02" || name == "Line_B03" ? lines.erase(it)
-                                                                                              : it + 1;
+  auto& children = scene["objects"][0]["children"];
+  const std::regex added("Line_[RB]0[23]|Group1[1-6]|P1[1-6]_");  // the lines, their groups and paths
+  for (auto it = children.begin(); it != children.end();)
+    it = std::regex_search((*it)["name"].get<std::string>(), added) ? children.erase(it) : it + 1;
+  for (auto& child : children) {
+    if (child["name"] != "Paths") continue;
+    auto& paths = child["children"];
+    for (auto it = paths.begin(); it != paths.end();)
+      it = std::regex_search((*it)["name"].get<std::string>(), added) ? paths.erase(it) : it + 1;
   }
   scenes->LoadSceneFromJson("Map_Cuba", scene.dump(), Platform::LoadSceneMode::Additive);
   scenes->Update();
   ASSERT_NE(Map::Current(), nullptr);
   const auto findings = SeatFindings("Map_Cuba", *Map::Current());
-  for (const char* match : {"'Cuba deathmatch' variant 0", "'Cuba scored deathmatch' variant 0",
-                            "'Cuba sandbox' variant 0"}) {
+  for (const char* match :
+       {"'Cuba deathmatch' variant 0", "'Cuba scored deathmatch' variant 0", "'Cuba sandbox' variant 0"}) {
     bool named = false;
     for (const auto& f : findings) named = named || f.find(match) != std::string::npos;
     EXPECT_TRUE(named) << match;
@@ -230,7 +237,8 @@ TEST_P(ShippedMatch, PlaysToItsOwnEndAfterASaneShareOfItsClock) {
   ASSERT_NE(match, nullptr);
   SCOPED_TRACE(match->Name());
   StartHost(SceneOf(*match));
-  const std::uint8_t level = static_cast<std::uint8_t>(match->GetMatchSettings().front().PlayerMinMaxLevel.Min());
+  const std::uint8_t level =
+      static_cast<std::uint8_t>(match->GetMatchSettings().front().PlayerMinMaxLevel.Min());
   const GameModes::BattleMatchSetting setting(id, 0, MatchInfo::EMapAppearance::Day);
   ASSERT_TRUE(root->SpawnServerSession(900, 1, id, level, level / 15, setting, {}, {}));
   const float clock = setting.Duration();
@@ -242,36 +250,46 @@ TEST_P(ShippedMatch, PlaysToItsOwnEndAfterASaneShareOfItsClock) {
     Frame();
     mostPawns = std::max(mostPawns, Pawns());
   }
-  ASSERT_EQ(Record().State(), S::Ending) << "still " << static_cast<int>(Record().State()) << " after "
-                                         << frames / 15 << " s";
+  ASSERT_EQ(Record().State(), S::Ending)
+      << "still " << static_cast<int>(Record().State()) << " after " << frames / 15 << " s";
   const GameModeData ended = Record();
   const float played = ended.PlayTimeSynced();
-  int kills = 0, top = 0;
-  for (int slot = 0; slot < 16; ++slot) {
-    kills += ended.Score.Table[slot].Kills;
-    top = std::max<int>(top, ended.Score.Table[slot].Score);
+  int kills = 0, top = 0, standing = 0;
+  const auto* stand = dynamic_cast<const GDI::Matches::MatchInfoExtLastStand*>(match->Ext());
+  for (int slot = 0; slot < Seats(); ++slot) {
+    const auto& line = ended.Score.Table[slot];
+    kills += line.Kills;
+    top = std::max<int>(top, line.Score);
+    if (stand != nullptr && line.Death < stand->LifesCount) ++standing;
   }
-  std::printf("%s: ended after %.1f of %.0f s, %d kills, top score %d, team scores %d/%d, win score %d, "
-              "most pawns %d of %d seats\n",
+  std::printf("%s: ended after %.1f of %.0f s, %d kills, top score %d, team scores %d/%d, win score %d\n",
               match->Name().c_str(), played, clock, kills, top, ended.Score.TeamScores()[0],
-              ended.Score.TeamScores()[1], setting.WinScore(), mostPawns, Seats());
+              ended.Score.TeamScores()[1], setting.WinScore());
 
-  EXPECT_GE(played, 0.3f * clock) << "a match lasts a sane share of its clock";
   EXPECT_LE(played, clock + 1.0f);
-  EXPECT_EQ(mostPawns, Seats()) << "every seat had a pawn at once";
   EXPECT_EQ(Seats(), seats);
+  EXPECT_EQ(mostPawns, seats) << "every seat had a pawn at once";
+  const bool onTheClock = played > clock;
   switch (setting.Mode()) {
     case GDI::EGameMode::ScoredDeathMatch:
-      EXPECT_TRUE(top >= setting.WinScore() || played > clock) << "ended by its score or its clock";
+      EXPECT_GE(played, 0.3f * clock) << "a scored match lasts a sane share of its clock";
+      EXPECT_TRUE(top >= setting.WinScore() || onTheClock) << "ended by its win score or its clock";
       break;
     case GDI::EGameMode::ScoredTeamDeathMatch:
-      EXPECT_TRUE(ended.Score.GetMaxTeamScore() >= setting.WinScore() || played > clock);
+      EXPECT_GE(played, 0.3f * clock) << "a scored match lasts a sane share of its clock";
+      EXPECT_TRUE(ended.Score.GetMaxTeamScore() >= setting.WinScore() || onTheClock);
       break;
     case GDI::EGameMode::DeathMatchLastStand:
+      // Bots spend their lives fast; the rule, not the clock, is what this mode must reach.
+      ASSERT_NE(stand, nullptr);
+      EXPECT_GE(played, 0.2f * clock);
+      EXPECT_TRUE(standing <= 1 || onTheClock) << standing << " players still had lives";
+      break;
     case GDI::EGameMode::PveShootTargets:
-      break;  // their own rules: the last player in, the targets, or the clock
+      EXPECT_GE(played, 0.3f * clock) << "the range lasts a sane share of its clock";
+      break;
     default:
-      EXPECT_GT(played, clock) << "a timed mode ends on its clock";
+      EXPECT_TRUE(onTheClock) << "a timed mode ends on its clock";
       EXPECT_GT(kills, 0) << "the bots fought";
   }
 
@@ -286,7 +304,9 @@ std::vector<std::uint16_t> ShippedMatchIds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShippedMatch, ::testing::ValuesIn(ShippedMatchIds()),
-                         [](const ::testing::TestParamInfo<std::uint16_t>& info) { return "Match" + Hex(info.param); });
+                         [](const ::testing::TestParamInfo<std::uint16_t>& info) {
+                           return "Match" + Hex(info.param);
+                         });
 
 TEST_F(ShippedMatches, EveryShippedMatchIsPlayed) {
   const auto listed = ShippedMatchIds();
