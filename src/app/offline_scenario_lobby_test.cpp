@@ -47,7 +47,7 @@ constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body
 constexpr std::uint16_t Marksman = 4354;      // the second weapon, bought
 constexpr std::uint16_t LightVest = 12289;    // the second chest piece, bought and worn
 constexpr std::uint16_t DesertScout = 53249;  // the second body skin, bought and worn
-constexpr std::uint16_t LeagueBox = 46848;    // the loot screen's league box, bought and opened
+constexpr std::uint16_t LeagueBox = 46855;    // the loot screen's league box, bought and opened
 
 std::vector<std::string> RunnerFailures(const ProgramProcess& program) {
   std::vector<std::string> failures;

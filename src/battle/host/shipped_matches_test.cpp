@@ -280,9 +280,11 @@ TEST_P(ShippedMatch, PlaysToItsOwnEndAfterASaneShareOfItsClock) {
       EXPECT_TRUE(ended.Score.GetMaxTeamScore() >= setting.WinScore() || onTheClock);
       break;
     case GDI::EGameMode::DeathMatchLastStand:
-      // Bots spend their lives fast; the rule, not the clock, is what this mode must reach.
+      // Bots alone spend their three lives in a fifth to a third of the clock; what this mode must show
+      // is that its rule ended it, every life but one player's spent, and not the first deaths.
       ASSERT_NE(stand, nullptr);
-      EXPECT_GE(played, 0.2f * clock);
+      EXPECT_GE(played, 0.1f * clock);
+      EXPECT_GE(kills, (seats - 1) * stand->LifesCount - 1);
       EXPECT_TRUE(standing <= 1 || onTheClock) << standing << " players still had lives";
       break;
     case GDI::EGameMode::PveShootTargets:
