@@ -206,6 +206,29 @@ TEST_F(ContentCheckTest, WindowsAndPopupsNeedTheirButtonsAWayInAndAWayOut) {
                                "member: no command \"Opne\" on LobbyMenuWindow"});
 }
 
+TEST_F(ContentCheckTest, TheLobbyFillsItsWindowFieldsFromTheTemplatesItHolds) {
+  // A development template fills the cheats field, which the header's button opens; the settings field,
+  // which no template fills, stays empty.
+  constexpr const char* Cheats = "Korvane.View.UI.CheatsWindow";
+  constexpr const char* Header = "Korvane.View.UI.ViewModels.WindowHeaderViewModel";
+  Template("Cheats", Object("Cheats", {Component(Cheats)}, {Button("Back", "Cheats", Cheats, "Close")}));
+  Scene(
+      "Menu",
+      Object("Lobby",
+             {Component("Korvane.View.UI.Lobby", R"({"_developmentWindowPrefabs": [{"asset": "Cheats"}]})")},
+             {Object("Header", {Component(Header)},
+                     {Button("CheatsButton", "Lobby/Header", Header, "OpenCheats")})}));
+  const std::vector<std::string> lines = Check();
+  const std::vector<std::string> lobby = About(lines, "Lobby");
+  EXPECT_EQ(std::count(lobby.begin(), lobby.end(),
+                       "ui/scenes/Menu.json: Lobby: Lobby._cheatsWindow: unset reference"),
+            0);
+  EXPECT_EQ(
+      std::count(lobby.begin(), lobby.end(), "ui/scenes/Menu.json: Lobby: Lobby._settings: unset reference"),
+      1);
+  EXPECT_TRUE(About(lines, "Cheats").empty()) << "opened through the lobby's field, closed by its button";
+}
+
 TEST_F(ContentCheckTest, CardTemplatesOfAListOfferTheirCommands) {
   // A list's card template with a view model whose commands no button calls; one bound command of two.
   const std::string list =

@@ -158,6 +158,7 @@ constexpr EmptyAllowed EmptyAllowedTable[] = {
     {"Lumora.Binding.CollectionBinder", "_prefabGroup", Always, "the group template is optional"},
     {"Lumora.UI.AnItemsTab", "_layoutSeparator", Always, "the object copied between items may be none"},
     {"Lumora.UI.UIWindow", "_manager", Always, "otherwise the nearest window manager above is found"},
+    {"Lumora.UI.UIManager", "_desktopWindow", Always, "a desktop is generated at creation when absent"},
     {"Korvane.View.UI.TabsUIWindow", "_activeTab", Always, "the tab turned on, set when a tab turns on"},
     {"CustomUI.CustomScrollRect", "m_Viewport", Always, "when unset, the component's own rectangle clips"},
     {"CustomUI.CustomScrollRect", "m_HorizontalScrollbar", Always, "the scrollbars are optional"},
