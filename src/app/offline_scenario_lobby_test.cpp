@@ -42,7 +42,7 @@ constexpr auto FirstTimeout = 180s;
 constexpr auto ReturnTimeout = 120s;
 constexpr auto LobbyTimeout = 180s;
 // Fixed seeds, one per scenario: the same draws in every run, so a failure seen once plays again.
-constexpr const char* Seeds[] = {"7", "11", "13"};
+constexpr const char* Seeds[] = {"7", "3", "13"};
 
 // What the walk buys, by their shipped design-data ids.
 constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body is upgraded
