@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
 constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
-// A seed on which the fast battle's pawn lives through the script's cover tap and a bot then kills it.
+// A seed on which the fast battle's pawn lives through the script's cover tap and a bot then kills it. A
+// seed fixes the run of this build's battle, content and script: a change to any of them may draw
+// otherwise, and then wants another seed that passes.
 constexpr const char* FirstSeed = "7";
 constexpr const char* BattleSeed = "4";
 
