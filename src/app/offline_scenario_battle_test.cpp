@@ -4,12 +4,11 @@
 // consumable and each of the three perks, the pause menu and the in-battle settings) and left through the
 // pause menu; then a fast battle from the lobby's play button, a death answered through the death window,
 // which names the killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line
-// passed. Analytics go to a closed loopback port; every wait is bounded.
+// passed. Both runs play on fixed seeds, so their chance outcomes (the spawn points, the bots' aim) are
+// the same in every run. Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +27,11 @@ namespace fs = std::filesystem;
 
 constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
 constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
-constexpr int MaxBattleAttempts = 3;
+// A seed on which the fast battle's pawn lives through the script's cover tap and a bot then kills it. A
+// seed fixes the run of this build's battle, content and script: a change to any of them may draw
+// otherwise, and then wants another seed that passes.
+constexpr const char* FirstSeed = "7";
+constexpr const char* BattleSeed = "4";
 
 // The text between the first `open` after `from` and the next `close`; empty when either is missing.
 std::string Between(const std::string& line, const std::string& open, const std::string& close,
@@ -41,11 +44,12 @@ std::string Between(const std::string& line, const std::string& open, const std:
 }
 
 // Runs one scenario on the folder to its end; its log, read back from korvane.log.
-::testing::AssertionResult Play(const fs::path& data, int scenario, std::chrono::seconds timeout,
-                                ProgramProcess& program, std::vector<std::string>& log) {
+::testing::AssertionResult Play(const fs::path& data, int scenario, const char* seed,
+                                std::chrono::seconds timeout, ProgramProcess& program,
+                                std::vector<std::string>& log) {
   program.Verbose = false;
   if (!program.Start({"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9",
-                      "--scenario", std::to_string(scenario)},
+                      "--scenario", std::to_string(scenario), "--seed", seed},
                      {}))
     return ::testing::AssertionFailure() << "the program did not start";
   const std::optional<int> code = program.WaitForExit(timeout);
@@ -75,22 +79,6 @@ std::vector<std::string> Reads(const std::vector<std::string>& log, const std::s
   return values;
 }
 
-// Whether the run's first failed line came in the fast battle and is the death wait that ran out or the
-// cover tap that came too late (the pawn already dead: no HUD, or a HUD that no longer takes the tap); the
-// lines failed after it follow from it.
-bool FirstFailureIsTheDeathsTiming(const std::vector<std::string>& log) {
-  bool fast = false;
-  for (const std::string& line : log) {
-    if (line.find("[TestScenarioRunner]: fast battle") != std::string::npos) fast = true;
-    if (line.rfind("[Error] ", 0) != 0 || line.find("[TestScenarioRunner]") == std::string::npos) continue;
-    return fast &&
-           (line.find("ProcessWaitFor (DeathWindow shown): the line did not end") != std::string::npos ||
-            line.find("ProcessClick (CoverButton): no widget found") != std::string::npos ||
-            line.find("ProcessClick (CoverButton): click to CoverButton, result False") != std::string::npos);
-  }
-  return false;
-}
-
 bool Contains(const std::vector<std::string>& log, const std::string& text) {
   for (const std::string& line : log)
     if (line.find(text) != std::string::npos) return true;
@@ -104,33 +92,12 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   {
     ProgramProcess first;
     std::vector<std::string> log;
-    ASSERT_TRUE(Play(data, 0, FirstTimeout, first, log));
+    ASSERT_TRUE(Play(data, 0, FirstSeed, FirstTimeout, first, log));
   }
 
-  // When the pawn dies in the fast battle is chance, twice over. It spawns at a random point of its
-  // side. At a point without cover it stands in the open from its spawn, and a bot may kill it in the
-  // second between the HUD showing and the script's cover tap. At a low cover its chest stays behind
-  // that cover even out of it (as it does behind a waist-high wall of some maps), while a bot takes it
-  // as a target on the sight of its head alone; only a bot's head shot hurts it then (an aim drawn at the
-  // head, and a hit that is not a planned miss), and now and then no bot lands one within the match. In
-  // both cases the bots and the spawn do what they are made to. Only a run whose first failed line is one
-  // of those two is played again, on a fresh copy of the folder; any other failed line fails at once.
-  const fs::path start = data.string() + "_start";
-  fs::remove_all(start);
-  fs::copy(data, start, fs::copy_options::recursive);
-  auto battle = std::make_unique<ProgramProcess>();
+  ProgramProcess battle;
   std::vector<std::string> log;
-  for (int attempt = 1;; ++attempt) {
-    const ::testing::AssertionResult played = Play(data, 3, BattleTimeout, *battle, log);
-    if (played) break;
-    ASSERT_TRUE(FirstFailureIsTheDeathsTiming(log) && attempt < MaxBattleAttempts)
-        << "attempt " << attempt << ": " << played.message();
-    std::cerr << "attempt " << attempt << ": the pawn died too early or not at all; playing again\n";
-    fs::remove_all(data);
-    fs::copy(start, data, fs::copy_options::recursive);
-    battle = std::make_unique<ProgramProcess>();
-  }
-  fs::remove_all(start);
+  ASSERT_TRUE(Play(data, 3, BattleSeed, BattleTimeout, battle, log));
   EXPECT_TRUE(Contains(log, "[TestScenarioRunner]: battle walk-through finished"));
 
   // In the target range: the aim held through the slider, then left; the pause menu and the settings
@@ -218,13 +185,13 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   ASSERT_FALSE(shown.empty()) << JoinedLines(log);
   // The player's own name in the battle is the summary's "(you)" row; its id, the client's sync of it.
   std::string me;
-  for (const std::string& line : battle->OutLines) {
+  for (const std::string& line : battle.OutLines) {
     if (line.find("(you)") == std::string::npos) continue;
     me = line.substr(0, line.find("match score"));
     me.erase(0, me.find_first_not_of(' '));
     me.erase(me.find_last_not_of(' ') + 1);
   }
-  ASSERT_FALSE(me.empty()) << JoinedLines(battle->OutLines);
+  ASSERT_FALSE(me.empty()) << JoinedLines(battle.OutLines);
   std::string myId;
   for (const std::string& line : log)
     if (myId.empty() && line.find(") : " + me + ",") != std::string::npos)
@@ -246,14 +213,14 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     EXPECT_EQ(shown, killerName) << "the name shown is the killer's (" << killerId << ")";
   } else {
     bool listed = false;
-    for (const std::string& line : battle->OutLines) {
+    for (const std::string& line : battle.OutLines) {
       const std::size_t at = line.find_first_not_of(' ');
       listed = listed ||
                (at != std::string::npos && line.compare(at, shown.size() + 1, shown + " ") == 0 &&
                 line.find("match score") != std::string::npos && line.find("(you)") == std::string::npos);
     }
     EXPECT_TRUE(listed) << "the name shown (" << shown << ") is another player of the match\n"
-                        << JoinedLines(battle->OutLines);
+                        << JoinedLines(battle.OutLines);
   }
 
   // The end of the battle: its summary, the mode's scores and the rewards, then the lobby.

@@ -42,6 +42,8 @@ namespace Store = Korvane::Profile::Store;
 constexpr auto FirstTimeout = 180s;
 constexpr auto ReturnTimeout = 120s;
 constexpr auto LobbyTimeout = 180s;
+// Fixed seeds, one per scenario: the same draws in every run, so a failure seen once plays again.
+constexpr const char* Seeds[] = {"7", "3", "13"};
 
 // What the walk buys, by their shipped design-data ids.
 constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body is upgraded
@@ -123,7 +125,7 @@ void Season(const fs::path& data) {
 ::testing::AssertionResult Play(const fs::path& data, int scenario, std::chrono::seconds timeout,
                                 ProgramProcess& program) {
   if (!program.Start({"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9",
-                      "--scenario", std::to_string(scenario)},
+                      "--scenario", std::to_string(scenario), "--seed", Seeds[scenario]},
                      {}))
     return ::testing::AssertionFailure() << "the program did not start";
   const std::optional<int> code = program.WaitForExit(timeout);
