@@ -57,8 +57,8 @@ class OfflineBattleTest : public ViewTest {
     _registry.reset();
   }
   // What the state manager's battle load does, with the offline host and a match the match maker stored.
-  GameWorldView* StartOfflineBattle() {
-    const Battle::Testing::BotMatchPlan plan{.durationSeconds = 120};
+  GameWorldView* StartOfflineBattle() { return StartOfflineBattle({.durationSeconds = 120}); }
+  GameWorldView* StartOfflineBattle(const Battle::Testing::BotMatchPlan& plan) {
     storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
     StateManager::WorldStateEnterData data;
     data.MapName = "Map_Cuba";
@@ -75,8 +75,9 @@ class OfflineBattleTest : public ViewTest {
   }
   void Frame() { Platform::FrameLoop::Main().StepFrame(1.0 / 15); }
   // Started and pumped until the local player is set up (at most a minute of frames).
-  GameWorldView* ReadyBattle() {
-    GameWorldView* view = StartOfflineBattle();
+  GameWorldView* ReadyBattle() { return ReadyBattle({.durationSeconds = 120}); }
+  GameWorldView* ReadyBattle(const Battle::Testing::BotMatchPlan& plan) {
+    GameWorldView* view = StartOfflineBattle(plan);
     if (view == nullptr) return nullptr;
     Platform::ObjectRef<GameWorldView> alive = view;
     for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();
