@@ -8,6 +8,7 @@
 
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/bot_match_support_test.h"
+#include "battle/host/client_update_system.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/modes/game_mode_test_support_test.h"
 #include "battle/modes/spawn_stand_in_test.h"
@@ -153,26 +154,33 @@ TEST_F(OfflineBattleScenarioTest, TheTargetRangeShowsTheHostsBoardsAndMeasuresTh
     return client->GetComponentData<Battle::GameModes::PveShootTargetsGameModeData>(session);
   };
   ASSERT_TRUE(client->HasComponent<Battle::GameModes::PveShootTargetsGameModeData>(session));
-  for (int i = 0; i < 15 * 30 && (range().Targets.Count() == 0 ||
-                                  Entities::TargetView::AllTargetViews().size() < range().Targets.Count());
-       ++i)
-    Frame();
+  // Every target the client holds has its board (a board comes some frames after its target).
+  const auto allShown = [&] {
+    const auto targets = range().Targets;
+    if (targets.Count() == 0) return false;
+    for (const Platform::Entity target : targets)
+      if (Entities::TargetView::FindView(target) == nullptr) return false;
+    return true;
+  };
+  for (int i = 0; i < 15 * 30 && !allShown(); ++i) Frame();
   const auto targets = range().Targets;
   ASSERT_GT(targets.Count(), 0) << "the client made the targets the host synced\n" << Journal();
   const std::uint16_t host = GameWorldView::LocalGame().ServerSessionId();
   Platform::EntityManager* server = EntitiesWorld::GetEntityManager(host);
   ASSERT_NE(server, nullptr);
-  const auto hosted =
-      server->GetComponentData<Battle::GameModes::PveShootTargetsGameModeData>(EntitiesWorld::GetGameSessionEntity(host));
+  const auto hosted = server->GetComponentData<Battle::GameModes::PveShootTargetsGameModeData>(
+      EntitiesWorld::GetGameSessionEntity(host));
   EXPECT_EQ(targets.Count(), hosted.Targets.Count()) << "one client target per hosted one";
+  EXPECT_TRUE(allShown()) << Journal();
   for (const Platform::Entity target : targets) {
     const Entities::TargetView* board = Entities::TargetView::FindView(target);
     ASSERT_NE(board, nullptr) << "each target has its board";
     const auto data = client->GetComponentData<Battle::Entities::TargetData>(target);
     const Battle::ShootPoint* point = Battle::Map::Current()->GetShootPointComponent(data.Point);
     ASSERT_NE(point, nullptr);
-    if (!data.IsMovable())
+    if (!data.IsMovable()) {
       EXPECT_LT(glm::distance(board->transform()->position(), point->ShootPosition()), 0.01f);
+    }
   }
 
   // A loopback delivers a frame after the send, each way: two to a few frames of 1/15 s, less one frame.
