@@ -211,8 +211,12 @@ void ClientUpdateSystem::SyncInputNetLatency(PlayerId player, float timeOfInput,
   const auto* data = Store().GetComponentPtr<PlayerData>(EntitiesWorld::GetPlayerFromId(player));
   if (data == nullptr || !data->IsLocal()) return;
   const auto& clock = Platform::Clock::Default();
+  const float now = static_cast<float>(clock.RealtimeSinceStartup());
+  // An input without its time (0) or from the future measures nothing: kept out, it would show the time
+  // since start-up, or a negative trip, as the latency.
+  if (!(timeOfInput > 0.0f) || timeOfInput > now) return;
   const float frame = clock.UnscaledDeltaTime();
-  _netLatency = std::max(frame, static_cast<float>(clock.RealtimeSinceStartup()) - timeOfInput - frame);
+  _netLatency = std::max(frame, now - timeOfInput - frame);
 }
 
 // [SECTION] Snapshot intake
