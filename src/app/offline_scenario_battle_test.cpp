@@ -132,6 +132,11 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   }
   fs::remove_all(start);
   EXPECT_TRUE(Contains(log, "[TestScenarioRunner]: battle walk-through finished"));
+  // The console names both battles the run played: the range and the fast battle.
+  std::size_t started = 0;
+  for (const std::string& line : battle->OutLines)
+    if (line.find("] battle started") != std::string::npos) ++started;
+  EXPECT_EQ(started, 2u) << JoinedLines(battle->OutLines);
 
   // In the target range: the aim held through the slider, then left; the pause menu and the settings
   // opened and closed; the range left through the pause menu's leave question.
@@ -146,14 +151,14 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
         "ProcessExpect (ExplosiveAmmoButton/Active hidden): result True",
         "ProcessExpect (ExplosiveAmmoButton/Active shown): result True",
         "ProcessExpect (LeavePopupOffline shown): result True",
-        "ProcessExpect (MatchGroupWindow hidden): result True"})
+        "ProcessExpect (MatchGroupWindow hidden): result True",
+        "ProcessExpect (NanobotsButton hidden): result True"})
     EXPECT_TRUE(Contains(log, line)) << line;
   for (const char* control :
-       {"FireButton",   "ReloadButton", "MoveRight",           "MoveLeft",       "CoverButton",
-        "MedkitButton", "DroneButton",  "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1",
-        "ActivePerk2",  "ActivePerk3",  "PauseButton",         "SettingsButton", "CloseButton",
-        "ResumeButton", "EventsButton", "LeaveButton",         "RightButton",    "BackButton",
-        "PlayButton"})
+       {"FireButton",   "ReloadButton", "MoveRight",           "MoveLeft",    "CoverButton",
+        "MedkitButton", "DroneButton",  "ExplosiveAmmoButton", "ActivePerk1", "ActivePerk2",
+        "ActivePerk3",  "PauseButton",  "SettingsButton",      "CloseButton", "ResumeButton",
+        "EventsButton", "LeaveButton",  "RightButton",         "BackButton",  "PlayButton"})
     EXPECT_TRUE(
         Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
         << control;
