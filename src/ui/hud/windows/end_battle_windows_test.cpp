@@ -15,6 +15,7 @@
 #include "battle/world/battle_world_classes.h"
 #include "core/content_loader.h"
 #include "core/state_manager.h"
+#include "gamedata/consumables.h"
 #include "gamedata/levels_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
