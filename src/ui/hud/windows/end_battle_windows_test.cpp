@@ -7,6 +7,7 @@
 // a battle reward row opens that player's loot information on the box.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/state_manager.h"
 #include "gamedata/consumables.h"
 #include "gamedata/levels_info.h"
+#include "gamedata/localization.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
 #include "gamedata/ranks_info.h"
@@ -90,6 +92,13 @@ class EndBattleWindowsTest : public Testing::HudTest {
     Platform::Folders::SetStreamingAssetsPath(
         (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Common::Core::BuiltInContentLoader::InstallAssetLoader();
+    // The shipped tables in English, looked up as the game view's start installs its localizers.
+    tables = GDI::LocalizationInfo::CreateBuiltIn();
+    GDI::LocalizationInfo* shipped = tables.get();
+    Lumora::Binding::ABinder::LocalizerFunc = [shipped](const std::string& key) {
+      return shipped->GetString(key);
+    };
+    Common::Engine::Game::LocalizerFunc = Lumora::Binding::ABinder::LocalizerFunc;
     InstallBattleHud();
     // The world view's own start makes a battle world; these tests need only its overlay and its HUD.
     worldObject = Make("BattleWorld", nullptr, false);
@@ -115,6 +124,8 @@ class EndBattleWindowsTest : public Testing::HudTest {
     GameWorldView::OverlayFactory = nullptr;
     Spectator::PlayerControllerUI::Factory = nullptr;
     Platform::SceneAssets::SetLoader(nullptr);
+    Lumora::Binding::ABinder::LocalizerFunc = nullptr;
+    Common::Engine::Game::LocalizerFunc = nullptr;
     HudTest::TearDown();
   }
   static bool Tap(Platform::GameObject& target) {
@@ -210,6 +221,7 @@ class EndBattleWindowsTest : public Testing::HudTest {
   GameWorldView* view = nullptr;
   Spectator::PlayerController* controller = nullptr;
   PlayerUI* ui = nullptr;
+  std::unique_ptr<GDI::LocalizationInfo> tables;
 };
 
 TEST_F(EndBattleWindowsTest, TheHudTakesItsOwnCopiesOfTheOverlaysWindows) {
@@ -407,8 +419,7 @@ TEST_F(EndBattleWindowsTest, TheBoxButtonOfABattleRewardRowOpensThePlayersLootIn
   EXPECT_EQ(CountLog("[LootInfoWindow] - Show: "), 2u);
 }
 
-// [SECTION] The shipped death window (disabled: its score and place labels and the rewards counters do
-// not yet show their values through the localized template binders)
+// [SECTION] The shipped death window
 
 class ShippedDeathWindowTest : public EndBattleWindowsTest {
  protected:
@@ -460,7 +471,7 @@ class ShippedDeathWindowTest : public EndBattleWindowsTest {
   Lumora::UI::DeathWindow* window = nullptr;
 };
 
-TEST_F(ShippedDeathWindowTest, DISABLED_ShowsBothSidesAndPaysTheRespawnWithMoneyInHand) {
+TEST_F(ShippedDeathWindowTest, ShowsBothSidesAndPaysTheRespawnWithMoneyInHand) {
   OpenWith(5);
   Platform::GameObject& root = *window->gameObject();
   EXPECT_EQ(Text(root, "KillerName"), "Bot7");
@@ -471,7 +482,7 @@ TEST_F(ShippedDeathWindowTest, DISABLED_ShowsBothSidesAndPaysTheRespawnWithMoney
   EXPECT_EQ(Text(root, "PlayerPlace"), "Place: 2");
   EXPECT_EQ(Text(root, "TimeToRespawn"), "00:12");
   EXPECT_EQ(Text(*Under(root, "ForceRespawnButton"), "Price"),
-            "5<sprite=\"currency\" name=\"Common/Currency/MoneyHard\">");
+            "5<sprite=\"currency\" name=\"hard\">");  // the currency's key names its sprite
 
   ASSERT_TRUE(Tap(*Under(root, "ForceRespawnButton")));
   Frame();
@@ -486,7 +497,7 @@ TEST_F(ShippedDeathWindowTest, DISABLED_ShowsBothSidesAndPaysTheRespawnWithMoney
   EXPECT_FALSE(confirm->activeSelf());
 }
 
-TEST_F(ShippedDeathWindowTest, DISABLED_WithoutTheMoneyTheRespawnAndTheShopOpenTheNotEnoughMoneyPopup) {
+TEST_F(ShippedDeathWindowTest, WithoutTheMoneyTheRespawnAndTheShopOpenTheNotEnoughMoneyPopup) {
   OpenWith(0);
   Platform::GameObject& root = *window->gameObject();
   ASSERT_TRUE(Tap(*Under(root, "ForceRespawnButton")));
@@ -506,7 +517,7 @@ TEST_F(ShippedDeathWindowTest, DISABLED_WithoutTheMoneyTheRespawnAndTheShopOpenT
   EXPECT_TRUE(battle.requests.empty());
 }
 
-TEST_F(ShippedDeathWindowTest, DISABLED_TheShopCardsOfferTheBattlePacksAndAskBeforeBuying) {
+TEST_F(ShippedDeathWindowTest, TheShopCardsOfferTheBattlePacksAndAskBeforeBuying) {
   OpenWith(10);
   const auto* packs = Common::Engine::Game::Info()->Consumables();
   ASSERT_NE(packs, nullptr);
@@ -539,7 +550,7 @@ TEST_F(ShippedDeathWindowTest, DISABLED_TheShopCardsOfferTheBattlePacksAndAskBef
 
 // [SECTION] The shipped end windows' results
 
-TEST_F(EndBattleWindowsTest, DISABLED_TheSummaryShowsTheOutcomeAndTheRewardsTheirCountersAndBars) {
+TEST_F(EndBattleWindowsTest, TheSummaryShowsTheOutcomeAndTheRewardsTheirCountersAndBars) {
   Profile::Store::StatsStore stats;
   stats._level = 3;
   state->LastKnownStatsStore = stats;
@@ -586,7 +597,7 @@ TEST_F(EndBattleWindowsTest, DISABLED_TheSummaryShowsTheOutcomeAndTheRewardsThei
     UIWindow* board = ui->GameModeStatsUI();
     if (board != nullptr && ui->CurrentWindow() == board) {
       for (Platform::Transform* t : board->gameObject()->GetComponentsInChildren<Platform::Transform>())
-        if (row.empty() && t->gameObject()->name == "Row" && t->gameObject()->activeInHierarchy())
+        if (row.empty() && t->gameObject()->name.starts_with("Row") && t->gameObject()->activeInHierarchy())
           for (const char* cell : {"Name", "Kills", "Death", "Score"})
             row.push_back(Child(*t->gameObject(), cell)->GetComponent<Platform::TextLabel>()->text());
       if (Platform::GameObject* next = Button(*board, "ContinueButton")) Tap(*next);
