@@ -15,6 +15,8 @@
 #include "core/content_loader.h"
 #include "core/ecs_test_support_test.h"
 #include "core/state_manager.h"
+#include "gamedata/map_info.h"
+#include "gamedata/match_info.h"
 #include "network/network_systems.h"
 #include "platform/frame_loop.h"
 #include "view/battle/world/game_world_view.h"
@@ -61,7 +63,10 @@ class OfflineBattleTest : public ViewTest {
   GameWorldView* StartOfflineBattle(const Battle::Testing::BotMatchPlan& plan) {
     storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
     StateManager::WorldStateEnterData data;
-    data.MapName = "Map_Cuba";
+    // The scene of the match's map, as the match maker's answer names it.
+    const auto* match = dynamic_cast<const GDI::Matches::MatchInfo*>(plan.match.Info());
+    const auto* map = match != nullptr ? dynamic_cast<const GDI::MapInfo*>(match->MapId().Info()) : nullptr;
+    data.MapName = map != nullptr && !map->MapScene().empty() ? map->MapScene() : "Map_Cuba";
     data.StartData.Host = std::string(StateManager::OfflineHostName);
     data.StartData.SessionId = plan.matchSession;
     data.StartData.Uid = plan.uids.front();
