@@ -139,6 +139,9 @@ Platform::Task<void> GMView_SpawnMobView::SpawnTargetViewAsync(Battle::GameModes
   }
   view->gameObject()->SetActive(true);
   view->Init(target);
+  Debug::Log(Modules::Battle,
+             StringFormat("{0} - {1}: created board {2} for target {3}", "GMView_SpawnMobView",
+                          "SpawnTargetView", spawn.Type.ToString(), static_cast<int>(view->Target().Id)));
 }
 
 Platform::Task<void> GMView_SpawnMobView::SpawnMobViewAsync(MobSpawnEvent spawn) {
