@@ -249,9 +249,9 @@ TEST_F(EconomyContentTest, TheEconomyWindowsCarryTheirBuyUpgradeAndEquipButtons)
   };
   for (const Case c :
        {Case{"EquipmentWindow", "Card/BuyUpgradeButton", "BuyUpgrade"},
-        Case{"EquipmentWindow", "Card/EquipWearButton", "EquipWear"},
-        Case{"SkinsWindow", "BuySkinButton", "BuySkinByMoney"},
-        Case{"SkinsWindow", "EquipSkinButton", "EquipSkin"},
+        Case{"EquipmentWindow", "Card/EquipSlot/EquipWearButton", "EquipWear"},
+        Case{"SkinsWindow", "Actions/BuySkinButton", "BuySkinByMoney"},
+        Case{"SkinsWindow", "Actions/EquipSkinButton", "EquipSkin"},
         Case{"SkinsWindow", "SkinLeftButton", "MoveLeftButton"},
         Case{"SkinsWindow", "SkinRightButton", "MoveRightButton"},
         Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/BuyWeapon", "BuyWeapon"},
