@@ -27,11 +27,12 @@ class ArsenalBackOffline : public EconomyTest {
     View::UI::LobbyRoot::Internal::Api = nullptr;
     UseShippedAssets();
     itemViews->tables = GDI::LocalizationInfo::CreateBuiltIn();  // the shipped tables, English
-    // The localizing binders read the tables through the localizer the game view installs.
+    // The localizing binders and the cards read the tables through the localizers the game view installs.
     GDI::LocalizationInfo* tables = itemViews->tables.get();
     Lumora::Binding::ABinder::LocalizerFunc = [tables](const std::string& key) {
       return tables->GetString(key);
     };
+    Common::Engine::Game::LocalizerFunc = Lumora::Binding::ABinder::LocalizerFunc;
     Platform::GameObject* object = Make("ProfileRoot", nullptr, false);
     object->AddComponent<Profile::Game>();
     object->SetActive(true);
@@ -40,6 +41,7 @@ class ArsenalBackOffline : public EconomyTest {
   void TearDown() override {
     if (scene != nullptr) _scenes->UnloadScene(*scene);
     Lumora::Binding::ABinder::LocalizerFunc = nullptr;
+    Common::Engine::Game::LocalizerFunc = nullptr;
     EconomyTest::TearDown();
   }
   View::UI::Lobby* LoadLobby() {

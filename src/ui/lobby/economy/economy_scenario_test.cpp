@@ -651,8 +651,9 @@ TEST_F(EconomyScenario, TheClassicArsenalBuysAConsumablePackFromItsConsumablesTa
   const auto* pack = first.TypedInfo<GDI::Perks::Consumables::ConsumablePackInfo>();
   ASSERT_NE(pack, nullptr);
   ASSERT_EQ(pack->Price.Curr(), GDI::ECurrency::MoneySoft);
-  EXPECT_EQ(ActiveNamed(root, "BuyConsumableLockedButton"), nullptr);
-  tap(root, "BuyConsumableButton");
+  Platform::GameObject& detailCard = *detail.gameObject();
+  EXPECT_EQ(ActiveNamed(detailCard, "BuyConsumableLockedButton"), nullptr);
+  tap(detailCard, "BuyConsumableButton");
   for (int i = 0; i < 20 && Cache()->Resources().ConsumableMedKit() == medkits; ++i) Frame(FrameSeconds);
   EXPECT_EQ(Cache()->Resources().ConsumableMedKit(), medkits + pack->Count);
   EXPECT_EQ(Stored().Resources().ConsumableMedKit(), medkits + pack->Count);
@@ -670,13 +671,15 @@ TEST_F(EconomyScenario, TheClassicArsenalBuysAConsumablePackFromItsConsumablesTa
   ASSERT_NE(hardPack, nullptr);
   tap(*hardPack->gameObject(), "SelectConsumableButton");
   EXPECT_EQ(detail.ConsumablePack(), hardPack->ConsumablePack());
-  EXPECT_EQ(ActiveNamed(root, "BuyConsumableButton"), nullptr);
-  Platform::GameObject* locked = ActiveNamed(root, "BuyConsumableLockedButton");
+  EXPECT_EQ(ActiveNamed(detailCard, "BuyConsumableButton"), nullptr);
+  EXPECT_NE(ActiveNamed(*hardPack->gameObject(), "BuyConsumableLockedButton"), nullptr)
+      << "the card likewise";
+  Platform::GameObject* locked = ActiveNamed(detailCard, "BuyConsumableLockedButton");
   ASSERT_NE(locked, nullptr);
   EXPECT_NE(ActiveNamed(*locked, "Price"), nullptr) << "locked by its price";
   EXPECT_EQ(ActiveNamed(*locked, "Count"), nullptr);
   ASSERT_FALSE(lobby->_notEnoughMoneyPopup->gameObject()->activeSelf());
-  tap(root, "BuyConsumableLockedButton");
+  tap(detailCard, "BuyConsumableLockedButton");
   EXPECT_TRUE(lobby->_notEnoughMoneyPopup->gameObject()->activeSelf());
 }
 
