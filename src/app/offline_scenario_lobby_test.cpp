@@ -9,6 +9,7 @@
 // go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -49,7 +50,7 @@ constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body
 constexpr std::uint16_t Marksman = 4354;      // the second weapon, bought
 constexpr std::uint16_t LightVest = 12289;    // the second chest piece, bought and worn
 constexpr std::uint16_t DesertScout = 53249;  // the second body skin, bought and worn
-constexpr std::uint16_t LeagueBox = 46848;    // the loot screen's league box, bought and opened
+constexpr std::uint16_t LeagueBox = 46855;    // the loot screen's league box, bought and opened
 constexpr std::uint16_t Medkits3 = 20736;     // the classic arsenal's first consumable pack, bought
 constexpr std::uint16_t Veteran = 53505;      // the second head skin, bought and worn
 
@@ -222,13 +223,55 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   const auto* box =
       dynamic_cast<const Korvane::GDI::Loot::ShopLootBoxInfo*>(Korvane::GDI::EntityType(LeagueBox).Info());
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(after.Resources().HardMoney() + box->OpenPrice.Amount, before.Resources().HardMoney())
-      << "the league box paid";
+  // The claimed contract's box may draw some hard money of its own (it gives its loot since its box left
+  // element 0): the most any contract box draws bounds what came back.
+  std::uint32_t contractHard = 0;
+  const auto* quests = Korvane::GDI::GDInfo::Internal::InfoRef->Quests();
+  ASSERT_NE(quests, nullptr);
+  for (const auto complexity :
+       {Korvane::GDI::Quests::EQuestComplexity::Easy, Korvane::GDI::Quests::EQuestComplexity::Middle,
+        Korvane::GDI::Quests::EQuestComplexity::Hard}) {
+    const auto* contractBox = dynamic_cast<const Korvane::GDI::Loot::LootBoxInfo*>(
+        quests->GetRewardByComplexity(complexity).EntityType.Info());
+    if (contractBox == nullptr) continue;
+    for (const auto& entry : contractBox->GetAllUniqueLootItems())
+      if (entry.Reward == Korvane::GDI::Loot::RewardType::Resource &&
+          entry.Resource() == Korvane::GDI::EResource::MoneyHard)
+        contractHard = std::max(contractHard, static_cast<std::uint32_t>(entry.Value));
+  }
+  const std::uint32_t paidBack = after.Resources().HardMoney() + box->OpenPrice.Amount;
+  EXPECT_GE(paidBack, before.Resources().HardMoney()) << "the league box paid";
+  EXPECT_LE(paidBack, before.Resources().HardMoney() + contractHard) << "the league box paid";
   const auto* pack = dynamic_cast<const Korvane::GDI::Perks::Consumables::ConsumablePackInfo*>(
       Korvane::GDI::EntityType(Medkits3).Info());
   ASSERT_NE(pack, nullptr);
-  EXPECT_EQ(after.Resources().ConsumableMedKit(), before.Resources().ConsumableMedKit() + pack->Count)
+  // The contract box claimed after the purchase may draw medkits of its own: the most any contract box
+  // draws bounds what came on top of the pack.
+  std::uint32_t contractMedkits = 0;
+  for (const auto complexity :
+       {Korvane::GDI::Quests::EQuestComplexity::Easy, Korvane::GDI::Quests::EQuestComplexity::Middle,
+        Korvane::GDI::Quests::EQuestComplexity::Hard}) {
+    const auto* contractBox = dynamic_cast<const Korvane::GDI::Loot::LootBoxInfo*>(
+        quests->GetRewardByComplexity(complexity).EntityType.Info());
+    if (contractBox == nullptr) continue;
+    for (const auto& entry : contractBox->GetAllUniqueLootItems())
+      if (entry.Reward == Korvane::GDI::Loot::RewardType::Resource &&
+          entry.Resource() == Korvane::GDI::EResource::ConsumableMedKit)
+        contractMedkits = std::max(contractMedkits, static_cast<std::uint32_t>(entry.Value));
+  }
+  const std::uint32_t medkits = after.Resources().ConsumableMedKit();
+  EXPECT_GE(medkits, before.Resources().ConsumableMedKit() + pack->Count)
       << "the pack bought in the classic arsenal";
+  EXPECT_LE(medkits, before.Resources().ConsumableMedKit() + pack->Count + contractMedkits)
+      << "the pack bought in the classic arsenal";
+  // The detail card's stock, read just before and after the purchase.
+  const std::string read = "ProcessRead (InStock): \"In stock: ";
+  std::vector<std::uint32_t> stock;
+  for (const std::string& line : walk.ErrLines)
+    if (const std::size_t at = line.find(read); at != std::string::npos)
+      stock.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(at + read.size()))));
+  ASSERT_EQ(stock.size(), 2u) << walk.Log();
+  EXPECT_EQ(stock[1], stock[0] + pack->Count) << "the pack bought in the classic arsenal";
   EXPECT_FALSE(before.Characters().IsSkinBought(Korvane::GDI::EntityType(Veteran)));
   EXPECT_TRUE(after.Characters().IsSkinEquipped(Korvane::GDI::EntityType(Veteran))) << "the head skin worn";
   EXPECT_TRUE(after.Characters().IsSkinEquipped(Korvane::GDI::EntityType(DesertScout)))
