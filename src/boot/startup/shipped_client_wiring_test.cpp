@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "audio/audio_manager.h"
+#include "audio/event_audio_components.h"
 #include "boot/startup/client_boot.h"
 #include "boot/startup/client_notifications.h"
 #include "boot/startup/game_loader.h"
@@ -42,6 +43,7 @@
 #include "platform/preferences.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
+#include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
 #include "platform/url_opener.h"
 #include "telemetry/analytics/analytics_fixture_test.h"
@@ -451,6 +453,56 @@ TEST_F(ClientBootWiringTest, TheLoadingScreenShowsTranslatedTipsChosenAnewOnEver
   }
   EXPECT_GT(firstTips.size(), 1u) << "a different tip on different loads";
   EXPECT_GT(backgrounds.size(), 1u) << "a different background on different loads";
+}
+
+// The lobby's interface sounds come from the shipped content: the home screen's menu badge sounds a
+// notification each time it appears, and moving the settings window's volume sliders clicks (through the
+// effects mixer, so the player hears the new level).
+TEST_F(ClientBootWiringTest, TheLobbysMenuBadgeAndVolumeSlidersSound) {
+  BootToLobby("https://127.0.0.1:9");
+  auto* lobby = dynamic_cast<View::UI::Lobby*>(GameView::Lobby());
+  ASSERT_NE(lobby, nullptr);
+  Lumora::Audio::AudioManager* audio = Lumora::Audio::AudioManager::Ref();
+  ASSERT_NE(audio, nullptr);
+  const Platform::AudioSource* sfx = nullptr;
+  for (const Lumora::Audio::LibrarySourcePair& pair : audio->_libs)
+    if (pair.Library.Get() != nullptr && pair.Library->name == "SfxLibrary") sfx = pair.Source.Get();
+  ASSERT_NE(sfx, nullptr);
+  Platform::GameObject* home = Named(*lobby->gameObject(), "ControlCentreWindow");
+  ASSERT_NE(home, nullptr);
+  Platform::GameObject* menuButton = Named(*home, "MenuButton");
+  ASSERT_NE(menuButton, nullptr);
+  Platform::GameObject* badge = Named(*menuButton, "Badge");
+  ASSERT_NE(badge, nullptr);
+  badge->SetActive(false);
+  const int before = sfx->OneShotCount();
+  badge->SetActive(true);
+  EXPECT_EQ(sfx->OneShotCount(), before + 1);
+  ASSERT_NE(sfx->LastOneShotClip(), nullptr);
+  EXPECT_EQ(sfx->LastOneShotClip()->name, "UiNotification");
+
+  auto* window = dynamic_cast<View::UI::GameSettingsWindow*>(lobby->Settings());
+  ASSERT_NE(window, nullptr);
+  window->Open();
+  Testing::StepFrame();
+  for (const char* row : {"Music", "Sfx"}) {
+    SCOPED_TRACE(row);
+    Platform::GameObject* rowObject = Named(*window->gameObject(), row);
+    ASSERT_NE(rowObject, nullptr);
+    Platform::GameObject* sliderObject = Named(*rowObject, "Slider");
+    ASSERT_NE(sliderObject, nullptr);
+    auto* slider = sliderObject->GetComponent<Platform::Slider>();
+    auto* sound = sliderObject->GetComponent<Lumora::Audio::EventAudioSlider>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(sound, nullptr);
+    for (int i = 0; i < 120 && sound->_item.IsPlaying(); ++i) Testing::StepFrame();  // a play of the open
+    slider->SetValue(slider->value() > 0.5f ? 0.3f : 0.7f);
+    ASSERT_TRUE(sound->_item.IsPlaying());
+    const Platform::AudioSource* source = sound->_item.Source();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_EQ(source->clip->name, "UiClick");
+  }
 }
 
 }  // namespace
