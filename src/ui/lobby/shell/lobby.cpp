@@ -23,6 +23,7 @@
 #include "network/network_manager.h"
 #include "platform/clock.h"
 #include "platform/debug_panel.h"
+#include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/object_search.h"
 #include "platform/preferences.h"
@@ -400,6 +401,10 @@ void Lobby::Update() {
   UIManager::Update();
   if (!_startFinished) return;
   UpdateLogForwarding();
+  // The phone's back key goes back one window, as every window's back button does; the home screen has
+  // nothing to go back to.
+  if (Platform::Input::GetKeyDown(Platform::KeyCode::Escape) && !IsOnDesktop() && CurrentWindow() != nullptr)
+    Back();
 
   const bool online = LobbyRoot::IsOnline();
   if (online != _previousOnline) {
