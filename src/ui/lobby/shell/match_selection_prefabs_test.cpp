@@ -124,6 +124,13 @@ TEST_F(MatchSelectionPrefabs, EachIsRegisteredAndBuildsItsWindowWithItsSceneFiel
   EXPECT_NE(group->_scrollVariants.Get(), nullptr);
   EXPECT_NE(group->_gameModeButtonPrefab.Get(), nullptr);
   EXPECT_NE(group->_notAvaliableLootboxSlots.Get(), nullptr);
+  auto& loot = profile->LootMut();
+  for (int i = 0; i < loot.AvailableTimerSlots(); ++i) {
+    Profile::Store::LootStore::BoxStore box;
+    box.Type = GDI::EntityType::FromUid(0xB001);
+    loot.SetTimerBox(i, box);
+  }
+  RecordLaunches();
   auto* desktop = Place("GlobalMapTeamWindow")->GetComponent<View::UI::GlobalMapTeamWindow>();
   ASSERT_NE(desktop, nullptr);
   EXPECT_NE(desktop->_scrollVariants.Get(), nullptr);
@@ -309,6 +316,13 @@ TEST_F(MatchSelectionPrefabs, TheTeamDesktopShowsItsWeaponAndLocationsAndOpensIt
   weapon.SetBodyLevel(1);
   profile->ArsenalMut().Weapon(1) = weapon;
   profile->CharactersMut().EquippedWeaponIndex = 1;
+  auto& loot = profile->LootMut();
+  for (int i = 0; i < loot.AvailableTimerSlots(); ++i) {
+    Profile::Store::LootStore::BoxStore box;
+    box.Type = GDI::EntityType::FromUid(0xB001);
+    loot.SetTimerBox(i, box);
+  }
+  RecordLaunches();
   auto* desktop = Place("GlobalMapTeamWindow")->GetComponent<View::UI::GlobalMapTeamWindow>();
   lobby->_matchesMapWindow = desktop;
   lobby->_arsenalV3Window = PlainWindow("ArsenalWindowV3");
@@ -333,7 +347,17 @@ TEST_F(MatchSelectionPrefabs, TheTeamDesktopShowsItsWeaponAndLocationsAndOpensIt
   Press(desktop->gameObject(), "MultiplayerButton");
   Frames(4);
   EXPECT_TRUE(At(desktop->gameObject(), "Variants")->activeSelf());
-  EXPECT_GT(At(desktop->gameObject(), "Variants/Content")->transform().childCount(), 0);
+  Platform::GameObject* cards = At(desktop->gameObject(), "Variants/Content");
+  ASSERT_GT(cards->transform().childCount(), 0);
+  // A card plays through the desktop, which starts at once: there is no match group window here, and
+  // the full timer slots ask nothing.
+  Platform::GameObject* play = nullptr;
+  for (Platform::Transform* t : cards->GetComponentsInChildren<Platform::Transform>())
+    if (play == nullptr && t->gameObject()->name == "PlayButton") play = t->gameObject();
+  ASSERT_NE(play, nullptr);
+  play->GetComponent<Platform::Button>()->Press();
+  Frames(2);
+  EXPECT_EQ(Starts(), 1);
   Press(desktop->gameObject(), "CloseMatchesButton");
   Frames(2);
   EXPECT_FALSE(At(desktop->gameObject(), "Variants")->activeSelf());
