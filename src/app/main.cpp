@@ -172,6 +172,8 @@ int RunServer(int argc, char** argv) {
       return UsageExitCode;
     }
   }
+  // Many server processes run on one machine: none keeps preferences in a file they would all share.
+  Platform::Preferences::UseMemoryOnly();
   PrepareProcess();
   Korvane::Boot::RegisterBattleHostClasses();
   Korvane::Boot::ReadBattleHostEnvironment([](const char* name) { return std::getenv(name); });
@@ -332,7 +334,9 @@ int RunClient(int argc, char** argv, bool offline) {
   std::fflush(stdout);
   ShutDownProcess();
   Platform::Preferences::Save();
-  const int code = Platform::Application::ExitCode();
+  int code = Platform::Application::ExitCode();
+  // A scenario whose progress could not be saved did not pass, whatever its steps said.
+  if (scenario && code == 0 && Korvane::Profile::Game::SavesFailed()) code = 1;
   if (offline && code != 0) ReportFailedRun(code, scenarioNumber);
   // The mounted bundles go before the process's static objects, which they point into.
   Lumora::AssetBundles::BundleManager::UnLoadAllBundles(true);

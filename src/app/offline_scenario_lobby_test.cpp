@@ -10,6 +10,7 @@
 // each match left through its pause menu. Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -52,7 +53,7 @@ constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body
 constexpr std::uint16_t Marksman = 4354;      // the second weapon, bought
 constexpr std::uint16_t LightVest = 12289;    // the second chest piece, bought and worn
 constexpr std::uint16_t DesertScout = 53249;  // the second body skin, bought and worn
-constexpr std::uint16_t LeagueBox = 46848;    // the loot screen's league box, bought and opened
+constexpr std::uint16_t LeagueBox = 46855;    // the loot screen's league box, bought and opened
 
 std::vector<std::string> RunnerFailures(const ProgramProcess& program) {
   std::vector<std::string> failures;
@@ -274,9 +275,27 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   const auto* box =
       dynamic_cast<const Korvane::GDI::Loot::ShopLootBoxInfo*>(Korvane::GDI::EntityType(LeagueBox).Info());
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(after.Resources().HardMoney() + box->OpenPrice.Amount,
-            before.Resources().HardMoney() + ClaimedHardMoney())
-      << "the league box paid (the claimed leaderboard reward added its hard money)";
+  // The claimed contract's box may draw some hard money of its own (it gives its loot since its box left
+  // element 0): the most any contract box draws bounds what came back.
+  std::uint32_t contractHard = 0;
+  const auto* quests = Korvane::GDI::GDInfo::Internal::InfoRef->Quests();
+  ASSERT_NE(quests, nullptr);
+  for (const auto complexity :
+       {Korvane::GDI::Quests::EQuestComplexity::Easy, Korvane::GDI::Quests::EQuestComplexity::Middle,
+        Korvane::GDI::Quests::EQuestComplexity::Hard}) {
+    const auto* contractBox = dynamic_cast<const Korvane::GDI::Loot::LootBoxInfo*>(
+        quests->GetRewardByComplexity(complexity).EntityType.Info());
+    if (contractBox == nullptr) continue;
+    for (const auto& entry : contractBox->GetAllUniqueLootItems())
+      if (entry.Reward == Korvane::GDI::Loot::RewardType::Resource &&
+          entry.Resource() == Korvane::GDI::EResource::MoneyHard)
+        contractHard = std::max(contractHard, static_cast<std::uint32_t>(entry.Value));
+  }
+  // The claimed leaderboard reward added its hard money too.
+  const std::uint32_t paidBack = after.Resources().HardMoney() + box->OpenPrice.Amount;
+  const auto claimed = static_cast<std::uint32_t>(ClaimedHardMoney());
+  EXPECT_GE(paidBack, before.Resources().HardMoney() + claimed) << "the league box paid";
+  EXPECT_LE(paidBack, before.Resources().HardMoney() + claimed + contractHard) << "the league box paid";
   EXPECT_TRUE(after.Quests().ContractsCuba.Items[0].IsOnCooldown()) << "the contract claimed";
   EXPECT_GT(after.Quests().ContractsCuba.Score, before.Quests().ContractsCuba.Score);
   EXPECT_NE(after.Resources().SoftMoney(), before.Resources().SoftMoney()) << "the daily reward was paid";

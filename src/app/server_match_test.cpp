@@ -12,7 +12,9 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,12 +36,16 @@
 #include "battle/world/battle_world_classes.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/player_id.h"
+#include "battle/world/protocol_test_support_test.h"
 #include "boot/startup/free_port_test.h"
 #include "core/battle_data.h"
 #include "core/battle_storage_redis.h"
 #include "core/content_loader.h"
 #include "core/redis_fixture_test.h"
 #include "framework/string_format.h"
+#include "messaging/binary_serializer.h"
+#include "messaging/transceiver.h"
+#include "messaging/udp/udp_loopback_test.h"
 #include "messaging/udp/udp_protocol.h"
 #include "network/network_test_support_test.h"
 
@@ -114,6 +120,75 @@ class SeenByTheClient final : public Battle::ILocalSessionSystem {
   Battle::ILocalSessionSystem& _client;
 };
 
+// A second player on a battle stack of its own (another ENet client on 127.0.0.1, the client's transcoders
+// and compression stage), noting when the match's state reaches it.
+class SecondPlayer final : public Battle::Testing::RecordingClientApi {
+ public:
+  explicit SecondPlayer(std::uint16_t port) {
+    _udp.Start(false);
+    _peer = _udp.CreatePeer([] { return std::string("127.0.0.1"); }, port);
+    if (_peer != nullptr) {
+      _peer->SetReceiver(&_compression);
+      _compression.SetSender(_peer.get());
+    }
+    _compression.SetReceiver(&_replies);
+  }
+  ~SecondPlayer() override {
+    if (_peer != nullptr) _peer->Disconnect();
+    _udp.ProcessOutgoingEvents();
+    _udp.Shutdown();
+  }
+  SecondPlayer(const SecondPlayer&) = delete;
+  SecondPlayer& operator=(const SecondPlayer&) = delete;
+
+  bool Connected() const { return _peer != nullptr && _peer->State() == ETransceiverState::Connected; }
+  void Frame() {
+    _udp.ProcessIncomingEvents(false);
+    _udp.ProcessOutgoingEvents();
+  }
+  Battle::Api::IBattleApi& Api() { return _requests; }
+
+  void StatusMessage(EBattleApiMessage msg, EMessageStatus status) override {
+    if (msg == EBattleApiMessage::StartPlay) StartPlayAnswer = status;
+  }
+  void SyncGameMode(const Battle::Api::NetGameModeData&, std::uint16_t) override {
+    SyncTimes.push_back(Clock::now());
+  }
+
+  std::optional<EMessageStatus> StartPlayAnswer;
+  std::vector<Clock::time_point> SyncTimes;
+
+ private:
+  Network::Stack::Testing::RecordingHandler _handler;
+  Network::Stack::UdpProtocol _udp{_handler};
+  Lumora::AsyncApi::Lz4MessageCompressionTransceiver _compression;
+  Battle::Api::BattleApiTranscoder<Lumora::AsyncApi::BinarySerializer> _requests{&_compression, nullptr};
+  Battle::Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer> _replies{nullptr, this};
+  std::shared_ptr<Lumora::Network::Peer> _peer;
+};
+
+// How often and how evenly the match's state arrived within a span: the count and the longest wait.
+struct Arrivals {
+  std::size_t Count = 0;
+  Clock::duration LongestGap{};
+};
+Arrivals ArrivalsSince(const std::vector<Clock::time_point>& times, std::size_t from, Clock::time_point start,
+                       Clock::time_point end) {
+  Arrivals a;
+  Clock::time_point last = start;
+  for (std::size_t i = from; i < times.size(); ++i) {
+    a.LongestGap = std::max(a.LongestGap, times[i] - last);
+    last = times[i];
+    ++a.Count;
+  }
+  a.LongestGap = std::max(a.LongestGap, end - last);
+  return a;
+}
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
 class ServerMatchTest : public Network::Testing::NetworkTest {
  protected:
   static void SetUpTestSuite() {
@@ -154,6 +229,10 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     Battle::EntitiesWorld::Internal::Reset();
   }
 
+  // The host's matches last this long (before StartHost).
+  void UseMatchSeconds(int seconds) {
+    WriteShortMatchDesignData(_dataHome / "korvane" / "_GDInfo.json", seconds);
+  }
   void StartHost(std::map<std::string, std::string> env) {
     env.emplace("XDG_DATA_HOME", _dataHome.string());
     env.emplace("BATTLE_PORTS", "[" + std::to_string(port) + "]");
@@ -171,6 +250,7 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     manager->BattleReceive(false);
     Frame(0.02);
     manager->BattleSend();
+    if (other != nullptr) other->Frame();
     host.ReadAvailable();
   }
   bool ClientUntil(const std::function<bool()>& done, Clock::duration timeout = MatchTimeout) {
@@ -261,6 +341,13 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
     host.Signal(SIGTERM);
     EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
     EXPECT_FALSE(Boot::Testing::UdpPortTaken(port)) << "the battle port is released";
+    // The metrics receiver (a closed port here) is said to be away once, not at every send.
+    EXPECT_LE(std::count_if(host.ErrLines.begin(), host.ErrLines.end(),
+                            [](const std::string& line) {
+                              return line.find("[Tracegrid]-[Sender] Http request exception") !=
+                                     std::string::npos;
+                            }),
+              1);
   }
 
   std::filesystem::path _dataHome;
@@ -271,6 +358,7 @@ class ServerMatchTest : public Network::Testing::NetworkTest {
   Battle::BattleClientDistributor distributor;
   std::shared_ptr<Lumora::Network::Peer> _peer;
   std::vector<float> sentInputTimes;
+  SecondPlayer* other = nullptr;  // served by every client frame while set
 };
 
 // The match maker's record of a session on Redis, with the given players (level 10, the test rifle, a Cuba
@@ -359,7 +447,10 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
   // The host runs 15 frames a second and sends the match's state every frame: 60 in 4 s; one blocking
   // read of the stalled store alone would have cost 3 s of them.
   EXPECT_GE(syncs, 30u) << host.Log();
-  EXPECT_TRUE(host.WaitForLog("times a second, dropped")) << "the flood was limited";
+  EXPECT_TRUE(
+      host.WaitForLog("[BattleApiReceiver] - RequestLimits: over the per-connection limits, dropped: "
+                      "StartPlay "))
+      << "the flood was limited";
   const auto& lines = host.ErrLines;
   EXPECT_LE(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) {
@@ -368,6 +459,184 @@ TEST_F(ServerMatchTest, AStartPlayFloodOnAStalledStoreLeavesTheMatchsSyncRate) {
                           }),
             200)
       << "nor logged request by request";
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+}
+
+// A seated player floods the host with well-formed requests for its own seat (inputs, respawns, purchases,
+// results acknowledgements): the connection's messages past its budget are dropped before they are
+// decoded, and what gets through is held to the limit of its kind before any work or log line, so the
+// host's log grows by a bounded amount, and another player in the same match keeps getting the match's
+// state as often and as evenly as before.
+TEST_F(ServerMatchTest, ASeatedPlayersFloodKeepsTheLogBoundedAndTheOtherPlayersSyncs) {
+  UseMatchSeconds(60);
+  StartHost({{"ALLOW_TEST_CONNECTIONS", "true"}});
+  Join(5301, 810, true);
+  if (HasFatalFailure()) return;
+  SecondPlayer second(port);
+  other = &second;
+  ASSERT_TRUE(ClientUntil([&] { return second.Connected(); })) << host.Log();
+  const auto ask = [&] {
+    second.StartPlayAnswer.reset();
+    second.Api().StartPlay(5302, 810, true);
+  };
+  ask();
+  ASSERT_TRUE(ClientUntil([&] {
+    if (second.StartPlayAnswer == EMessageStatus::SessionNotReadyYet) ask();
+    return second.StartPlayAnswer.has_value() &&
+           *second.StartPlayAnswer != EMessageStatus::SessionNotReadyYet;
+  })) << host.Log();
+  ASSERT_EQ(second.StartPlayAnswer, EMessageStatus::Ok) << host.Log();
+
+  const auto during = [&](Clock::duration span, const std::function<void()>& each) {
+    const std::size_t from = second.SyncTimes.size();
+    const auto start = Clock::now();
+    while (Clock::now() - start < span) {
+      each();
+      ClientFrame();
+    }
+    return ArrivalsSince(second.SyncTimes, from, start, Clock::now());
+  };
+  const Arrivals before = during(3s, [] {});
+
+  host.ReadAvailable();
+  const std::size_t linesBefore = host.ErrLines.size();
+  const Battle::PlayerId own = Battle::PlayerId::GetClientId(seen->Seat);
+  Battle::Api::NetInputData input;
+  input.PlayerRoomId = own;
+  input.FlagSet2.Value = 0b10;  // fire without a direction: a warning per input were it not limited
+  std::size_t sent = 0;
+  const auto floodSpan = 6s;
+  const Arrivals flooded = during(floodSpan, [&] {
+    Battle::Api::IBattleApi* api = Battle::GameWorld::BattleApi();
+    for (int i = 0; i < 200; ++i) {
+      api->SendInput(input);
+      api->ReadyRespawn(own);
+    }
+    for (int i = 0; i < 20; ++i) {
+      api->ResultsReceived();
+      api->BuyMedKit(own);
+      api->BuyAmmo(own);
+      api->ForceRespawn(own);
+    }
+    sent += 480;
+  });
+  host.ReadAvailable();
+  // What the host dropped: over the connection's message budget (before decoding), and over the
+  // receiver's limit of each request kind.
+  std::size_t lines = 0, bytes = 0, undecoded = 0, overKind = 0;
+  for (std::size_t i = linesBefore; i < host.ErrLines.size(); ++i) {
+    const std::string& line = host.ErrLines[i];
+    ++lines;
+    bytes += line.size() + 1;
+    const std::string budget = " messages a second: ";
+    if (const auto at = line.find(budget);
+        at != std::string::npos && line.find("[UdpProtocol] - ") != std::string::npos)
+      undecoded += std::stoul(line.substr(at + budget.size()));
+    const std::string mark = "[BattleApiReceiver] - RequestLimits: over the per-connection limits, dropped:";
+    if (line.find(mark) == std::string::npos) continue;
+    std::istringstream words(line.substr(line.find(mark) + mark.size()));
+    for (std::string word, last; words >> word; last = word) {
+      if (!last.empty() && std::isalpha(static_cast<unsigned char>(last[0])) &&
+          std::isdigit(static_cast<unsigned char>(word[0])))
+        overKind += std::stoul(word);
+    }
+  }
+  std::printf(
+      "[ flood    ] %zu requests sent in %.0f s; the host dropped %zu over the connection's budget and %zu "
+      "over "
+      "the limits of their kinds, and logged %zu lines (%zu bytes) meanwhile. The other player's state: %zu "
+      "in %.1f s before (longest gap %.3f s), %zu in %.1f s during (longest gap %.3f s)\n",
+      sent, Seconds(floodSpan), undecoded, overKind, lines, bytes, before.Count, 3.0,
+      Seconds(before.LongestGap), flooded.Count, Seconds(floodSpan), Seconds(flooded.LongestGap));
+  EXPECT_GT(sent, 20000u);
+  EXPECT_GT(undecoded, 10000u) << "the flood reached the host and was dropped before it was decoded";
+  EXPECT_GT(overKind, 100u) << "what got through was held to the limits of its kinds";
+  // About 25 lines a second are the flood's own at most (10 respawns, 5 acknowledgements, one summary,
+  // one warning), besides what the match logs itself; unbounded it would be thousands.
+  EXPECT_LE(lines, 6u * 100u) << host.Log().substr(0, 20000);
+  EXPECT_LE(bytes, 6u * 100u * 200u);
+  // The other player's state: at least 70 % of the rate before, and no wait more than twice the longest
+  // before (or 0.3 s, whichever is more; a loaded machine has gaps of its own).
+  EXPECT_GE(flooded.Count * 10 * 3, before.Count * 7 * 6)
+      << before.Count << " in 3 s, " << flooded.Count << " in 6 s";
+  EXPECT_LE(flooded.LongestGap, std::max<Clock::duration>(2 * before.LongestGap, 300ms));
+  other = nullptr;
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+}
+
+// A player who joins and never sends an input is idle from its join: after 40 s its pawn is handed to a
+// bot, and the player is marked as leaver (not stored as a finisher at the match end).
+TEST_F(ServerMatchTest, AJoinerWhoNeverSendsAnInputIsHandedToABotAfter40Seconds) {
+  UseMatchSeconds(80);
+  StartHost({{"ALLOW_TEST_CONNECTIONS", "true"}});
+  Join(5401, 811, true);
+  if (HasFatalFailure()) return;
+  const auto joined = Clock::now();
+  ASSERT_TRUE(ClientUntil(
+      [&] { return host.LogContains("[ReplaceLeaversSystem] - CheckPlayer: created bot level"); }, 75s))
+      << host.Log();
+  // The host counts 40 s of its game time, which never runs ahead of the real time that passed here.
+  EXPECT_GE(Clock::now() - joined, 39s);
+  EXPECT_TRUE(host.WaitForLog("[GM_Session]-[GameLoop] Disconnected player is marked as leaver"))
+      << host.Log();
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+}
+
+// The store stops answering (SIGSTOP) while it demands a password and the host uses database 2: the
+// host's record updates time out, and the connection it opens again logs in and selects the database
+// without waiting for the answers, so the seated player keeps getting the match's state every frame.
+TEST_F(ServerMatchTest, APausedPasswordProtectedStoreNeverHoldsTheHostsFrame) {
+  const std::string password = "battle-store-Pass-7";
+  Common::Core::Testing::RedisTestServer redis(password);
+  ASSERT_TRUE(redis.Start());
+  UseMatchSeconds(60);
+  StartHost({{"BATTLE_STORAGE_TYPE", "db"},
+             {"BATTLE_STORAGE_LOCATION", redis.Location(2)},
+             {"BATTLE_STORAGE_PASS", password}});
+  ASSERT_TRUE(host.WaitForLog("Registration Success: Port ")) << host.Log();
+  {
+    Common::Core::GameStorageSettings::StorageSetting setting;
+    setting.Type = Common::Core::EStorageType::DB;
+    setting.SetLocation(redis.Location(2));
+    Common::Core::BattleStorageRedis(setting, password).SetMatchData(MatchRecord(804, {5501}));
+  }
+  Join(5501, 804, false);
+  if (HasFatalFailure()) return;
+
+  // Arrivals per second of the match's state.
+  const auto perSecond = [&](int seconds) {
+    std::vector<std::size_t> counts;
+    for (int s = 0; s < seconds; ++s) {
+      const std::size_t from = seen->GameModeSyncs;
+      const auto start = Clock::now();
+      while (Clock::now() - start < 1s) ClientFrame();
+      counts.push_back(seen->GameModeSyncs - from);
+    }
+    return counts;
+  };
+  const auto before = perSecond(2);
+  const std::size_t reconnectsBefore = static_cast<std::size_t>(std::count_if(
+      host.ErrLines.begin(), host.ErrLines.end(),
+      [](const std::string& l) { return l.find("[RedisClient] - reconnected to") != std::string::npos; }));
+  redis.Pause();
+  // Long enough for a record update to time out (3 s) and the next one (every 5 s) to connect again.
+  const auto paused = perSecond(13);
+  redis.Resume();
+  host.ReadAvailable();
+  const std::size_t reconnects = static_cast<std::size_t>(std::count_if(
+      host.ErrLines.begin(), host.ErrLines.end(),
+      [](const std::string& l) { return l.find("[RedisClient] - reconnected to") != std::string::npos; }));
+  std::string figures;
+  for (std::size_t n : paused) figures += std::to_string(n) + " ";
+  std::printf("[ store    ] the match's state per second: before %zu %zu, with the store paused %s\n",
+              before[0], before[1], figures.c_str());
+  EXPECT_GT(reconnects, reconnectsBefore) << "the host connected again while the store was paused";
+  const std::size_t usual = std::max<std::size_t>(1, std::min(before[0], before[1]));
+  for (std::size_t n : paused) EXPECT_GE(n * 2, usual) << figures;
+  for (const std::string& line : host.ErrLines) EXPECT_EQ(line.find(password), std::string::npos) << line;
   host.Signal(SIGTERM);
   EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
 }
@@ -392,9 +661,13 @@ TEST_F(ServerMatchTest, OnRedisThePlayerOfTheMatchMakersRecordPlaysAShortMatchTo
   record.SetMatchEndTime(std::chrono::system_clock::now() + std::chrono::hours(1));
   Common::Core::BattleCharacterData character;
   character.EquipedWeapon = GDI::WeaponItem(GDI::EntityType(0x1101), false);
+  // A guest: its login identity is its advertising id; the session and app keys are the client's tokens.
+  const std::string advertisingId = "4b1e77c2-9f0d-4d6b-8a51-0c2f9e3d7a10";
+  const std::string sessionKey = "9d2c4a61-5e7b-4f83-b0a9-71c6e2d84f35";
+  const std::string appKey = "e5a0f3b8-1c94-4d27-9e6a-2b7d8c0f1a63";
   record.AddPlayerData(Common::Core::BattlePlayerData(
       std::string("Ann"), 5002, 10, character, 200, 1000, 50, {2, 9, 1}, {}, {}, 1, {}, std::string("2.14.0"),
-      std::nullopt, std::string(""), std::nullopt, std::nullopt, std::nullopt, 3));
+      sessionKey, std::string(""), appKey, advertisingId, std::nullopt, 3));
   Common::Core::GameStorageSettings::StorageSetting setting;
   setting.Type = Common::Core::EStorageType::DB;
   setting.SetLocation(redis.Location());
@@ -402,6 +675,17 @@ TEST_F(ServerMatchTest, OnRedisThePlayerOfTheMatchMakersRecordPlaysAShortMatchTo
   storage.SetMatchData(record);
 
   PlayAMatchAndStop(5002, 801, false);
+  // No log line of the whole match shows the login identity or a token, in any letter case.
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const std::string& line : host.ErrLines) {
+    const std::string folded = lower(line);
+    for (const std::string& secret : {advertisingId, sessionKey, appKey})
+      EXPECT_EQ(folded.find(secret), std::string::npos) << line;
+  }
+  EXPECT_TRUE(host.LogContains("[BattleStorageRedis] - GetMatchData: 801 ")) << "the record was logged";
 }
 
 }  // namespace

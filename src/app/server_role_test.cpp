@@ -70,12 +70,51 @@ TEST_F(ServerRoleTest, OnRamStorageTheSupervisorsTerminateEndsTheHostWithExitZer
   ProgramProcess host;
   StartHost(host, Env());
   EXPECT_TRUE(host.LogContains("[GameStorageSettings] - SetStorageTypes: Battle: Ram"));
+  // Without BATTLE_HOST the record names "localhost": the host says so at its start.
+  EXPECT_TRUE(
+      host.LogContains("[NetworkManager] - BattleApiInitRoutine: the record names the loopback host "
+                       "localhost"));
   host.Send("terminate");
   ASSERT_TRUE(host.WaitForOutLine("supervisor:terminate")) << host.Log();
   EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
   EXPECT_EQ(host.OutLines.front(), "supervisor:state:active");
   ExpectOnlySupervisorLines(host);
   EXPECT_FALSE(UdpPortTaken(port)) << "the battle port is released";
+  // Many servers run on one machine: none writes a preferences file they would share.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(_data))
+    EXPECT_NE(entry.path().filename(), "preferences.json") << entry.path();
+}
+
+// "terminate" (or SIGTERM) before the host has registered ends it before it serves: it never announces
+// "state:active" and never stores a record, so the match maker is never told of a server about to go.
+TEST_F(ServerRoleTest, AnEarlyTerminateOrSigtermNeverAnnouncesTheHost) {
+  auto& redis = Korvane::Common::Core::Testing::SharedRedis();
+  Korvane::Common::Core::GameStorageSettings::StorageSetting setting;
+  setting.Type = Korvane::Common::Core::EStorageType::DB;
+  setting.SetLocation(redis.Location());
+  Korvane::Common::Core::BattleStorageRedis records(setting, std::nullopt);
+  const std::string key = "localhost:" + std::to_string(port) + ":default";
+  for (const bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "terminate");
+    ASSERT_TRUE(redis.FlushAll());
+    ProgramProcess host;
+    ASSERT_TRUE(
+        host.Start({"server", "--bind-address", "127.0.0.1"},
+                   Env({{"BATTLE_STORAGE_TYPE", "db"}, {"BATTLE_STORAGE_LOCATION", redis.Location()}})));
+    if (signal) {
+      ASSERT_TRUE(host.WaitForLog("[Environment] - InitActualEnvs", StartTimeout)) << host.Log();
+      host.Signal(SIGTERM);
+    } else {
+      host.Send("terminate");
+    }
+    EXPECT_EQ(host.WaitForExit(StartTimeout), 0) << host.Log();
+    EXPECT_EQ(host.OutLines,
+              signal ? std::vector<std::string>{} : std::vector<std::string>{"supervisor:terminate"})
+        << host.Log();
+    std::shared_ptr<Korvane::Common::Core::BattleServerStat> record;
+    EXPECT_FALSE(records.GetOneBattleServer(key, record)) << "no record stored, not even a stopped one";
+    EXPECT_FALSE(host.LogContains("Register Battle Server To Port"));
+  }
 }
 
 TEST_F(ServerRoleTest, AfterTheEndOfItsInputTheHostServesOnUntilSigterm) {
@@ -125,6 +164,9 @@ TEST_F(ServerRoleTest, OnRedisTheHostRegistersItselfAndLeavesAStoppedRecordAtSig
   ASSERT_TRUE(storage.GetOneBattleServer(key, record) && record != nullptr);
   EXPECT_EQ(record->Status, "stopped");
   EXPECT_EQ(record->PlayingSessions, 0);
+  // The stopped record's answer is collected before the client closes: no failure is reported for it.
+  EXPECT_FALSE(host.LogContains("Redis HSET failed")) << host.Log();
+  EXPECT_FALSE(host.LogContains("the stopped record was not stored")) << host.Log();
 }
 
 TEST_F(ServerRoleTest, AHostThatCannotServeExitsOne) {

@@ -1,6 +1,10 @@
 // Battle-server status record and shared helpers of the battle storages. Main thread only.
 #include "core/battle_storage.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -114,6 +118,35 @@ void IBattleStorage::GetMatchDataNoWait(std::uint32_t sessionId, MatchLookupDone
     data = BattleData{};
   }
   if (done) done(outcome, data);
+}
+
+bool IBattleStorage::WriteMatchData(const BattleData& data, EMatchWrite write, std::uint64_t) {
+  if (write == EMatchWrite::Store) SetMatchData(data);
+  return true;
+}
+
+bool IBattleStorage::FlushWrites(std::chrono::milliseconds) {
+  return true;
+}
+
+std::uint64_t NextMatchWriteVersion() {
+  // Below 2^53: the store compares versions as doubles.
+  static std::uint64_t last = 0;
+  const auto micros = static_cast<std::uint64_t>(std::max<std::int64_t>(0, UtcNowUnixMilliseconds())) * 1000;
+  last = std::max(last + 1, micros);
+  return last;
+}
+
+bool IsLoopbackHost(std::string_view host) {
+  std::string text;
+  text.reserve(host.size());
+  for (const char c : host) text.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  if (text == "localhost" || (text.size() > 10 && text.ends_with(".localhost"))) return true;
+  if (text == "::1" || text == "[::1]") return true;
+  in_addr v4{};
+  return inet_pton(AF_INET, text.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 }  // namespace Korvane::Common::Core

@@ -76,6 +76,17 @@ struct RedisDbSettings {
 // The outcome of a match lookup made without waiting.
 enum class EMatchLookup : std::uint8_t { Found, Absent, Failed };
 
+// What a versioned match write does to the session's record.
+enum class EMatchWrite : std::uint8_t { Store, Remove };
+
+// A version for WriteMatchData: above every version handed out before in this process, and at least the
+// UTC time in microseconds, so that a restarted writer still writes above its own past.
+std::uint64_t NextMatchWriteVersion();
+
+// Whether a host text names this machine only: "localhost" (or a name under it), an IPv4 address in
+// 127.0.0.0/8, or the IPv6 loopback "::1" (bracketed or not). Players elsewhere cannot reach such a host.
+bool IsLoopbackHost(std::string_view host);
+
 class IBattleStorage {
  public:
   // Runs on the main thread with the outcome and, when found, the match.
@@ -84,6 +95,12 @@ class IBattleStorage {
   virtual ~IBattleStorage() = default;
   // Stores the match under its SessionId, replacing an earlier one.
   virtual void SetMatchData(const BattleData& data) = 0;
+  // Stores the match (Store) or removes its session's record (Remove) as write `version` of that session:
+  // the store applies it only when no write of a higher or equal version came first, so a write held up in
+  // a stalled store, whose sender was told of the failure long ago, can never undo a later one when the
+  // store wakes. False when a later write was there first. Throws what SetMatchData throws. By default
+  // (a store in this process, which cannot hold writes back) Store is SetMatchData and Remove nothing.
+  virtual bool WriteMatchData(const BattleData& data, EMatchWrite write, std::uint64_t version);
   // True and the match when present; false and an all-zero match otherwise.
   virtual bool GetMatchData(std::uint32_t sessionId, BattleData& data) = 0;
   // The same lookup without blocking the caller (the battle host admits players from its frame): done runs
@@ -96,6 +113,9 @@ class IBattleStorage {
   // Registers or replaces the server's record; completes with the store's answer.
   virtual Platform::Task<bool> SetOneBattleServer(const std::string& serverKey,
                                                   std::shared_ptr<BattleServerStat> stat) = 0;
+  // Collects the answers of the writes sent without waiting, for at most `limit` of real time (the process
+  // is ending and no frame will poll them); true when none is owed any more. By default nothing is owed.
+  virtual bool FlushWrites(std::chrono::milliseconds limit);
 };
 
 }  // namespace Korvane::Common::Core

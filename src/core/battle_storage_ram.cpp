@@ -30,6 +30,15 @@ void BattleStorageRam::SetMatchData(const BattleData& data) {
   SetMatch(data);
 }
 
+bool BattleStorageRam::WriteMatchData(const BattleData& data, EMatchWrite write, std::uint64_t) {
+  if (write == EMatchWrite::Store) {
+    SetMatch(data);
+  } else {
+    _matchDataStore().erase(data.SessionId);
+  }
+  return true;
+}
+
 bool BattleStorageRam::GetMatchData(std::uint32_t sessionId, BattleData& data) {
   Debug::Log(Modules::Battle, Lumora::StringFormat("[BattleStorageRam] - GetMatchData: {0}", sessionId));
   const auto& table = _matchDataStore();

@@ -14,6 +14,8 @@ class BattleStorageRam final : public IBattleStorage {
   static void SetMatch(const BattleData& data);
 
   void SetMatchData(const BattleData& data) override;
+  // Memory answers at once: Store is SetMatchData and Remove drops the entry, whatever the version.
+  bool WriteMatchData(const BattleData& data, EMatchWrite write, std::uint64_t version) override;
   bool GetMatchData(std::uint32_t sessionId, BattleData& data) override;
   void GetAllBattleServers(BattleServerTable& servers) override;
   bool GetOneBattleServer(const std::string& serverKey, std::shared_ptr<BattleServerStat>& stat) override;

@@ -12,6 +12,7 @@
 #include "framework/string_format.h"
 #include "messaging/bounded_json.h"
 #include "messaging/json_serializer.h"
+#include "messaging/log_redaction.h"
 
 namespace Korvane::Common::Core {
 
@@ -88,10 +89,13 @@ std::string MatchJsonForLog(std::string_view json) {
   auto players = document.find("Players");
   if (players != document.end() && players->is_object()) {
     for (auto& [key, player] : players->items()) {
-      if (player.is_object()) player.erase("AppKey");
+      if (!player.is_object()) continue;
+      player.erase("AppKey");
+      // The login identity (a guest's advertising id) and the session key show only as a short hash.
+      player = Lumora::AsyncApi::LogRedaction::Redact(player);
     }
   }
-  return document.dump();
+  return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 BattleStorageRedis::BattleStorageRedis()
@@ -126,6 +130,55 @@ void BattleStorageRedis::SetMatchData(const BattleData& data) {
   _redisClient->SetWithExpiry(key, json, MatchExpirySeconds(data, UtcNow()));
   Debug::Log(Modules::Battle, Lumora::StringFormat("[BattleStorageRedis] - SetMatchData: {0} \n[Json]\n{1}",
                                                    data.SessionId, MatchJsonForLog(json)));
+}
+
+namespace {
+
+// KEYS[1] the session's record, KEYS[2] its last applied write version; ARGV[1] this write's version,
+// ARGV[2] the record ('' removes it), ARGV[3] seconds both keys live.
+constexpr std::string_view VersionedMatchWrite = R"(
+local last = tonumber(redis.call('GET', KEYS[2]) or '0')
+if last >= tonumber(ARGV[1]) then return 0 end
+redis.call('SET', KEYS[2], ARGV[1], 'EX', ARGV[3])
+if ARGV[2] == '' then redis.call('DEL', KEYS[1]) else redis.call('SET', KEYS[1], ARGV[2], 'EX', ARGV[3]) end
+return 1)";
+
+}  // namespace
+
+bool BattleStorageRedis::WriteMatchData(const BattleData& data, EMatchWrite write, std::uint64_t version) {
+  const std::string key = std::to_string(data.SessionId);
+  std::string json;
+  if (write == EMatchWrite::Store) {
+    JsonSerializer serializer;
+    serializer.StartMessage();
+    data.Save(serializer);
+    json = serializer.ToString(false);
+  }
+  // The version outlives a removal as long as the record would have lived: a held-up write of it is
+  // refused until then.
+  const std::string expiry = std::to_string(MatchExpirySeconds(data, UtcNow()));
+  const std::string versionText = std::to_string(version);
+  const bool applied =
+      _redisClient->EvalInteger(VersionedMatchWrite, {key, key + std::string(MatchVersionSuffix)},
+                                {versionText, json, expiry}) == 1;
+  if (write == EMatchWrite::Store) {
+    Debug::Log(Modules::Battle, Lumora::StringFormat("[BattleStorageRedis] - SetMatchData: {0} \n[Json]\n{1}",
+                                                     data.SessionId, MatchJsonForLog(json)));
+  } else {
+    Debug::Log(Modules::Battle,
+               Lumora::StringFormat("[BattleStorageRedis] - RemoveMatchData: {0}", data.SessionId));
+  }
+  if (!applied) {
+    Debug::Log(Modules::Battle, Lumora::Utils::Logger::LogType::Warning,
+               Lumora::StringFormat("[BattleStorageRedis] - WriteMatchData: {0} write {1} not applied, the "
+                                    "store holds a later one",
+                                    data.SessionId, version));
+  }
+  return applied;
+}
+
+bool BattleStorageRedis::FlushWrites(std::chrono::milliseconds limit) {
+  return _redisClient->AwaitReplies(limit);
 }
 
 bool BattleStorageRedis::GetMatchData(std::uint32_t sessionId, BattleData& data) {

@@ -19,6 +19,7 @@ namespace Korvane::Common::Core {
 class BattleStorageRedis final : public IBattleStorage {
  public:
   static constexpr std::string_view ServersHashKey = "BattleServersStats";
+  static constexpr std::string_view MatchVersionSuffix = ":version";
   static constexpr std::chrono::seconds MatchKeepAfterEnd{120};
   static constexpr std::chrono::milliseconds DefaultCommandTimeout{3000};
 
@@ -33,6 +34,9 @@ class BattleStorageRedis final : public IBattleStorage {
   BattleStorageRedis& operator=(const BattleStorageRedis&) = delete;
 
   void SetMatchData(const BattleData& data) override;
+  // One script in the store compares the version with the session's last one (kept under
+  // "<session id>:version" as long as the record) and writes or removes only when it is higher.
+  bool WriteMatchData(const BattleData& data, EMatchWrite write, std::uint64_t version) override;
   bool GetMatchData(std::uint32_t sessionId, BattleData& data) override;
   // GET sent at once; the answer is collected once per frame and parsed then.
   void GetMatchDataNoWait(std::uint32_t sessionId, MatchLookupDone done) override;
@@ -42,6 +46,8 @@ class BattleStorageRedis final : public IBattleStorage {
   // reply, a lost connection or no answer within the command time-out.
   Platform::Task<bool> SetOneBattleServer(const std::string& serverKey,
                                           std::shared_ptr<BattleServerStat> stat) override;
+  // Polls the owed answers until none is owed or the limit passed (at least one poll).
+  bool FlushWrites(std::chrono::milliseconds limit) override;
 
   const RedisDbSettings& Settings() const { return _settings; }
   const RedisClient& Client() const { return *_redisClient; }
@@ -51,7 +57,8 @@ class BattleStorageRedis final : public IBattleStorage {
   RedisDbSettings _settings;
 };
 
-// The match data text with every player's "AppKey" value left out, for log lines.
+// The match data text for log lines: every player's "AppKey" value left out, its login identity
+// ("AdvertisingId"), session key and any other credential-like member shown as a short hash.
 std::string MatchJsonForLog(std::string_view json);
 
 }  // namespace Korvane::Common::Core

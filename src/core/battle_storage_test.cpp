@@ -9,6 +9,7 @@
 #include "core/redis_fixture_test.h"
 #include "core/shipped_design_data_test.h"
 #include "framework/errors.h"
+#include "messaging/log_redaction.h"
 #include "platform/clock.h"
 #include "platform/log_output.h"
 #include "platform/task_scheduler.h"
@@ -32,6 +33,8 @@ BattleData MakeMatch(std::uint32_t sessionId, std::chrono::seconds endFromNow, s
   player.UserId = uid;
   player.Name = "Player";
   player.AppKey = "app-key-secret-ish";
+  player.AdvertisingId = "ad-id-of-a-guest-login";
+  player.SessionKey = "session-key-token";
   player.Health = 100;
   match.AddPlayerData(player);
   return match;
@@ -197,6 +200,58 @@ TEST_F(BattleStorageRedisTest, MatchDataLivesUntilTwoMinutesAfterTheMatchEnd) {
   EXPECT_EQ(read.SessionId, 0u);
 }
 
+// A write held up in a stalled store runs when the store wakes, long after its sender gave up: by its
+// version it can never undo a later write or a removal.
+TEST_F(BattleStorageRedisTest, AVersionedWriteNeverUndoesALaterOne) {
+  auto storage = Open(SharedRedis().Location());
+  auto check = SharedRedis().Connect();
+  const BattleData first = MakeMatch(500, std::chrono::minutes(10), 1);
+  const BattleData second = MakeMatch(500, std::chrono::minutes(10), 2);
+  BattleData read;
+  const auto holds = [&](std::uint64_t uid) {
+    return storage->GetMatchData(500, read) && read.GetPlayer(uid).UserId == uid;
+  };
+
+  EXPECT_TRUE(storage->WriteMatchData(second, EMatchWrite::Store, 20));
+  EXPECT_TRUE(holds(2));
+  EXPECT_EQ(check->Ttl("500:version"), 12 * 60) << "kept as long as the record";
+  EXPECT_FALSE(storage->WriteMatchData(first, EMatchWrite::Store, 10)) << "an older write comes late";
+  EXPECT_TRUE(holds(2));
+  EXPECT_FALSE(holds(1));
+  EXPECT_FALSE(storage->WriteMatchData(first, EMatchWrite::Store, 20)) << "a repeat of the applied one";
+
+  EXPECT_TRUE(storage->WriteMatchData(first, EMatchWrite::Remove, 30));
+  EXPECT_FALSE(storage->GetMatchData(500, read));
+  EXPECT_FALSE(storage->WriteMatchData(second, EMatchWrite::Store, 25)) << "the removal stands";
+  EXPECT_FALSE(storage->GetMatchData(500, read));
+  EXPECT_TRUE(storage->WriteMatchData(first, EMatchWrite::Store, 31));
+  EXPECT_TRUE(holds(1));
+
+  // In memory a write is never held up: the version does not matter.
+  BattleStorageRam ram;
+  EXPECT_TRUE(ram.WriteMatchData(second, EMatchWrite::Store, 5));
+  EXPECT_TRUE(ram.GetMatchData(500, read));
+  EXPECT_TRUE(ram.WriteMatchData(second, EMatchWrite::Remove, 1));
+  EXPECT_FALSE(ram.GetMatchData(500, read));
+
+  const std::uint64_t a = NextMatchWriteVersion();
+  const std::uint64_t b = NextMatchWriteVersion();
+  EXPECT_GT(b, a);
+  EXPECT_GE(a, static_cast<std::uint64_t>(NowMs) * 1000) << "above a restarted writer's past";
+  EXPECT_LT(b, std::uint64_t{1} << 53) << "exact as the store's numbers";
+}
+
+TEST(BattleStorage, LoopbackHostsAreTheNamesOfThisMachineOnly) {
+  for (const char* host : {"localhost", "LocalHost", "localhost.", "db.localhost", "127.0.0.1", "127.1.2.3",
+                           "::1", "[::1]", " localhost "}) {
+    EXPECT_TRUE(IsLoopbackHost(host)) << host;
+  }
+  for (const char* host : {"", "battle.example", "10.0.0.5", "128.0.0.1", "localhost.example", "mylocalhost",
+                           "::2", "0.0.0.0", "1270.0.0.1"}) {
+    EXPECT_FALSE(IsLoopbackHost(host)) << host;
+  }
+}
+
 TEST_F(BattleStorageRedisTest, LateWritesStillGetAPositiveExpiry) {
   auto storage = Open(SharedRedis().Location());
   for (auto end : {std::chrono::seconds(-120), std::chrono::seconds(-3600)}) {
@@ -205,17 +260,31 @@ TEST_F(BattleStorageRedisTest, LateWritesStillGetAPositiveExpiry) {
   }
 }
 
-TEST_F(BattleStorageRedisTest, LogsLeaveOutTheAppKey) {
+// A guest logs in with its advertising id: neither it, the app key nor the session key reaches a log line
+// of the three ways a record is read or written, while the store keeps them.
+TEST_F(BattleStorageRedisTest, LogsLeaveOutTheAppKeyAndTheLoginIdentity) {
   Platform::LogCapture capture;
   auto storage = Open(SharedRedis().Location());
   storage->SetMatchData(MakeMatch(77, std::chrono::minutes(1)));
   BattleData read;
   ASSERT_TRUE(storage->GetMatchData(77, read));
   EXPECT_EQ(read.Players[0].AppKey, "app-key-secret-ish");
+  EXPECT_EQ(read.Players[0].AdvertisingId, "ad-id-of-a-guest-login");
+  std::optional<EMatchLookup> outcome;
+  storage->GetMatchDataNoWait(77, [&](EMatchLookup o, const BattleData&) { outcome = o; });
+  auto& scheduler = Platform::TaskScheduler::Main();
+  for (int frame = 1; frame <= 10000 && !outcome; ++frame) scheduler.RunUpdateFrame(frame, frame);
+  scheduler.Reset();
+  EXPECT_EQ(outcome, EMatchLookup::Found);
   EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - SetMatchData: 77 \n[Json]\n"));
   EXPECT_TRUE(capture.Contains("[BattleStorageRedis] - GetMatchData: Try to get session 77"));
-  for (const auto& line : capture.Messages())
-    EXPECT_EQ(line.find("app-key-secret-ish"), std::string::npos) << line;
+  EXPECT_TRUE(capture.Contains("<AdvertisingId #" +
+                               Lumora::AsyncApi::LogRedaction::ShortHash("ad-id-of-a-guest-login") + ">"))
+      << "told apart by its hash";
+  for (const auto& line : capture.Messages()) {
+    for (const char* secret : {"app-key-secret-ish", "ad-id-of-a-guest-login", "session-key-token"})
+      EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+  }
 }
 
 // A stored match record is outside data: one nested 100,000 levels deep is refused by the log copy and by

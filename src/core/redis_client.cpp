@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/time.h>
 
+#include <algorithm>
+
 #include <hiredis/hiredis.h>
 
 #include "framework/logger.h"
@@ -69,6 +71,7 @@ bool RedisClient::Connected() const {
 }
 
 void RedisClient::Connect() {
+  _handshakeOwed = 0;
   _context.reset(
       redisConnectWithTimeout(_options.Host.c_str(), _options.Port, ToTimeval(_options.ConnectTimeout)));
   if (!_context) throw RedisException("Redis connect to " + Where() + " failed: out of memory");
@@ -104,6 +107,81 @@ void RedisClient::Connect() {
   }
 }
 
+void RedisClient::ConnectNoWait() {
+  _handshakeOwed = 0;
+  _context.reset(
+      redisConnectWithTimeout(_options.Host.c_str(), _options.Port, ToTimeval(_options.ConnectTimeout)));
+  if (!_context) throw RedisException("Redis connect to " + Where() + " failed: out of memory");
+  if (_context->err != 0) {
+    const std::string error = _context->errstr;
+    _context.reset();
+    throw RedisException("Redis connect to " + Where() + " failed: " + error);
+  }
+  if (redisSetTimeout(_context.get(), ToTimeval(_options.CommandTimeout)) != REDIS_OK) {
+    const std::string error = ContextError();
+    _context.reset();
+    throw RedisException("Redis set time-out on " + Where() + " failed: " + error);
+  }
+  // The steps go out now and their answers are collected like any other: the commands of the no-wait
+  // calls wait in _held until both have arrived, so nothing reaches a store that has not accepted the
+  // login, and nothing is written to another database than the selected one.
+  const double deadline = Platform::Clock::Default().RealtimeSinceStartup() +
+                          static_cast<double>(_options.CommandTimeout.count()) / 1000.0;
+  auto step = [this, deadline](std::string_view what, std::initializer_list<std::string_view> args) {
+    if (!Append(args)) return false;
+    _pending.push_back(
+        Owed{[this, what](const redisReply* reply, const std::string&) { HandshakeAnswered(reply, what); },
+             deadline});
+    ++_handshakeOwed;
+    return true;
+  };
+  bool sent = true;
+  if (!_options.Password.empty()) sent = step("login", {"AUTH", _options.Password});
+  const std::string db = std::to_string(_options.Database);
+  if (sent && _options.Database != 0) sent = step("database select", {"SELECT", db});
+  if (!sent || (_handshakeOwed > 0 && !Flush())) {
+    const std::string error = ContextError();
+    Drop(error);
+    throw RedisException("Redis login on " + Where() + " failed: " + error);
+  }
+}
+
+void RedisClient::HandshakeAnswered(const redisReply* reply, std::string_view what) {
+  if (_handshakeOwed > 0) --_handshakeOwed;
+  // No reply: the connection is being dropped, and the drop fails the held commands itself.
+  if (reply == nullptr) return;
+  if (reply->type == REDIS_REPLY_ERROR) {
+    // The store's text names the reason only; the password is never part of our message.
+    Drop("Redis " + std::string(what) + " on " + Where() + " refused: " + ReplyText(reply));
+    return;
+  }
+  if (_handshakeOwed == 0) ReleaseHeld();
+}
+
+bool RedisClient::ReleaseHeld() {
+  while (!_held.empty()) {
+    Held held = std::move(_held.front());
+    _held.pop_front();
+    if (!AppendArgs(held.Args)) {
+      _held.push_front(std::move(held));  // failed with the rest by the drop below
+      break;
+    }
+    _pending.push_back(Owed{std::move(held.Done), held.Deadline});
+  }
+  if (_held.empty() && Flush()) return true;
+  Drop(ContextError());
+  return false;
+}
+
+bool RedisClient::Flush() {
+  if (!Connected()) return false;
+  int written = 0;
+  while (written == 0) {
+    if (redisBufferWrite(_context.get(), &written) != REDIS_OK) return false;
+  }
+  return true;
+}
+
 void RedisClient::EnsureConnected() {
   if (Connected()) return;
   // Answers owed on the old connection can never be matched any more.
@@ -120,16 +198,23 @@ void RedisClient::Drop(const std::string& reason) {
 
 int RedisClient::FailAllPending(const std::string& error) {
   int failed = 0;
+  _handshakeOwed = 0;
   while (!_pending.empty()) {
     ReplyHandler done = std::move(_pending.front().Done);
     _pending.pop_front();
     ++failed;
     if (done) done(nullptr, error);
   }
+  while (!_held.empty()) {
+    ReplyHandler done = std::move(_held.front().Done);
+    _held.pop_front();
+    ++failed;
+    if (done) done(nullptr, error);
+  }
   return failed;
 }
 
-bool RedisClient::Append(std::initializer_list<std::string_view> args) {
+bool RedisClient::Append(std::span<const std::string_view> args) {
   if (!Connected()) return false;
   std::vector<const char*> argv;
   std::vector<size_t> argvlen;
@@ -143,8 +228,21 @@ bool RedisClient::Append(std::initializer_list<std::string_view> args) {
          REDIS_OK;
 }
 
-RedisClient::ReplyPtr RedisClient::TryCommand(std::initializer_list<std::string_view> args,
-                                              std::string& failure) {
+bool RedisClient::AppendArgs(const std::vector<std::string>& args) {
+  if (!Connected()) return false;
+  std::vector<const char*> argv;
+  std::vector<size_t> argvlen;
+  argv.reserve(args.size());
+  argvlen.reserve(args.size());
+  for (const std::string& arg : args) {
+    argv.push_back(arg.data());
+    argvlen.push_back(arg.size());
+  }
+  return redisAppendCommandArgv(_context.get(), static_cast<int>(argv.size()), argv.data(), argvlen.data()) ==
+         REDIS_OK;
+}
+
+RedisClient::ReplyPtr RedisClient::TryCommand(std::span<const std::string_view> args, std::string& failure) {
   void* raw = nullptr;
   if (!Append(args) || redisGetReply(_context.get(), &raw) != REDIS_OK || raw == nullptr) {
     failure = ContextError();
@@ -156,9 +254,9 @@ RedisClient::ReplyPtr RedisClient::TryCommand(std::initializer_list<std::string_
   return ReplyPtr(static_cast<redisReply*>(raw));
 }
 
-RedisClient::ReplyPtr RedisClient::Command(std::initializer_list<std::string_view> args) {
+RedisClient::ReplyPtr RedisClient::Command(std::span<const std::string_view> args) {
   WaitPendingReplies();
-  const std::string name(args.size() > 0 ? *args.begin() : std::string_view());
+  const std::string name(args.empty() ? std::string_view() : args.front());
   std::string failure;
   for (int attempt = 0; attempt < 2; ++attempt) {
     EnsureConnected();
@@ -222,6 +320,16 @@ bool RedisClient::Ping() {
   return reply->type == REDIS_REPLY_STATUS && ReplyText(reply.get()) == "PONG";
 }
 
+std::int64_t RedisClient::EvalInteger(std::string_view script, std::initializer_list<std::string_view> keys,
+                                      std::initializer_list<std::string_view> args) {
+  const std::string keyCount = std::to_string(keys.size());
+  std::vector<std::string_view> argv{"EVAL", script, keyCount};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto reply = Command(std::span<const std::string_view>(argv));
+  return reply->type == REDIS_REPLY_INTEGER ? reply->integer : 0;
+}
+
 bool RedisClient::SendNoWait(std::initializer_list<std::string_view> args, ReplyHandler& handler,
                              std::string& failure) {
   const double now = Platform::Clock::Default().RealtimeSinceStartup();
@@ -232,19 +340,26 @@ bool RedisClient::SendNoWait(std::initializer_list<std::string_view> args, Reply
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      EnsureConnected();
-    } catch (const RedisException& e) {
-      _noWaitConnectAfter = now + NoWaitConnectBackoffSeconds;
-      failure = e.what();
-      return false;
+    if (!Connected()) {
+      try {
+        // Answers owed on the old connection can never be matched any more.
+        Drop("connection lost");
+        ConnectNoWait();
+        ++_reconnects;
+        Debug::Log(Modules::Battle, "[RedisClient] - reconnected to " + Where());
+      } catch (const RedisException& e) {
+        _noWaitConnectAfter = now + NoWaitConnectBackoffSeconds;
+        failure = e.what();
+        return false;
+      }
     }
-    bool sent = Append(args);
-    int written = 0;
-    while (sent && written == 0) sent = redisBufferWrite(_context.get(), &written) == REDIS_OK;
-    if (sent) {
-      const double deadline = Platform::Clock::Default().RealtimeSinceStartup() +
-                              static_cast<double>(_options.CommandTimeout.count()) / 1000.0;
+    const double deadline = Platform::Clock::Default().RealtimeSinceStartup() +
+                            static_cast<double>(_options.CommandTimeout.count()) / 1000.0;
+    if (_handshakeOwed > 0) {
+      _held.push_back(Held{std::vector<std::string>(args.begin(), args.end()), std::move(handler), deadline});
+      return true;
+    }
+    if (Append(args) && Flush()) {
       _pending.push_back(Owed{std::move(handler), deadline});
       return true;
     }
@@ -326,6 +441,19 @@ int RedisClient::PollReplies() {
     }
   }
   return completed;
+}
+
+bool RedisClient::AwaitReplies(std::chrono::milliseconds limit) {
+  constexpr int SliceMilliseconds = 10;
+  const auto slices = std::max<std::int64_t>(1, limit.count() / SliceMilliseconds);
+  for (std::int64_t i = 0; i < slices; ++i) {
+    PollReplies();
+    if (PendingReplies() == 0 || !Connected()) break;
+    pollfd pfd{_context->fd, POLLIN, 0};
+    ::poll(&pfd, 1, SliceMilliseconds);
+  }
+  PollReplies();
+  return PendingReplies() == 0;
 }
 
 void RedisClient::WaitPendingReplies() {

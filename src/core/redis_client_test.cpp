@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,76 @@ TEST_F(RedisClientFaultTest, AStoreRestartedOnTheSamePortIsUsedAgain) {
   EXPECT_EQ(client->Get("k"), std::nullopt);  // a store without persistence starts empty
   client->SetWithExpiry("k", "again", 60);
   EXPECT_EQ(_server.Connect(1)->Get("k"), "again");
+}
+
+// A connection that a no-wait call opens logs in and selects its database without waiting: a store that
+// stalls (or refuses) at login never holds the caller, and its command goes out only once both steps have
+// been answered, so nothing reaches a store that refused the login or another database than the chosen one.
+TEST(RedisClientNoWaitLogin, TheLoginStepsOfANewConnectionNeverHoldTheCaller) {
+  Platform::Clock::ResetDefault();
+  const std::string password = "p4ss-Word-in-the-store";
+  Testing::RedisTestServer store(password);
+  ASSERT_TRUE(store.Start());
+  RedisClient::Options options;
+  options.Host = "127.0.0.1";
+  options.Port = store.Port();
+  options.Password = password;
+  options.Database = 2;
+  options.CommandTimeout = std::chrono::milliseconds(150);
+  RedisClient client(options);
+
+  // The store stalls; the owed answer times out and the connection is dropped.
+  store.Pause();
+  bool firstDone = false;
+  client.HashSetNoWait("h", "lost", "1", [&](bool, const std::string&) { firstDone = true; });
+  Platform::Clock::Default().AdvanceRealTime(0.2);
+  client.PollReplies();
+  ASSERT_TRUE(firstDone);
+  ASSERT_FALSE(client.Connected());
+
+  // The next call opens a connection to the stalled store: the login and the database selection are sent,
+  // the command is held, and the call returns with nothing answered yet.
+  std::optional<bool> answer;
+  client.HashSetNoWait("h", "f", "v", [&](bool ok, const std::string&) { answer = ok; });
+  EXPECT_FALSE(answer.has_value()) << "told before the store could answer";
+  EXPECT_EQ(client.PendingReplies(), 3u) << "login, database selection and the held command";
+  EXPECT_EQ(client.PollReplies(), 0);
+
+  store.Resume();
+  client.WaitPendingReplies();
+  EXPECT_EQ(answer, true);
+  EXPECT_EQ(store.Connect(2)->HashGet("h", "f"), "v") << "written to the selected database";
+  EXPECT_EQ(store.Connect(0)->HashGet("h", "f"), std::nullopt);
+
+  struct Case {
+    const char* name;
+    std::string password;
+    int database;
+    const char* refusal;
+  };
+  const Case refused[] = {
+      {"a wrong password", "not-the-Pass-xyz", 0, "Redis login on 127.0.0.1:"},
+      {"a database the store does not have", password, 99, "Redis database select on 127.0.0.1:"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    RedisClient::Options other = options;
+    other.Password = c.password;
+    other.Database = c.database;
+    other.ConnectLater = true;  // the blocking login at construction fails; the no-wait call connects
+    RedisClient late(other);
+    std::optional<std::string> failure;
+    late.HashSetNoWait("refused", "f", "v", [&](bool ok, const std::string& error) {
+      if (!ok) failure = error;
+    });
+    late.WaitPendingReplies();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(c.refusal), std::string::npos) << *failure;
+    EXPECT_EQ(failure->find(c.password), std::string::npos) << "the password stays out of the message";
+    EXPECT_EQ(late.PendingReplies(), 0u);
+    for (int db : {0, 2}) EXPECT_EQ(store.Connect(db)->HashGet("refused", "f"), std::nullopt) << db;
+  }
+  Platform::Clock::ResetDefault();
 }
 
 // The fixture's server must not outlive a test program that aborts.

@@ -373,12 +373,26 @@ Agent::CycleResult Agent::RunCycle(double checkTime) {
     } else {
       body += ']';
       std::string error;
-      if (_urlAllowed && Put(body, result.Status, error)) {
+      if (!_urlAllowed) {
+        // Refused at construction, where it was logged: nothing is sent, and nothing said per cycle.
+      } else if (Put(body, result.Status, error)) {
         responded = true;
+        if (_sendFailure) {
+          Debug::Log(Lumora::StringFormat(
+              "[Tracegrid]-[Sender] the metrics receiver answers again after {0} failed sends",
+              _failedSends));
+          _sendFailure.reset();
+          _failedSends = 0;
+        }
       } else {
-        // A time-out is a failed send like any other; the cycle's data is dropped.
-        Debug::LogError("[Tracegrid]-[Sender] Http request exception '" + error + "' because of '" + error +
-                        "'. Check receiving service.");
+        // A time-out is a failed send like any other; the cycle's data is dropped. Said once per state
+        // change (a receiver that stays away, or its host name that does not resolve, is one line).
+        ++_failedSends;
+        if (_sendFailure != error) {
+          Debug::LogError("[Tracegrid]-[Sender] Http request exception '" + error + "' because of '" + error +
+                          "'. Check receiving service.");
+          _sendFailure = error;
+        }
       }
     }
     const double after = Now();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -156,6 +157,10 @@ class Agent {
   mutable std::mutex _tableMutex;
   std::unordered_map<std::string, std::unique_ptr<Metric>, NameHash, std::equal_to<>> _metrics;
   std::unordered_set<std::string, NameHash, std::equal_to<>> _refusedNames;  // logged once each (bounded)
+
+  // The failure of the last send while sends fail, and how many failed since it began (sender only).
+  std::optional<std::string> _sendFailure;
+  std::uint64_t _failedSends = 0;
 
   std::mutex _stopMutex;
   std::condition_variable _stopCv;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -30,7 +31,8 @@ class TracegridTest : public ::testing::Test {
     ::Platform::Preferences::SetInt("EnableTraceLog", 1);
     Lumora::Utils::Logger::Debug::Internal::ResetForTests();
     _https.Server().Put("/monitor/receive", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(_mutex);
+      std::unique_lock lock(_mutex);
+      _released.wait(lock, [this] { return !_hold; });  // a receiver that does not answer while held
       _bodies.push_back(req.body);
       _contentTypes.push_back(req.get_header_value("Content-Type"));
       if (_delaySeconds > 0) ::Platform::Clock::Default().AdvanceRealTime(_delaySeconds);
@@ -39,6 +41,7 @@ class TracegridTest : public ::testing::Test {
     _https.Start();
   }
   void TearDown() override {
+    Hold(false);
     Tracegrid::Internal::ResetForTests();
     ::Platform::Preferences::ResetForTests();
     Lumora::Utils::Logger::Debug::Internal::ResetForTests();
@@ -52,7 +55,17 @@ class TracegridTest : public ::testing::Test {
   static double Now() { return ::Platform::Clock::Default().UtcNowUnixMilliseconds() / 1000.0; }
   static void Advance(double seconds) { ::Platform::Clock::Default().AdvanceRealTime(seconds); }
 
+  void Hold(bool hold) {
+    {
+      std::lock_guard lock(_mutex);
+      _hold = hold;
+    }
+    _released.notify_all();
+  }
+
   std::mutex _mutex;
+  std::condition_variable _released;
+  bool _hold = false;
   std::vector<std::string> _bodies;
   std::vector<std::string> _contentTypes;
   int _status = 200;
@@ -163,6 +176,37 @@ TEST_F(TracegridTest, CycleOutcomesAreLoggedAndPaced) {
   EXPECT_EQ(slow.SleepSeconds, 0.0) << "the next cycle starts at once";
   EXPECT_TRUE(log.Contains(
       "send takes more than 1 seconds to complete: 2.500 seconds for 1 metrics, status code OK"));
+}
+
+// A receiver that stays away (a host name that does not resolve, a time-out) is said once per state
+// change: one error when sends start failing, one line when they succeed again, not one per cycle.
+TEST_F(TracegridTest, FailedSendsAreLoggedOncePerStateChange) {
+  Agent::Settings settings;
+  settings.TimeoutSeconds = 1;
+  auto agent = MakeAgent(settings);
+  ::Platform::LogCapture log;
+  const auto failures = [&] {
+    std::size_t n = 0;
+    for (const auto& line : log.Messages())
+      n += line.find("[Tracegrid]-[Sender] Http request exception") == 0;
+    return n;
+  };
+  const auto cycle = [&] {
+    agent->Value("x", 1);
+    Advance(6.0);
+    return agent->RunCycle(Now());
+  };
+  Hold(true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cycle().Sent, 1);
+  EXPECT_EQ(failures(), 1u) << "the same failure three cycles running";
+  Hold(false);
+  EXPECT_EQ(cycle().Status, 200);
+  EXPECT_TRUE(log.Contains("[Tracegrid]-[Sender] the metrics receiver answers again after 3 failed sends"));
+  EXPECT_EQ(cycle().Status, 200);
+  Hold(true);
+  (void)cycle();
+  EXPECT_EQ(failures(), 2u) << "a new failure after a success";
+  Hold(false);
 }
 
 TEST_F(TracegridTest, ReceiverMustBeHttpsAndIsLoggedWithoutSecrets) {

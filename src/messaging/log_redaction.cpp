@@ -13,10 +13,12 @@ namespace Lumora::AsyncApi::LogRedaction {
 namespace {
 
 // Parts of member names that mark a credential or an identity (compared without case, '_' and '-'):
-// the server session, login ids and keys, tokens, passwords and secrets.
-constexpr std::array<std::string_view, 10> SecretParts{"session",    "connectionid", "loginid", "key",
-                                                       "token",      "password",     "passwd",  "secret",
-                                                       "credential", "authorization"};
+// the server session, login ids and keys, tokens, passwords and secrets, and the login identities a
+// record may carry under their own names (a guest logs in with its advertising id).
+constexpr std::array<std::string_view, 17> SecretParts{
+    "session",    "connectionid", "loginid",      "key",           "token",         "password",
+    "passwd",     "secret",       "credential",   "authorization", "advertisingid", "deviceid",
+    "facebookid", "appleid",      "gamecenterid", "playserviceid", "vkontakteid"};
 
 std::string Folded(std::string_view name) {
   std::string folded;

@@ -18,7 +18,9 @@ std::string Describe(std::string_view kind, std::string_view secret);
 // A login id text "type:key" as "type:#hash" (the type is not secret); "<none>" when empty.
 std::string DescribeLoginId(std::string_view loginIdText);
 // Whether a member name looks like a credential: it contains, ignoring case, '_' and '-', one of
-// session, connectionid, loginid, key, token, password, passwd, secret, credential, authorization.
+// session, connectionid, loginid, key, token, password, passwd, secret, credential, authorization, or
+// names a login identity: advertisingid, deviceid, facebookid, appleid, gamecenterid, playserviceid,
+// vkontakteid.
 bool IsSecretMember(std::string_view name);
 // A copy with the values of the secret members (at any depth) replaced by their Describe form; other
 // values unchanged.

@@ -8,9 +8,11 @@ namespace Lumora::AsyncApi::LogRedaction {
 namespace {
 
 TEST(LogRedaction, MemberNamesThatLookLikeCredentialsAreSecret) {
-  for (const char* name : {"session", "Session", "connectionId", "ConnectionId", "Key", "sessionKey",
-                           "appKey", "refresh_token", "AuthToken", "Password", "user_passwd", "apiSecret",
-                           "LOGIN-ID", "loginId", "credentials", "Authorization"}) {
+  for (const char* name :
+       {"session",  "Session",       "connectionId", "ConnectionId",  "Key",           "sessionKey",
+        "appKey",   "refresh_token", "AuthToken",    "Password",      "user_passwd",   "apiSecret",
+        "LOGIN-ID", "loginId",       "credentials",  "Authorization", "AdvertisingId", "advertising_id",
+        "DeviceId", "FacebookId",    "AppleId",      "GameCenterId",  "PlayServiceId", "VkontakteId"}) {
     EXPECT_TRUE(IsSecretMember(name)) << name;
   }
   for (const char* name : {"msg", "status", "online", "Header", "MessageType", "level", "Version", "Id"}) {

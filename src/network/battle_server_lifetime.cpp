@@ -167,7 +167,8 @@ bool NetworkManager::KeyHeldByLiveHost(Battle::GameWorld* world, const std::stri
     if (!storage->GetOneBattleServer(key, existing) || existing == nullptr) return false;
   } catch (const std::exception& error) {
     // Unknown: the record is written as before; the store's own errors are logged at each write.
-    Debug::LogError(std::string("[NetworkManager] - BattleApiInitRoutine: record lookup failed: ") + error.what());
+    Debug::LogError(std::string("[NetworkManager] - BattleApiInitRoutine: record lookup failed: ") +
+                    error.what());
     return false;
   }
   // Every status but "stopped" is refreshed every 5 s while its host lives (a stopped record is dated 5 s
@@ -199,10 +200,23 @@ Platform::Task<void> NetworkManager::StoreBattleServerStat() {
   }
 }
 
+bool NetworkManager::EndUnderWay() const {
+  return _terminating || Platform::Application::IsQuitting() || Platform::Application::QuitRequested();
+}
+
 Platform::Task<void> NetworkManager::BattleApiInit() {
   std::weak_ptr<int> alive = _aliveToken;
   const bool isHost = IsHost();
   if (isHost) {
+    // A "terminate" or SIGTERM that came first ends the host before it serves: no state is announced and
+    // no record stored (the quit stores none either, as there is none).
+    const auto ended = [this] {
+      if (!EndUnderWay()) return false;
+      Debug::Log(Modules::Network,
+                 "[NetworkManager] - BattleApiInitRoutine: the host is ending, it does not register");
+      return true;
+    };
+    if (ended()) co_return;
     // The transport comes first: a host that cannot serve must never announce a state nor register.
     Battle::GameWorld* world = Battle::GameWorld::Current();
     UseBattleProfileApi(world);
@@ -234,10 +248,18 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
     const std::string ownKey =
         Common::Core::BattleServerKey(stat->BattleHost, stat->ExternalPort, stat->ServiceCountries);
     if (KeyHeldByLiveHost(world, ownKey, stat->LastUpdateUTCTicks)) {
-      Debug::LogError("[NetworkManager] - BattleApiInitRoutine: another live host holds the record " + ownKey +
-                      "; this host does not register and exits");
+      Debug::LogError("[NetworkManager] - BattleApiInitRoutine: another live host holds the record " +
+                      ownKey + "; this host does not register and exits");
       Platform::Application::Quit(CannotServeExitCode);
       co_return;
+    }
+    if (ended()) co_return;
+    if (Common::Core::IsLoopbackHost(stat->BattleHost)) {
+      Debug::Log(Modules::Network, LogType::Warning,
+                 "[NetworkManager] - BattleApiInitRoutine: the record names the loopback host " +
+                     stat->BattleHost +
+                     ": players on other machines reach this server only through a match maker whose "
+                     "MATCH_MAKER_BATTLE_HOST names its address; set BATTLE_HOST to the address players use");
     }
 
     // Commands the supervisor sent before the record existed take effect now. An exit wins: the host
@@ -249,6 +271,7 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
       Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Exit");
       stat->Status = std::string(BattleServerStat::StatusOut);
     }
+    if (ended()) co_return;
     const bool active = stat->Status == BattleServerStat::StatusActive;
     SetFrameRate(active ? ActiveBattleFrameRate : IdleBattleFrameRate);
     Platform::FrameLoop::Main().SetMaximumDeltaTime(BattleMaximumStep);
@@ -263,15 +286,17 @@ Platform::Task<void> NetworkManager::BattleApiInit() {
       co_await handled;
       if (alive.expired()) co_return;
     }
+    // An end that came meanwhile: the quit stores the record as "stopped", never "active" first.
+    if (EndUnderWay()) co_return;
     Debug::Log(
         Modules::Network,
         Lumora::StringFormat("[NetworkManager] - BattleApiInitRoutine: Register Battle Server To Port {0}",
                              _battleServerStat->Port));
     co_await StoreBattleServerStat();
-    if (alive.expired()) co_return;
+    if (alive.expired() || EndUnderWay()) co_return;
     Platform::Task<void> pause = Platform::Delay(RegistrationReadBackDelay, Platform::EDelayType::Realtime);
     co_await pause;
-    if (alive.expired()) co_return;
+    if (alive.expired() || EndUnderWay()) co_return;
     world = Battle::GameWorld::Current();
     std::shared_ptr<BattleServerStat> stored;
     const std::string key = BattleServerKeyNow();
@@ -456,9 +481,26 @@ void NetworkManager::OnApplicationQuit() {
     Battle::GameWorld* world = Battle::GameWorld::Current();
     if (Common::Core::IBattleStorage* storage = world != nullptr ? world->BattleStorage() : nullptr) {
       try {
-        // Not awaited: the process is ending; the store sends the record at once.
-        (void)storage->SetOneBattleServer(BattleServerKeyNow(),
-                                          std::make_shared<BattleServerStat>(*_battleServerStat));
+        // No frame polls the answer any more: it is collected here, bounded, so that a stored record is
+        // not reported as failed when the client closes with the answer unread.
+        Platform::Task<bool> stored = storage->SetOneBattleServer(
+            BattleServerKeyNow(), std::make_shared<BattleServerStat>(*_battleServerStat));
+        const bool answered = storage->FlushWrites(QuitStoreWait);
+        if (const std::exception_ptr failure = stored.Exception()) {
+          try {
+            std::rethrow_exception(failure);
+          } catch (const std::exception& error) {
+            Debug::LogError(std::string("[NetworkManager] - OnApplicationQuit: the stopped record was not "
+                                        "stored: ") +
+                            error.what());
+          }
+        } else if (!answered || !stored.IsCompleted()) {
+          Debug::Log(
+              Modules::Network, LogType::Warning,
+              Lumora::StringFormat("[NetworkManager] - OnApplicationQuit: the store did not answer the "
+                                   "stopped record within {0} ms",
+                                   QuitStoreWait.count()));
+        }
       } catch (const std::exception& error) {
         Debug::LogError(std::string("[NetworkManager] - OnApplicationQuit: ") + error.what());
       }
@@ -506,14 +548,15 @@ Platform::Task<void> NetworkManager::ReadStdInCommandAsync() {
 
 void NetworkManager::HoldCommand(const std::string& line) {
   if (_heldCommands.size() >= MaxHeldCommands) {
-    Debug::Log(Modules::Network, LogType::Warning,
-               "[NetworkManager] - ReadStdInCommandAsync: too many commands before the registration, dropped: " +
-                   line);
+    Debug::Log(
+        Modules::Network, LogType::Warning,
+        "[NetworkManager] - ReadStdInCommandAsync: too many commands before the registration, dropped: " +
+            line);
     return;
   }
   _heldCommands.push_back(line);
-  Debug::Log(Modules::Network,
-             "[NetworkManager] - ReadStdInCommandAsync: " + line + " is held until the server has its record");
+  Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: " + line +
+                                   " is held until the server has its record");
 }
 
 Platform::Task<void> NetworkManager::HandleCommand(const std::string& line) {
@@ -528,10 +571,10 @@ Platform::Task<void> NetworkManager::HandleCommand(const std::string& line) {
   } else if (line == "exit") {
     if (stat == nullptr) {
       HoldCommand(line);
-    } else if (stat->Status == BattleServerStat::StatusOut || stat->Status == BattleServerStat::StatusStopped) {
+    } else if (stat->Status == BattleServerStat::StatusOut ||
+               stat->Status == BattleServerStat::StatusStopped) {
       // A status never goes back from "out" or "stopped": nothing changes, so nothing is acknowledged.
-      Debug::Log(Modules::Network,
-                 "[NetworkManager] - ReadStdInCommandAsync: Exit: already " + stat->Status);
+      Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Exit: already " + stat->Status);
     } else {
       Supervisor("supervisor:exit");
       Debug::Log(Modules::Network, "[NetworkManager] - ReadStdInCommandAsync: Exit");

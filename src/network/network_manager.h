@@ -8,6 +8,7 @@
 // connection_monitor.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -283,6 +284,10 @@ class NetworkManager : public Platform::MonoBehaviour,
   Platform::Task<void> WaitForPendingUploads();
   Platform::Task<void> WatchQuitRequests();
   void OnApplicationQuit();
+  // A "terminate", a SIGTERM or a quit is under way: the host must neither announce itself nor register.
+  bool EndUnderWay() const;
+  // How long the quit waits for the store's answer to the "stopped" record.
+  static constexpr std::chrono::milliseconds QuitStoreWait{500};
 
   std::unique_ptr<NetworkBattleProfileApi> _battleProfileApi;
   std::shared_ptr<Common::Core::BattleServerStat> _battleServerStat;

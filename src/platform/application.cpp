@@ -171,6 +171,9 @@ std::optional<int> Application::TakeQuitRequest() {
   if (code == INT_MIN) return std::nullopt;
   return code;
 }
+bool Application::QuitRequested() {
+  return g_quitRequest.load() != INT_MIN;
+}
 void Application::InstallQuitSignals() {
   std::signal(SIGTERM, OnQuitSignal);
   std::signal(SIGINT, OnQuitSignal);

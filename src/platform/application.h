@@ -70,6 +70,8 @@ class Application {
   static void RequestQuit(int exitCode);
   // The pending request's exit code, handed out once; main thread.
   static std::optional<int> TakeQuitRequest();
+  // Whether a request is pending (not yet taken); any thread.
+  static bool QuitRequested();
   // SIGTERM and SIGINT request a quit with exit code 0.
   static void InstallQuitSignals();
 

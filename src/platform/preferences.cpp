@@ -23,6 +23,7 @@ using Value = std::variant<std::int32_t, float, std::string>;
 struct State {
   std::mutex mutex;
   std::optional<std::string> path;
+  bool memoryOnly = false;  // no file: nothing read, Save writes nothing
   bool loaded = false;
   std::map<std::string, Value, std::less<>> values;
 };
@@ -41,6 +42,7 @@ void LoadLocked(State& s) {
   if (s.loaded) return;
   s.loaded = true;
   s.values.clear();
+  if (s.memoryOnly) return;
   const std::string path = PathLocked(s);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
@@ -144,6 +146,7 @@ bool Preferences::Save() {
   std::lock_guard lock(S().mutex);
   State& s = S();
   LoadLocked(s);
+  if (s.memoryOnly) return true;
   bool complete = true;
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : s.values) {
@@ -176,18 +179,33 @@ bool Preferences::Save() {
 
 std::string Preferences::FilePath() {
   std::lock_guard lock(S().mutex);
-  return PathLocked(S());
+  return S().memoryOnly ? std::string() : PathLocked(S());
 }
 
 void Preferences::SetFilePath(std::string path) {
   std::lock_guard lock(S().mutex);
   S().path = std::move(path);
+  S().memoryOnly = false;
   S().loaded = false;
   S().values.clear();
 }
 
+void Preferences::UseMemoryOnly() {
+  std::lock_guard lock(S().mutex);
+  S().path.reset();
+  S().memoryOnly = true;
+  S().loaded = false;
+  S().values.clear();
+}
+
+bool Preferences::IsMemoryOnly() {
+  std::lock_guard lock(S().mutex);
+  return S().memoryOnly;
+}
+
 void Preferences::ResetForTests() {
   std::lock_guard lock(S().mutex);
+  S().memoryOnly = false;
   S().path.reset();
   S().loaded = false;
   S().values.clear();

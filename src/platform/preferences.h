@@ -29,10 +29,15 @@ class Preferences {
   // that is not UTF-8), and then every other value is saved.
   static bool Save();
 
-  // Default: <persistent data>/preferences.json. Setting a path drops the values in memory; they are
-  // read from the new file on next use.
+  // Default: <persistent data>/preferences.json; empty when memory only. Setting a path drops the values
+  // in memory; they are read from the new file on next use.
   static std::string FilePath();
   static void SetFilePath(std::string path);
+  // No file at all: values live in memory for the process, nothing is read and Save writes nothing (the
+  // battle server role, of which many processes run on one machine). Drops the values in memory;
+  // SetFilePath goes back to a file.
+  static void UseMemoryOnly();
+  static bool IsMemoryOnly();
 
   // Forget everything in memory and return to the default path (the file is not touched).
   static void ResetForTests();

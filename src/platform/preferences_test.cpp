@@ -48,6 +48,29 @@ TEST_F(PreferencesTest, TypedValuesAndDefaults) {
   EXPECT_FALSE(Preferences::HasKey("i"));
 }
 
+// Many battle-server processes run on one machine: with memory only, none reads or writes a shared file.
+TEST_F(PreferencesTest, MemoryOnlyReadsAndWritesNoFile) {
+  Preferences::SetInt("i", 5);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::UseMemoryOnly();
+  EXPECT_TRUE(Preferences::IsMemoryOnly());
+  EXPECT_EQ(Preferences::FilePath(), "");
+  EXPECT_FALSE(Preferences::HasKey("i")) << "the file is not read";
+  Preferences::SetInt("j", 7);
+  EXPECT_EQ(Preferences::GetInt("j"), 7);
+  const auto saved = fs::last_write_time(_file);
+  EXPECT_TRUE(Preferences::Save());
+  EXPECT_EQ(fs::last_write_time(_file), saved) << "nothing written";
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(_dir)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+
+  Preferences::SetFilePath(_file);  // back to a file
+  EXPECT_FALSE(Preferences::IsMemoryOnly());
+  EXPECT_EQ(Preferences::GetInt("i"), 5);
+  EXPECT_FALSE(Preferences::HasKey("j"));
+}
+
 TEST_F(PreferencesTest, SaveAndReloadKeepsTypes) {
   Preferences::SetInt("i", 5);
   Preferences::SetFloat("whole", 3.0f);

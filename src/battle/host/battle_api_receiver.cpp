@@ -143,40 +143,71 @@ Entity BattleApiReceiver::CheckedPlayer(PlayerId id, const char* operation) {
 
 // [SECTION] Admission
 
-bool BattleApiReceiver::WithinStartPlayBudget() {
+bool BattleApiReceiver::WithinBudget(ERequestKind kind) {
   const Lumora::Network::Peer* current = Lumora::Network::Peer::Current();
   if (current == nullptr) return true;  // loopback: the local player only
   const double now = Platform::Clock::Default().RealtimeSinceStartup();
-  auto it = _startPlayBudgets.find(current);
+  auto it = _budgets.find(current);
   // A new peer, or one whose address was reused by a new connection, starts with a full budget.
-  if (it != _startPlayBudgets.end() && it->second.Tracked && it->second.Peer.expired()) {
-    _startPlayBudgets.erase(it);
-    it = _startPlayBudgets.end();
+  if (it != _budgets.end() && it->second.Tracked && it->second.Peer.expired()) {
+    _budgets.erase(it);
+    it = _budgets.end();
   }
-  if (it == _startPlayBudgets.end()) {
-    if (_startPlayBudgets.size() >= MaxMatchLookups) {
-      std::erase_if(_startPlayBudgets, [now](const auto& e) { return now - e.second.Last > 10.0; });
+  if (it == _budgets.end()) {
+    if (_budgets.size() >= MaxMatchLookups) {
+      std::erase_if(_budgets, [now](const auto& e) {
+        return (e.second.Tracked && e.second.Peer.expired()) || now - e.second.Last > 10.0;
+      });
     }
     PeerBudget budget;
     if (_peers != nullptr) budget.Peer = _peers->FindPeer(current);
     budget.Tracked = !budget.Peer.expired();
     budget.Last = now;
-    it = _startPlayBudgets.emplace(current, budget).first;
+    for (std::size_t k = 0; k < RequestKinds; ++k) budget.Tokens[k] = RequestLimits[k].PerSecond;
+    it = _budgets.emplace(current, budget).first;
   }
   PeerBudget& budget = it->second;
-  budget.Tokens = std::min(StartPlayPerSecond, budget.Tokens + (now - budget.Last) * StartPlayPerSecond);
+  const double elapsed = std::max(0.0, now - budget.Last);
   budget.Last = now;
-  if (budget.Tokens >= 1.0) {
-    budget.Tokens -= 1.0;
+  for (std::size_t k = 0; k < RequestKinds; ++k) {
+    budget.Tokens[k] =
+        std::min(RequestLimits[k].PerSecond, budget.Tokens[k] + elapsed * RequestLimits[k].PerSecond);
+  }
+  double& tokens = budget.Tokens[static_cast<std::size_t>(kind)];
+  if (tokens >= 1.0) {
+    tokens -= 1.0;
     return true;
   }
-  if (now - _lastStartPlayDropLog >= 1.0) {
-    _lastStartPlayDropLog = now;
-    Debug::Log(Lumora::Utils::Logger::Modules::Battle, Lumora::Utils::Logger::LogType::Warning,
-               "[BattleApiReceiver] - StartPlay: a peer asks more than " +
-                   std::to_string(static_cast<int>(StartPlayPerSecond)) + " times a second, dropped");
-  }
+  ++_dropped[static_cast<std::size_t>(kind)];
+  ReportDropped(now);
   return false;
+}
+
+void BattleApiReceiver::ReportDropped(double now) {
+  if (now - _lastDropReport < LimitReportSeconds) return;
+  _lastDropReport = now;
+  std::string line = "[BattleApiReceiver] - RequestLimits: over the per-connection limits, dropped:";
+  for (std::size_t k = 0; k < RequestKinds; ++k) {
+    if (_dropped[k] == 0) continue;
+    line +=
+        Lumora::StringFormat(" {0} {1} (more than {2} a second from a connection),", RequestLimits[k].Name,
+                             _dropped[k], static_cast<int>(RequestLimits[k].PerSecond));
+    _dropped[k] = 0;
+  }
+  line.pop_back();
+  Debug::Log(Lumora::Utils::Logger::Modules::Battle, Lumora::Utils::Logger::LogType::Warning, line);
+}
+
+std::optional<std::string> BattleApiReceiver::LineThrottle::Allow(double now) {
+  if (now - Last < LimitReportSeconds) {
+    ++Skipped;
+    return std::nullopt;
+  }
+  Last = now;
+  std::string suffix;
+  if (Skipped > 0) suffix = " (" + std::to_string(Skipped) + " more since the last report)";
+  Skipped = 0;
+  return suffix;
 }
 
 void BattleApiReceiver::ForgetExpiredLookups(double now) {
@@ -260,7 +291,7 @@ std::optional<BattleApiReceiver::EMessageStatus> BattleApiReceiver::LookUpMatch(
 
 void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession, bool testPlayer) {
   // Before anything else, its log line included: a flood must cost neither the frame nor the log.
-  if (!WithinStartPlayBudget()) return;
+  if (!WithinBudget(ERequestKind::StartPlay)) return;
   Debug::Log(
       Lumora::Utils::Logger::Modules::Battle,
       Lumora::StringFormat("[BattleApiReceiver] - StartPlay from player {0} : {1}, stress test mode: {2}",
@@ -420,6 +451,8 @@ void BattleApiReceiver::StartPlay(std::uint64_t uid, std::uint32_t matchSession,
     }
     data.InterestedConditions = hand.InterestedConditions;
     data.MatchId = match.MatchId();
+    // The 40 s idle rule counts from the join: a player who never sends an input is handed to a bot too.
+    data.LastInputTime = static_cast<float>(Platform::Clock::Default().Time());
     manager.AddComponentData(bot, perks);
     manager.AddComponentData(bot, consumables);
     if (!EntitiesWorld::GetMobFromId(data.Id).IsNull()) {
@@ -629,6 +662,7 @@ bool BattleApiReceiver::IsTeamGroup(Movement::ShootGroupId group, std::uint8_t t
 }
 
 void BattleApiReceiver::SendInput(const Api::NetInputData& in) {
+  if (!WithinBudget(ERequestKind::Input)) return;
   const Entity player = CheckedPlayer(in.PlayerRoomId, "SendInput");
   if (player.IsNull()) return;
   // Outside values: a non-finite float would spread NaN through aiming, movement and the rewind.
@@ -659,9 +693,11 @@ void BattleApiReceiver::SendInput(const Api::NetInputData& in) {
       known = false;  // not a group of this map: the move request is dropped
     }
     if (known && !IsTeamGroup(group, mobData->TeamId, in.PlayerRoomId.SessionId())) {
-      Debug::LogWarning(Lumora::StringFormat(
-          "[BattleApiReceiver] - SendInput: group {0} is not among the groups of team {1}, move dropped",
-          group.RawData(), mobData->TeamId));
+      if (const auto more = _foreignGroup.Allow(Platform::Clock::Default().RealtimeSinceStartup())) {
+        Debug::LogWarning(Lumora::StringFormat(
+            "[BattleApiReceiver] - SendInput: group {0} is not among the groups of team {1}, move dropped{2}",
+            group.RawData(), mobData->TeamId, *more));
+      }
       known = false;
     }
     if (known) input->GoToGroupPoint = group;
@@ -676,9 +712,10 @@ void BattleApiReceiver::SendInput(const Api::NetInputData& in) {
                   in.FireDirection.z * in.FireDirection.z);
     if (length > 0) {
       input->FireDirection = in.FireDirection / length;
-    } else {
+    } else if (const auto more =
+                   _fireWithoutDirection.Allow(Platform::Clock::Default().RealtimeSinceStartup())) {
       Debug::LogWarning(
-          "[GM_Sesson]-[SendInput] Received shoot flag without fire direction, something wrong");
+          "[GM_Sesson]-[SendInput] Received shoot flag without fire direction, something wrong" + *more);
     }
   }
   if (!move->IsMoving()) {
@@ -691,6 +728,7 @@ void BattleApiReceiver::SendInput(const Api::NetInputData& in) {
 }
 
 void BattleApiReceiver::ReadyRespawn(PlayerId id) {
+  if (!WithinBudget(ERequestKind::ReadyRespawn)) return;
   const Entity player = CheckedPlayer(id, "ReadyRespawn");
   if (player.IsNull()) return;
   auto& manager = ServerStore();
@@ -705,6 +743,7 @@ void BattleApiReceiver::ReadyRespawn(PlayerId id) {
 }
 
 void BattleApiReceiver::ForceRespawn(PlayerId id) {
+  if (!WithinBudget(ERequestKind::ForceRespawn)) return;
   const Entity player = CheckedPlayer(id, "ForceRespawn");
   if (player.IsNull()) return;
   auto& manager = ServerStore();
@@ -719,11 +758,11 @@ void BattleApiReceiver::ForceRespawn(PlayerId id) {
 }
 
 void BattleApiReceiver::BuyMedKit(PlayerId id) {
-  Buy(id, true, EBattleApiMessage::BuyMedkit);
+  if (WithinBudget(ERequestKind::BuyMedkit)) Buy(id, true, EBattleApiMessage::BuyMedkit);
 }
 
 void BattleApiReceiver::BuyAmmo(PlayerId id) {
-  Buy(id, false, EBattleApiMessage::BuyAmmo);
+  if (WithinBudget(ERequestKind::BuyAmmo)) Buy(id, false, EBattleApiMessage::BuyAmmo);
 }
 
 void BattleApiReceiver::Buy(PlayerId id, bool medkit, EBattleApiMessage msg) {
@@ -751,6 +790,7 @@ void BattleApiReceiver::Buy(PlayerId id, bool medkit, EBattleApiMessage msg) {
 }
 
 void BattleApiReceiver::RequestBattleExit(PlayerId id) {
+  if (!WithinBudget(ERequestKind::BattleExit)) return;
   const Entity player = CheckedPlayer(id, "RequestBattleExit");
   if (player.IsNull() || ClientApi == nullptr) return;
   const std::uint16_t sessionId = id.SessionId();
@@ -763,6 +803,7 @@ void BattleApiReceiver::RequestBattleExit(PlayerId id) {
 }
 
 void BattleApiReceiver::ResultsReceived() {
+  if (!WithinBudget(ERequestKind::ResultsReceived)) return;
   Debug::Log(Lumora::Utils::Logger::Modules::Battle, "[BattleApiReceiver] - ResultsReceived: ");
 }
 

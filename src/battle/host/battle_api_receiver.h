@@ -4,6 +4,7 @@
 // naming a seat of another peer are dropped; loopback deliveries (no peer) are trusted. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,9 +54,36 @@ class BattleApiReceiver final : public Api::IBattleApi {
   // Seconds a negative lookup (no such match, a player not in it, a failed read) is answered from
   // memory before the storage is asked again: a flood of requests for unknown sessions reads nothing.
   static constexpr double NegativeAnswerSeconds = 1.0;
-  // StartPlay requests one peer may make per second (and at once); the client asks every 0.1 s while it
-  // waits, so only a flood is dropped.
-  static constexpr double StartPlayPerSecond = 20.0;
+  // Requests one connection may make per second (and at once), by kind. A client sends one input per
+  // frame (60 a second at most) and the rest on a tap or a short poll (StartPlay every 0.1 s while it
+  // waits, ReadyRespawn every 0.5 s until its pawn comes): only a flood goes over. The excess is dropped
+  // before any work or log line, and one summary line a second counts what was dropped.
+  enum class ERequestKind : std::uint8_t {
+    StartPlay,
+    Input,
+    ReadyRespawn,
+    ForceRespawn,
+    BuyMedkit,
+    BuyAmmo,
+    BattleExit,
+    ResultsReceived,
+  };
+  static constexpr std::size_t RequestKinds = 8;
+  struct RequestLimit {
+    std::string_view Name;
+    double PerSecond;
+  };
+  static constexpr std::array<RequestLimit, RequestKinds> RequestLimits{{{"StartPlay", 20.0},
+                                                                         {"Input", 120.0},
+                                                                         {"ReadyRespawn", 10.0},
+                                                                         {"ForceRespawn", 10.0},
+                                                                         {"BuyMedkit", 10.0},
+                                                                         {"BuyAmmo", 10.0},
+                                                                         {"RequestBattleEnd", 5.0},
+                                                                         {"ResultsReceived", 5.0}}};
+  static constexpr double StartPlayPerSecond = RequestLimits[0].PerSecond;
+  // Seconds between two summary lines of dropped requests, and between two lines of one input warning.
+  static constexpr double LimitReportSeconds = 1.0;
   // Match lookups in flight or remembered at most; past it the expired ones are dropped first.
   static constexpr std::size_t MaxMatchLookups = 1024;
 
@@ -100,13 +128,22 @@ class BattleApiReceiver final : public Api::IBattleApi {
   struct PeerBudget {
     std::weak_ptr<Lumora::Network::Peer> Peer;
     bool Tracked = false;  // Peer was known: once it is gone, the address is a new connection's
-    double Tokens = StartPlayPerSecond;
-    double Last = 0;  // real seconds of the last refill
+    std::array<double, RequestKinds> Tokens{};  // filled at creation
+    double Last = 0;                            // real seconds of the last refill
+  };
+  // A log line that may repeat per request: at most one a LimitReportSeconds, counting the ones left out.
+  struct LineThrottle {
+    double Last = -1e9;  // real seconds
+    std::uint32_t Skipped = 0;
+    // The suffix to log with (empty or " (N more since the last report)"), or none when this one is left out.
+    std::optional<std::string> Allow(double now);
   };
 
   void Answer(Api::EBattleApiMessage msg, EMessageStatus status);
-  // The delivering peer's StartPlay budget: false when this request is over it (dropped).
-  bool WithinStartPlayBudget();
+  // The delivering connection's budget of the kind: false when this request is over it (dropped, counted in
+  // the next summary line). Loopback deliveries (no peer) are never limited.
+  bool WithinBudget(ERequestKind kind);
+  void ReportDropped(double now);
   // The match record for the request without blocking: nothing when `match` holds the last record read
   // (which may lack the uid), else the status to answer (SessionNotReadyYet while the read is on its way).
   std::optional<EMessageStatus> LookUpMatch(std::uint64_t uid, std::uint32_t matchSession,
@@ -136,8 +173,11 @@ class BattleApiReceiver final : public Api::IBattleApi {
   std::unordered_map<std::uint32_t, Common::Core::BattleData> _matchRecords;
   std::unordered_map<std::uint32_t, std::shared_ptr<MatchLookup>> _lookups;
   std::map<std::pair<std::uint32_t, std::uint64_t>, double> _absentPlayers;  // (match, uid) -> until
-  std::unordered_map<const Lumora::Network::Peer*, PeerBudget> _startPlayBudgets;
-  double _lastStartPlayDropLog = -1e9;                               // real seconds
+  std::unordered_map<const Lumora::Network::Peer*, PeerBudget> _budgets;
+  std::array<std::uint64_t, RequestKinds> _dropped{};  // since the last summary line
+  double _lastDropReport = -1e9;                       // real seconds
+  LineThrottle _fireWithoutDirection;
+  LineThrottle _foreignGroup;
   std::unordered_map<std::uint32_t, std::uint16_t> _battleSessions;  // match session -> battle session
   std::unordered_map<std::uint16_t, std::weak_ptr<Lumora::Network::Peer>> _seats;  // raw player id -> peer
   double _lastRefusalLog = -1e9;  // real seconds; refusals are logged at most once a second

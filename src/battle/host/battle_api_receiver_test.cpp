@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -140,6 +141,8 @@ TEST_F(ReceiverTest, TheFirstRequestSpawnsTheSessionAndTheRetryIsSeatedInABotsPl
       Server().GetComponentData<PlayerData>(EntitiesWorld::GetPlayerFromId(PlayerId(1, 0)));
   EXPECT_EQ(seated.Uid, 1001u);
   EXPECT_FALSE(seated.HasBot());
+  EXPECT_FLOAT_EQ(seated.LastInputTime, static_cast<float>(Platform::Clock::Default().Time()))
+      << "the idle rule counts from the join, not from a first input that may never come";
   EXPECT_EQ(seated.AppVersionMajor, 2);
   EXPECT_EQ(seated.AppVersionMinor, 14);
   EXPECT_EQ(seated.Consumables.MediKitCount, 9) << "the player keeps the uncapped count";
@@ -346,6 +349,101 @@ TEST_F(HeldStorageReceiverTest, APeerFloodingStartPlayIsHeldToItsBudgetAndOthers
     held.StartPlay(7000, 200000, false);
   }
   EXPECT_EQ(Status(), "StatusMessage 100 2");
+}
+
+// A seated player floods requests for its own seat: each kind is held to its per-connection budget
+// before any work or log line, one summary line a second counts the rest, another connection is served
+// on, and the loopback player (offline) is never limited.
+TEST_F(ReceiverTest, EveryRequestKindIsHeldToItsPerConnectionBudgetBeforeItsLogLine) {
+  auto flooder = std::make_shared<FakePeer>(), other = std::make_shared<FakePeer>();
+  peers.RegisterPeer(flooder);
+  peers.RegisterPeer(other);
+  auto as = [&](const std::shared_ptr<FakePeer>& peer, auto call) {
+    Lumora::Network::Peer::CurrentScope scope(peer.get());
+    call();
+  };
+  as(flooder, [&] { Start(1001); });
+  ToGameLoop();
+  as(flooder, [&] { Start(1001); });
+  ASSERT_EQ(client.Calls.back(), "StatusMessage 100 0");
+  const PlayerId seat(1, 0);
+  (void)EntitiesWorld::CreateMob(Server(), seat);
+  Platform::Clock::Default().AdvanceRealTime(1.0);  // the joining requests' budget is full again
+  using Kind = BattleApiReceiver::ERequestKind;
+  const auto limit = [](Kind kind) {
+    return static_cast<std::size_t>(
+        BattleApiReceiver::RequestLimits[static_cast<std::size_t>(kind)].PerSecond);
+  };
+  const auto count = [](const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    }));
+  };
+  Api::NetInputData input;
+  input.PlayerRoomId = seat;
+  input.FlagSet2.Value = 0b10;  // fire without a direction: a warning per input, were it not limited
+  struct Case {
+    Kind kind;
+    std::function<void()> call;
+    std::string answer;  // one client call per request served
+    std::string line;    // one log line per request served, where the request logs
+  };
+  const Case cases[] = {
+      {Kind::Input, [&] { receiver.SendInput(input); }, "InputNetLatencySync (1:0)", ""},
+      {Kind::ReadyRespawn, [&] { receiver.ReadyRespawn(seat); }, "StatusMessage 116",
+       "[BattleApiReceiver] - ReadyRespawn: player: "},
+      {Kind::ForceRespawn, [&] { receiver.ForceRespawn(seat); }, "StatusMessage 114", ""},
+      {Kind::BuyMedkit, [&] { receiver.BuyMedKit(seat); }, "StatusMessage 111", ""},
+      {Kind::BuyAmmo, [&] { receiver.BuyAmmo(seat); }, "StatusMessage 113", ""},
+      {Kind::ResultsReceived, [&] { receiver.ResultsReceived(); }, "",
+       "[BattleApiReceiver] - ResultsReceived: "},
+      {Kind::StartPlay, [&] { receiver.StartPlay(1001, 500, false); }, "StatusMessage 100",
+       "[BattleApiReceiver] - StartPlay from player 1001"},
+  };
+  Platform::LogCapture log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(BattleApiReceiver::RequestLimits[static_cast<std::size_t>(c.kind)].Name));
+    client.Calls.clear();
+    const std::size_t linesBefore = c.line.empty() ? 0 : count(log.Messages(), c.line);
+    as(flooder, [&] {
+      for (int i = 0; i < 5000; ++i) c.call();
+    });
+    if (!c.answer.empty()) {
+      EXPECT_EQ(count(client.Calls, c.answer), limit(c.kind));
+    }
+    if (!c.line.empty()) {
+      EXPECT_EQ(count(log.Messages(), c.line) - linesBefore, limit(c.kind));
+    }
+  }
+  EXPECT_EQ(count(log.Messages(), "Received shoot flag without fire direction"), 1u) << "once a second";
+  EXPECT_EQ(count(log.Messages(), "[BattleApiReceiver] - RequestLimits: "), 1u) << "one summary a second";
+
+  // Another connection has a budget of its own.
+  client.Calls.clear();
+  as(other, [&] { Start(1003); });
+  EXPECT_EQ(client.Calls.back(), "StatusMessage 100 0");
+
+  // A second later the summary counts what was dropped since the first one, and the budgets are full.
+  Platform::Clock::Default().AdvanceRealTime(1.0);
+  client.Calls.clear();
+  as(flooder, [&] {
+    for (int i = 0; i < 200; ++i) receiver.ReadyRespawn(seat);
+  });
+  EXPECT_EQ(count(client.Calls, "StatusMessage 116"), limit(Kind::ReadyRespawn));
+  const auto lines = log.Messages();
+  ASSERT_EQ(count(lines, "[BattleApiReceiver] - RequestLimits: "), 2u);
+  const std::string& summary = *std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+    return line.find("[BattleApiReceiver] - RequestLimits: ") != std::string::npos;
+  });
+  for (const char* kind : {"Input ", "ReadyRespawn ", "ForceRespawn ", "BuyMedkit ", "BuyAmmo ",
+                           "ResultsReceived ", "StartPlay "})
+    EXPECT_NE(summary.find(kind), std::string::npos) << kind << " in " << summary;
+  EXPECT_NE(summary.find("(more than 10 a second from a connection)"), std::string::npos) << summary;
+
+  // Offline (no peer) nothing is limited.
+  client.Calls.clear();
+  for (int i = 0; i < 500; ++i) receiver.ReadyRespawn(seat);
+  EXPECT_EQ(count(client.Calls, "StatusMessage 116"), 500u);
 }
 
 TEST_F(ReceiverTest, SeatsAreBoundToTheirPeer) {

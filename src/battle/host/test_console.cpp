@@ -10,7 +10,7 @@
 #include "framework/string_format.h"
 #include "gamedata/match_info.h"
 #include "platform/debug_panel.h"
-#include "platform/standard_output.h"
+#include "platform/standard_output.h"  // the engine log switch
 #include "platform/type_catalogue.h"
 #include "platform/type_catalogue_enum.h"
 
@@ -56,8 +56,11 @@ Platform::Task<void> TestConsole::StatsRoutine() {
     _fps = static_cast<float>(_frameCount);
     _frameCount = 0;
     if (LoaderIdle()) ApplyLogLevel();
-    Platform::StandardOutput::WriteLine(
-        Lumora::StringFormat("FPS: {0:N0}, sessions: {1}", _fps, _sessions.size()));
+    // To the log: standard output carries the supervisor's lines only.
+    Lumora::Utils::Logger::Debug::Log(
+        Lumora::Utils::Logger::Modules::Battle,
+        Lumora::StringFormat("[TestConsole] - StatsRoutine: FPS: {0:N0}, sessions: {1}", _fps,
+                             _sessions.size()));
   }
 }
 
@@ -67,7 +70,8 @@ Platform::Task<void> TestConsole::RampRoutine() {
   co_await Platform::Delay(5.0);
   for (int step = 0; step < 10; ++step) {
     if (!Platform::IsAlive(this)) co_return;
-    Platform::StandardOutput::WriteLine("+ 100 sessions, then wait for 30 sec");
+    Lumora::Utils::Logger::Debug::Log(Lumora::Utils::Logger::Modules::Battle,
+                                      "[TestConsole] - RampRoutine: + 100 sessions, then wait for 30 sec");
     for (int i = 0; i < 100; ++i) CreateSession();
     co_await Platform::Delay(30.0);
   }

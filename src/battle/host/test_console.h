@@ -1,6 +1,7 @@
 // Load-test console of a battle host: shows the frame rate and the session count on the on-screen panel,
-// prints them once a second to standard output, spawns sessions on demand and can ramp up 100 sessions
-// every 30 seconds. Placed next to the battle world root. Main thread only; routines run on the frame loop.
+// logs them once a second (standard output is the supervisor's), spawns sessions on demand and can ramp
+// up 100 sessions every 30 seconds. Placed next to the battle world root. Main thread only; routines run on
+// the frame loop.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "core/shipped_design_data_test.h"
 #include "platform/debug_panel.h"
 #include "platform/game_object.h"
+#include "platform/log_output.h"
 #include "platform/scene.h"
 #include "platform/standard_output.h"
 
@@ -65,12 +66,19 @@ TEST_F(TestConsoleTest, PressingPlus500WithFewFreeIdsCreatesOnlyWhatFits) {
   EXPECT_FALSE(console->CreateSession()) << "every id is taken";
 }
 
-TEST_F(TestConsoleTest, StatsArePrintedAndTheLogLevelReappliedEverySecond) {
+TEST_F(TestConsoleTest, StatsAreLoggedAndTheLogLevelReappliedEverySecond) {
   Platform::StandardOutputCapture out;
+  Platform::LogCapture log;
+  console->LogLevel = TestConsole::LogLevels::All;  // the stats line is an ordinary log line
   console->CreateSession();
   for (int i = 0; i < 12; ++i) loop.StepFrame(0.25);
-  ASSERT_GE(out.Lines().size(), 2u);
-  EXPECT_EQ(out.Lines().back(), "FPS: " + std::to_string(static_cast<int>(console->Fps())) + ", sessions: 1");
+  EXPECT_TRUE(out.Lines().empty()) << "standard output carries the supervisor's lines only";
+  EXPECT_TRUE(log.Contains("[TestConsole] - StatsRoutine: FPS: " +
+                           std::to_string(static_cast<int>(console->Fps())) + ", sessions: 1"));
+  EXPECT_FALSE(Platform::EngineLogSwitch::ErrorsOnly());
+
+  console->LogLevel = TestConsole::LogLevels::Errors;
+  for (int i = 0; i < 5; ++i) loop.StepFrame(0.25);
   EXPECT_TRUE(Platform::EngineLogSwitch::ErrorsOnly());
   Platform::EngineLogSwitch::SetErrorsOnly(false);  // a change made by hand …
   for (int i = 0; i < 5; ++i) loop.StepFrame(0.25);

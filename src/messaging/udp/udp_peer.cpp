@@ -3,14 +3,13 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/errors.h"
 #include "framework/logger.h"
-#include "messaging/bounded_json.h"
 #include "messaging/udp/udp_hooks.h"
 #include "messaging/udp/udp_protocol.h"
-#include "platform/clock.h"
 
 namespace Korvane::Network::Stack {
 
@@ -60,7 +59,10 @@ const char* ToString(EChannel channel) {
 }
 
 UdpPeer::UdpPeer(UdpProtocol& protocol, _ENetPeer* connection)
-    : _protocol(&protocol), _connection(connection), _remoteEndPoint(EndPointText(connection->address)) {}
+    : _protocol(&protocol),
+      _connection(connection),
+      _remoteEndPoint(EndPointText(connection->address)),
+      _remoteAddress(connection->address.host) {}
 
 void UdpPeer::SetConnected() {
   _state = ETransceiverState::Connected;
@@ -123,23 +125,21 @@ void UdpPeer::Receive(MessageHeader header, std::span<const std::uint8_t> buffer
 
 void UdpPeer::MalformedMessage(std::string_view what) {
   ++_malformed;
-  const double now = Platform::Clock::Default().RealtimeSinceStartup();
-  if (_malformed <= MalformedLogBurst || now - _lastMalformedReport >= MalformedLogIntervalSeconds) {
-    std::string line = "[UdpPeer] - Receive: malformed message " + std::to_string(_malformed) + " from " +
-                       _remoteEndPoint + " dropped: " + Lumora::AsyncApi::BoundedJson::Quote(what, 200);
-    const std::uint32_t unreported = _malformed - 1 - _malformedReported;
-    if (unreported > 0) line += " (" + std::to_string(unreported) + " more since the last report)";
-    Debug::LogError(Lumora::Utils::Logger::Modules::Network, line);
-    _malformedReported = _malformed;
-    _lastMalformedReport = now;
-  }
-  const bool host = _protocol != nullptr && _protocol->IsHost().value_or(false);
-  if (host && _malformed == MaxMalformedMessages && _state != ETransceiverState::Disconnected) {
-    Debug::LogError(Lumora::Utils::Logger::Modules::Network, "[UdpPeer] - Receive: " + _remoteEndPoint +
-                                                                 " sent " + std::to_string(_malformed) +
-                                                                 " malformed messages, disconnected");
+  if (_protocol != nullptr && _protocol->MalformedFrom(*this, what) &&
+      _state != ETransceiverState::Disconnected)
     Disconnect();
+}
+
+bool UdpPeer::TakeMessageBudget(double now) {
+  if (_lastRefill < 0) _lastRefill = now;
+  if (now > _lastRefill) {
+    _messageTokens =
+        std::min(MaxMessagesPerSecond, _messageTokens + (now - _lastRefill) * MaxMessagesPerSecond);
+    _lastRefill = now;
   }
+  if (_messageTokens < 1.0) return false;
+  _messageTokens -= 1.0;
+  return true;
 }
 
 void UdpPeer::Disconnect() {

@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
 
 #include "framework/logger.h"
+#include "messaging/bounded_json.h"
 #include "messaging/udp/udp_hooks.h"
+#include "platform/clock.h"
 
 namespace Korvane::Network::Stack {
 
@@ -73,6 +76,8 @@ const char* ToString(EDisconnectReason reason) {
       return "-__-";
     case EDisconnectReason::WrongApplication:
       return "wrong application";
+    case EDisconnectReason::Malformed:
+      return "too many malformed messages";
   }
   return "?";
 }
@@ -289,6 +294,7 @@ void UdpProtocol::DisconnectPeer(UdpPeer& peer, _ENetPeer* connection) {
 
 void UdpProtocol::ProcessIncomingEvents(bool ignoreMessages) {
   if (_mainPeer == nullptr) return;
+  _frameNow = Platform::Clock::Default().RealtimeSinceStartup();
   ENetHost* host = _mainPeer.get();
   ENetEvent event{};
   for (int round = 0; round < MaxServiceRoundsPerFrame; ++round) {
@@ -356,6 +362,22 @@ void UdpProtocol::OnConnected(_ENetEvent& event, bool ignoreMessages) {
       enet_peer_disconnect_now(connection, static_cast<enet_uint32>(EDisconnectReason::WrongApplication));
       return;
     }
+    if (AddressRefused(connection->address.host)) {
+      // Reported once a second at most: a sender that reconnects must not grow the log either.
+      ++_refusedSinceReport;
+      const double now = Platform::Clock::Default().RealtimeSinceStartup();
+      if (now - _lastRefusalReport >= UdpPeer::MalformedLogIntervalSeconds) {
+        Debug::LogError(Lumora::Utils::Logger::Modules::Network,
+                        "[UdpProtocol] - refused " + EndPointText(connection->address) +
+                            ": its address sent too many malformed messages (" +
+                            std::to_string(_refusedSinceReport) + " refused since the last report)");
+        _refusedSinceReport = 0;
+        _lastRefusalReport = now;
+      }
+      connection->data = nullptr;
+      enet_peer_disconnect_now(connection, static_cast<enet_uint32>(EDisconnectReason::Malformed));
+      return;
+    }
     if (ignoreMessages) {
       // Nobody would wire it up: close it and let the client connect again.
       enet_peer_disconnect_now(connection, static_cast<enet_uint32>(EDisconnectReason::Closed));
@@ -415,6 +437,20 @@ void UdpProtocol::OnData(_ENetEvent& event) {
   }
   // Held by a local owner: the receiver may disconnect the peer during the delivery.
   const std::shared_ptr<UdpPeer> peer = known->second;
+  if (_isHost == true && !peer->TakeMessageBudget(_frameNow)) {
+    // Dropped before it is decoded; one line a second counts what every connection had over its budget.
+    ++_overBudgetSinceReport;
+    if (_frameNow - _lastOverBudgetReport >= UdpPeer::MalformedLogIntervalSeconds) {
+      Debug::Log(Lumora::Utils::Logger::Modules::Network, Lumora::Utils::Logger::LogType::Warning,
+                 "[UdpProtocol] - " + peer->RemoteEndPoint() + " sends more than " +
+                     std::to_string(static_cast<int>(UdpPeer::MaxMessagesPerSecond)) +
+                     " messages a second: " + std::to_string(_overBudgetSinceReport) +
+                     " dropped since the last report");
+      _overBudgetSinceReport = 0;
+      _lastOverBudgetReport = _frameNow;
+    }
+    return;
+  }
   DeliverData(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
 }
 
@@ -431,6 +467,56 @@ void UdpProtocol::DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data)
     return;
   }
   peer.Receive(header, data, MessageHeader::SizeHeader);
+}
+
+// [SECTION] Malformed messages
+
+bool UdpProtocol::MalformedFrom(const UdpPeer& peer, std::string_view what) {
+  const double now = Platform::Clock::Default().RealtimeSinceStartup();
+  auto it = _malformedByAddress.find(peer.RemoteAddress());
+  if (it == _malformedByAddress.end()) {
+    if (_malformedByAddress.size() >= MaxTrackedAddresses) {
+      std::erase_if(_malformedByAddress, [now](const auto& e) {
+        return now - e.second.WindowStart >= UdpPeer::MalformedWindowSeconds;
+      });
+      if (_malformedByAddress.size() >= MaxTrackedAddresses)
+        _malformedByAddress.erase(_malformedByAddress.begin());
+    }
+    it = _malformedByAddress.emplace(peer.RemoteAddress(), MalformedAllowance{now}).first;
+  }
+  MalformedAllowance& allowance = it->second;
+  if (now - allowance.WindowStart >= UdpPeer::MalformedWindowSeconds) allowance = MalformedAllowance{now};
+  ++allowance.Count;
+  if (allowance.Count <= UdpPeer::MalformedLogBurst ||
+      now - allowance.LastReport >= UdpPeer::MalformedLogIntervalSeconds) {
+    std::string line = "[UdpPeer] - Receive: malformed message " + std::to_string(allowance.Count) +
+                       " from " + peer.RemoteEndPoint() +
+                       " dropped: " + Lumora::AsyncApi::BoundedJson::Quote(what, 200);
+    const std::uint32_t unreported = allowance.Count - 1 - allowance.Reported;
+    if (unreported > 0) line += " (" + std::to_string(unreported) + " more since the last report)";
+    Debug::LogError(Lumora::Utils::Logger::Modules::Network, line);
+    allowance.Reported = allowance.Count;
+    allowance.LastReport = now;
+  }
+  if (_isHost != true || allowance.Count < UdpPeer::MaxMalformedMessages) return false;
+  if (!allowance.Closed) {
+    allowance.Closed = true;
+    const auto left =
+        static_cast<int>(std::ceil(allowance.WindowStart + UdpPeer::MalformedWindowSeconds - now));
+    Debug::LogError(Lumora::Utils::Logger::Modules::Network,
+                    "[UdpPeer] - Receive: " + peer.RemoteEndPoint() + " sent " +
+                        std::to_string(allowance.Count) +
+                        " malformed messages, disconnected; its address is refused for the next " +
+                        std::to_string(left) + " s");
+  }
+  return true;
+}
+
+bool UdpProtocol::AddressRefused(std::uint32_t address) const {
+  const auto it = _malformedByAddress.find(address);
+  if (it == _malformedByAddress.end() || it->second.Count < UdpPeer::MaxMalformedMessages) return false;
+  const double now = Platform::Clock::Default().RealtimeSinceStartup();
+  return now - it->second.WindowStart < UdpPeer::MalformedWindowSeconds;
 }
 
 // [SECTION] Name resolution

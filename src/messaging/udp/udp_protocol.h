@@ -33,6 +33,7 @@ enum class EDisconnectReason : std::uint32_t {
   Replaced = 2,          // "-": a client connects elsewhere
   Closed = 3,            // "-__-": DisconnectPeer
   WrongApplication = 4,  // refused: another application identifier
+  Malformed = 5,         // refused: the address sent too many malformed messages
 };
 const char* ToString(EDisconnectReason reason);
 
@@ -120,6 +121,16 @@ class UdpProtocol final : public INetworkProtocol {
   // goes up through the peer with the whole data and offset 8.
   static void DeliverData(UdpPeer& peer, std::span<const std::uint8_t> data);
 
+  // [SECTION] Malformed messages
+  // Addresses whose allowance is kept at most; past it the ones whose window ended go first.
+  static constexpr std::size_t MaxTrackedAddresses = 4096;
+  // Counts one malformed message of the peer's address within its window (UdpPeer::MalformedWindowSeconds)
+  // and reports it within the log limits; true on a host once the address is at UdpPeer::MaxMalformedMessages
+  // (the peer is to be disconnected).
+  bool MalformedFrom(const UdpPeer& peer, std::string_view what);
+  // Whether a host refuses new connections from the address (over its allowance, window not over).
+  bool AddressRefused(std::uint32_t address) const;
+
   // The library host; nullptr before Start, after Shutdown or when starting failed.
   _ENetHost* MainPeer() const { return _mainPeer.get(); }
   const UdpPeerConfiguration& Configuration() const { return _conf; }
@@ -164,6 +175,20 @@ class UdpProtocol final : public INetworkProtocol {
   INetworkConnectionHandler& _connectionHandler;
   UdpProtocolSettings _settings;
   std::uint32_t _appIdentifierHash = 0;  // travels as the connect data
+
+  struct MalformedAllowance {
+    double WindowStart = 0;  // real seconds
+    std::uint32_t Count = 0;
+    std::uint32_t Reported = 0;  // reported in a line of their own or counted in one
+    double LastReport = -1e9;    // real seconds
+    bool Closed = false;         // the limit's line was written in this window
+  };
+  std::unordered_map<std::uint32_t, MalformedAllowance> _malformedByAddress;
+  std::uint32_t _refusedSinceReport = 0;
+  double _lastRefusalReport = -1e9;  // real seconds
+  double _frameNow = 0;              // real seconds, taken once per ProcessIncomingEvents
+  std::uint64_t _overBudgetSinceReport = 0;
+  double _lastOverBudgetReport = -1e9;  // real seconds
 };
 
 // 32-bit FNV-1a of the application identifier: what the library's connect data field can carry.

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -586,9 +587,9 @@ TEST_F(UdpProtocolTest, MalformedMessagesAreDroppedBeforeTheyReachAReceiver) {
   EXPECT_TRUE(Log.Contains("dropped: msg 21: body of 100 bytes, 20 arrived"));
 }
 
-// A sender of malformed messages (cut short, or bodies its receiver refuses) is counted per connection: its
-// reports are limited to a few lines and one a second, and the host closes the connection at the limit
-// while another player's connection is served on.
+// A sender of malformed messages (cut short, or bodies its receiver refuses) is counted against its
+// address: its reports are limited to a few lines and one a second, and the host closes the connection at
+// the limit while another player's connection (here from the same address) is served on.
 TEST_F(UdpProtocolTest, AHostCountsAPeersMalformedMessagesLimitsTheirLinesAndDisconnectsItAtTheLimit) {
   ConnectOneClient();
   HostReceiver.OnReceive = [](const MessageHeader& header) {
@@ -651,6 +652,102 @@ TEST_F(UdpProtocolTest, AHostCountsAPeersMalformedMessagesLimitsTheirLinesAndDis
     return !HostReceiver.Messages.empty() && HostReceiver.Messages.back().Header.MessageType == 31;
   }));
   EXPECT_EQ(otherPeer->State(), ETransceiverState::Connected);
+}
+
+// The allowance belongs to the address over a window: a sender that reconnects after its connection was
+// closed gets no fresh one. Its new connections are refused until the window ends (one line a second,
+// however often it tries), a connection the address already had is served on, and after the window the
+// address is served again.
+TEST_F(UdpProtocolTest, AReconnectingSenderOfMalformedMessagesGetsNoFreshAllowance) {
+  HostHandler.ReceiverForNewPeers = &HostReceiver;
+  UdpProtocol& host = StartProtocol(HostHandler, true);
+  const auto hash = ApplicationIdentifierHash(UdpPeerConfiguration::ApplicationIdentifier);
+  RawHost honest, sender(8);
+  ExtraPump = [&] {
+    honest.Service();
+    sender.Service();
+  };
+  ENetPeer* good = honest.ConnectTo(host.LocalPort(), hash);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return honest.Saw(ENET_EVENT_TYPE_CONNECT, good) && HostHandler.NewPeers.size() == 1; }));
+  ENetPeer* first = sender.ConnectTo(host.LocalPort(), hash);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return sender.Saw(ENET_EVENT_TYPE_CONNECT, first) && HostHandler.NewPeers.size() == 2; }));
+  for (std::uint32_t i = 0; i < UdpPeer::MaxMalformedMessages; ++i) SendRaw(first, {1, 2, 3});
+  ASSERT_TRUE(PumpUntil([&] { return sender.Saw(ENET_EVENT_TYPE_DISCONNECT, first); }));
+  EXPECT_TRUE(Log.Contains("malformed messages, disconnected; its address is refused for the next 60 s"));
+
+  Log.Clear();
+  const auto refusals = [&] {
+    std::size_t n = 0;
+    for (const auto& line : Log.Messages()) n += line.find("[UdpProtocol] - refused 127.0.0.1:") == 0;
+    return n;
+  };
+  for (int round = 0; round < 3; ++round) {
+    sender.Events.clear();  // the library reuses its connection slots
+    ENetPeer* again = sender.ConnectTo(host.LocalPort(), hash);
+    ASSERT_TRUE(PumpUntil([&] { return sender.Saw(ENET_EVENT_TYPE_DISCONNECT, again); })) << round;
+  }
+  EXPECT_EQ(HostHandler.NewPeers.size(), 2u) << "no connection of the address is taken on";
+  EXPECT_EQ(refusals(), 1u) << "one line within the second";
+  EXPECT_TRUE(Log.Contains("its address sent too many malformed messages (1 refused since the last report)"));
+  EXPECT_FALSE(Log.Contains("[UdpPeer] - Receive: malformed message")) << "nothing more to count";
+
+  auto fine = MakeMessage(31, 8);
+  SendRaw(good, fine);
+  ASSERT_TRUE(PumpUntil([&] {
+    return !HostReceiver.Messages.empty() && HostReceiver.Messages.back().Header.MessageType == 31;
+  }));
+
+  Platform::Clock::Default().AdvanceRealTime(UdpPeer::MalformedWindowSeconds);
+  sender.Events.clear();
+  ENetPeer* later = sender.ConnectTo(host.LocalPort(), hash);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return sender.Saw(ENET_EVENT_TYPE_CONNECT, later) && HostHandler.NewPeers.size() == 3; }));
+  SendRaw(later, {1, 2, 3});
+  ASSERT_TRUE(PumpUntil([&] { return Log.Contains("[UdpPeer] - Receive: malformed message 1 from"); }))
+      << "a fresh window";
+  EXPECT_EQ(HostHandler.NewPeers.back()->State(), ETransceiverState::Connected);
+}
+
+// A connection that sends more than its budget of messages has the rest dropped before they reach the
+// chain above (one line a second counts them); another connection is served in full, and the budget
+// refills with the time.
+TEST_F(UdpProtocolTest, AHostDropsAConnectionsMessagesPastItsBudgetBeforeTheyAreHandedUp) {
+  ConnectOneClient();
+  RecordingHandler otherHandler;
+  RecordingReceiver otherReceiver;
+  const auto otherPeer = ConnectSecondClient(otherHandler, otherReceiver);
+  const auto budget = static_cast<std::size_t>(UdpPeer::MaxMessagesPerSecond);
+  const auto delivered = [&](std::uint8_t type) {
+    return static_cast<std::size_t>(
+        std::count_if(HostReceiver.Messages.begin(), HostReceiver.Messages.end(),
+                      [type](const auto& m) { return m.Header.MessageType == type; }));
+  };
+  Log.Clear();
+  for (std::size_t i = 0; i < budget + 400; ++i) {
+    auto message = MakeMessage(41, 8);
+    SendMessage(*ClientPeer, EChannel::Reliable, message);
+    if (i % 50 == 0) Pump(1);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return delivered(41) >= budget; }));
+  for (int i = 0; i < 5; ++i) {
+    auto message = MakeMessage(42, 8);
+    SendMessage(*otherPeer, EChannel::Reliable, message);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return delivered(42) == 5; }));
+  Pump(50);
+  EXPECT_EQ(delivered(41), budget) << "the rest was dropped before the chain saw it";
+  std::size_t reports = 0;
+  for (const auto& line : Log.Messages())
+    reports +=
+        line.find(" sends more than " + std::to_string(budget) + " messages a second: ") != std::string::npos;
+  EXPECT_EQ(reports, 1u);
+
+  Platform::Clock::Default().AdvanceRealTime(1.0);
+  auto later = MakeMessage(43, 8);
+  SendMessage(*ClientPeer, EChannel::Reliable, later);
+  ASSERT_TRUE(PumpUntil([&] { return delivered(43) == 1; })) << "the budget refilled";
 }
 
 TEST_F(UdpProtocolTest, ConnectionsOfAnotherApplicationAndConnectsToAClientAreRefused) {

@@ -207,7 +207,10 @@ MatchMaker::RoomSet::Choice MatchMaker::RoomSet::ChooseBattleServer(GDI::EntityT
   LogLine("[MatchMaker] - ChooseBattleServer: {} region:{}", _servingServers.size(), _serviceCountries);
   for (const ServerEntry& e : _servingServers) {
     if (e.Stat->MapId != mapId.RawUid() || e.Stat->PlayingSessions > MaxPlayingSessions) continue;
-    return {e.Port, e.Host.empty() ? BattleServerHost : e.Host};
+    // A record that names no host, or only a loopback one ("localhost", a server started without
+    // BATTLE_HOST), would send players to their own machine: the service's own battle host is named.
+    const bool unreachable = e.Host.empty() || Common::Core::IsLoopbackHost(e.Host);
+    return {e.Port, unreachable ? BattleServerHost : e.Host};
   }
   return {NoServerForMapPort, BattleServerHost};
 }
@@ -230,7 +233,37 @@ std::optional<std::uint32_t> MatchMaker::RoomSet::GenerateNewSessionId() const {
   return std::nullopt;
 }
 
+std::size_t MatchMaker::RoomSet::SettleWrites(IBattleStorage& storage) {
+  std::size_t settled = 0;
+  for (auto it = _unsettled.begin(); it != _unsettled.end();) {
+    const std::uint32_t id = it->first;
+    const auto open = _matchSessions.find(id);
+    try {
+      if (open != _matchSessions.end()) {
+        storage.WriteMatchData(open->second->Data, Common::Core::EMatchWrite::Store,
+                               Common::Core::NextMatchWriteVersion());
+      } else {
+        storage.WriteMatchData(it->second, Common::Core::EMatchWrite::Remove,
+                               Common::Core::NextMatchWriteVersion());
+      }
+    } catch (const std::exception& error) {
+      // The store is still away: the rest wait for the next refresh.
+      Debug::LogError("[MatchMaker] - SettleWrites: session " + std::to_string(id) +
+                      " not written again yet: " + error.what());
+      break;
+    }
+    LogLine("[MatchMaker] - SettleWrites: session {} written again after a failed write{} region:{}", id,
+            open != _matchSessions.end() ? "" : " (removed, it was never opened)", _serviceCountries);
+    it = _unsettled.erase(it);
+    ++settled;
+  }
+  return settled;
+}
+
 std::size_t MatchMaker::RoomSet::PruneEndedSessions(std::chrono::system_clock::time_point utcNow) {
+  std::erase_if(_unsettled, [&](const auto& entry) {
+    return entry.second.MatchEndTime() + Common::Core::BattleStorageRedis::MatchKeepAfterEnd < utcNow;
+  });
   return std::erase_if(_matchSessions, [&](const auto& entry) {
     return entry.second->Data.MatchEndTime() + Common::Core::BattleStorageRedis::MatchKeepAfterEnd < utcNow;
   });
@@ -323,12 +356,18 @@ EMessageStatus MatchMaker::RoomSet::FindMatchForPlayer(
   BattleData joined = session->Data;
   joined.AddPlayerData(player);
   try {
-    battleStorage.SetMatchData(joined);
+    if (!battleStorage.WriteMatchData(joined, Common::Core::EMatchWrite::Store,
+                                      Common::Core::NextMatchWriteVersion()))
+      throw Lumora::InvalidOperationException("the store holds a later write of the session");
   } catch (const std::exception& error) {
     Debug::LogError("[MatchMaker] - FindMatchForPlayer: p:" + std::to_string(uid) + " session " +
                     std::to_string(joined.SessionId) + " not stored, the seat stays free: " + error.what());
+    // A stalled store still applies what it had received once it wakes, and the player was refused: the
+    // session is written again as committed (or removed, when it was never opened) once the store answers.
+    _unsettled[joined.SessionId] = std::move(joined);
     return EMessageStatus::ServerFail;
   }
+  _unsettled.erase(joined.SessionId);  // this write supersedes an earlier failed one
   session->Data = std::move(joined);
   if (newSession) _matchSessions[session->Data.SessionId] = session;
   _matchSettingRooms[key] = state;
@@ -428,6 +467,8 @@ void MatchMaker::UpdateBattles() {
       set->ReplaceBattleServers();
       pruned += set->PruneEndedSessions(utcNow);
     }
+    // The store answered the read: the writes it may have applied late are put right now.
+    for (auto& [key, set] : state.ByCountrySet) set->SettleWrites(*_battleStorage);
     if (pruned > 0)
       if (LogOn()) Log("[MatchMaker] - UpdateBattles: dropped " + std::to_string(pruned) + " ended sessions");
   } catch (const std::exception& error) {

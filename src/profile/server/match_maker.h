@@ -126,7 +126,7 @@ class MatchMaker final : public ::Korvane::Profile::Api::IMatchMakerApi {
     // The gathered servers become the serving ones; the old list is emptied and reused.
     void ReplaceBattleServers();
     // (0, "Offline") offline; (65535, host) without servers; (404, host) when none runs the map with at
-    // most 59999 sessions.
+    // most 59999 sessions. A chosen record without a host or with a loopback one gets BattleServerHost.
     Choice ChooseBattleServer(GDI::EntityType mapId) const;
     EMessageStatus FindMatchForPlayer(IMatchMakerClientApi* clientApi, IBattleStorage& battleStorage,
                                       std::uint16_t matchUid, EMapAppearance appearance,
@@ -140,6 +140,11 @@ class MatchMaker final : public ::Korvane::Profile::Api::IMatchMakerApi {
                                       std::optional<std::string_view> contractKey, std::int32_t clientHash);
     // Drops the sessions whose end passed more than the storage's keep ago; returns how many.
     std::size_t PruneEndedSessions(std::chrono::system_clock::time_point utcNow);
+    // Writes again every session whose last write failed (a stalled store may apply it when it wakes, with
+    // a player who was refused): the committed record, or a removal of a session never opened, each with a
+    // newer version. Stops at the first failure; returns how many were written.
+    std::size_t SettleWrites(IBattleStorage& storage);
+    std::size_t UnsettledWrites() const { return _unsettled.size(); }
 
     static std::int32_t GetMatchKeyForPlayer(const MatchInfo& matchInfo, std::uint8_t level);
 
@@ -160,6 +165,8 @@ class MatchMaker final : public ::Korvane::Profile::Api::IMatchMakerApi {
     std::unordered_map<std::uint32_t, std::shared_ptr<MatchDataClass>> _matchSessions;
     std::vector<ServerEntry> _servingServers;  // in refresh order
     std::vector<ServerEntry> _updatedServers;
+    // Session id -> the record whose write failed (its id and end time serve a removal).
+    std::unordered_map<std::uint32_t, BattleData> _unsettled;
   };
 
   // [SECTION] Match maker

@@ -215,6 +215,102 @@ TEST_F(MatchMakerService, AStoreDownDuringAStartLeavesSeatsAndPlayersAndAStartAf
   EXPECT_EQ(stored.GetPlayer(22).UserId, 22u);
 }
 
+// A battle server started without BATTLE_HOST registers "localhost": players elsewhere are sent to the
+// service's own battle host instead of to their own machine.
+TEST_F(MatchMakerService, ARecordWithALoopbackHostSendsPlayersToTheServicesBattleHost) {
+  struct Case {
+    const char* host;
+    const char* sentTo;
+  };
+  const Case cases[] = {{"localhost", "battle.example"}, {"127.0.0.1", "battle.example"},
+                        {"::1", "battle.example"},       {"", "battle.example"},
+                        {"10.0.0.1", "10.0.0.1"},        {"bs1.example", "bs1.example"}};
+  std::uint64_t uid = 21;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    ASSERT_TRUE(SharedRedis().FlushAll());
+    MatchMaker::Internal::ResetForTests();
+    ASSERT_TRUE(MatchMaker::SetBattleServerHostFromEnvironment());
+    matchMaker.reset();
+    Register(c.host, 9004, 0x8001);
+    Make(maker.get());
+    Frame();
+    ASSERT_EQ(Serving().size(), 1u);
+    ASSERT_EQ(Start(uid++, 0xC001), EMessageStatus::Ok);
+    EXPECT_EQ(lobby.Battle->Host, c.sentTo);
+    EXPECT_EQ(lobby.Battle->Port, 9004);
+  }
+}
+
+// The store freezes (SIGSTOP) during StartMatch: the writes it had received run when it wakes, after the
+// players were told ServerFail. The next refresh that reads the store writes the sessions again, so the
+// stored records hold no refused player, and a session that was never opened is gone.
+TEST_F(MatchMakerService, AFrozenStoreThatWakesKeepsNoRefusedPlayerInTheRecord) {
+  Common::Core::Testing::RedisTestServer own;
+  ASSERT_TRUE(own.Start());
+  Common::Core::GameStorageSettings::StorageSetting setting;
+  setting.Type = Common::Core::EStorageType::DB;
+  setting.SetLocation(own.Location());
+  // A short command time-out: each blocked write costs the test two of them.
+  BattleStorageRedis store(setting, std::nullopt, std::chrono::milliseconds(300));
+  for (const std::uint16_t map : {0x8001, 0x8003}) {
+    auto stat = std::make_shared<BattleServerStat>();
+    stat->LastUpdateUTCTicks = Clock().UtcNowUnixMilliseconds() + 60000;  // alive through the test
+    stat->ExternalPort = stat->Port = map == 0x8001 ? 9004 : 9005;
+    stat->MapId = map;
+    stat->BattleHost = "10.0.0.1";
+    stat->Status = std::string(BattleServerStat::StatusActive);
+    auto task = store.SetOneBattleServer("10.0.0.1:" + std::to_string(stat->Port) + ":default", stat);
+    AwaitWithoutGameTime([&] { return task.IsCompleted(); });
+    ASSERT_TRUE(task.IsCompletedSuccessfully());
+  }
+  Make(&store);
+  Frame();
+  ASSERT_EQ(Serving().size(), 2u);
+  ASSERT_EQ(Start(21, 0xC001), EMessageStatus::Ok);
+  const std::uint32_t open = lobby.Battle->SessionId;
+
+  Platform::LogCapture log;
+  own.Pause();
+  EXPECT_EQ(Start(22, 0xC001), EMessageStatus::ServerFail) << "would join the open session";
+  EXPECT_EQ(Start(23, 0xC003), EMessageStatus::ServerFail) << "would open a new session";
+  std::optional<std::uint32_t> neverOpened;
+  for (const auto& line : log.Messages()) {
+    const std::string mark = "p:23 Create New Session: ";
+    if (const auto at = line.find(mark); at != std::string::npos)
+      neverOpened = static_cast<std::uint32_t>(std::stoul(line.substr(at + mark.size())));
+  }
+  ASSERT_TRUE(neverOpened.has_value()) << "the new session's id is logged";
+  auto* set = MatchMaker::Internal::RoomSetFor("default");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->UnsettledWrites(), 2u);
+
+  // The store wakes and runs what it had received: the refused players are in its records now.
+  own.Resume();
+  auto check = own.Connect();
+  Common::Core::BattleData stored;
+  const auto holds = [&](std::uint32_t session, std::uint64_t uid) {
+    return store.GetMatchData(session, stored) && stored.GetPlayer(uid).UserId == uid;
+  };
+  AwaitWithoutGameTime([&] { return holds(open, 22) && holds(*neverOpened, 23); });
+  EXPECT_TRUE(holds(open, 22) && holds(*neverOpened, 23)) << "the held-up writes ran when the store woke";
+
+  // The next refresh (every 5 s) reads the store and writes the two sessions again.
+  for (int i = 0; i < 55 && set->UnsettledWrites() > 0; ++i) Frame();
+  EXPECT_EQ(set->UnsettledWrites(), 0u);
+  ASSERT_TRUE(store.GetMatchData(open, stored));
+  EXPECT_EQ(stored.GetPlayer(21).UserId, 21u);
+  EXPECT_EQ(stored.GetPlayer(22).UserId, 0u) << "the refused player is not in the record";
+  EXPECT_FALSE(store.GetMatchData(*neverOpened, stored)) << "the session never opened is gone";
+  EXPECT_EQ(set->MatchSessions().size(), 1u);
+
+  // The refused player asks again and gets in: the reply and the record agree again.
+  ASSERT_EQ(Start(22, 0xC001), EMessageStatus::Ok);
+  EXPECT_EQ(lobby.Battle->SessionId, open);
+  EXPECT_TRUE(holds(open, 22));
+  EXPECT_TRUE(holds(open, 21));
+}
+
 TEST_F(MatchMakerService, OnlyOneRefreshLoopRunsPerProcess) {
   Make(maker.get());
   EXPECT_TRUE(MatchMaker::Internal::UpdaterRunning());

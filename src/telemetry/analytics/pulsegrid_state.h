@@ -13,10 +13,10 @@
 
 #include "framework/config/guid.h"
 #include "framework/logger.h"
-#include "telemetry/analytics/pulsegrid_integration.h"
 #include "platform/component.h"
 #include "platform/log_output.h"
 #include "platform/task.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
 
 namespace Korvane::Integrations::Pulsegrid {
 
@@ -48,6 +48,10 @@ struct ClientState {
   // Transport
   bool CanRemoveCache = false;
   int InFlight = 0;
+  // The envelopes of the sends in flight (each owned by its send task); emptied once kept at exit.
+  std::vector<std::string*> InFlightMessages;
+  // Set at the quit: the process ends before any request could complete, so events go to the cache.
+  bool Ending = false;
   std::deque<PendingSend> Queued;   // waiting for a free send slot
   std::deque<std::string> Unsaved;  // cache write failed; retried by the next resend pass
   std::uint64_t DroppedCacheFull = 0;

@@ -64,9 +64,9 @@ LootReward Soft(std::int32_t amount) {
 }
 
 const GDI::EntityType OnboardingMatch = GDI::EntityType::FromUid(50945);
-const GDI::EntityType EasyBox = GDI::EntityType::FromUid(45824);
+const GDI::EntityType EasyBox = GDI::EntityType::FromUid(45828);
 const GDI::EntityType FirstRifle = GDI::EntityType::FromUid(4353);
-const GDI::EntityType SeveralRewardsBox = GDI::EntityType::FromUid(45312);
+const GDI::EntityType SeveralRewardsBox = GDI::EntityType::FromUid(45315);
 
 // A condition reward in a box of several rewards (its popup opens), holding two more of that box.
 LootReward BoxReward() {

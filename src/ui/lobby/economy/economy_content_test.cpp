@@ -304,7 +304,7 @@ TEST_F(EconomyContentTest, TheBattleRewardsPopupListsEachItemInTheViewOfItsKind)
   ASSERT_NE(popup->_scroll.Get(), nullptr);
   ASSERT_NE(popup->_rewardPrefab.Get(), nullptr);
   EXPECT_FALSE(popup->IsOpened());
-  constexpr GDI::EntityType MatchTimerBox{0xB100};
+  constexpr GDI::EntityType MatchTimerBox{0xB103};
   Profile::Loot::LootReward reward{};
   reward.Add(LootItem(GDI::EResource::MoneySoft, 50));
   reward.Add(LootItem(RewardType::Lootbox, MatchTimerBox, 2));
