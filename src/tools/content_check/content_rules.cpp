@@ -448,6 +448,8 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.AuthorizationView", "ContinueWithFB", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.AuthorizationView", "ContinueWithPlayGames", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.UI.GameMenuWindow", "OpenBackpack", Self, ""},
+    {"Korvane.View.UI.GameSettingsWindow", "OpenTermOfServices", Field, "_termsOfServices"},
+    {"Korvane.View.UI.GameSettingsWindow", "OpenPrivacyPolicy", Field, "_privacyPolicy"},
     {"Korvane.View.UI.GamePauseMenu", "PauseMenuOpenSettings", ManagerField, "_gameSettings"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOnline"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOffline"},

@@ -153,6 +153,10 @@ TEST_F(LobbySceneSettingsTest, TheLobbysSettingsWindowIsLeftAndItsSupportPageOpe
 
   tap(open);
   Platform::Transform& window = settings->gameObject()->transform();
+  EXPECT_TRUE(Find(window, {"Settings"})->activeSelf()) << "the common page first";
+  tap(Find(window, {"Tabs", "AccountTab"}));
+  EXPECT_FALSE(Find(window, {"Settings"})->activeSelf());
+  ASSERT_TRUE(Find(window, {"AccountPage"})->activeSelf()) << "the account and support page";
   ASSERT_NE(settings->_sendEmailPopup.Get(), nullptr);
   ASSERT_NE(settings->_chooseProfilePopup.Get(), nullptr);
   ASSERT_NE(settings->_termsOfServices.Get(), nullptr);
@@ -168,13 +172,16 @@ TEST_F(LobbySceneSettingsTest, TheLobbysSettingsWindowIsLeftAndItsSupportPageOpe
                         Form{"PrivacyButton", settings->_privacyPolicy.Get()->gameObject()}}) {
     SCOPED_TRACE(f.opener);
     ASSERT_NE(f.form, nullptr);
-    tap(Find(window, {"Support", f.opener}));
+    tap(Find(window, {"AccountPage", "Support", f.opener}));
     EXPECT_TRUE(f.form->activeInHierarchy());
     tap(Find(f.form->transform(), {"CloseButton"}));
     EXPECT_FALSE(f.form->activeSelf());
   }
   EXPECT_EQ(Find(window, {"UserReportingPopup"})->GetComponent<UserReportingPopup>()->State(),
             UserReportingPopup::UserReportingState::Idle);
+  tap(Find(window, {"Tabs", "GraphicsTab"}));
+  EXPECT_TRUE(Find(window, {"Settings"})->activeSelf());
+  EXPECT_FALSE(Find(window, {"AccountPage"})->activeSelf());
   Platform::Input::ResetForTests();
 }
 

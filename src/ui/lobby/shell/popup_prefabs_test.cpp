@@ -184,6 +184,10 @@ TEST_F(PopupPrefabsTest, WindowTemplatesFillTheEmptyWindowFieldsOfTheirClassAndO
     EXPECT_EQ(it->Window->gameObject()->name, name);
     EXPECT_EQ(it->Window->gameObject()->transform().parent(), &lobby->gameObject()->transform());
   }
+  // One copy of the team desktop's template fills both fields of its class: the desktop of team mode is
+  // also the matches map.
+  ASSERT_NE(lobby->_teamDesktop.Get(), nullptr);
+  EXPECT_EQ(lobby->MatchesMapWindow(), lobby->_teamDesktop.Get());
   lobby->OpenWindow(lobby->StatisticsWindow(), std::string("tab 0"));
   Frame();
   EXPECT_EQ(lobby->CurrentViewWindow(), lobby->StatisticsWindow());
