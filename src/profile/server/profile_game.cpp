@@ -23,6 +23,7 @@
 #include "messaging/resend_messages_stack.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "platform/run_seed.h"
 #include "profile/server/local_battle_profile_api.h"
 #include "profile/server/match_maker.h"
 #include "profile/server/match_maker_cache.h"
@@ -529,11 +530,11 @@ void Game::SetDeviceProfileId(std::uint64_t value) {
 }
 
 std::uint64_t Game::GenerateNewUid() {
-  // The first 8 bytes of a random (version 4) GUID, sign bit cleared.
-  static std::random_device device;
+  // The first 8 bytes of a random (version 4) GUID, sign bit cleared; from the run's seed when there is one.
+  static std::mt19937_64 engine(Platform::RunSeed::For("Game.Uid"));
   std::uint64_t id = 0;
   do {
-    const std::uint64_t bits = std::uint64_t{device()} << 32 | device();
+    const std::uint64_t bits = engine();
     id = bits & 0x7FFFFFFFFFFFFFFFull;
   } while (id < MinDeviceProfileId);
   LogProfile("[Game] - GenerateNewUid: Generated Id " + std::to_string(id));

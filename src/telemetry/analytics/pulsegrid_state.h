@@ -15,6 +15,7 @@
 #include "framework/logger.h"
 #include "platform/component.h"
 #include "platform/log_output.h"
+#include "platform/run_seed.h"
 #include "platform/task.h"
 #include "telemetry/analytics/pulsegrid_integration.h"
 
@@ -66,7 +67,7 @@ struct ClientState {
   TextBuffer EnvelopeScratch;  // the envelope being written; reused so an event allocates no texts
   std::string LineScratch;     // the log line of an event that cannot be sent
 
-  std::mt19937_64 Random{std::random_device{}()};
+  std::mt19937_64 Random{::Platform::RunSeed::For("Pulsegrid")};  // the run's seed, else entropy
 };
 
 ClientState& State();

@@ -297,6 +297,8 @@ constexpr EmptyAllowed EmptyAllowedTable[] = {
     // Lobby.
     {"Korvane.View.UI.LobbyLookAround", "Camera", Always, "set in the scene or by the home screen"},
     {"Korvane.View.UI.LobbyLookAround", "LookAt", Always, "set in the scene or by the home screen"},
+    {"Korvane.View.UI.ViewModels.EquipmentViewModel", "_srollEquipment", Always,
+     "the armour card's vertical list glides back only when the card has one"},
     {"Korvane.View.UI.ViewModels.WeaponViewModel", "_weapon3DModel", Always,
      "the holder of the weapon's model may be absent"},
     {"Korvane.View.UI.UINotificationBinder", "_entityTypeSource.Component", Always,
@@ -431,6 +433,7 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.UI.ArsenalTempWeaponWindow", "GoToArsenal", ManagerField, "_arsenalWindow"},
     {"Korvane.View.UI.ViewModels.WeaponViewModel", "UpgradeWeapon", ManagerField, "_arsenalItemWindow"},
     {"Korvane.View.UI.ViewModels.WeaponViewModel", "UpgradeWeapon", ManagerField, "_arsenalTempWeaponWindow"},
+    {"Korvane.View.UI.ViewModels.WeaponViewModel", "OpenPreviewWindow", ManagerField, "_arsenalPreviewWindow"},
     {"Korvane.View.UI.ViewModels.RewardViewModel", "OpenTempWeaponPreviewWindow", ManagerField,
      "_arsenalTempWeaponWindow"},
     {"Korvane.View.UI.ViewModels.RewardViewModel", "OpenLootBoxPreviewWindow", Class,
