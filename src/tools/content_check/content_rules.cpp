@@ -364,6 +364,17 @@ constexpr OptionalCommand OptionalCommandTable[] = {
     {"Korvane.View.UI.ViewModels.LootBoxViewModel", "OpenBox", "the buy-box popup's confirmed action"},
     {"Korvane.View.UI.SkinsWindow", "SetFilterBoughtFirst",
      "the filter is the property FilterBoughtFirst, which a toggle writes"},
+    {"Korvane.View.UI.GlobalMapWindow", "SelectLevelProgression",
+     "each level row's click calls it with the row's level (the rows are made from a data-store template)"},
+    {"Korvane.View.UI.GlobalMapWindow", "SelectRankProgression",
+     "each rank row's click calls it with the row's rank (the rows are made from a data-store template)"},
+    {"Korvane.View.UI.LeaderboardsWindow", "SelectBoard",
+     "each board button's click calls it with its own object (the buttons are made from a data-store "
+     "template)"},
+    {"Korvane.View.UI.ContractsWindow", "OpenRewardInfo",
+     "takes a reward-line marker's index, which no widget of the one marker template can give; the "
+     "marker's click claims"},
+    {"Korvane.View.UI.ContractViewModel", "OpenRewardInfo", "does nothing"},
 };
 
 constexpr CardField CardFieldTable[] = {
@@ -433,7 +444,8 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.UI.ArsenalTempWeaponWindow", "GoToArsenal", ManagerField, "_arsenalWindow"},
     {"Korvane.View.UI.ViewModels.WeaponViewModel", "UpgradeWeapon", ManagerField, "_arsenalItemWindow"},
     {"Korvane.View.UI.ViewModels.WeaponViewModel", "UpgradeWeapon", ManagerField, "_arsenalTempWeaponWindow"},
-    {"Korvane.View.UI.ViewModels.WeaponViewModel", "OpenPreviewWindow", ManagerField, "_arsenalPreviewWindow"},
+    {"Korvane.View.UI.ViewModels.WeaponViewModel", "OpenPreviewWindow", ManagerField,
+     "_arsenalPreviewWindow"},
     {"Korvane.View.UI.ViewModels.RewardViewModel", "OpenTempWeaponPreviewWindow", ManagerField,
      "_arsenalTempWeaponWindow"},
     {"Korvane.View.UI.ViewModels.RewardViewModel", "OpenLootBoxPreviewWindow", Class,
@@ -709,8 +721,8 @@ void FillLobby(const View::UI::Lobby& lobby, std::vector<FilledField>& filled) {
       TakePopup(centre->_specialOfferPopup, *centre, "_specialOfferPopup", *source, filled);
     }
   }
-  // Lobby::InstantiateWindows: each window copy goes to the first empty window field declared with its
-  // class; the development templates only in development builds.
+  // Lobby::InstantiateWindows: each window copy goes to every empty window field declared with its class
+  // (the team desktop is also the matches map); the development templates only in development builds.
   std::vector<View::UI::Lobby::WindowField> fields = lobby.WindowFields();
   std::vector<const Platform::GameObject*> sources;
   for (const auto& prefab : lobby._windowPrefabs) sources.push_back(prefab.Get());
@@ -726,7 +738,6 @@ void FillLobby(const View::UI::Lobby& lobby, std::vector<FilledField>& filled) {
       if (field.Window != nullptr || info->Name() != field.DeclaredClass) continue;
       field.Window = const_cast<Lumora::UI::UIWindow*>(window);
       filled.push_back({&lobby, field.Name, source});
-      break;
     }
   }
 }
