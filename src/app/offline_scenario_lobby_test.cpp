@@ -121,7 +121,7 @@ std::int64_t ClaimedHardMoney() {
       sum += item.Value;
   return sum;
 }
-constexpr std::uint16_t TimerBox = 45312;  // the bronze box, opened by its timer
+constexpr std::uint16_t TimerBox = 45315;  // the bronze box, opened by its timer
 
 // Every timer slot holds a box still counting down, so that a play asks about the slots first; and the
 // first board's reward waits.
