@@ -30,6 +30,7 @@
 #include "ui/lobby/shell/choose_profile_popup_view.h"
 #include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/global_map_window.h"
 #include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
@@ -525,8 +526,10 @@ TEST_F(PopupPrefabsTest, EveryQuestionOfTheShellShowsItsTextsAndAnswersThroughIt
     SCOPED_TRACE(window->gameObject()->name + "/" + q.path);
     auto* popup = Child(*window, q.path).GetComponent<ChoosePopupView>();
     ASSERT_NE(popup, nullptr);
-    // Shown in its window, as its screen shows it.
+    // Shown in its window, as its screen shows it: the map's questions in its match tab, which a picked
+    // location shows.
     lobby->OpenWindow(window);
+    if (auto* map = dynamic_cast<GlobalMapWindow*>(window)) map->SelectMap(0);
     Frames(3);
     int left = 0;
     int right = 0;
