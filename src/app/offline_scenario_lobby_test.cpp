@@ -5,8 +5,10 @@
 // through its shipped buttons. The run exits 0 with every line passed, and the saved profile shows what
 // the walk changed: the new name, the daily reward, the weapon bought and the one upgraded, the armour
 // piece and the skin bought and worn, the league box paid, the consumable pack bought in the classic
-// arsenal, the head skin bought and worn, the contract claimed, and a "new" badge gone once seen. Analytics
-// go to a closed loopback port; every wait is bounded.
+// arsenal, the head skin bought and worn, the contract claimed, and a "new" badge gone once seen. The
+// walk's shell roads then leave the settings, claim a leaderboard reward, meet the offline contract
+// reset, answer the global map's armour warning both ways and ask about the full timer slots, each match
+// left through its pause menu. Analytics go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,8 @@
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
 #include "gamedata/loot_info.h"
+#include "gamedata/match_info.h"
+#include "gamedata/match_rewards.h"
 #include "gamedata/quests_info.h"
 #include "messaging/config_serializer.h"
 #include "profile/store/player_profile.h"
@@ -40,10 +44,11 @@ namespace fs = std::filesystem;
 namespace Store = Korvane::Profile::Store;
 
 // Wall-clock bounds on a loaded sanitizer build. The stepped clock plays scenarios 0 and 1 in well under a
-// minute each, and the walk's four minutes of pauses and waits (they run on it too) in seconds.
+// minute each, and the walk's five minutes of pauses and waits (they run on it too) in seconds, with two
+// matches loaded and left.
 constexpr auto FirstTimeout = 180s;
 constexpr auto ReturnTimeout = 120s;
-constexpr auto LobbyTimeout = 180s;
+constexpr auto LobbyTimeout = 300s;
 // Fixed seeds, one per scenario: the same draws in every run, so a failure seen once plays again.
 constexpr const char* Seeds[] = {"7", "3", "13"};
 
@@ -91,6 +96,57 @@ constexpr std::uint8_t SeasonedLevel = 5;
 constexpr std::uint32_t SeasonedSoftMoney = 7500;
 constexpr std::uint32_t SeasonedHardMoney = 100;  // the league box costs 60
 
+// [SECTION] The shell's roads: what the seasoned player holds for them
+
+// The board the leaderboards window shows first (the multiplayer group's boards, the shortest period
+// first), whose finished period left the reward of its second league waiting to be claimed.
+const Korvane::GDI::Matches::LeaderboardInfo* FirstMultiplayerBoard() {
+  const Korvane::GDI::Matches::MatchGroupInfo* group = Korvane::GDI::MatchesGdInfoSection::MultiplayerGroup();
+  const Korvane::GDI::Matches::LeaderboardInfo* first = nullptr;
+  for (const Korvane::GDI::Matches::LeaderboardInfo* board : group->Leaderboards()) {
+    if (board == nullptr || board->Settings == nullptr) continue;
+    if (first == nullptr || board->Period < first->Period) first = board;
+  }
+  return first;
+}
+constexpr std::int32_t WaitingLeague = 1;
+
+// The hard money that league's rewards pay when claimed.
+std::int64_t ClaimedHardMoney() {
+  const Korvane::GDI::Matches::ScoreGroup& league = FirstMultiplayerBoard()->Settings->Rewards[WaitingLeague];
+  std::int64_t sum = 0;
+  for (const Korvane::GDI::Loot::LootItem& item : {league.Reward1, league.Reward2, league.Reward3})
+    if (item.Reward == Korvane::GDI::Loot::RewardType::Resource &&
+        item.Resource() == Korvane::GDI::EResource::MoneyHard)
+      sum += item.Value;
+  return sum;
+}
+constexpr std::uint16_t TimerBox = 45315;  // the bronze box, opened by its timer
+
+// Every timer slot holds a box still counting down, so that a play asks about the slots first; and the
+// first board's reward waits.
+void SeasonForTheShellRoads(Store::PlayerProfile& profile) {
+  Store::LootStore& loot = profile.LootMut();
+  for (std::int32_t i = 0; i < loot.AvailableTimerSlots(); ++i) {
+    if (!loot.GetTimerBox(i).IsNone()) continue;
+    Store::LootStore::BoxStore box;
+    box.Type = Korvane::GDI::EntityType(TimerBox);
+    box.SetRewardsCount(1);
+    box.SetTargetTime(
+        Lumora::DateTime(Store::ProfileTime::UtcNow().Ticks + 6 * 3600 * Lumora::DateTime::TicksPerSecond,
+                         Lumora::DateTimeKind::Utc));
+    ASSERT_TRUE(box.IsTimer());
+    loot.SetTimerBox(i, box);
+  }
+  ASSERT_FALSE(loot.HaveAvailableTimerLootboxSlot());
+  const Korvane::GDI::Matches::LeaderboardInfo* board = FirstMultiplayerBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_GT(board->Settings->Rewards.size(), static_cast<std::size_t>(WaitingLeague));
+  const int slot = board->Settings->Id.Element() & 15;
+  profile.MatchesMut()._multiplayerLeaderboardsReadyRewards |= std::uint64_t(WaitingLeague + 1) << (4 * slot);
+  ASSERT_EQ(profile.Matches().GetLeaderboardReward(board->Settings->Id), WaitingLeague);
+}
+
 void Season(const fs::path& data) {
   Store::PlayerProfile profile = Saved(data);
   const Korvane::GDI::GDInfo& info = Store::CurrentInfo();
@@ -116,6 +172,7 @@ void Season(const fs::path& data) {
     box.SetTargetTime(Store::ProfileTime::UtcNow());
     profile.LootMut().SetSpecialOfferBox(i, box);
   }
+  SeasonForTheShellRoads(profile);
   Lumora::AsyncApi::ConfigSerializer serializer;
   std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
   const std::int32_t count = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::WriteProfile(
@@ -241,9 +298,11 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
           entry.Resource() == Korvane::GDI::EResource::MoneyHard)
         contractHard = std::max(contractHard, static_cast<std::uint32_t>(entry.Value));
   }
+  // The claimed leaderboard reward added its hard money too.
   const std::uint32_t paidBack = after.Resources().HardMoney() + box->OpenPrice.Amount;
-  EXPECT_GE(paidBack, before.Resources().HardMoney()) << "the league box paid";
-  EXPECT_LE(paidBack, before.Resources().HardMoney() + contractHard) << "the league box paid";
+  const auto claimed = static_cast<std::uint32_t>(ClaimedHardMoney());
+  EXPECT_GE(paidBack, before.Resources().HardMoney() + claimed) << "the league box paid";
+  EXPECT_LE(paidBack, before.Resources().HardMoney() + claimed + contractHard) << "the league box paid";
   const auto* pack = dynamic_cast<const Korvane::GDI::Perks::Consumables::ConsumablePackInfo*>(
       Korvane::GDI::EntityType(Medkits3).Info());
   ASSERT_NE(pack, nullptr);
@@ -283,6 +342,30 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   EXPECT_NE(after.Resources().SoftMoney(), before.Resources().SoftMoney()) << "the daily reward was paid";
   EXPECT_EQ(after.Loot().DailyRewardIndex, static_cast<std::uint8_t>(before.Loot().DailyRewardIndex + 1))
       << "the daily reward was claimed";
+
+  // [SECTION] The shell's roads
+  EXPECT_TRUE(walk.LogContains("[TestScenarioRunner]: shell roads finished")) << walk.Log();
+  for (const char* shown :
+       {"GameSettingsWindow shown", "SendEmailPopup shown", "SendEmailPopup hidden",
+        "GameSettingsWindow hidden", "ControlCentreWindow shown", "ClaimPopup shown", "ClaimPopup hidden",
+        "NoConnectionPopup shown", "ResetPopup hidden", "MatchTab shown", "UpgradeArmorPopup shown",
+        "UpgradeArmorPopup hidden", "ArsenalWindow shown", "LootSlotsPopup shown", "LootSlotsPopup hidden"})
+    EXPECT_TRUE(walk.LogContains(std::string("ProcessExpect (") + shown + "): result True")) << shown;
+  EXPECT_TRUE(walk.LogContains("[TestScenarioRunner]: global map match loaded"));
+  EXPECT_TRUE(walk.LogContains("[TestScenarioRunner]: match with every slot taken loaded"));
+  const Korvane::GDI::Matches::LeaderboardInfo* board = FirstMultiplayerBoard();
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(before.Matches().IsLeaderboardRewardReady(board->Settings->Id));
+  EXPECT_FALSE(after.Matches().IsLeaderboardRewardReady(board->Settings->Id)) << "the reward claimed";
+  // Offline the reset never reached the server: the contracts still running keep their conditions.
+  int runningContracts = 0;
+  for (std::int32_t i = 1; i < 6; ++i) {
+    const Store::QuestsStore::QuestData& was = before.Quests().ContractsCuba.Items[i];
+    if (was.Uid() == 0 || was.IsOnCooldown()) continue;
+    ++runningContracts;
+    EXPECT_EQ(after.Quests().ContractsCuba.Items[i].Uid(), was.Uid()) << "slot " << i;
+  }
+  EXPECT_GT(runningContracts, 0);
   fs::remove_all(data);
 }
 

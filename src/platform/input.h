@@ -12,6 +12,7 @@ namespace Platform {
 
 enum class KeyCode : std::uint16_t {
   None = 0,
+  Escape = 27,  // also the phone's back key
   Space = 32,
   A = 97,
   D = 100,

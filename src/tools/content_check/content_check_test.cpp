@@ -234,15 +234,17 @@ TEST_F(ContentCheckTest, CardTemplatesOfAListOfferTheirCommands) {
   const std::string list =
       R"({"_source": {"Component": )" + Ref("Cards", Contract) +
       R"(, "MemberName": "DescriptionKey"}, "_container": "Cards/Content", "_prefab": "Cards/Card"})";
+  constexpr const char* Reward = "Korvane.View.UI.ViewModels.RewardViewModel";
   Template("Cards", Object("Cards", {Component(Contract, R"({"_rewardViewModel": "Cards/Content"})")},
                            {Object("Content", {}),
-                            Object("Card", {Component(Contract, R"({"_rewardViewModel": "Cards/Content"})")},
-                                   {Button("Claim", "Cards/Card", Contract, "ClaimReward")}),
+                            Object("Card", {Component(Reward)},
+                                   {Button("Info", "Cards/Card", Reward, "OpenLootBoxPreviewWindow")}),
                             Object("List", {Component("Lumora.Binding.CollectionBinder", list)})}));
   const std::vector<std::string> lines = Check();
   EXPECT_EQ(About(lines, "Cards/Card"),
-            std::vector<std::string>{"ui/assets/Cards.json: Cards/Card: ContractViewModel.OpenRewardInfo: "
-                                     "unbound choice: no button calls it"});
+            std::vector<std::string>{
+                "ui/assets/Cards.json: Cards/Card: RewardViewModel.OpenTempWeaponPreviewWindow: "
+                "unbound choice: no button calls it"});
   EXPECT_TRUE(About(lines, "Cards").empty())
       << "a view model that is no card, window or popup needs no buttons";
 }

@@ -364,6 +364,17 @@ constexpr OptionalCommand OptionalCommandTable[] = {
     {"Korvane.View.UI.ViewModels.LootBoxViewModel", "OpenBox", "the buy-box popup's confirmed action"},
     {"Korvane.View.UI.SkinsWindow", "SetFilterBoughtFirst",
      "the filter is the property FilterBoughtFirst, which a toggle writes"},
+    {"Korvane.View.UI.GlobalMapWindow", "SelectLevelProgression",
+     "each level row's click calls it with the row's level (the rows are made from a data-store template)"},
+    {"Korvane.View.UI.GlobalMapWindow", "SelectRankProgression",
+     "each rank row's click calls it with the row's rank (the rows are made from a data-store template)"},
+    {"Korvane.View.UI.LeaderboardsWindow", "SelectBoard",
+     "each board button's click calls it with its own object (the buttons are made from a data-store "
+     "template)"},
+    {"Korvane.View.UI.ContractsWindow", "OpenRewardInfo",
+     "takes a reward-line marker's index, which no widget of the one marker template can give; the "
+     "marker's click claims"},
+    {"Korvane.View.UI.ContractViewModel", "OpenRewardInfo", "does nothing"},
 };
 
 constexpr CardField CardFieldTable[] = {
@@ -452,6 +463,8 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.AuthorizationView", "ContinueWithFB", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.AuthorizationView", "ContinueWithPlayGames", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.UI.GameMenuWindow", "OpenBackpack", Self, ""},
+    {"Korvane.View.UI.GameSettingsWindow", "OpenTermOfServices", Field, "_termsOfServices"},
+    {"Korvane.View.UI.GameSettingsWindow", "OpenPrivacyPolicy", Field, "_privacyPolicy"},
     {"Korvane.View.UI.GamePauseMenu", "PauseMenuOpenSettings", ManagerField, "_gameSettings"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOnline"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOffline"},
@@ -713,8 +726,8 @@ void FillLobby(const View::UI::Lobby& lobby, std::vector<FilledField>& filled) {
       TakePopup(centre->_specialOfferPopup, *centre, "_specialOfferPopup", *source, filled);
     }
   }
-  // Lobby::InstantiateWindows: each window copy goes to the first empty window field declared with its
-  // class; the development templates only in development builds.
+  // Lobby::InstantiateWindows: each window copy goes to every empty window field declared with its class
+  // (the team desktop is also the matches map); the development templates only in development builds.
   std::vector<View::UI::Lobby::WindowField> fields = lobby.WindowFields();
   std::vector<const Platform::GameObject*> sources;
   for (const auto& prefab : lobby._windowPrefabs) sources.push_back(prefab.Get());
@@ -730,7 +743,6 @@ void FillLobby(const View::UI::Lobby& lobby, std::vector<FilledField>& filled) {
       if (field.Window != nullptr || info->Name() != field.DeclaredClass) continue;
       field.Window = const_cast<Lumora::UI::UIWindow*>(window);
       filled.push_back({&lobby, field.Name, source});
-      break;
     }
   }
 }

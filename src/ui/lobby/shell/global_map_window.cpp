@@ -252,14 +252,17 @@ Platform::Task<void> GlobalMapWindow_MatchTab::PlayRoutine() {
   auto* lobby = dynamic_cast<Lobby*>(GameView::Lobby());
   const Platform::ObjectRef<Lobby> lobbyRef(lobby);
   const auto ignored = std::make_shared<bool>(false);
-  // Waits while one of the popups shows; false when the tab went meanwhile.
+  // Waits while one of the popups is on screen; false when the tab went meanwhile. A popup of a hidden
+  // window counts as closed (the map left with a warning up ends the press), so the routine never
+  // waits on a question the player cannot see.
   const auto waitWhile =
       [self](std::vector<Platform::ObjectRef<ChoosePopupView>> popups) -> Platform::Task<bool> {
     for (;;) {
       if (self.Get() == nullptr) co_return false;
       bool shown = false;
       for (const auto& popup : popups)
-        if (const ChoosePopupView* view = popup.Get(); view != nullptr && view->gameObject()->activeSelf())
+        if (const ChoosePopupView* view = popup.Get();
+            view != nullptr && view->gameObject()->activeInHierarchy())
           shown = true;
       if (!shown) co_return true;
       co_await Platform::NextFrame();
@@ -326,6 +329,14 @@ Platform::Task<void> GlobalMapWindow_MatchTab::PlayRoutine() {
   Lobby* target = lobbyRef.Get();
   if (tab == nullptr || tab->_selectedMatch == nullptr || profile == nullptr || target == nullptr) co_return;
   target->StartMatch(profile->Info().Uid, tab->_selectedMatch->Type());
+}
+
+void GlobalMapWindow_MatchTab::OnDisable() {
+  // The map is leaving the screen: its questions go with it, so a later show starts clean.
+  for (const Platform::ObjectRef<ChoosePopupView>* popup :
+       {&_upgradeArmor, &_upgradeWeapon, &_upgradeModules})
+    if (ChoosePopupView* view = popup->Get()) view->Close();
+  APropertyBindableBehaviour::OnDisable();
 }
 
 void GlobalMapWindow_MatchTab::Describe(Platform::ClassBuilder<GlobalMapWindow_MatchTab>& c) {

@@ -96,6 +96,9 @@ class GlobalMapWindow_MatchTab final : public Lumora::Binding::APropertyBindable
 
   static void Describe(Platform::ClassBuilder<GlobalMapWindow_MatchTab>& c);
 
+ protected:
+  void OnDisable() override;
+
  private:
   Platform::Task<void> PlayRoutine();
   std::uint8_t MapIndex() const;

@@ -23,6 +23,7 @@
 #include "network/network_manager.h"
 #include "platform/clock.h"
 #include "platform/debug_panel.h"
+#include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/object_search.h"
 #include "platform/preferences.h"
@@ -264,13 +265,16 @@ void Lobby::InstantiateWindow(const Platform::GameObject& source) {
   auto* window = copy->GetComponent<Lumora::UI::UIWindow>();
   const Platform::ClassInfo* info =
       window != nullptr ? Platform::ComponentCatalogue().ClassOf(*window) : nullptr;
+  // Every empty field of the class takes the copy: the team desktop is also the matches-map window.
+  bool taken = false;
   for (const WindowSlot& slot : WindowSlots()) {
     Platform::ObjectRef<Lumora::UI::UIWindow>& field = this->*slot.Field;
     if (info != nullptr && !field && info->Name() == slot.DeclaredClass) {
       field = window;
-      return;
+      taken = true;
     }
   }
+  if (taken) return;
   // A copy no field takes is still a window of this lobby (opened by its own callers), but say so: a
   // template listed twice or a class no field declares is usually an authoring slip.
   Debug::LogWarning("[Lobby] - InstantiateWindows: no empty window field takes " + copy->name);
@@ -400,6 +404,10 @@ void Lobby::Update() {
   UIManager::Update();
   if (!_startFinished) return;
   UpdateLogForwarding();
+  // The phone's back key goes back one window, as every window's back button does; the home screen has
+  // nothing to go back to.
+  if (Platform::Input::GetKeyDown(Platform::KeyCode::Escape) && !IsOnDesktop() && CurrentWindow() != nullptr)
+    Back();
 
   const bool online = LobbyRoot::IsOnline();
   if (online != _previousOnline) {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/common_game.h"
 #include "core/content_loader.h"
 #include "framework/logger.h"
 #include "game/game_view_test_support_test.h"
+#include "gamedata/localization.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "platform/ui_selectable.h"
@@ -75,6 +77,7 @@ class LobbyShellTest : public GameViewTest {
     View::UI::LobbyRoot::Internal::Online = true;
   }
   void TearDown() override {
+    Common::Engine::Game::LocalizerFunc = nullptr;
     Platform::SceneAssets::SetLoader(nullptr);
     View::UI::LobbyRoot::Internal::ResetForTests();
     GameViewTest::TearDown();
@@ -117,6 +120,16 @@ class LobbyShellTest : public GameViewTest {
     Platform::Folders::SetStreamingAssetsPath(
         (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Common::Core::BuiltInContentLoader::InstallAssetLoader();
+  }
+  // The shipped English tables behind both lookups, as the game view installs them: a bound text that
+  // shows a key, or nothing, shows it here too.
+  void UseShippedTexts() {
+    itemViews->tables = GDI::LocalizationInfo::CreateBuiltIn();
+    GDI::LocalizationInfo* tables = itemViews->tables.get();
+    Lumora::Binding::ABinder::LocalizerFunc = [tables](const std::string& key) {
+      return tables->GetString(key);
+    };
+    Common::Engine::Game::LocalizerFunc = Lumora::Binding::ABinder::LocalizerFunc;
   }
   bool Blackout() const { return view->_blackOut->activeSelf(); }
   // Every log module and trace on, and the lobby's class-wide state as at program start.

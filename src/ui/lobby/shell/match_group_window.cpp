@@ -497,15 +497,17 @@ void GlobalMapTeamWindow::OpenLeaderboards() {
 }
 
 void GlobalMapTeamWindow::Show(bool fromHistory) {
-  if (fromHistory) {
-    const Store* profile = LobbyRoot::ProfileCache();
-    if (ViewModels::WeaponViewModel* card = _weaponViewModel.Get(); card != nullptr && profile != nullptr) {
-      try {
-        card->SetItem(profile->Arsenal().GetWeaponItem(profile->Characters().EquippedWeaponIndex), false, -1);
-      } catch (const std::exception& error) {
-        Debug::LogWarning(std::string("[GlobalMapTeamWindow] - no equipped weapon: ") + error.what());
-      }
+  // The weapon card on every show, the first included: set only on a return from history, the desktop
+  // would show an empty card from the lobby's start until the player first came back to it.
+  const Store* profile = LobbyRoot::ProfileCache();
+  if (ViewModels::WeaponViewModel* card = _weaponViewModel.Get(); card != nullptr && profile != nullptr) {
+    try {
+      card->SetItem(profile->Arsenal().GetWeaponItem(profile->Characters().EquippedWeaponIndex), false, -1);
+    } catch (const std::exception& error) {
+      Debug::LogWarning(std::string("[GlobalMapTeamWindow] - no equipped weapon: ") + error.what());
     }
+  }
+  if (fromHistory) {
     SimpleOpenUIWindow::Show(fromHistory);
     return;
   }

@@ -33,6 +33,7 @@
 #include "profile/server/match_maker_cache.h"
 #include "profile/store/player_profile.h"
 #include "ui/lobby/shell/conditional_reward_view_model.h"
+#include "ui/lobby/shell/global_map_window.h"
 #include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -605,6 +606,17 @@ void MatchSettingViewModel::OnPlayButtonClick() {
   if (toggles != nullptr && toggles->Match_ShowGoalsBeforeLaunch) {
     if (auto* goals = dynamic_cast<MatchConditionWindow*>(lobby->MatchConditionWindow()))
       goals->Open(Match(), false);
+    return;
+  }
+  // A card plays through the window it is shown in: the global map's match tab warns first, the team
+  // desktop starts at once. Only the match group window's own cards ask it: its full-slots question is a
+  // popup of that window, unseen while another window is shown.
+  if (auto* tab = gameObject()->GetComponentInParent<GlobalMapWindow_MatchTab>()) {
+    tab->OnPlayButtonClick();
+    return;
+  }
+  if (auto* desktop = gameObject()->GetComponentInParent<GlobalMapTeamWindow>()) {
+    desktop->PlayAction(_matchId);
     return;
   }
   if (auto* window = dynamic_cast<MatchGroupWindow*>(lobby->ChooseMatchWindow()))

@@ -9,21 +9,32 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "core/common_game.h"
 #include "gamedata/price.h"
+#include "messaging/binary_serializer.h"
+#include "platform/input.h"
 #include "platform/object_search.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "profile/server/match_maker_cache.h"
+#include "profile/server/profile_client_distributor.h"
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
+#include "profile/store/profile_storage_disk.h"
 #include "ui/lobby/economy/hero_3d_model.h"
 #include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/choose_profile_popup_view.h"
+#include "ui/lobby/shell/contracts_window.h"
 #include "ui/lobby/shell/control_centre_window.h"
+#include "ui/lobby/shell/global_map_window.h"
+#include "ui/lobby/shell/leaderboards_window.h"
 #include "ui/lobby/shell/lobby_scene_test_support_test.h"
 #include "ui/lobby/shell/lobby_shell_test_support_test.h"
+#include "ui/lobby/shell/match_group_window.h"
 #include "ui/lobby/shell/offline_sync_store_view_model.h"
 #include "ui/lobby/shell/rate_us_popup_view.h"
 #include "ui/lobby/shell/rename_popup_view.h"
@@ -93,6 +104,13 @@ class PopupPrefabsTest : public LobbyShellTest {
   static std::string Text(Platform::Component& popup, const std::string& path) {
     return Child(popup, path).GetComponent<Platform::TextLabel>()->text();
   }
+  // The first active object of that name below a component's object, depth first; null when none.
+  static Platform::GameObject* Active(Platform::Component& from, const std::string& name) {
+    for (Platform::Transform* t : from.gameObject()->GetComponentsInChildren<Platform::Transform>()) {
+      if (t->gameObject()->name == name && t->gameObject()->activeInHierarchy()) return t->gameObject();
+    }
+    return nullptr;
+  }
   template <class T>
   T* Find() {
     for (Platform::Scene* live : _scenes->LiveScenes()) {
@@ -113,9 +131,10 @@ TEST_F(PopupPrefabsTest, TheLobbyCopiesEveryPopupTemplateAndTakesItsFieldsOfTheE
   Lobby* lobby = Load();
   ASSERT_NE(lobby, nullptr);
   EXPECT_FALSE(_log.Contains("popup template is missing"));
-  const std::vector<std::string> names = {"NoConnectionPopup",  "NotEnoughMoneyPopup", "BanPopup",
-                                          "ChooseProfilePopup", "RenamePopup",         "RateUsPopup",
-                                          "OfflineSyncCard",    "SendEmailPopup",      "UserReportingPopup"};
+  // The support forms and the profile choice belong to the settings window, the offline card to the
+  // match screens: none of them is a popup of the lobby itself.
+  const std::vector<std::string> names = {"NoConnectionPopup", "NotEnoughMoneyPopup", "BanPopup",
+                                          "RenamePopup", "RateUsPopup"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     Platform::Transform* copy = FindPath(lobby->gameObject()->transform(), name);
@@ -129,13 +148,8 @@ TEST_F(PopupPrefabsTest, TheLobbyCopiesEveryPopupTemplateAndTakesItsFieldsOfTheE
   lobby->OpenServerNoConnectionPopup();
   EXPECT_TRUE(FindPath(lobby->gameObject()->transform(), "NoConnectionPopup")->gameObject()->activeSelf());
   EXPECT_FALSE(FindPath(lobby->gameObject()->transform(), "NotEnoughMoneyPopup")->gameObject()->activeSelf());
-  // The forms found their own inputs in their copies.
-  SendEmailPopup* mail = Find<SendEmailPopup>();
-  ASSERT_NE(mail, nullptr);
-  EXPECT_EQ(mail->_subject.Get(), Child(*mail, "Subject").GetComponent<Platform::TextInput>());
-  UserReportingPopup* report = Find<UserReportingPopup>();
-  ASSERT_NE(report, nullptr);
-  EXPECT_EQ(report->_categoryDropdown.Get(), Child(*report, "Category").GetComponent<Platform::Dropdown>());
+  for (const char* form : {"SendEmailPopup", "UserReportingPopup", "ChooseProfilePopup", "OfflineSyncCard"})
+    EXPECT_EQ(FindPath(lobby->gameObject()->transform(), form), nullptr) << form;
 }
 
 TEST_F(PopupPrefabsTest, AMissingTemplateIsLoggedAndTheOthersStillLoad) {
@@ -171,6 +185,10 @@ TEST_F(PopupPrefabsTest, WindowTemplatesFillTheEmptyWindowFieldsOfTheirClassAndO
     EXPECT_EQ(it->Window->gameObject()->name, name);
     EXPECT_EQ(it->Window->gameObject()->transform().parent(), &lobby->gameObject()->transform());
   }
+  // One copy of the team desktop's template fills both fields of its class: the desktop of team mode is
+  // also the matches map.
+  ASSERT_NE(lobby->_teamDesktop.Get(), nullptr);
+  EXPECT_EQ(lobby->MatchesMapWindow(), lobby->_teamDesktop.Get());
   lobby->OpenWindow(lobby->StatisticsWindow(), std::string("tab 0"));
   Frame();
   EXPECT_EQ(lobby->CurrentViewWindow(), lobby->StatisticsWindow());
@@ -452,6 +470,329 @@ TEST_F(PopupPrefabsTest, RateUsStarsLightUpToTheChosenOne) {
   }
   EventSystem::Tap(Child(*popup, "CloseButton"));
   EXPECT_FALSE(popup->gameObject()->activeSelf());
+}
+
+// The header of the home screen follows the profile syncs: the name the first naming popup sent shows the
+// moment the reply has put it in the cache, not only after another window was shown.
+TEST_F(PopupPrefabsTest, TheHomeHeaderShowsTheNameTheNamingPopupJustSent) {
+  Profile::Store::ProfileStorageNull<Lumora::AsyncApi::BinarySerializer> storage;
+  Profile::ProfileClientDistributor distributor(*profile, storage);
+  View::UI::LobbyRoot::Internal::Distributor = &distributor;
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  RenamePopupView* popup = lobby->RenamePopup();
+  Frames(3);
+  ASSERT_TRUE(popup->gameObject()->activeSelf());
+  EXPECT_EQ(Text(*home, "Header/PlayerName"), "");
+  Child(*popup, "NickNameInput").GetComponent<Platform::TextInput>()->TypeText("Scout77");
+  EventSystem::Tap(Child(*popup, "ConfirmButton"));
+  profile->InfoMut().Name = "Scout77";  // the reply's info section, copied into the cache
+  distributor.OnSyncProfile.Raise(Profile::Api::EProfileClientApiMessage::SyncInfo);
+  api.Answer(EMessageStatus::Ok);
+  Frame();
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  EXPECT_EQ(Text(*home, "Header/PlayerName"), "Scout77");
+  View::UI::LobbyRoot::Internal::Distributor = nullptr;  // before the distributor goes
+}
+
+// Every two-button question of the shell's windows shows translated texts and answers through its shipped
+// buttons: the right-hand choice on Yes, the left-hand one on No, and the loot-slot questions' other button
+// opens the loot screen. Each answer closes the question.
+TEST_F(PopupPrefabsTest, EveryQuestionOfTheShellShowsItsTextsAndAnswersThroughItsButtons) {
+  profile->InfoMut().Name = "Named";
+  UseShippedTexts();
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  Frames(3);
+  using Window = Lumora::UI::UIWindow* (Lobby::*)() const;
+  struct Question {
+    Window window;
+    const char* path;
+    const char* left;  // the button of the left-hand choice; null where the window's own button stands
+  };
+  const Question questions[] = {
+      {&Lobby::ContractsWindow, "ResetPopup", "No"},
+      {&Lobby::GlobalMapWindow, "MatchTab/UpgradeWeaponPopup", "No"},
+      {&Lobby::GlobalMapWindow, "MatchTab/UpgradeModulesPopup", "No"},
+      {&Lobby::GlobalMapWindow, "MatchTab/UpgradeArmorPopup", "No"},
+      {&Lobby::LeaderboardsWindow, "ClaimPopup", "No"},
+      {&Lobby::LevelProgressWindow, "LootSlotsPopup", nullptr},
+      {&Lobby::ChooseMatchWindow, "LootSlotsPopup", nullptr},
+  };
+  for (const Question& q : questions) {
+    Lumora::UI::UIWindow* window = (lobby->*q.window)();
+    ASSERT_NE(window, nullptr);
+    SCOPED_TRACE(window->gameObject()->name + "/" + q.path);
+    auto* popup = Child(*window, q.path).GetComponent<ChoosePopupView>();
+    ASSERT_NE(popup, nullptr);
+    // Shown in its window, as its screen shows it: the map's questions in its match tab, which a picked
+    // location shows.
+    lobby->OpenWindow(window);
+    if (auto* map = dynamic_cast<GlobalMapWindow*>(window)) map->SelectMap(0);
+    Frames(3);
+    int left = 0;
+    int right = 0;
+    ChoosePopupView::Data data;
+    data.TitleParams = TemplateArgs{std::string("League 2")};
+    data.MessageParams = TemplateArgs{std::int64_t{50}, std::string("MoneyHard")};
+    data.OnLeftСhoiceClick = PopupAction([&] { ++left; });
+    data.OnRightСhoiceClick = PopupAction([&] { ++right; });
+    popup->Open(data);
+    ASSERT_TRUE(popup->gameObject()->activeInHierarchy()) << "the player sees the question";
+    for (const char* text : {"Title", "Message", "Yes/Text"}) {
+      const std::string shown = Text(*popup, text);
+      EXPECT_FALSE(shown.empty()) << text;
+      EXPECT_EQ(shown.find("Lobby/"), std::string::npos) << text << " shows a key: " << shown;
+    }
+    EventSystem::Tap(Child(*popup, "Yes"));
+    EXPECT_EQ(right, 1);
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
+    popup->Open(data);
+    if (q.left != nullptr) {
+      EventSystem::Tap(Child(*popup, q.left));
+      EXPECT_EQ(left, 1);
+    } else {
+      EventSystem::Tap(Child(*popup, "ToLootboxes"));
+      Frames(3);
+      EXPECT_EQ(lobby->CurrentWindow(), lobby->LootWindow());
+    }
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
+    lobby->CloseAll();
+    Frames(3);
+  }
+}
+
+// The paid contract reset as the player meets it: online, its button asks with the price, and only the
+// question's Yes sends the reset; offline the same button says that the server cannot be reached.
+TEST_F(PopupPrefabsTest, TheContractResetAsksWithThePriceAndOnlyItsYesPays) {
+  profile->InfoMut().Name = "Named";
+  profile->ResourcesMut().SetSoftMoneyMut(100000);
+  profile->ResourcesMut().SetHardMoneyMut(100000);
+  UseShippedTexts();
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  auto* contracts = dynamic_cast<ContractsWindow*>(lobby->ContractsWindow());
+  ASSERT_NE(contracts, nullptr);
+  contracts->Open(0, Lumora::UI::UIManager::EOpenType::Open);
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), contracts);
+  auto* question = Child(*contracts, "ResetPopup").GetComponent<ChoosePopupView>();
+  api.Calls.clear();
+  EventSystem::Tap(Child(*contracts, "ResetButton"));
+  ASSERT_TRUE(question->gameObject()->activeInHierarchy());
+  const GDI::Loot::Price price = Common::Engine::Game::Info()->Quests()->ContractsResetPrice();
+  EXPECT_NE(Text(*question, "Message").find(std::to_string(price.Amount)), std::string::npos)
+      << Text(*question, "Message");
+  EventSystem::Tap(Child(*question, "No"));
+  EXPECT_TRUE(api.Calls.empty());
+  EventSystem::Tap(Child(*contracts, "ResetButton"));
+  EventSystem::Tap(Child(*question, "Yes"));
+  EXPECT_EQ(api.Calls, (std::vector<std::string>{"ContractsReset(0,true)"}));
+  Frames(2);
+
+  View::UI::LobbyRoot::Internal::Online = false;
+  api.Calls.clear();
+  EventSystem::Tap(Child(*contracts, "ResetButton"));
+  EXPECT_FALSE(question->gameObject()->activeSelf());
+  EXPECT_TRUE(FindPath(lobby->gameObject()->transform(), "NoConnectionPopup")->gameObject()->activeSelf());
+  EXPECT_TRUE(api.Calls.empty());
+}
+
+// A finished period's reward waits: the leaderboards window asks the moment it shows, naming the league,
+// and the question's Yes claims it.
+TEST_F(PopupPrefabsTest, AWaitingLeaderboardRewardIsClaimedThroughTheQuestionItsWindowAsks) {
+  profile->InfoMut().Name = "Named";
+  profile->StatsMut()._level = 60;
+  UseShippedTexts();
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  auto* boards = dynamic_cast<LeaderboardsWindow*>(lobby->LeaderboardsWindow());
+  ASSERT_NE(boards, nullptr);
+  // The first board the home screen's button shows, with the reward of its second league waiting.
+  const auto& group = *GDI::MatchesGdInfoSection::MultiplayerGroup();
+  ASSERT_FALSE(group.Leaderboards().empty());
+  boards->Open(std::vector<const GDI::Matches::LeaderboardInfo*>(group.Leaderboards().begin(),
+                                                                 group.Leaderboards().end()));
+  Frames(3);
+  const GDI::Matches::LeaderboardRewards* setting = boards->CurrentSetting();
+  ASSERT_NE(setting, nullptr);
+  ASSERT_GE(setting->Rewards.size(), 2u);
+  lobby->CloseAll();
+  Frames(3);
+  const int slot = setting->Id.Element() & 15;
+  profile->MatchesMut()._multiplayerLeaderboardsReadyRewards = std::uint64_t{2} << (4 * slot);
+  ASSERT_TRUE(profile->Matches().IsLeaderboardRewardReady(setting->Id));
+  api.Calls.clear();
+  EventSystem::Tap(Child(*lobby->ControlCentre(), "Menu/LeaderboardsButton"));
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), boards);
+  auto* question = Child(*boards, "ClaimPopup").GetComponent<ChoosePopupView>();
+  ASSERT_TRUE(question->gameObject()->activeInHierarchy());
+  const std::string league = Common::Engine::Game::LocalizerFunc(setting->Rewards[1].NameLocalizationKey);
+  EXPECT_NE(Text(*question, "Message").find(league), std::string::npos) << Text(*question, "Message");
+  EventSystem::Tap(Child(*question, "Yes"));
+  EXPECT_NE(std::find(api.Calls.begin(), api.Calls.end(),
+                      "ClaimLeaderboard(" + Profile::Api::Testing::Hex(setting->Id) + ")"),
+            api.Calls.end())
+      << testing::PrintToString(api.Calls);
+  EXPECT_FALSE(question->gameObject()->activeSelf());
+}
+
+// Play with every timer slot taken: the match group window's card asks first; the question's other button
+// opens the loot screen, its Yes starts the match.
+TEST_F(PopupPrefabsTest, PlayWithEveryTimerSlotTakenAsksAndStartsOnlyOnYes) {
+  profile->InfoMut().Name = "Named";
+  profile->StatsMut()._level = 60;
+  auto& loot = profile->LootMut();
+  for (int i = 0; i < loot.AvailableTimerSlots(); ++i) {
+    Profile::Store::LootStore::BoxStore box;
+    box.Type = GDI::EntityType::FromUid(0xB001);
+    loot.SetTimerBox(i, box);
+  }
+  ASSERT_FALSE(loot.HaveAvailableTimerLootboxSlot());
+  Profile::Api::Testing::RecordingMatchMaker matchMaker;
+  Profile::MatchMakerCache cache;
+  std::vector<View::UI::LobbyRoot::StatusHandler> handlers;
+  View::UI::LobbyRoot::Internal::MatchMaker = &matchMaker;
+  View::UI::LobbyRoot::Internal::MatchMakerCache = &cache;
+  View::UI::LobbyRoot::Internal::LastMatchMakerResult = [&](View::UI::LobbyRoot::StatusHandler handler) {
+    handlers.push_back(std::move(handler));
+  };
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  Frames(3);
+  EventSystem::Tap(Child(*home, "Menu/MatchGroupButton"));
+  Frames(6);
+  Lumora::UI::UIWindow* group = lobby->ChooseMatchWindow();
+  ASSERT_EQ(lobby->CurrentWindow(), group);
+  auto* question = Child(*group, "LootSlotsPopup").GetComponent<ChoosePopupView>();
+  Platform::GameObject* play = Active(*group, "PlayButton");
+  ASSERT_NE(play, nullptr) << "a card of the group";
+  EventSystem::Tap(*play);
+  ASSERT_TRUE(question->gameObject()->activeInHierarchy());
+  EventSystem::Tap(Child(*question, "ToLootboxes"));
+  Frames(3);
+  const auto starts = [&] {
+    return std::count_if(matchMaker.Calls.begin(), matchMaker.Calls.end(),
+                         [](const std::string& c) { return c.rfind("StartMatch", 0) == 0; });
+  };
+  EXPECT_EQ(lobby->CurrentWindow(), lobby->LootWindow());
+  EXPECT_EQ(starts(), 0);
+  lobby->Back();
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), group);
+  EventSystem::Tap(*Active(*group, "PlayButton"));
+  EventSystem::Tap(Child(*question, "Yes"));
+  Frames(2);
+  EXPECT_EQ(starts(), 1);
+}
+
+// The home screen shows the offers running now, the time left on the nearest timer box and a lock with its
+// level on each menu button the player's level has not opened.
+TEST_F(PopupPrefabsTest, TheHomeScreenShowsItsOffersItsBoxTimerAndTheLocksOfItsLevel) {
+  profile->InfoMut().Name = "Named";
+  profile->StatsMut()._level = 1;
+  constexpr GDI::EntityType StarterPack{46944};
+  Profile::Store::LootStore::BoxStore offer;
+  offer.Type = StarterPack;
+  offer.SetRewardsCount(1);
+  const auto inAnHour = [] {
+    return Lumora::DateTime(
+        Profile::Store::ProfileTime::UtcNow().Ticks + 3600 * Lumora::DateTime::TicksPerSecond,
+        Lumora::DateTimeKind::Utc);
+  };
+  offer.SetTargetTime(inAnHour());
+  profile->LootMut().SetSpecialOfferBox(0, offer);
+  Profile::Store::LootStore::BoxStore timer;
+  timer.Type = GDI::EntityType::FromUid(0xB001);
+  timer.SetTargetTime(inAnHour());
+  profile->LootMut().SetTimerBox(0, timer);
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  ControlCentreWindow* home = lobby->ControlCentre();
+  Frames(3);
+  ASSERT_TRUE(lobby->IsOnDesktop());
+  Platform::Transform* offers = FindPath(home->gameObject()->transform(), "Offers/Content");
+  ASSERT_NE(offers, nullptr);
+  for (int i = 0; i < 10 && offers->childCount() == 0; ++i) Frame();
+  ASSERT_EQ(offers->childCount(), 1) << "one running offer";
+  EXPECT_NE(offers->GetChild(0)->gameObject()->GetComponent<ViewModels::ShopItemViewModel>(), nullptr);
+  ASSERT_TRUE(Child(*home, "LootTimer/Time").activeSelf());
+  EXPECT_EQ(Text(*home, "LootTimer/Time").substr(0, 3), "00:") << Text(*home, "LootTimer/Time");
+
+  const auto locks = GDI::UILevelLocks(*Common::Engine::Game::Info()->UILevelLocks());
+  struct Lock {
+    const char* button;
+    std::int32_t level;
+  };
+  for (const Lock& lock : {Lock{"Menu/SkinsButton", locks.MainWindow_Customization},
+                           Lock{"Menu/PerksButton", locks.MainWindow_Perks},
+                           Lock{"Menu/ContractsButton", locks.MainWindow_Contracts},
+                           Lock{"Menu/ArsenalButton", locks.MainWindow_Arsenal}}) {
+    SCOPED_TRACE(lock.button);
+    ASSERT_GT(lock.level, 1) << "the shipped locks lie above level 1";
+    EXPECT_TRUE(Child(*home, std::string(lock.button) + "/Lock").activeSelf());
+    EXPECT_EQ(Text(*home, std::string(lock.button) + "/Lock/LockLevel"), std::to_string(lock.level));
+  }
+  profile->StatsMut()._level = 60;
+  Frames(2);
+  EXPECT_FALSE(Child(*home, "Menu/SkinsButton/Lock").activeSelf()) << "the flags follow the level each frame";
+  EXPECT_FALSE(Child(*home, "Menu/ArsenalButton/Lock").activeSelf());
+}
+
+// The phone's back key leaves any window as its back button does; on the home screen it does nothing.
+TEST_F(PopupPrefabsTest, TheBackKeyLeavesTheShownWindowForTheHomeScreen) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  Frames(12);  // past the start sequence's first tenth of a second
+  const auto back = [&] {
+    Platform::Input::SetKey(Platform::KeyCode::Escape, true);
+    Frame();
+    Platform::Input::SetKey(Platform::KeyCode::Escape, false);
+    Frames(3);
+  };
+  EventSystem::Tap(Child(*lobby->ControlCentre(), "Menu/ShopButton"));
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), lobby->ShopWindow());
+  EventSystem::Tap(Child(*lobby->ShopWindow(), "WindowHeader/BackButton"));  // nothing stands open above
+  Frames(3);
+  EventSystem::Tap(Child(*lobby->ControlCentre(), "Menu/TasksButton"));
+  Frames(3);
+  ASSERT_EQ(lobby->CurrentWindow(), lobby->TasksWindow());
+  back();
+  EXPECT_TRUE(lobby->IsOnDesktop());
+  EXPECT_TRUE(lobby->ControlCentre()->gameObject()->activeInHierarchy());
+  back();
+  EXPECT_TRUE(lobby->IsOnDesktop());
+  Platform::Input::ResetForTests();
+}
+
+// The offline card of the match screens shows while the game plays offline, with the reward limits.
+TEST_F(PopupPrefabsTest, TheMatchScreensShowTheOfflineCardOnlyOffline) {
+  profile->InfoMut().Name = "Named";
+  Lobby* lobby = Load();
+  ASSERT_NE(lobby, nullptr);
+  Frames(3);
+  for (const bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    View::UI::LobbyRoot::Internal::Online = online;
+    for (Lumora::UI::UIWindow* window : {lobby->ChooseMatchWindow(), lobby->LevelProgressWindow()}) {
+      SCOPED_TRACE(window->gameObject()->name);
+      lobby->OpenWindow(window, GDI::MatchesGdInfoSection::MultiplayerGroup());
+      Frames(3);
+      ASSERT_EQ(lobby->CurrentWindow(), window);
+      Platform::GameObject& card = Child(*window, "OfflineSyncCard");
+      EXPECT_EQ(card.activeSelf(), !online);
+      if (!online) {
+        EXPECT_FALSE(Text(*window, "OfflineSyncCard/XPLimit").empty());
+      }
+      lobby->CloseAll();
+      Frames(3);
+    }
+  }
 }
 
 }  // namespace

@@ -111,6 +111,16 @@ void UserReportingPopup::SubmitUserReport() {
       });
 }
 
+void UserReportingPopup::Open() {
+  gameObject()->SetActive(true);
+  MakeBindReadyAndRebindAll();
+}
+
+void UserReportingPopup::Close() {
+  if (!_isSubmitting) CancelUserReport();
+  gameObject()->SetActive(false);
+}
+
 void UserReportingPopup::CancelUserReport() {
   CurrentUserReport = nullptr;
   ClearForm();
@@ -135,6 +145,8 @@ void UserReportingPopup::Describe(Platform::ClassBuilder<UserReportingPopup>& c)
       .Field("_userReportingPlatform", &V::_userReportingPlatform)
       .Property("State", &V::State, bindable)
       .Property("SubmittingProgress", &V::SubmittingProgress, bindable)
+      .Method("Open", &V::Open, callable)
+      .Method("Close", &V::Close, callable)
       .Method("CreateUserReport", &V::CreateUserReport, callable)
       .Method("SubmitUserReport", &V::SubmitUserReport, callable)
       .Method("CancelUserReport", &V::CancelUserReport, callable)

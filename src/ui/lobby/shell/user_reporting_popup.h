@@ -40,6 +40,11 @@ class UserReportingPopup : public Lumora::Binding::APropertyBindableBehaviour {
   Lumora::Event<> UserReportSubmitting;
   std::shared_ptr<Platform::UserReport> CurrentUserReport;
 
+  // The settings window's report button shows the form; its close button hides it, dropping a report
+  // that is being edited (one being sent goes on to its end).
+  void Open();
+  void Close();
+
   UserReportingState State() const;
   // Whole percent, rounded up.
   std::int32_t SubmittingProgress() const;

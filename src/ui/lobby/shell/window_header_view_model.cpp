@@ -18,6 +18,7 @@
 #include "gamedata/small_settings.h"
 #include "network/network_manager.h"
 #include "platform/reachability.h"
+#include "profile/server/profile_client_distributor.h"
 #include "profile/store/player_profile.h"
 #include "ui/lobby/shell/lobby.h"
 #include "ui/lobby/shell/lobby_root.h"
@@ -195,6 +196,24 @@ std::string WindowHeaderViewModel::FormatOnlineCount(std::int32_t count) {
   // From 999,500 the rounding would print "1,000K".
   if (count < 999'500) return Lumora::StringFormat("{0:N0}K", static_cast<double>(count) / 1000.0);
   return "999K";
+}
+
+void WindowHeaderViewModel::OnEnable() {
+  APropertyBindableBehaviour::OnEnable();
+  _distributor = LobbyRoot::ProfileDistributor();
+  if (_distributor == nullptr) return;
+  const Platform::ObjectRef<WindowHeaderViewModel> self(this);
+  _syncToken = _distributor->OnSyncProfile.Subscribe([self](Profile::Api::EProfileClientApiMessage) {
+    if (WindowHeaderViewModel* header = self.Get()) header->RebindAll();
+  });
+}
+
+void WindowHeaderViewModel::OnDisable() {
+  // The distributor subscribed to, if it still is the live one.
+  if (_distributor != nullptr && _distributor == LobbyRoot::ProfileDistributor())
+    _distributor->OnSyncProfile.Unsubscribe(_syncToken);
+  _distributor = nullptr;
+  APropertyBindableBehaviour::OnDisable();
 }
 
 void WindowHeaderViewModel::GoBack() {

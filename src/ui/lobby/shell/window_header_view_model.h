@@ -9,11 +9,16 @@
 #include <functional>
 #include <string>
 
+#include "framework/event.h"
 #include "uikit/binding/binder.h"
 #include "uikit/widgets/ui_manager.h"
 
 namespace Platform {
 class Sprite;
+}
+
+namespace Korvane::Profile {
+class ProfileClientDistributor;
 }
 
 namespace Korvane::View::UI {
@@ -72,6 +77,12 @@ class WindowHeaderViewModel final : public Lumora::Binding::APropertyBindableBeh
 
   static void Describe(Platform::ClassBuilder<WindowHeaderViewModel>& c);
 
+ protected:
+  // While shown the header follows every profile sync (a new name, money, level), not only its own
+  // window's rebinds: the home screen's header must show the name the naming popup just sent.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   Lobby* InLobby();
   // The tasks and contracts buttons: back when the window is just below, else open (replacing one of the
@@ -79,6 +90,8 @@ class WindowHeaderViewModel final : public Lumora::Binding::APropertyBindableBeh
   void OpenSibling(Lumora::UI::UIWindow* window, Lumora::UI::UIWindow* sibling, std::any data);
 
   Platform::ObjectRef<Lumora::UI::UIManager> _manager;
+  Profile::ProfileClientDistributor* _distributor = nullptr;  // the one subscribed to while enabled
+  Lumora::EventToken _syncToken = 0;
 };
 
 class LobbyMenuWindow final : public Lumora::UI::SimpleOpenUIWindow {
