@@ -188,6 +188,8 @@ TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDe
       EXPECT_FALSE(finalShot->gameObject()->activeSelf()) << "a template, not a flying bullet";
       EXPECT_NE(finalShot->_bulletModel.Get(), nullptr) << id.ToString();
       EXPECT_EQ(made->EntityType(), Entities::ItemViews::HeroMobViewId);
+      EXPECT_EQ(made->IsHands(), variant == Entities::ViewVariant::View1)
+          << "the first-person view follows the pawn, drives the scope and is dressed with its own assets";
       made->Dispose();
     }
     ++weapons;
