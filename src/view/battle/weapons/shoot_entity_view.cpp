@@ -57,6 +57,9 @@ namespace {
 constexpr int CasingTag = 0;
 constexpr int ShellTag = 0;
 
+// The weapon whose final shot asks the bullet pool for a view; set only during that call (main thread).
+const ShootEntityViewCommon* finalShotShooter = nullptr;
+
 const GDI::ShootTypeInfo* ShootInfo(GDI::EntityType type) {
   return dynamic_cast<const GDI::ShootTypeInfo*>(type.Info());
 }
@@ -220,11 +223,16 @@ void ShootEntityViewCommon::ShootHappened(Platform::Entity projectile, const Pro
     ray.Origin = ShootPoint();
     Assets* assets = Assets::Current();
     if (assets == nullptr) return;
-    const Shooting::FinalShotBulletView* templ = FinalShotTemplate();
-    view = assets->GetView<Shooting::FinalShotBulletView>([templ]() -> Shooting::FinalShotBulletView* {
+    // The pool keeps the creator of its first call for the battle, so the creator reads the weapon
+    // shooting now: a pointer into the first shooter's template would dangle once that view is destroyed.
+    finalShotShooter = this;
+    view = assets->GetView<Shooting::FinalShotBulletView>([]() -> Shooting::FinalShotBulletView* {
+      const Shooting::FinalShotBulletView* templ =
+          finalShotShooter != nullptr ? finalShotShooter->FinalShotTemplate() : nullptr;
       if (templ == nullptr) return nullptr;
       return Platform::Instantiate(*templ->gameObject())->GetComponent<Shooting::FinalShotBulletView>();
     });
+    finalShotShooter = nullptr;
   } else {
     if (!NeedSpawnView(spawn.ShootNumber)) return;
     const Common::Engine::GameSettings* settings = Shooting::PresentationSettings::Get();

@@ -92,6 +92,39 @@ TEST_F(ShootEntityViewTest, OnlySelfTracersDropsOthersTracersButNotFinalShots) {
   EXPECT_TRUE(Shoot(*view, 0, other));
 }
 
+// The bullet pool keeps the creator of its first final shot for the battle. Regression: that creator held
+// a pointer into the first shooter's template, which went with its weapon view; a later final shot from
+// another weapon copied freed memory. Each final shot now copies the shooting weapon's own bullet.
+TEST_F(ShootEntityViewTest, EachFinalShotTakesItsBulletFromTheShootingWeapon) {
+  // A weapon with its final-shot bullet template under it, as the shipped weapons carry it.
+  const auto armed = [&](float angularSpeed) {
+    ShootEntityView* view = Weapon(Auto, {});
+    Platform::GameObject* bullet = Child(*view->gameObject(), "FinalShotBullet");
+    bullet->SetActive(false);
+    view->_finalShotProjectile = bullet->AddComponent<Shooting::FinalShotBulletView>();
+    view->_finalShotProjectile.Get()->_angularSpeed = angularSpeed;
+    return view;
+  };
+  const auto finalBullet = [&](ShootEntityView& view) -> Shooting::FinalShotBulletView* {
+    const Platform::Entity p = MakeProjectile(me, glm::vec3(0));
+    view.ShootHappened(p, Spawn(p, me, 0, true));
+    if (!Manager().HasComponent<ProjectileViewComponent>(p)) return nullptr;
+    return dynamic_cast<Shooting::FinalShotBulletView*>(
+        Shooting::ProjectileView::Find(Manager().GetComponentData<ProjectileViewComponent>(p)));
+  };
+  ShootEntityView* first = armed(100.0f);
+  ShootEntityView* second = armed(200.0f);
+  Shooting::FinalShotBulletView* firstBullet = finalBullet(*first);
+  ASSERT_NE(firstBullet, nullptr);
+  EXPECT_FLOAT_EQ(firstBullet->_angularSpeed, 100.0f);
+  EXPECT_TRUE(firstBullet->enabled()) << "flying";
+  Platform::DestroyImmediate(first->gameObject());  // its template goes with it; its bullet still flies
+  Shooting::FinalShotBulletView* secondBullet = finalBullet(*second);
+  ASSERT_NE(secondBullet, nullptr);
+  EXPECT_NE(secondBullet, firstBullet);
+  EXPECT_FLOAT_EQ(secondBullet->_angularSpeed, 200.0f) << "the shooting weapon's own bullet";
+}
+
 TEST_F(ShootEntityViewTest, FinalShotFlashIsMadeOnceAndReplayed) {
   ShootEntityView* view = Weapon(Auto, {});
   Platform::GameObject* flash = Platform::GameObject::Create("FinalFlash", &Scenes().ActiveScene());

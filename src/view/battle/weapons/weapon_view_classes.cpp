@@ -9,6 +9,7 @@
 #include "platform/asset_bundle.h"
 #include "platform/component.h"
 #include "platform/scene.h"
+#include "uikit/widgets/timed_activation.h"
 #include "view/battle/weapons/breakable_glass.h"
 #include "view/battle/weapons/debug_weapon_type_setter.h"
 #include "view/battle/weapons/item_spawn_point.h"
@@ -89,6 +90,7 @@ void RegisterWeaponViewClasses() {
     catalogue.Add<Shooting::BulletView>();
     catalogue.Add<Shooting::FinalShotBulletView>();
     catalogue.Add<Shooting::Explosible>();
+    catalogue.Add<DisableTimeout>();  // on the grenade's explosion effect
     catalogue.Add<Entities::ShootEntityView>();
     catalogue.Add<Entities::GrenadeEntityView>();
     catalogue.Add<Entities::WeaponPartView>();

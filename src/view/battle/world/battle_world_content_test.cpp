@@ -1,7 +1,8 @@
 // Tests of the shipped battle content read through the real content loader: the battle world prefab holds
-// the world view with its assets, controller template and catalog, and that catalog makes the hero in both
-// variants holding every weapon of the design data, each with its flash, shot sound and tracer (no fallback,
-// no error line).
+// the world view with its assets, controller template (and its scope event camera) and catalog, and that
+// catalog makes the hero in both variants holding every weapon of the design data, each with its flash,
+// shot sound, tracer, joints and final-shot bullet (no fallback, no error line); the heroes burst their
+// heads at a head kill and the grenade explodes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include "gamedata/skins_info.h"
 #include "gamedata/weapon_info.h"
 #include "platform/folders.h"
+#include "platform/frame_loop.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/characters/mob_view_skin.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/particle_effect.h"
 #include "view/battle/weapons/projectile_views.h"
@@ -59,8 +62,89 @@ TEST_F(BattleWorldContentTest, ThePrefabHoldsTheWorldViewWithItsAssetsController
   ASSERT_NE(controller->GetCameraController()->Camera(), nullptr);
   EXPECT_TRUE(controller->GetCameraController()->Camera()->isMainCamera)
       << "camera shakes and the HUD's screen points look for the main camera";
+  const Platform::Camera* scope = controller->GetCameraController()->ScopeEventCamera();
+  ASSERT_NE(scope, nullptr) << "the scope overlay's canvas takes its events through it";
+  EXPECT_NE(scope, controller->GetCameraController()->Camera());
+  EXPECT_FALSE(scope->isMainCamera);
   ASSERT_NE(view->_itemViews.Get(), nullptr);
   EXPECT_EQ(view->_worldUI.Get(), nullptr) << "no battle overlay until the HUD exists";
+}
+
+// A head kill with blood on, on both shipped hero views: the head mesh goes, the burst appears at the head
+// bone and the stream at the neck; the renderers the bounds and skins use are the view's own.
+TEST_F(BattleWorldContentTest, TheHeroViewsBurstTheHeadAtAHeadKill) {
+  const Platform::GameObject* prefab = LoadWorldPrefab();
+  ASSERT_NE(prefab, nullptr);
+  Entities::ItemViews* catalog = prefab->GetComponent<GameWorldView>()->_itemViews.Get();
+  ASSERT_NE(catalog, nullptr);
+  catalog->Init();
+  Entities::MobViewSkin::Internal::BloodEnabledSource = [] { return true; };
+  const auto childNamed = [](const Platform::Transform& parent, const std::string& name) {
+    int n = 0;
+    for (int i = 0; i < parent.childCount(); ++i) n += parent.GetChild(i)->gameObject()->name == name;
+    return n;
+  };
+  for (const auto variant : {Entities::ViewVariant::Default, Entities::ViewVariant::View1}) {
+    SCOPED_TRACE(static_cast<int>(variant));
+    Entities::MobView* made = Run(catalog->GetMobView(
+        Entities::ItemViews::HeroMobViewId, GDI::WeaponItem(GDI::EntityType(0x1104), false), variant, {}));
+    ASSERT_NE(made, nullptr);
+    made->gameObject()->SetActive(true);
+    auto* skin = made->gameObject()->GetComponent<Entities::MobViewSkin>();
+    ASSERT_NE(skin, nullptr);
+    const Platform::Transform& root = *made->transform();
+    for (const Platform::Renderer* renderer :
+         {made->_bodyRenderer.Get(), made->_headRenderer.Get(),
+          static_cast<Platform::Renderer*>(skin->_bodyRenderer.Get()),
+          static_cast<Platform::Renderer*>(skin->_headRenderer.Get()),
+          static_cast<Platform::Renderer*>(skin->_glovesRenderer.Get())}) {
+      ASSERT_NE(renderer, nullptr);
+      EXPECT_TRUE(renderer->transform()->IsChildOf(root));
+    }
+    ASSERT_NE(made->HeadBone(), nullptr);
+    ASSERT_NE(made->NeckBone(), nullptr);
+    ASSERT_NE(skin->_bodyHealParticles.Get(), nullptr);
+    EXPECT_FALSE(skin->_bodyHealParticles.Get()->gameObject()->activeSelf()) << "until a heal";
+
+    skin->_explodeHeadChance = 1.0f;
+    Battle::Entities::MobDeathEvent death;
+    death.KilledIn = Battle::Shooting::BodyParts::Head;
+    death.HitDirection = {0, 0, 1};
+    death.HitPoint = made->HeadBone()->position();
+    made->OnMobDeath.Raise(death);
+    EXPECT_FALSE(skin->_headRenderer.Get()->gameObject()->activeSelf());
+    EXPECT_EQ(childNamed(root, "HeroBloodBurst(Clone)"), 1);
+    EXPECT_EQ(childNamed(*made->NeckBone(), "HeroBloodStream(Clone)"), 1);
+    made->Dispose();
+  }
+  Entities::MobViewSkin::Internal::BloodEnabledSource = {};
+  EXPECT_EQ(ErrorLines(), 0u);
+}
+
+// The shipped grenade hides its body, shows its explosion and holds its projectile until the explosion
+// has switched itself off.
+TEST_F(BattleWorldContentTest, TheGrenadeExplodesAndIsFinalizedWhenItsEffectEnds) {
+  const Platform::GameObject* prefab = LoadWorldPrefab();
+  ASSERT_NE(prefab, nullptr);
+  const Assets* assets = prefab->GetComponent<Assets>();
+  ASSERT_NE(assets, nullptr);
+  ASSERT_NE(assets->GrenadeTemplate(), nullptr);
+  Platform::GameObject* grenade = Platform::Instantiate(*assets->GrenadeTemplate());
+  grenade->SetActive(true);
+  auto* explosible = grenade->GetComponent<Shooting::Explosible>();
+  ASSERT_NE(explosible, nullptr);
+  ASSERT_NE(explosible->_body.Get(), nullptr);
+  ASSERT_NE(explosible->_gfx.Get(), nullptr);
+  ASSERT_NE(explosible->_audoiSource.Get(), nullptr);
+  EXPECT_TRUE(explosible->_body.Get()->activeSelf());
+  EXPECT_FALSE(explosible->_gfx.Get()->activeSelf());
+  explosible->Die(Shooting::ProjectileData{});
+  EXPECT_FALSE(explosible->_body.Get()->activeSelf());
+  EXPECT_TRUE(explosible->_gfx.Get()->activeSelf());
+  EXPECT_FALSE(explosible->Finalized()) << "the explosion plays";
+  for (int i = 0; i < 40 && !explosible->Finalized(); ++i) Platform::FrameLoop::Main().StepFrame(0.1);
+  EXPECT_TRUE(explosible->Finalized());
+  Platform::DestroyImmediate(grenade);
 }
 
 TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDesignDataWeapon) {
@@ -88,7 +172,24 @@ TEST_F(BattleWorldContentTest, TheCatalogDressesTheHeroInBothVariantsWithEveryDe
       ASSERT_NE(weapon->GetWeaponSounds(), nullptr) << id.ToString();
       ASSERT_FALSE(weapon->GetWeaponSounds()->ShootSfx.empty());
       EXPECT_TRUE(weapon->GetWeaponSounds()->ShootSfx.front().HasValue());
+      // What the hand rig grips and moves, and the final shot's own spinning bullet.
+      using EJointType = Entities::ShootEntityView::EJointType;
+      for (const EJointType type : {EJointType::Magazine, EJointType::Bolt, EJointType::Bullet}) {
+        const Platform::Transform* holder = weapon->GetJointByType(type).first;
+        ASSERT_NE(holder, nullptr) << id.ToString();
+        EXPECT_TRUE(holder->IsChildOf(*weapon->transform())) << id.ToString();
+        EXPECT_GT(holder->childCount(), 0) << id.ToString() << ": the part that moves";
+      }
+      EXPECT_NE(weapon->GetJointByType(EJointType::Magazine).second, nullptr) << id.ToString();
+      EXPECT_NE(weapon->GetJointByType(EJointType::Bolt).second, nullptr) << id.ToString();
+      EXPECT_NE(weapon->BipodJoinTransform(), nullptr) << id.ToString();
+      const Shooting::FinalShotBulletView* finalShot = weapon->_finalShotProjectile.Get();
+      ASSERT_NE(finalShot, nullptr) << id.ToString();
+      EXPECT_FALSE(finalShot->gameObject()->activeSelf()) << "a template, not a flying bullet";
+      EXPECT_NE(finalShot->_bulletModel.Get(), nullptr) << id.ToString();
       EXPECT_EQ(made->EntityType(), Entities::ItemViews::HeroMobViewId);
+      EXPECT_EQ(made->IsHands(), variant == Entities::ViewVariant::View1)
+          << "the first-person view follows the pawn, drives the scope and is dressed with its own assets";
       made->Dispose();
     }
     ++weapons;
