@@ -364,6 +364,13 @@ constexpr OptionalCommand OptionalCommandTable[] = {
     {"Korvane.View.UI.ViewModels.LootBoxViewModel", "OpenBox", "the buy-box popup's confirmed action"},
     {"Korvane.View.UI.SkinsWindow", "SetFilterBoughtFirst",
      "the filter is the property FilterBoughtFirst, which a toggle writes"},
+    {"Lumora.UI.DeathWindow", "BuyMedkit",
+     "the medkit shop card's click action (SetupShopBindData), which the card's buy button presses"},
+    {"Lumora.UI.DeathWindow", "BuyAmmoKit",
+     "the ammo shop card's click action (SetupShopBindData), which the card's buy button presses"},
+    {"Lumora.UI.DeathWindow", "ActivateTab", "the shipped window has one page: its tab stays 0"},
+    {"Lumora.UI.DeathWindow", "RebindAll",
+     "the window refreshes itself on opening and on every host reply, and its countdown periodically"},
 };
 
 constexpr CardField CardFieldTable[] = {
@@ -451,6 +458,8 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.AuthorizationView", "ContinueWithFB", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.AuthorizationView", "ContinueWithPlayGames", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.UI.GameMenuWindow", "OpenBackpack", Self, ""},
+    {"Lumora.UI.DeathWindow", "ForceRespawn", Field, "_forceRespawn"},
+    {"Lumora.UI.DeathWindow", "ForceRespawn", Field, "_notMoneyPopup"},
     {"Korvane.View.UI.GamePauseMenu", "PauseMenuOpenSettings", ManagerField, "_gameSettings"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOnline"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOffline"},
@@ -506,6 +515,8 @@ constexpr CodePath CodeOpenerTable[] = {
      "MatchGroupWindow::PlayAction, when a card's Play finds the timer slots full"},
     {Field, "Korvane.View.AuthorizationView", "_cancelPrivacyPolicy",
      "AuthorizationView::OpenCancelPP, when the player declines the privacy policy"},
+    {Field, "Lumora.UI.DeathWindow", "_buyConsumablePopup",
+     "DeathWindow::BuyMedkit and BuyAmmoKit, the shop cards' click actions, with the money to pay"},
     {Field, "Korvane.View.UI.PlayerUI", "_deathWindow",
      "BattleHudPlayerUI::OpenDeathWindow, when the pawn dies"},
     {Field, "Korvane.View.UI.PlayerUI", "_battleSummaryWindow", "PlayerUI's end-of-battle sequence"},
