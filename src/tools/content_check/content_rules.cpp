@@ -458,6 +458,8 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.AuthorizationView", "ContinueWithFB", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.AuthorizationView", "ContinueWithPlayGames", Field, "_approvePrivacyPolicy"},
     {"Korvane.View.UI.GameMenuWindow", "OpenBackpack", Self, ""},
+    {"Korvane.View.UI.GameSettingsWindow", "OpenTermOfServices", Field, "_termsOfServices"},
+    {"Korvane.View.UI.GameSettingsWindow", "OpenPrivacyPolicy", Field, "_privacyPolicy"},
     {"Lumora.UI.DeathWindow", "ForceRespawn", Field, "_forceRespawn"},
     {"Lumora.UI.DeathWindow", "ForceRespawn", Field, "_notMoneyPopup"},
     {"Korvane.View.UI.GamePauseMenu", "PauseMenuOpenSettings", ManagerField, "_gameSettings"},
