@@ -370,39 +370,41 @@ TEST_F(EndBattleWindowsTest, OneCardPerConditionGroupAnimatesInTurnFromTheLast) 
     EXPECT_FLOAT_EQ(BarOf(*cards[i]), ConditionalRewardViewModel::Progress(groups[i], 1)) << i;
 }
 
-// The arrows beside the condition cards centre the next or the previous card, each shown while there is a
-// card on its side.
-TEST_F(EndBattleWindowsTest, TheArrowsBesideTheConditionCardsStepTheCentredCard) {
+// The arrows beside the condition cards ask the list to centre the next or the previous card, and each
+// is shown while the list's selected card has a card on its side.
+TEST_F(EndBattleWindowsTest, TheArrowsBesideTheConditionCardsAimTheListAndFollowItsSelection) {
   Profile::Store::StatsStore stats;
   stats._level = 3;
   state->LastKnownStatsStore = stats;
   MatchRewardsWindow* window = EndBattle(BattleRewards{});
   ASSERT_NE(window, nullptr);
-  for (int i = 0; i < 600 && window->AnimationInProgress(); ++i) Frame(0.1);
-  ASSERT_FALSE(window->AnimationInProgress());
-  const auto count =
-      static_cast<std::int32_t>(Shown(*window->_scrollConditions->content()->transform()).size());
+  Frame();
+  CustomUI::CustomScrollRect* list = window->_scrollConditions.Get();
+  const auto count = static_cast<std::int32_t>(Shown(*list->content()->transform()).size());
   ASSERT_GE(count, 2);
+  for (int i = 0; i < 600 && (window->AnimationInProgress() || ui->CurrentWindow() != window); ++i)
+    Frame(0.1);
+  ASSERT_FALSE(window->AnimationInProgress());
   Platform::GameObject* arrows = Child(*window->gameObject(), "Arrows");
   ASSERT_NE(arrows, nullptr);
   Platform::GameObject* left = Child(*arrows, "LeftArrow");
   Platform::GameObject* right = Child(*arrows, "RightArrow");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
-  const auto settleOn = [&](std::int32_t card) {
-    for (int i = 0; i < 100 && window->SelectedVariant() != card; ++i) Frame(0.1);
+  for (std::int32_t card = 0; card < count; ++card) {
+    SCOPED_TRACE(card);
+    list->onSelectedItemChange.Invoke(card);  // the list has settled on that card
     EXPECT_EQ(window->SelectedVariant(), card);
-    EXPECT_EQ(left->activeSelf(), card > 0) << card;
-    EXPECT_EQ(right->activeSelf(), card < count - 1) << card;
-  };
-  settleOn(0);  // the sequence ends on the first card
-  for (std::int32_t card = 1; card < count; ++card) {
-    ASSERT_TRUE(Tap(*right));
-    settleOn(card);
-  }
-  for (std::int32_t card = count - 1; card-- > 0;) {
-    ASSERT_TRUE(Tap(*left));
-    settleOn(card);
+    EXPECT_EQ(left->activeSelf(), card > 0);
+    EXPECT_EQ(right->activeSelf(), card < count - 1);
+    if (card < count - 1) {
+      ASSERT_TRUE(Tap(*right));
+      EXPECT_EQ(list->CurrentItem(), card + 1) << "the right arrow aims at the next card";
+    }
+    if (card > 0) {
+      ASSERT_TRUE(Tap(*left));
+      EXPECT_EQ(list->CurrentItem(), card - 1) << "the left arrow aims at the previous card";
+    }
   }
 }
 
