@@ -375,6 +375,13 @@ constexpr OptionalCommand OptionalCommandTable[] = {
      "takes a reward-line marker's index, which no widget of the one marker template can give; the "
      "marker's click claims"},
     {"Korvane.View.UI.ContractViewModel", "OpenRewardInfo", "does nothing"},
+    {"Lumora.UI.DeathWindow", "BuyMedkit",
+     "the medkit shop card's click action (SetupShopBindData), which the card's buy button presses"},
+    {"Lumora.UI.DeathWindow", "BuyAmmoKit",
+     "the ammo shop card's click action (SetupShopBindData), which the card's buy button presses"},
+    {"Lumora.UI.DeathWindow", "ActivateTab", "the shipped window has one page: its tab stays 0"},
+    {"Lumora.UI.DeathWindow", "RebindAll",
+     "the window refreshes itself on opening and on every host reply, and its countdown periodically"},
 };
 
 constexpr CardField CardFieldTable[] = {
@@ -465,6 +472,8 @@ constexpr Command OpenerTable[] = {
     {"Korvane.View.UI.GameMenuWindow", "OpenBackpack", Self, ""},
     {"Korvane.View.UI.GameSettingsWindow", "OpenTermOfServices", Field, "_termsOfServices"},
     {"Korvane.View.UI.GameSettingsWindow", "OpenPrivacyPolicy", Field, "_privacyPolicy"},
+    {"Lumora.UI.DeathWindow", "ForceRespawn", Field, "_forceRespawn"},
+    {"Lumora.UI.DeathWindow", "ForceRespawn", Field, "_notMoneyPopup"},
     {"Korvane.View.UI.GamePauseMenu", "PauseMenuOpenSettings", ManagerField, "_gameSettings"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOnline"},
     {"Korvane.View.UI.GamePauseMenu", "LeaveWorld", Field, "_leavePopupOffline"},
@@ -520,13 +529,10 @@ constexpr CodePath CodeOpenerTable[] = {
      "MatchGroupWindow::PlayAction, when a card's Play finds the timer slots full"},
     {Field, "Korvane.View.AuthorizationView", "_cancelPrivacyPolicy",
      "AuthorizationView::OpenCancelPP, when the player declines the privacy policy"},
+    {Field, "Lumora.UI.DeathWindow", "_buyConsumablePopup",
+     "DeathWindow::BuyMedkit and BuyAmmoKit, the shop cards' click actions, with the money to pay"},
     {Field, "Korvane.View.UI.PlayerUI", "_deathWindow",
      "BattleHudPlayerUI::OpenDeathWindow, when the pawn dies"},
-    {Field, "Lumora.UI.DeathWindow", "_forceRespawn",
-     "DeathWindow::ForceRespawn, the paid respawn, when the player can pay"},
-    {Field, "Lumora.UI.DeathWindow", "_notMoneyPopup",
-     "DeathWindow::ForceRespawn and DeathWindow::Buy, when the player cannot pay"},
-    {Field, "Lumora.UI.DeathWindow", "_buyConsumablePopup", "DeathWindow::Buy, from the consumable cards"},
     {Field, "Korvane.View.UI.PlayerUI", "_battleSummaryWindow", "PlayerUI's end-of-battle sequence"},
     {Field, "Korvane.View.UI.PlayerUI", "_finalShotWindow",
      "PlayerUI's end-of-battle sequence, for a worthy winner"},

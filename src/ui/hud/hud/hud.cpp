@@ -23,6 +23,8 @@
 #include "profile/store/info_store.h"
 #include "profile/store/player_profile.h"
 #include "ui/hud/hud/small_displays.h"
+#include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/windows/battle_ui_context.h"
 #include "ui/hud/windows/player_ui.h"
@@ -92,6 +94,13 @@ void Hud::Awake() {
     _matchInfo = nullptr;  // a match the design data lacks shows the match-dependent buttons hidden
   }
   Platform::Haptics::Initialise();
+}
+
+void Hud::OnDisable() {
+  if (auto* redirector = dynamic_cast<UIDragRedirector*>(_farHudDragPanelRedirector.Get())) {
+    if (auto* panel = dynamic_cast<HudDragPanel*>(redirector->DragReceiver())) panel->ResetInput();
+  }
+  UIWindow::OnDisable();
 }
 
 void Hud::OnDestroy() {

@@ -247,6 +247,8 @@ class Hud : public Lumora::UI::UIWindow {
  protected:
   void Awake() override;
   void Update() override;
+  // Resets the HUD drag panel's fingers: a finger held when the HUD went away is never lifted on it.
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

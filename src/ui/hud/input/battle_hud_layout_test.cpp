@@ -17,16 +17,20 @@
 #include "platform/clip_animation.h"
 #include "platform/type_catalogue.h"
 #include "platform/ui_event_system.h"
+#include "platform/ui_execute_events.h"
 #include "platform/ui_selectable.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
+#include "ui/hud/input/hud_input_controller.h"
+#include "ui/hud/input/touch_surfaces.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/offline_hud_test_support_test.h"
 #include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/world_ui.h"
+#include "ui/lobby/shell/lobby_widgets.h"
 #include "uikit/binding/binder.h"
 #include "uikit/binding/command_binders.h"
 #include "view/battle/player/player_controller.h"
@@ -195,6 +199,30 @@ TEST_F(BattleHudLayout, EveryShownControlHasItsOwnAreaAndItsTapReachesThePawn) {
   for (const auto& m : log.Messages())
     EXPECT_EQ(m.find("[ABinder] - Init Fail"), std::string::npos)
         << "every HUD binder finds its member: " << m;
+  view->HardQuit();
+  Frame();
+}
+
+// The far redirector passes what reaches it (the scope overlay's drags) to the controller's drag panel,
+// and a HUD that goes away while a finger is still down on that panel lets go of the finger.
+TEST_F(BattleHudLayout, TheFarRedirectorFeedsTheDragPanelWhichLetsGoWhenTheHudHides) {
+  Start();
+  if (HasFatalFailure()) return;
+  WaitForLivingPawn();
+  if (HasFatalFailure()) return;
+  auto* redirector = dynamic_cast<UIDragRedirector*>(hud->GetFarHudDragPanelRedirector());
+  ASSERT_NE(redirector, nullptr);
+  auto* panel = dynamic_cast<HudDragPanel*>(redirector->DragReceiver());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel, controller->_hudDragPanel.Get()) << "the drag panel the controller turns the view with";
+  Platform::PointerEventData finger;
+  finger.pointerId = 3;
+  finger.position = {900.0f, 500.0f};
+  Platform::ExecuteEvents::PointerDown(*redirector->gameObject(), finger);
+  EXPECT_EQ(panel->PointerCount(), 1);
+  hudObject->SetActive(false);
+  EXPECT_EQ(panel->PointerCount(), 0) << "no finger is left held on the hidden HUD";
+  hudObject->SetActive(true);
   view->HardQuit();
   Frame();
 }

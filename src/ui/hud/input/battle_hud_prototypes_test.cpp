@@ -295,6 +295,32 @@ TEST_F(BattleHudPrototypes, TheGameMenuOpensOnTheBackpackThroughItsControlInADev
   Quit();
 }
 
+// Its craft control, beside the menu control in a development build, opens the menu on the craft tab.
+TEST_F(BattleHudPrototypes, TheCraftControlOpensTheGameMenuOnItsCraftTabInADevelopmentBuild) {
+  Lobby::Internal::SetDevelopmentBuildForTests(true);
+  Start();
+  if (HasFatalFailure()) return;
+  auto* menu = Find("GameMenu")->GetComponent<GameMenuWindow>();
+  ASSERT_NE(menu, nullptr);
+  WaitForShownHud();
+  if (HasFatalFailure()) return;
+  Platform::GameObject* button = Find("CraftMenuButton");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->activeInHierarchy()) << "shown in a development build";
+  const Platform::Rect r = button->GetComponent<Platform::RectTransform>()->WorldRect();
+  Platform::PointerInput finger(Platform::SceneManager::Main());
+  finger.pointerId = 0;
+  finger.Tap(r.min + r.size / 2.0f);  // a tap at its centre: nothing beside it takes it
+  Frame();
+  EXPECT_EQ(playerUI->CurrentWindow(), menu) << Journal();
+  EXPECT_TRUE(menu->IsCraftTabActive());
+  EXPECT_FALSE(menu->IsBackpackTabActive());
+  Platform::EventSystem::Tap(*Find("CloseButton", menu->gameObject()));
+  Frame();
+  EXPECT_FALSE(menu->gameObject()->activeSelf());
+  Quit();
+}
+
 // The development build's menu control sits in the top corner by the stats and pause buttons: on every
 // screen shape a tap at its centre reaches it, not the minimap or the buttons beside it.
 TEST_F(BattleHudPrototypes, TheGameMenuControlTakesATapAtItsCentreOnEveryScreenShape) {
@@ -338,6 +364,8 @@ TEST_F(BattleHudPrototypes, AReleaseBuildHidesTheGameMenuControl) {
   Platform::GameObject* button = Find("GameMenuButton");
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->activeSelf());
+  ASSERT_NE(Find("CraftMenuButton"), nullptr);
+  EXPECT_FALSE(Find("CraftMenuButton")->activeSelf());
   EXPECT_NE(Find("GameMenu"), nullptr);
   EXPECT_FALSE(Find("GameMenu")->activeSelf());
   Quit();

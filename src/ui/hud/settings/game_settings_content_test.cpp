@@ -22,6 +22,8 @@
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/settings/game_settings_window.h"
 #include "ui/hud/settings/hud_edit_table.h"
+#include "ui/lobby/shell/choose_popup_view.h"
+#include "ui/lobby/shell/send_email_popup.h"
 #include "ui/lobby/shell/lobby_classes.h"
 #include "uikit/binders/binder_classes.h"
 #include "uikit/binding/binding_classes.h"
@@ -272,6 +274,99 @@ TEST_F(SettingsContentTest, TheBattlesWindowOpensTheCrosshairChooserAndTheLayout
   TapThroughChooserAndEditor(*object, *window);
   EXPECT_NE(window->_editHUDWindow->GetComponent<HudEditTable>(), nullptr);
   EXPECT_TRUE(window->_editHUDWindow->GetComponent<HudEditTable>()->_isCustomize);
+}
+
+// The battle's window, as the lobby's: its tab buttons switch between the settings page and the account
+// page, whose account links stay hidden while a battle runs; the steppers beside the sliders step their
+// settings within their ranges; the documents and the support form open from the account page and close
+// by their own buttons.
+TEST_F(SettingsContentTest, TheBattlesWindowTabsStepsAndOpensItsDocumentsAndSupportForm) {
+  const Platform::GameObject* prefab = Load("BattleOverlay");
+  ASSERT_NE(prefab, nullptr);
+  log.Clear();
+  Platform::GameObject* overlay = Platform::Instantiate(*prefab);
+  Platform::GameObject* object = At(*overlay, "GameSettings");
+  ASSERT_NE(object, nullptr);
+  auto* window = object->GetComponent<GameSettingsWindow>();
+  ASSERT_NE(window, nullptr);
+  struct InBattleUntilTheEnd {
+    InBattleUntilTheEnd() { GameSettingsWindow::Internal::InBattle = true; }
+    ~InBattleUntilTheEnd() { GameSettingsWindow::Internal::InBattle.reset(); }
+  } inBattle;
+  object->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(CountLog("Init Fail"), 0u) << "every control binds";
+  Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
+  ASSERT_NE(settings, nullptr);
+
+  const struct {
+    const char* button;
+    Common::Engine::Settings::SingleSetting* setting;
+    float before, after;
+  } steps[] = {{"Settings/Music/Minus", &settings->MusicVolume, 0.5f, 0.4f},
+               {"Settings/Music/Plus", &settings->MusicVolume, 0.95f, 1.0f},
+               {"Settings/Sfx/Minus", &settings->SfxVolume, 0.03f, 0.0f},
+               {"Settings/Sfx/Plus", &settings->SfxVolume, 0.5f, 0.6f},
+               {"Settings/FistPersonSens/Minus", &settings->FistPersonSensivity, 0.5f, 0.4f},
+               {"Settings/ThirdPersonSens/Plus", &settings->ThirdPersonSensivity, 0.5f, 0.6f}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.button);
+    step.setting->Set(step.before);
+    Platform::GameObject* button = At(*object, step.button);
+    ASSERT_NE(button, nullptr);
+    TapCentre(*button);
+    EXPECT_NEAR(static_cast<float>(*step.setting), step.after, 1e-5f);
+  }
+  settings->MaxLodLevel.Set(0);
+  for (int tap = 0; tap < 2; ++tap) TapCentre(*At(*object, "Settings/MaxLODLevel/Plus"));
+  EXPECT_EQ(settings->MaxLodLevel.Get(), 1) << "the level of detail stays within 0..1";
+  settings->RenderScale.Set(Common::Engine::ERenderScale::Full);
+  TapCentre(*At(*object, "Settings/RenderScale/Minus"));
+  EXPECT_EQ(settings->RenderScale.Get(), Common::Engine::ERenderScale::Medium);
+
+  Platform::GameObject* page = At(*object, "Settings");
+  Platform::GameObject* account = At(*object, "AccountPage");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(account, nullptr);
+  TapCentre(*At(*object, "Tabs/AccountTab"));
+  Frames(1);
+  EXPECT_EQ(window->ActiveTabIndex(), 2);
+  EXPECT_TRUE(account->activeSelf());
+  EXPECT_FALSE(page->activeSelf());
+  EXPECT_FALSE(At(*account, "Account")->activeSelf()) << "no account linking while a battle runs";
+  EXPECT_TRUE(At(*account, "Support")->activeInHierarchy());
+  EXPECT_TRUE(At(*account, "Community")->activeInHierarchy());
+
+  const struct {
+    const char* button;
+    Platform::GameObject* popup;
+    const char* close;
+  } opened[] = {{"AccountPage/Support/TermsButton", window->_termsOfServices->gameObject(), "CloseButton"},
+                {"AccountPage/Support/PrivacyButton", window->_privacyPolicy->gameObject(), "OkButton"},
+                {"AccountPage/Support/SupportButton", window->_sendEmailPopup->gameObject(), "CloseButton"}};
+  for (const auto& o : opened) {
+    SCOPED_TRACE(o.button);
+    ASSERT_FALSE(o.popup->activeSelf());
+    TapCentre(*At(*object, o.button));
+    Frames(1);
+    ASSERT_TRUE(o.popup->activeSelf());
+    TapCentre(*At(*o.popup, o.close));
+    Frames(1);
+    EXPECT_FALSE(o.popup->activeSelf());
+    EXPECT_TRUE(account->activeSelf()) << "the page stays";
+  }
+
+  TapCentre(*At(*object, "Tabs/GraphicsTab"));
+  Frames(1);
+  EXPECT_EQ(window->ActiveTabIndex(), 1);
+  EXPECT_TRUE(page->activeSelf());
+  EXPECT_FALSE(account->activeSelf());
+
+  // Outside a battle the same page offers the account links.
+  GameSettingsWindow::Internal::InBattle = false;
+  TapCentre(*At(*object, "Tabs/AccountTab"));
+  Frames(1);
+  EXPECT_TRUE(At(*account, "Account")->activeSelf());
 }
 
 }  // namespace

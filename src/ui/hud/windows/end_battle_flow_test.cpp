@@ -21,6 +21,7 @@
 #include "ui/hud/windows/player_ui.h"
 #include "ui/hud/windows/stats_windows.h"
 #include "ui/lobby/economy/reward_popups.h"
+#include "ui/lobby/shell/lobby_classes.h"
 
 namespace Korvane::View::UI {
 namespace {
@@ -34,6 +35,7 @@ class EndBattleFlowTest : public Testing::HudTest, public ::testing::WithParamIn
     // The shipped HUD's battle map carries the map's point groups, its concentration effect a mesh.
     Battle::RegisterBattleWorldClasses();
     Platform::RegisterRenderers();
+    RegisterLobbyShellClasses();  // the HUD's far drag redirector is the lobby's drag relay
     // Its sources name the shipped mixer groups and its effects their clips: the assets load as in the game.
     Platform::Folders::SetStreamingAssetsPath(
         (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());

@@ -370,6 +370,44 @@ TEST_F(EndBattleWindowsTest, OneCardPerConditionGroupAnimatesInTurnFromTheLast) 
     EXPECT_FLOAT_EQ(BarOf(*cards[i]), ConditionalRewardViewModel::Progress(groups[i], 1)) << i;
 }
 
+// The arrows beside the condition cards ask the list to centre the next or the previous card, and each
+// is shown while the list's selected card has a card on its side.
+TEST_F(EndBattleWindowsTest, TheArrowsBesideTheConditionCardsAimTheListAndFollowItsSelection) {
+  Profile::Store::StatsStore stats;
+  stats._level = 3;
+  state->LastKnownStatsStore = stats;
+  MatchRewardsWindow* window = EndBattle(BattleRewards{});
+  ASSERT_NE(window, nullptr);
+  Frame();
+  CustomUI::CustomScrollRect* list = window->_scrollConditions.Get();
+  const auto count = static_cast<std::int32_t>(Shown(*list->content()->transform()).size());
+  ASSERT_GE(count, 2);
+  for (int i = 0; i < 600 && (window->AnimationInProgress() || ui->CurrentWindow() != window); ++i)
+    Frame(0.1);
+  ASSERT_FALSE(window->AnimationInProgress());
+  Platform::GameObject* arrows = Child(*window->gameObject(), "Arrows");
+  ASSERT_NE(arrows, nullptr);
+  Platform::GameObject* left = Child(*arrows, "LeftArrow");
+  Platform::GameObject* right = Child(*arrows, "RightArrow");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  for (std::int32_t card = 0; card < count; ++card) {
+    SCOPED_TRACE(card);
+    list->onSelectedItemChange.Invoke(card);  // the list has settled on that card
+    EXPECT_EQ(window->SelectedVariant(), card);
+    EXPECT_EQ(left->activeSelf(), card > 0);
+    EXPECT_EQ(right->activeSelf(), card < count - 1);
+    if (card < count - 1) {
+      ASSERT_TRUE(Tap(*right));
+      EXPECT_EQ(list->CurrentItem(), card + 1) << "the right arrow aims at the next card";
+    }
+    if (card > 0) {
+      ASSERT_TRUE(Tap(*left));
+      EXPECT_EQ(list->CurrentItem(), card - 1) << "the left arrow aims at the previous card";
+    }
+  }
+}
+
 // The box button of a reward row, in the rewards popup and on a card's step, opens the loot information
 // window of this player's HUD on that box.
 TEST_F(EndBattleWindowsTest, TheBoxButtonOfABattleRewardRowOpensThePlayersLootInformation) {
@@ -546,6 +584,23 @@ TEST_F(ShippedDeathWindowTest, TheShopCardsOfferTheBattlePacksAndAskBeforeBuying
     EXPECT_EQ(battle.requests[0].first, c.kind);
     battle.requests[0].second(Battle::Api::EMessageStatus::Ok);
   }
+}
+
+TEST_F(ShippedDeathWindowTest, TheCountdownFollowsTheMatchClockAndTheMenuControlOpensThePauseMenu) {
+  OpenWith(0);
+  Platform::GameObject& root = *window->gameObject();
+  EXPECT_EQ(Text(root, "TimeToRespawn"), "00:12");
+  battle.game._playTimeSynced += 3.0f;
+  Frames(3, 0.1);
+  EXPECT_EQ(Text(root, "TimeToRespawn"), "00:09") << "the shown countdown runs while the window is open";
+
+  auto* world = dynamic_cast<WorldUI*>(view->_worldUI.Get());
+  ASSERT_NE(world, nullptr);
+  ASSERT_FALSE(world->GetGamePauseMenu()->IsOpened());
+  ASSERT_TRUE(Tap(*Under(root, "MenuButton")));
+  Frame();
+  EXPECT_TRUE(world->GetGamePauseMenu()->IsOpened());
+  EXPECT_TRUE(window->IsOpened()) << "the death window stays under the menu";
 }
 
 // [SECTION] The shipped end windows' results

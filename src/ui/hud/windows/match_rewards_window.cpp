@@ -308,6 +308,12 @@ void MatchRewardsWindow::CentreOn(std::int32_t index) {
   }
 }
 
+void MatchRewardsWindow::CurrentSelectedConditionChange(std::int32_t newSelected) {
+  _selectedVariant = newSelected;
+  static constexpr std::string_view arrows[] = {"LeftArrowActive", "RightArrowActive"};
+  RebindProperty(arrows);
+}
+
 void MatchRewardsWindow::ArrowButton(std::int32_t value) {
   if (value == 0) return;
   CentreOn(value > 0 ? _selectedVariant + 1 : _selectedVariant - 1);

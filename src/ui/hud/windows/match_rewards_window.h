@@ -93,7 +93,8 @@ class MatchRewardsWindow : public Lumora::UI::UIWindow, public IMatchRewardsWind
   void SetupConditionalRewardViewModel(Platform::GameObject& card, std::int32_t groupIndex, bool isNew,
                                        std::int32_t index);
   void ConditionIndicatorSetup(Lumora::Binding::BindableDataStore& indicator, std::int32_t index);
-  void CurrentSelectedConditionChange(std::int32_t newSelected) { _selectedVariant = newSelected; }
+  // Stores the centred card; the arrows beside the list follow it.
+  void CurrentSelectedConditionChange(std::int32_t newSelected);
 
   // [SECTION] Sequences
   Platform::Task<void> AnimateWindow();
