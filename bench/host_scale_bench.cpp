@@ -3,9 +3,10 @@
 // collectors on a closed loopback port), the headless world prefab with the UDP transport and the host
 // channel stack (receiver, session peers, network send), and the default log settings: every module on,
 // the log written as the stderr sink writes it (to /dev/null here) and counted.
-// Sessions are spawned through the world root as the battle receiver spawns a match: DeathMatch on Cuba,
-// here with 16 seats, all bots, and too long to end within a run; they play for real (shots, hits, deaths,
-// respawns). One host serves every benchmark of the run; each size's sessions are destroyed after it.
+// The host serves Hotel; sessions are spawned through the world root as the battle receiver spawns a match:
+// the Hotel team deathmatch, here with 16 seats, all bots, and too long to end within a run; they play for
+// real (shots, hits, deaths, respawns). One host serves every benchmark of the run; each size's sessions are
+// destroyed after it.
 //
 // Sizes: KORVANE_HOST_SESSIONS, a comma list (default "100,1000,4092"; 4092 is the session table's last id).
 // Per size: frames per second on one core (the thread's CPU time of 15 frames, one game second, median of
@@ -65,7 +66,6 @@ namespace GameModes = Battle::GameModes;
 constexpr int HostRate = 15;  // frames per second of an active host
 constexpr double FrameStep = 1.0 / HostRate;
 constexpr int WarmUpFrames = 90;  // six seconds: Init, Starting, the 16 spawn frames, the first fights
-constexpr GDI::EntityType CubaDeathMatch{0xC001};
 constexpr GDI::EntityType HotelTeamDeathMatch{0xC002};
 constexpr std::uint8_t Level = 5;
 constexpr std::uint8_t Tier = 1;
@@ -209,6 +209,8 @@ class Server {
     const std::uint16_t port = FreeUdpPort();
     const std::map<std::string, std::string> environment{
         {"BATTLE_PORTS", "[" + std::to_string(port) + "]"},
+        // The map of the matches below: a host serves one map.
+        {"BATTLE_MAP", "Map_Hotel"},
         // Nothing leaves the machine: the collectors are a closed port of the loopback.
         {"PULSEGRID_URL", "https://127.0.0.1:9"},
         {"TRACEGRID_URL", "https://127.0.0.1:9/monitor/receive"},
@@ -362,13 +364,13 @@ void BM_HostScaleRatio(benchmark::State& state) {
   state.counters["ratio_q3"] = ratios[(ratios.size() - 1) * 3 / 4];
 }
 
-// Whole bot matches of the shipped design data: 100 sessions of the Cuba deathmatch as its variant sets
-// it (seats, duration), from the spawn to the destruction of the last session.
+// Whole bot matches of the shipped design data: 100 sessions of the Hotel team deathmatch as its variant
+// sets it (seats, duration), from the spawn to the destruction of the last session.
 void BM_BotMatchLog(benchmark::State& state) {
   Server& server = Server::Get();
   if (!Prepare(state, server)) return;
   constexpr int Sessions = 100;
-  const GameModes::BattleMatchSetting setting(CubaDeathMatch, 0,
+  const GameModes::BattleMatchSetting setting(HotelTeamDeathMatch, 0,
                                               GDI::Matches::MatchInfo::EMapAppearance::Day);
   for (auto _ : state) {
     const std::size_t bytesBefore = server.Log().Bytes(), linesBefore = server.Log().Lines();

@@ -281,7 +281,10 @@ std::optional<GameMode::SpawnPoint> Base::FindSpawnPoint(const GameModeData& rec
   }
   const ShootPoint* point = found.IsUndefined() ? nullptr : map->GetShootPointComponent(found);
   if (point == nullptr) {
-    EngineLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player " + data.Nickname());
+    // Tried again every frame until a point frees: detail for a trace log only.
+    Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+      return "[GMSession]-[GetSpawnPoint]: Cannot find point for player " + data.Nickname();
+    });
     return std::nullopt;
   }
   return GameMode::SpawnPoint{point->ShootPosition(), point->YRotation(), found};
@@ -289,9 +292,12 @@ std::optional<GameMode::SpawnPoint> Base::FindSpawnPoint(const GameModeData& rec
 
 void Base::SpawnFound(GameModeData& record, Platform::Entity player, PlayerData& data,
                       const GameMode::SpawnPoint& point) {
-  EngineLog(Lumora::StringFormat("[{0}] - SpawnMobs: spawn mob for player {1}({2}) at {3}:{4}",
-                                 "BaseGameModeSystem", data.ToString(), data.Nickname(), point.Id.ToString(),
-                                 Vec(point.Position)));
+  // Per spawn: detail for a trace log only.
+  Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+    return Lumora::StringFormat("[{0}] - SpawnMobs: spawn mob for player {1}({2}) at {3}:{4}",
+                                "BaseGameModeSystem", data.ToString(), data.Nickname(), point.Id.ToString(),
+                                Vec(point.Position));
+  });
   SpawnPlayerMob(player, data, point, false);
   PlayerSpawned(record, data);
   if (auto* clientApi = ClientApi())
@@ -300,8 +306,10 @@ void Base::SpawnFound(GameModeData& record, Platform::Entity player, PlayerData&
 
 void Base::SpawnPlayerMob(Platform::Entity player, PlayerData& data, const GameMode::SpawnPoint& point,
                           bool isStand) {
-  EngineLog(Lumora::StringFormat("[GM_Session] - SpawnPlayerMob: Player {0} is local {1}", data.Nickname(),
-                                 data.IsLocal() ? "True" : "False"));
+  Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+    return Lumora::StringFormat("[GM_Session] - SpawnPlayerMob: Player {0} is local {1}", data.Nickname(),
+                                data.IsLocal() ? "True" : "False");
+  });
   auto& manager = GetEntityManager();
   data.SpawnWaitStartTime = std::numeric_limits<float>::infinity();  // no respawn wait while the mob lives
   if (data.IsHumanControlled()) data.ReadyForSpawn = false;
