@@ -3,10 +3,12 @@
 // its first scene and runs the frame loop until a quit; main returns the quit's exit code. The client and
 // server roles run on the system clock; a headless offline scenario runs on the stepped clock (each frame
 // one step of the target rate, no sleeping) unless --real-time asks for pacing.
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "core/game_core_engine.h"
 #include "core/game_settings.h"
 #include "framework/logger.h"
+#include "framework/random_manager.h"
 #include "game/client_game.h"
 #include "integrations/crash_report.h"
 #include "messaging/http/init_data_manager.h"
@@ -36,9 +39,11 @@
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
 #include "platform/preferences.h"
+#include "platform/run_seed.h"
 #include "platform/scene.h"
 #include "platform/standard_input.h"
 #include "platform/task_scheduler.h"
+#include "platform/web_request.h"
 #include "profile/store/profile_storage_disk.h"
 #include "tools/onboarding/onboarding_classes.h"
 #include "tools/onboarding/onboarding_scenes.h"
@@ -62,10 +67,18 @@ constexpr const char* Usage =
     "  --bind-address ADDRESS  server: the address the battle port binds to (default: every interface)\n"
     "  --data-dir DIR          client, offline: the folder of the saved profile and preferences\n"
     "                          (created when missing; default: the working directory)\n"
-    "  --scenario [N]          offline: play test scenario N from the content (0: a new player's first\n"
-    "                          session, 1: a returning player; without N: 0 on a folder with no saved\n"
-    "                          profile, else 1) as fast as the processor allows, each frame one step of\n"
-    "                          the frame rate; exit 0 when every step passed, else 1\n"
+    "  --scenario [N]          offline: play test scenario N from the content as fast as the processor\n"
+    "                          allows, each frame one step of the frame rate; exit 0 when every step\n"
+    "                          passed, else 1 (also when the run is interrupted before its end):\n"
+    "                            0  a new player's first session (on an empty data folder)\n"
+    "                            1  a returning player: the lobby, a match, its results\n"
+    "                            2  the lobby walk-through: its windows and purchases (a seasoned player)\n"
+    "                            3  the battle walk-through: every control of the HUD, then a match\n"
+    "                          without N: 0 on a folder with no saved profile, else 1\n"
+    "  --seed N                offline, with --scenario: the seed of every random draw of the run (0 to\n"
+    "                          4294967295; default: a fresh one, printed at the start). On the stepped\n"
+    "                          clock one seed and one data folder play the same run frame for frame; the\n"
+    "                          stepped clock's date goes on from where the folder's last run ended\n"
     "  --real-time             offline: pace the scenario's frames to the wall clock instead\n"
     "  --verbose               offline: the log on standard error too (it always goes to korvane.log in\n"
     "                          the data folder, the previous run's kept as korvane.log.1)\n"
@@ -85,6 +98,44 @@ using Lumora::Utils::Logger::Debug;
 
 enum class EClock : std::uint8_t { System, Stepped };
 
+// The UTC time (Unix milliseconds) at which the folder's last client run ended, in its preferences: a
+// stepped run's date goes on from there, so that one folder and one seed replay the same run and the
+// folder's saved times never lie ahead of its clock. A new folder's stepped clock starts at a fixed date;
+// a folder with a saved profile but no such time (saved by an older build) at the machine's date, which
+// its saved times cannot be ahead of.
+constexpr std::string_view RunClockKey = "Run/LastUtcMilliseconds";
+// 2024-01-01 02:00 UTC: two hours into a four-hour period of the matches' day and night, which opens with
+// its night, so that a new folder's runs play the usual day look.
+constexpr std::int64_t SteppedClockOrigin = 1704074400000;
+
+std::int64_t SteppedClockStart(bool savedProfile) {
+  const std::string stored = Platform::Preferences::GetString(RunClockKey);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+  if (!stored.empty() && error == std::errc{} && end == stored.data() + stored.size() &&
+      value >= SteppedClockOrigin)
+    return value;
+  return savedProfile ? Platform::WallClock::System().UtcNowUnixMilliseconds() : SteppedClockOrigin;
+}
+
+// "2024-01-01 00:10:05"
+std::string UtcText(std::int64_t unixMs) {
+  const auto seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return text;
+}
+
+// A seed as the option writes it: a whole number that fits 32 bits unsigned.
+std::optional<std::uint32_t> ParseSeed(std::string_view text) {
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 // The offline role's log file: never destroyed, so lines logged from static destructors still reach it;
 // the exit handler writes what it holds.
 Platform::LogFileSink& RunLog() {
@@ -97,14 +148,13 @@ Platform::LogFileSink& RunLog() {
   return *sink;
 }
 
-// What every role needs before its first scene.
-void PrepareProcess(EClock clock = EClock::System) {
+// What every role needs before its first scene. A stepped clock's UTC starts at `steppedUtcMs`.
+void PrepareProcess(EClock clock = EClock::System, std::int64_t steppedUtcMs = 0) {
   if (clock == EClock::System) {
     Platform::Clock::Default().UseSystemTime();
   } else {
-    // Manual time that the frame loop steps; UTC goes on from the wall clock's now at the same pace.
-    Platform::Clock::Default().SetUtcNowUnixMilliseconds(
-        Platform::WallClock::System().UtcNowUnixMilliseconds());
+    // Manual time that the frame loop steps; UTC goes on from the given start at the same pace.
+    Platform::Clock::Default().SetUtcNowUnixMilliseconds(steppedUtcMs);
   }
   // Errors nobody can receive (a throwing system, a failed task nobody awaits) reach the log.
   Platform::SetUnobservedTaskErrorHandler([](std::exception_ptr error) { Debug::LogException(error); });
@@ -152,6 +202,10 @@ void ReportFailedRun(int code, const std::optional<std::string_view>& scenario) 
       std::fprintf(stderr, "korvane offline: scenario %s failed: %s", std::string(*scenario).c_str(),
                    failure->Reason.c_str());
     }
+  } else if (scenario && lastError.empty()) {
+    // Quit before the runner took its first line (a signal during the start-up).
+    std::fprintf(stderr, "korvane offline: scenario %s did not run to its end",
+                 std::string(*scenario).c_str());
   } else {
     std::fprintf(stderr, "korvane offline: the run failed (exit %d)%s%s", code, lastError.empty() ? "" : ": ",
                  lastError.c_str());
@@ -191,6 +245,7 @@ int RunClient(int argc, char** argv, bool offline) {
   bool realTime = false;
   bool verbose = false;
   std::optional<std::string_view> scenarioNumber;
+  std::optional<std::uint32_t> seed;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--data-dir" && i + 1 < argc) {
@@ -211,6 +266,14 @@ int RunClient(int argc, char** argv, bool offline) {
       fetch.ContentHost = host;
     } else if (offline && option == "--real-time") {
       realTime = true;
+    } else if (offline && option == "--seed" && i + 1 < argc) {
+      seed = ParseSeed(argv[++i]);
+      if (!seed) {
+        std::fprintf(stderr, "korvane: the seed must be a whole number from 0 to 4294967295 (got '%s')\n\n",
+                     argv[i]);
+        std::fputs(Usage, stderr);
+        return UsageExitCode;
+      }
     } else if (offline && option == "--verbose") {
       verbose = true;
     } else if (offline && option == "--scenario") {
@@ -228,6 +291,16 @@ int RunClient(int argc, char** argv, bool offline) {
       std::fputs(Usage, stderr);
       return UsageExitCode;
     }
+  }
+  if (seed && !scenario) {
+    std::fputs("korvane: --seed goes with --scenario\n\n", stderr);
+    std::fputs(Usage, stderr);
+    return UsageExitCode;
+  }
+  if (scenario) {
+    // Before anything draws: every random source of the run follows this one seed.
+    if (!seed) seed = Platform::RunSeed::Fresh();
+    Lumora::Utils::RandomManager::SetRunSeed(*seed);
   }
   std::error_code error;
   std::filesystem::create_directories(dataDir, error);
@@ -274,12 +347,19 @@ int RunClient(int argc, char** argv, bool offline) {
   // From here a crash leaves its report (the last log lines and the player's metadata) in the folder.
   Korvane::Integrations::CrashReport::Install(dataDir);
   const bool stepped = scenario && !realTime;
-  PrepareProcess(stepped ? EClock::Stepped : EClock::System);
+  const std::int64_t steppedStart = stepped ? SteppedClockStart(savedProfile) : 0;
+  PrepareProcess(stepped ? EClock::Stepped : EClock::System, steppedStart);
+  // Each web answer on a fixed frame: the stepped frames do not wait for the network otherwise.
+  if (stepped) Platform::WebRequestManager::Default().Settings().SettleEachPollSeconds = 30;
   if (scenario) {
-    std::printf("korvane offline: scenario %s on the %s clock; the log is in '%s'\n",
-                std::string(*scenarioNumber).c_str(), stepped ? "stepped" : "real-time",
+    const std::string clock = stepped ? "from " + UtcText(steppedStart) + " UTC on the stepped clock"
+                                      : std::string("on the real-time clock");
+    std::printf("korvane offline: scenario %s, seed %u, %s; the log is in '%s'\n",
+                std::string(*scenarioNumber).c_str(), static_cast<unsigned>(*seed), clock.c_str(),
                 RunLog().Path().c_str());
     std::fflush(stdout);
+    Debug::Log("[korvane] - scenario " + std::string(*scenarioNumber) + ", seed " + std::to_string(*seed) +
+               ", " + clock);
     Korvane::Tools::RunConsole::SetEnabled(true);
   }
   Korvane::Boot::RegisterClientClasses();
@@ -312,8 +392,11 @@ int RunClient(int argc, char** argv, bool offline) {
   Platform::FrameLoop::Main().Run([&testLab, &summary, &onboarding] {
     summary.Frame();
     onboarding.Frame();
-    if (const std::optional<int> code = Platform::Application::TakeQuitRequest())
+    if (const std::optional<int> code = Platform::Application::TakeQuitRequest()) {
+      // A scenario cut short has not passed, whatever the request's code.
+      Korvane::Tools::TestScenarioRunner::Interrupt();
       Platform::Application::Quit(*code);
+    }
     if (testLab && testLab->IsCompleted()) {
       try {
         testLab->GetResult();
@@ -333,8 +416,15 @@ int RunClient(int argc, char** argv, bool offline) {
   }
   std::fflush(stdout);
   ShutDownProcess();
+  // Where the next stepped run on this folder takes up the date.
+  Platform::Preferences::SetString(RunClockKey,
+                                   std::to_string(Platform::Clock::Default().UtcNowUnixMilliseconds()));
   Platform::Preferences::Save();
-  const int code = Platform::Application::ExitCode();
+  int code = Platform::Application::ExitCode();
+  // A scenario exits 0 only when its script ran to its end with every line passed, and its progress was
+  // saved.
+  if (scenario && code == 0 && !Korvane::Tools::TestScenarioRunner::Passed()) code = 1;
+  if (scenario && code == 0 && Korvane::Profile::Game::SavesFailed()) code = 1;
   if (offline && code != 0) ReportFailedRun(code, scenarioNumber);
   // The mounted bundles go before the process's static objects, which they point into.
   Lumora::AssetBundles::BundleManager::UnLoadAllBundles(true);

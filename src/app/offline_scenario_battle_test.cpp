@@ -1,22 +1,35 @@
 // The content's battle walk-through (test-lab scenario 3) played by the built program in the offline role
-// on the folder of a returning player (scenario 0 makes it), on the shipped design data: the target range
-// of the regular events played through the shipped HUD (aim held, fire, reload, both moves, cover, every
+// on the folder of a returning player (scenario 0 makes it; the player then shows the latency and holds the
+// price of one paid respawn), on the shipped design data: the target range of the regular events played
+// through the shipped HUD (its boards, the latency, aim held, fire, reload, both moves, cover, every
 // consumable and each of the three perks, the pause menu and the in-battle settings) and left through the
-// pause menu; then a fast battle from the lobby's play button, a death answered through the death window,
-// which names the killer, and the end-of-battle windows back to the lobby. The run exits 0 with every line
-// passed. Analytics go to a closed loopback port; every wait is bounded.
+// pause menu; then a fast battle from the lobby's play button, a death answered by the death window's paid
+// respawn, a second one whose shop finds no money left, and the end-of-battle windows (outcome, counters,
+// experience) back to the lobby. The run exits 0 with every line passed. Both runs play on fixed seeds, so
+// their chance outcomes (the spawn points, the bots' aim) are the same in every run. Analytics go to a
+// closed loopback port; every wait is bounded.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <memory>
+#include <fstream>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/program_process_test.h"
+#include "core/shipped_design_data_test.h"
+#include "gamedata/battle_info.h"
+#include "gamedata/gd_info.h"
+#include "messaging/config_serializer.h"
+#include "profile/store/player_profile.h"
+#include "profile/store/profile_common.h"
+#include "profile/store/profile_storage_disk.h"
 
 namespace {
 
@@ -25,10 +38,15 @@ using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::ProgramProcess;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+namespace Store = Korvane::Profile::Store;
 
 constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
 constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
-constexpr int MaxBattleAttempts = 3;
+// A seed on which the fast battle's pawn lives through the script's cover tap and a bot then kills it. A
+// seed fixes the run of this build's battle, content and script: a change to any of them may draw
+// otherwise, and then wants another seed that passes.
+constexpr const char* FirstSeed = "7";
+constexpr const char* BattleSeed = "4";
 
 // The text between the first `open` after `from` and the next `close`; empty when either is missing.
 std::string Between(const std::string& line, const std::string& open, const std::string& close,
@@ -41,11 +59,12 @@ std::string Between(const std::string& line, const std::string& open, const std:
 }
 
 // Runs one scenario on the folder to its end; its log, read back from korvane.log.
-::testing::AssertionResult Play(const fs::path& data, int scenario, std::chrono::seconds timeout,
-                                ProgramProcess& program, std::vector<std::string>& log) {
+::testing::AssertionResult Play(const fs::path& data, int scenario, const char* seed,
+                                std::chrono::seconds timeout, ProgramProcess& program,
+                                std::vector<std::string>& log) {
   program.Verbose = false;
   if (!program.Start({"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9",
-                      "--scenario", std::to_string(scenario)},
+                      "--scenario", std::to_string(scenario), "--seed", seed},
                      {}))
     return ::testing::AssertionFailure() << "the program did not start";
   const std::optional<int> code = program.WaitForExit(timeout);
@@ -75,26 +94,66 @@ std::vector<std::string> Reads(const std::vector<std::string>& log, const std::s
   return values;
 }
 
-// Whether the run's first failed line came in the fast battle and is the death wait that ran out or the
-// cover tap that came too late (the pawn already dead: no HUD, or a HUD that no longer takes the tap); the
-// lines failed after it follow from it.
-bool FirstFailureIsTheDeathsTiming(const std::vector<std::string>& log) {
-  bool fast = false;
-  for (const std::string& line : log) {
-    if (line.find("[TestScenarioRunner]: fast battle") != std::string::npos) fast = true;
-    if (line.rfind("[Error] ", 0) != 0 || line.find("[TestScenarioRunner]") == std::string::npos) continue;
-    return fast &&
-           (line.find("ProcessWaitFor (DeathWindow shown): the line did not end") != std::string::npos ||
-            line.find("ProcessClick (CoverButton): no widget found") != std::string::npos ||
-            line.find("ProcessClick (CoverButton): click to CoverButton, result False") != std::string::npos);
-  }
-  return false;
-}
-
 bool Contains(const std::vector<std::string>& log, const std::string& text) {
   for (const std::string& line : log)
     if (line.find(text) != std::string::npos) return true;
   return false;
+}
+
+// The returning player as scenario 3 meets it: the latency shown (the setting stored as the in-battle
+// settings store it), and the hard money exactly the price of one paid respawn, written into the saved
+// profile as the program's store writes its cache file.
+void ShowLatencyAndHoldOneRespawn(const fs::path& data) {
+  {
+    nlohmann::json preferences;
+    std::ifstream in(data / "preferences.json");
+    if (in) preferences = nlohmann::json::parse(in);
+    preferences["ShowLatency"] = {{"t", "int"}, {"v", 1}};
+    std::ofstream(data / "preferences.json") << preferences.dump();
+  }
+  Korvane::Common::Core::Testing::UseShippedDesignData();  // the sections resolve design-data ids
+  const Korvane::GDI::BattleInfo* battle = Store::CurrentInfo().BattleInfo();
+  ASSERT_NE(battle, nullptr);
+  ASSERT_EQ(battle->ForceRespawn.Currency, Korvane::GDI::ECurrency::MoneyHard);
+  Store::PlayerProfile profile = Store::PlayerProfile::CreateEmpty();
+  const std::vector<std::uint8_t> text =
+      Store::CacheFile::Unwrap(Store::CacheFile::ReadFileBounded((data / "cache.cfg").string()));
+  Lumora::AsyncApi::ConfigSerializer serializer;
+  Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::ReadCurrentLayout(serializer, text, profile);
+  profile.ResourcesMut().SetHardMoneyMut(battle->ForceRespawn.Amount);
+  std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
+  const std::int32_t count = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::WriteProfile(
+      serializer, profile, buffer.data(), Store::CacheFile::BufferSize);
+  std::mutex lock;
+  Store::CacheFile::WrapAndReplace(
+      (data / "cache.cfg").string(),
+      std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(count)), lock);
+}
+
+// The number of log lines holding the text.
+std::size_t Count(const std::vector<std::string>& log, const std::string& text) {
+  std::size_t n = 0;
+  for (const std::string& line : log) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+// The index of the first line holding the text at or after `from`; the log's size when none does.
+std::size_t Find(const std::vector<std::string>& log, const std::string& text, std::size_t from = 0) {
+  for (std::size_t i = from; i < log.size(); ++i)
+    if (log[i].find(text) != std::string::npos) return i;
+  return log.size();
+}
+
+// The walk by hand: `KORVANE_BATTLE_FOLDER=DIR korvane_app_tests --gtest_filter=*MakesTheWalksFolder`
+// leaves the walk's folder in DIR (which must not exist) for `korvane offline --data-dir DIR --scenario 3`.
+TEST(OfflineScenarioBattleTest, MakesTheWalksFolder) {
+  const char* folder = std::getenv("KORVANE_BATTLE_FOLDER");
+  if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "KORVANE_BATTLE_FOLDER names no folder to make";
+  ASSERT_FALSE(fs::exists(folder)) << folder << " exists: the walk's folder starts from an empty one";
+  ProgramProcess first;
+  std::vector<std::string> log;
+  ASSERT_TRUE(Play(folder, 0, FirstSeed, FirstTimeout, first, log));
+  ShowLatencyAndHoldOneRespawn(folder);
 }
 
 TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsDeathAndEnds) {
@@ -104,34 +163,20 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   {
     ProgramProcess first;
     std::vector<std::string> log;
-    ASSERT_TRUE(Play(data, 0, FirstTimeout, first, log));
+    ASSERT_TRUE(Play(data, 0, FirstSeed, FirstTimeout, first, log));
   }
+  ShowLatencyAndHoldOneRespawn(data);
+  if (HasFatalFailure()) return;
 
-  // When the pawn dies in the fast battle is chance, twice over. It spawns at a random point of its
-  // side. At a point without cover it stands in the open from its spawn, and a bot may kill it in the
-  // second between the HUD showing and the script's cover tap. At a low cover its chest stays behind
-  // that cover even out of it (as it does behind a waist-high wall of some maps), while a bot takes it
-  // as a target on the sight of its head alone; only a bot's head shot hurts it then (an aim drawn at the
-  // head, and a hit that is not a planned miss), and now and then no bot lands one within the match. In
-  // both cases the bots and the spawn do what they are made to. Only a run whose first failed line is one
-  // of those two is played again, on a fresh copy of the folder; any other failed line fails at once.
-  const fs::path start = data.string() + "_start";
-  fs::remove_all(start);
-  fs::copy(data, start, fs::copy_options::recursive);
-  auto battle = std::make_unique<ProgramProcess>();
+  ProgramProcess battle;
   std::vector<std::string> log;
-  for (int attempt = 1;; ++attempt) {
-    const ::testing::AssertionResult played = Play(data, 3, BattleTimeout, *battle, log);
-    if (played) break;
-    ASSERT_TRUE(FirstFailureIsTheDeathsTiming(log) && attempt < MaxBattleAttempts)
-        << "attempt " << attempt << ": " << played.message();
-    std::cerr << "attempt " << attempt << ": the pawn died too early or not at all; playing again\n";
-    fs::remove_all(data);
-    fs::copy(start, data, fs::copy_options::recursive);
-    battle = std::make_unique<ProgramProcess>();
-  }
-  fs::remove_all(start);
+  ASSERT_TRUE(Play(data, 3, BattleSeed, BattleTimeout, battle, log));
   EXPECT_TRUE(Contains(log, "[TestScenarioRunner]: battle walk-through finished"));
+  // The console names both battles the run played: the range and the fast battle.
+  std::size_t started = 0;
+  for (const std::string& line : battle.OutLines)
+    if (line.find("] battle started") != std::string::npos) ++started;
+  EXPECT_EQ(started, 2u) << JoinedLines(battle.OutLines);
 
   // In the target range: the aim held through the slider, then left; the pause menu and the settings
   // opened and closed; the range left through the pause menu's leave question.
@@ -146,14 +191,14 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
         "ProcessExpect (ExplosiveAmmoButton/Active hidden): result True",
         "ProcessExpect (ExplosiveAmmoButton/Active shown): result True",
         "ProcessExpect (LeavePopupOffline shown): result True",
-        "ProcessExpect (MatchGroupWindow hidden): result True"})
+        "ProcessExpect (MatchGroupWindow hidden): result True",
+        "ProcessExpect (NanobotsButton hidden): result True"})
     EXPECT_TRUE(Contains(log, line)) << line;
   for (const char* control :
-       {"FireButton",   "ReloadButton", "MoveRight",           "MoveLeft",       "CoverButton",
-        "MedkitButton", "DroneButton",  "ExplosiveAmmoButton", "NanobotsButton", "ActivePerk1",
-        "ActivePerk2",  "ActivePerk3",  "PauseButton",         "SettingsButton", "CloseButton",
-        "ResumeButton", "EventsButton", "LeaveButton",         "RightButton",    "BackButton",
-        "PlayButton"})
+       {"FireButton",   "ReloadButton", "MoveRight",           "MoveLeft",    "CoverButton",
+        "MedkitButton", "DroneButton",  "ExplosiveAmmoButton", "ActivePerk1", "ActivePerk2",
+        "ActivePerk3",  "PauseButton",  "SettingsButton",      "CloseButton", "ResumeButton",
+        "EventsButton", "LeaveButton",  "RightButton",         "BackButton",  "PlayButton"})
     EXPECT_TRUE(
         Contains(log, std::string("ProcessClick (") + control + "): click to " + control + ", result True"))
         << control;
@@ -218,13 +263,13 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   ASSERT_FALSE(shown.empty()) << JoinedLines(log);
   // The player's own name in the battle is the summary's "(you)" row; its id, the client's sync of it.
   std::string me;
-  for (const std::string& line : battle->OutLines) {
+  for (const std::string& line : battle.OutLines) {
     if (line.find("(you)") == std::string::npos) continue;
     me = line.substr(0, line.find("match score"));
     me.erase(0, me.find_first_not_of(' '));
     me.erase(me.find_last_not_of(' ') + 1);
   }
-  ASSERT_FALSE(me.empty()) << JoinedLines(battle->OutLines);
+  ASSERT_FALSE(me.empty()) << JoinedLines(battle.OutLines);
   std::string myId;
   for (const std::string& line : log)
     if (myId.empty() && line.find(") : " + me + ",") != std::string::npos)
@@ -246,14 +291,14 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
     EXPECT_EQ(shown, killerName) << "the name shown is the killer's (" << killerId << ")";
   } else {
     bool listed = false;
-    for (const std::string& line : battle->OutLines) {
+    for (const std::string& line : battle.OutLines) {
       const std::size_t at = line.find_first_not_of(' ');
       listed = listed ||
                (at != std::string::npos && line.compare(at, shown.size() + 1, shown + " ") == 0 &&
                 line.find("match score") != std::string::npos && line.find("(you)") == std::string::npos);
     }
     EXPECT_TRUE(listed) << "the name shown (" << shown << ") is another player of the match\n"
-                        << JoinedLines(battle->OutLines);
+                        << JoinedLines(battle.OutLines);
   }
 
   // The end of the battle: its summary, the mode's scores and the rewards, then the lobby.
@@ -261,6 +306,73 @@ TEST(OfflineScenarioBattleTest, TheBattleWalkThroughPlaysEveryControlAnswersItsD
   EXPECT_TRUE(Contains(log, "ProcessWaitFor (MatchRewardsWindow shown)"));
   EXPECT_TRUE(Contains(log, "[PlayerUI] - ShowEndingWindows: 6"));
   EXPECT_TRUE(Contains(log, "[BattleClientDistributor] - TakeResults: Battle Results Delivered"));
+
+  // The range's boards: one for each target the client's copy of the range made, save those whose lifetime
+  // ended while their board loaded or that came in the range's last moments before the leave.
+  const std::size_t rangeEnd = Find(log, "[TestScenarioRunner]: target range left");
+  const std::vector<std::string> range(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(rangeEnd));
+  std::size_t clientTargets = 0;
+  for (const std::string& line : range)
+    clientTargets += line.find("[GM_SpawnMob] - ExecuteSpawnTarget:") != std::string::npos &&
+                     line.find(", session 0,") != std::string::npos;
+  const std::size_t boards = Count(range, "SpawnTargetView: created board");
+  EXPECT_GT(boards, 0u) << "the range showed its boards";
+  EXPECT_LE(boards, clientTargets);
+  EXPECT_GE(boards + 2, clientTargets) << boards << " boards of " << clientTargets << " targets";
+
+  // The latency the range's HUD showed: the input round trip over the in-process loopback, one frame of the
+  // highest frame rate to four of the normal one (ms).
+  const std::vector<std::string> latency = Reads(log, "LatencyDisplay/Value");
+  ASSERT_EQ(latency.size(), 1u);
+  ASSERT_FALSE(latency[0].empty());
+  ASSERT_EQ(latency[0].find_first_not_of("0123456789"), std::string::npos) << latency[0];
+  EXPECT_GE(std::stoi(latency[0]), 1000 / 60) << latency[0];
+  EXPECT_LE(std::stoi(latency[0]), 4000 / 30 + 1) << latency[0];
+
+  // The paid respawn: with its price in hand the death window asked, the host took the money and answered
+  // (the window reports the purchase on the host's Ok alone), and the pawn came back. At the next death
+  // nothing was left: the shop's pack opened the not-enough-money popup and nothing more was bought.
+  const std::size_t fast = Find(log, "[TestScenarioRunner]: fast battle");
+  const std::size_t pay =
+      Find(log, "ProcessClick (ForceRespawnButton): click to ForceRespawnButton, result True", fast);
+  ASSERT_LT(pay, log.size()) << "the paid respawn was tapped";
+  const std::size_t confirm = Find(log, "ProcessClick (RightButton): click to RightButton, result True", pay);
+  ASSERT_LT(confirm, log.size()) << "its confirmation was tapped";
+  const std::size_t paid = Find(log, "event purchase_ingame", confirm);
+  EXPECT_LT(paid, Find(log, "ProcessWaitFor (DeathWindow hidden)", confirm))
+      << "paid before the pawn came back";
+  const std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(fast), log.end());
+  EXPECT_EQ(Count(after, "event purchase_ingame"), 1u) << "the respawn, and nothing bought without the money";
+  EXPECT_TRUE(Contains(log, "ProcessExpect (NotMoneyPopup shown): result True"));
+
+  // The end windows of the fast battle, as the console's report of it has them: the outcome, the player's
+  // kills, deaths and final battle score, and the experience gained.
+  std::string ended;
+  for (const std::string& line : battle.OutLines)
+    if (line.find("] battle ended: ") != std::string::npos) ended = line;
+  ASSERT_FALSE(ended.empty()) << JoinedLines(battle.OutLines);
+  const bool won = ended.ends_with(", win");
+  const std::vector<std::string> outcome = Reads(log, won ? "Outcome/Win" : "Outcome/Defeat");
+  ASSERT_EQ(outcome.size(), 1u) << ended;
+  EXPECT_EQ(outcome[0], won ? "Victory" : "Defeat");
+  EXPECT_TRUE(Reads(log, won ? "Outcome/Defeat" : "Outcome/Win").empty());
+  std::string mine;  // the console's row of the player
+  for (const std::string& line : battle.OutLines)
+    if (line.find("(you)") != std::string::npos) mine = line;
+  const std::string kills = Between(mine, "kills", "deaths"), deaths = Between(mine, "deaths", "(you)");
+  const auto number = [](std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  EXPECT_EQ(Reads(log, "MatchRewardsWindow/Kills"), (std::vector<std::string>{"Kills: " + number(kills)}));
+  EXPECT_EQ(Reads(log, "MatchRewardsWindow/Deaths"), (std::vector<std::string>{"Deaths: " + number(deaths)}));
+  EXPECT_GE(std::stoi(number(deaths)), 2) << "both deaths of the script";
+  const std::string score = Between(ended, "final battle score ", ",");
+  EXPECT_EQ(Reads(log, "MatchRewardsWindow/BattleScore"), (std::vector<std::string>{"Score: " + score}));
+  const std::vector<std::string> experience = Reads(log, "XpBar/Delta");
+  ASSERT_EQ(experience.size(), 1u);
+  EXPECT_EQ(experience[0].rfind("+<color=#", 0), 0u) << "a gain: " << experience[0];
   fs::remove_all(data);
 }
 

@@ -4,10 +4,12 @@
 // whose saved profile is then raised to what some weeks of play would hold; scenario 2 walks the lobby
 // through its shipped buttons. The run exits 0 with every line passed, and the saved profile shows what
 // the walk changed: the new name, the daily reward, the weapon bought and the one upgraded, the armour
-// piece and the skin bought and worn, the league box paid, the contract claimed, and a "new" badge gone
-// once seen. Analytics go to a closed loopback port; every wait is bounded.
+// piece and the skin bought and worn, the league box paid, the consumable pack bought in the classic
+// arsenal, the head skin bought and worn, the contract claimed, and a "new" badge gone once seen. Analytics
+// go to a closed loopback port; every wait is bounded.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -20,6 +22,7 @@
 
 #include "app/program_process_test.h"
 #include "core/shipped_design_data_test.h"
+#include "gamedata/consumables.h"
 #include "gamedata/gd_info.h"
 #include "gamedata/levels_info.h"
 #include "gamedata/loot_info.h"
@@ -41,13 +44,17 @@ namespace Store = Korvane::Profile::Store;
 constexpr auto FirstTimeout = 180s;
 constexpr auto ReturnTimeout = 120s;
 constexpr auto LobbyTimeout = 180s;
+// Fixed seeds, one per scenario: the same draws in every run, so a failure seen once plays again.
+constexpr const char* Seeds[] = {"7", "3", "13"};
 
 // What the walk buys, by their shipped design-data ids.
 constexpr std::uint16_t Hunter = 4353;        // the equipped weapon, whose body is upgraded
 constexpr std::uint16_t Marksman = 4354;      // the second weapon, bought
 constexpr std::uint16_t LightVest = 12289;    // the second chest piece, bought and worn
 constexpr std::uint16_t DesertScout = 53249;  // the second body skin, bought and worn
-constexpr std::uint16_t LeagueBox = 46848;    // the loot screen's league box, bought and opened
+constexpr std::uint16_t LeagueBox = 46855;    // the loot screen's league box, bought and opened
+constexpr std::uint16_t Medkits3 = 20736;     // the classic arsenal's first consumable pack, bought
+constexpr std::uint16_t Veteran = 53505;      // the second head skin, bought and worn
 
 std::vector<std::string> RunnerFailures(const ProgramProcess& program) {
   std::vector<std::string> failures;
@@ -80,8 +87,9 @@ Store::PlayerProfile Saved(const fs::path& data) {
 // the two battles drew at random (those given at a battle's end) have lapsed, so the walk meets the one
 // given at launch, whatever the battles drew.
 constexpr std::uint8_t SeasonedLevel = 5;
-constexpr std::uint32_t SeasonedSoftMoney = 6000;  // the upgrade, weapon, armour and skin cost 5,300
-constexpr std::uint32_t SeasonedHardMoney = 100;   // the league box costs 60
+// The upgrade, weapon, armour and body skin cost 5,300, the medkits 300 and the head skin 1,500.
+constexpr std::uint32_t SeasonedSoftMoney = 7500;
+constexpr std::uint32_t SeasonedHardMoney = 100;  // the league box costs 60
 
 void Season(const fs::path& data) {
   Store::PlayerProfile profile = Saved(data);
@@ -122,7 +130,7 @@ void Season(const fs::path& data) {
 ::testing::AssertionResult Play(const fs::path& data, int scenario, std::chrono::seconds timeout,
                                 ProgramProcess& program) {
   if (!program.Start({"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9",
-                      "--scenario", std::to_string(scenario)},
+                      "--scenario", std::to_string(scenario), "--seed", Seeds[scenario]},
                      {}))
     return ::testing::AssertionFailure() << "the program did not start";
   const std::optional<int> code = program.WaitForExit(timeout);
@@ -181,7 +189,7 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
         "EquipmentWindow",     "PerksWindow",       "SkinsWindow",          "RanksWindow",
         "LevelProgressWindow", "MedalsWindow",      "EasterEggsWindow",     "TasksWindow",
         "ContractsWindow",     "MatchGroupWindow",  "LeaderboardsWindow",   "GlobalMapWindow",
-        "ProfileWindow_v2"}) {
+        "ProfileWindow_v2",    "ArsenalWindow",     "ArsenalPreviewWindow"}) {
     EXPECT_TRUE(walk.LogContains(std::string("ProcessExpect (") + window + " shown): result True")) << window;
     EXPECT_TRUE(walk.LogContains(std::string("ProcessExpect (") + window + " hidden): result True"))
         << window;
@@ -217,8 +225,59 @@ TEST(OfflineScenarioLobbyTest, TheLobbyWalkThroughOpensEveryWindowAndSavesWhatIt
   const auto* box =
       dynamic_cast<const Korvane::GDI::Loot::ShopLootBoxInfo*>(Korvane::GDI::EntityType(LeagueBox).Info());
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(after.Resources().HardMoney() + box->OpenPrice.Amount, before.Resources().HardMoney())
-      << "the league box paid";
+  // The claimed contract's box may draw some hard money of its own (it gives its loot since its box left
+  // element 0): the most any contract box draws bounds what came back.
+  std::uint32_t contractHard = 0;
+  const auto* quests = Korvane::GDI::GDInfo::Internal::InfoRef->Quests();
+  ASSERT_NE(quests, nullptr);
+  for (const auto complexity :
+       {Korvane::GDI::Quests::EQuestComplexity::Easy, Korvane::GDI::Quests::EQuestComplexity::Middle,
+        Korvane::GDI::Quests::EQuestComplexity::Hard}) {
+    const auto* contractBox = dynamic_cast<const Korvane::GDI::Loot::LootBoxInfo*>(
+        quests->GetRewardByComplexity(complexity).EntityType.Info());
+    if (contractBox == nullptr) continue;
+    for (const auto& entry : contractBox->GetAllUniqueLootItems())
+      if (entry.Reward == Korvane::GDI::Loot::RewardType::Resource &&
+          entry.Resource() == Korvane::GDI::EResource::MoneyHard)
+        contractHard = std::max(contractHard, static_cast<std::uint32_t>(entry.Value));
+  }
+  const std::uint32_t paidBack = after.Resources().HardMoney() + box->OpenPrice.Amount;
+  EXPECT_GE(paidBack, before.Resources().HardMoney()) << "the league box paid";
+  EXPECT_LE(paidBack, before.Resources().HardMoney() + contractHard) << "the league box paid";
+  const auto* pack = dynamic_cast<const Korvane::GDI::Perks::Consumables::ConsumablePackInfo*>(
+      Korvane::GDI::EntityType(Medkits3).Info());
+  ASSERT_NE(pack, nullptr);
+  // The contract box claimed after the purchase may draw medkits of its own: the most any contract box
+  // draws bounds what came on top of the pack.
+  std::uint32_t contractMedkits = 0;
+  for (const auto complexity :
+       {Korvane::GDI::Quests::EQuestComplexity::Easy, Korvane::GDI::Quests::EQuestComplexity::Middle,
+        Korvane::GDI::Quests::EQuestComplexity::Hard}) {
+    const auto* contractBox = dynamic_cast<const Korvane::GDI::Loot::LootBoxInfo*>(
+        quests->GetRewardByComplexity(complexity).EntityType.Info());
+    if (contractBox == nullptr) continue;
+    for (const auto& entry : contractBox->GetAllUniqueLootItems())
+      if (entry.Reward == Korvane::GDI::Loot::RewardType::Resource &&
+          entry.Resource() == Korvane::GDI::EResource::ConsumableMedKit)
+        contractMedkits = std::max(contractMedkits, static_cast<std::uint32_t>(entry.Value));
+  }
+  const std::uint32_t medkits = after.Resources().ConsumableMedKit();
+  EXPECT_GE(medkits, before.Resources().ConsumableMedKit() + pack->Count)
+      << "the pack bought in the classic arsenal";
+  EXPECT_LE(medkits, before.Resources().ConsumableMedKit() + pack->Count + contractMedkits)
+      << "the pack bought in the classic arsenal";
+  // The detail card's stock, read just before and after the purchase.
+  const std::string read = "ProcessRead (InStock): \"In stock: ";
+  std::vector<std::uint32_t> stock;
+  for (const std::string& line : walk.ErrLines)
+    if (const std::size_t at = line.find(read); at != std::string::npos)
+      stock.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(at + read.size()))));
+  ASSERT_EQ(stock.size(), 2u) << walk.Log();
+  EXPECT_EQ(stock[1], stock[0] + pack->Count) << "the pack bought in the classic arsenal";
+  EXPECT_FALSE(before.Characters().IsSkinBought(Korvane::GDI::EntityType(Veteran)));
+  EXPECT_TRUE(after.Characters().IsSkinEquipped(Korvane::GDI::EntityType(Veteran))) << "the head skin worn";
+  EXPECT_TRUE(after.Characters().IsSkinEquipped(Korvane::GDI::EntityType(DesertScout)))
+      << "the body skin stays worn beside it";
   EXPECT_TRUE(after.Quests().ContractsCuba.Items[0].IsOnCooldown()) << "the contract claimed";
   EXPECT_GT(after.Quests().ContractsCuba.Score, before.Quests().ContractsCuba.Score);
   EXPECT_NE(after.Resources().SoftMoney(), before.Resources().SoftMoney()) << "the daily reward was paid";

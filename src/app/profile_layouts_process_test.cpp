@@ -2,7 +2,9 @@
 // layout: one file per frozen layout, written by that layout's own store where the game of its time kept
 // it (layouts 1 and 2 in the per-user file under Cache/, later ones in cache.cfg). The start converts it,
 // says so in one line, plays on it (the lobby, since its player has played) and saves it in the current
-// layout. A damaged old file is kept aside byte for byte with one line and a new player starts.
+// layout. A damaged old file is kept aside byte for byte with one line and a new player starts; an intact
+// one whose conversion fails is left where it is for the next start; a file of an unknown version (a newer
+// build's, or none) is read on.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,7 +112,7 @@ class OldProfileStartTest : public ::testing::TestWithParam<std::int32_t> {
         Korvane::Profile::Store::CacheFile::ReadFileBounded(Current()));
     ConfigSerializer serializer;
     Korvane::Profile::Store::PlayerProfile profile = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
-    CurrentStore::ReadCurrentLayout(serializer, text, profile);  // throws for any layout but the current
+    CurrentStore::ReadCurrentLayout(serializer, text, profile);  // throws for an older layout
     return profile;
   }
   static int OutCount(const ProgramProcess& process, const std::string& text) {
@@ -203,6 +205,86 @@ TEST_P(DamagedOldProfileStartTest, IsKeptAsideWithOneLineAndANewPlayerStarts) {
 INSTANTIATE_TEST_SUITE_P(CutShort, DamagedOldProfileStartTest, ::testing::Values(20270),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {
                            return "Layout" + std::to_string(info.param);
+                         });
+
+class FailedConversionStartTest : public OldProfileStartTest {};
+
+// An intact layout-1 profile beside a match file cut short: the conversion fails, both files stay as they
+// are (nothing is set aside as damaged), this session's new player is not saved, and the next start puts
+// the file through the updater again.
+TEST_P(FailedConversionStartTest, LeavesTheFileForTheNextStartAndSavesNothing) {
+  WriteWrapped(PerUser(),
+               LayoutText<Update::V1::PlayerProfile, Update::V1::ProfileStorageDisk<ConfigSerializer>>(1));
+  const fs::path match = CurrentStore::GetUserFilePath(true, DeviceUid, "_m");
+  std::vector<std::uint8_t> matchText = Update::V1::ProfileStorageDisk<ConfigSerializer>::SaveMatchDataToText(
+      Update::V1::PlayerProfile::CreateEmpty());
+  matchText.resize(matchText.size() / 2);
+  WriteWrapped(match, matchText);
+  const std::string profileBytes = Bytes(PerUser());
+  const std::string matchBytes = Bytes(match);
+
+  for (int start = 0; start < 2; ++start) {
+    ProgramProcess client;
+    RunTo(client, OnboardingLine);
+    EXPECT_TRUE(client.LogContains("[ProfileStorageDisk] - Updating profile from version 1 to 21120"))
+        << client.Log();
+    EXPECT_TRUE(client.LogContains("[ProfileStorageDisk] - Updating profile failed: ")) << client.Log();
+    EXPECT_EQ(OutCount(client,
+                       "(layout 1) could not be converted; it is kept as it is and this session's "
+                       "progress is not saved"),
+              1)
+        << Out(client);
+    EXPECT_EQ(OutCount(client, "damaged"), 0) << Out(client);
+    EXPECT_EQ(Bytes(PerUser()), profileBytes);
+    EXPECT_EQ(Bytes(match), matchBytes);
+    EXPECT_FALSE(fs::exists(Current())) << "nothing replaces the unconverted profile";
+    for (const auto& entry : fs::recursive_directory_iterator(_data))
+      EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CutShortMatchFile, FailedConversionStartTest, ::testing::Values(1),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return "Layout" + std::to_string(info.param);
+                         });
+
+class UnknownVersionStartTest : public OldProfileStartTest {};
+
+// A current-layout profile whose Info names a newer build's version (30000) or none (-1): read on as the
+// player's profile (the lobby, since the player has played), never set aside, and saved in the current
+// layout.
+TEST_P(UnknownVersionStartTest, IsReadOnAndPlayed) {
+  Korvane::Profile::Store::PlayerProfile p = Korvane::Profile::Store::PlayerProfile::CreateEmpty();
+  p.InfoMut().Uid = DeviceUid;
+  p.SetupFreshProfile();
+  p.InfoMut().Name = "Newer";
+  p.StatsMut().Wins = PlayedWins;
+  ConfigSerializer writer;
+  std::vector<std::uint8_t> buffer(Korvane::Profile::Store::CacheFile::BufferSize);
+  buffer.resize(static_cast<std::size_t>(
+      CurrentStore::WriteProfile(writer, p, buffer.data(), Korvane::Profile::Store::CacheFile::BufferSize)));
+  std::string text(buffer.begin(), buffer.end());
+  const std::string version =
+      GetParam() < 0 ? std::string("Versio : 21120us") : "Version : " + std::to_string(GetParam()) + "us";
+  text.replace(text.find("Version : 21120us"), 17, version);
+  WriteWrapped(Current(), std::vector<std::uint8_t>(text.begin(), text.end()));
+
+  ProgramProcess client;
+  RunTo(client, LobbyLine);
+  EXPECT_TRUE(
+      client.LogContains("[ProfileStorageDisk] - Incorrect version readed " + std::to_string(GetParam())))
+      << client.Log();
+  EXPECT_EQ(OutCount(client, "the saved profile in '" + _data.string() + "' is loaded"), 1) << Out(client);
+  EXPECT_FALSE(fs::exists(_data / "cache.cfg.damaged"));
+  const Korvane::Profile::Store::PlayerProfile stored = StoredCurrent();
+  EXPECT_EQ(stored.Info().Name, "Newer");
+  EXPECT_EQ(stored.Stats().Wins, PlayedWins);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewerOrNone, UnknownVersionStartTest, ::testing::Values(30000, -1),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param < 0 ? std::string("NoVersion")
+                                                 : "Version" + std::to_string(info.param);
                          });
 
 }  // namespace

@@ -14,8 +14,17 @@
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "gamedata/gd_classes.h"
+#include "gamedata/battle_info.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/levels_info.h"
+#include "gamedata/loot_section.h"
+#include "gamedata/map_info.h"
+#include "gamedata/match_info.h"
+#include "gamedata/quests_info.h"
+#include "gamedata/ranks_info.h"
 #include "gamedata/server_settings.h"
+#include "gamedata/small_settings.h"
+#include "gamedata/weapon_info.h"
 #include "platform/clock.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
@@ -239,7 +248,7 @@ bool GameCore::LoadDesignData() {
   bool localFailed = false;
   if (localUsable && localVersion > builtInVersion) {
     try {
-      ImportAndActivate(localText);
+      ImportAndActivate(localText, true);
       return false;
     } catch (const std::exception& e) {
       Debug::LogError(Lumora::StringFormat(
@@ -254,19 +263,19 @@ bool GameCore::LoadDesignData() {
         "[GameCore] - SetGdInfo: no design data: the built-in \"_GDInfo\" is missing and no local copy is "
         "usable");
   }
-  ImportAndActivate(builtInText);
+  ImportAndActivate(builtInText, false);
   return localFailed;
 }
 
-void GameCore::ImportAndActivate(std::string_view text) {
-  std::unique_ptr<GDI::GDInfo> root = Activate(text);
+void GameCore::ImportAndActivate(std::string_view text, bool checkStart) {
+  std::unique_ptr<GDI::GDInfo> root = Activate(text, checkStart);
   if (_gdInfo) _retired.push_back(std::move(_gdInfo));
   _gdInfo = std::move(root);
 }
 
-// Everything a start does with a text: import, Init, the asset hooks. On failure the static lookups go
-// back to the root they had.
-std::unique_ptr<GDI::GDInfo> GameCore::Activate(std::string_view text) {
+// Everything a start does with a text: import, Init, the asset hooks (and, for a downloaded copy, the check
+// of what the start reads). On failure the static lookups go back to the root they had.
+std::unique_ptr<GDI::GDInfo> GameCore::Activate(std::string_view text, bool checkStart) {
   std::vector<Platform::Object*> created;
   std::unique_ptr<GDI::GDInfo> root = Import(text, created);
   GDI::GDInfo* previous = GDI::GDInfo::Internal::InfoRef;
@@ -283,6 +292,14 @@ std::unique_ptr<GDI::GDInfo> GameCore::Activate(std::string_view text) {
       asset->Awake();
       asset->OnEnable();
     }
+    if (checkStart) {
+      const std::vector<std::string> problems = StartProblems(*root);
+      if (!problems.empty()) {
+        std::string text = "[GameCore] - SetGdInfo: the design data cannot start the game:";
+        for (const std::string& problem : problems) text += "\n  " + problem;
+        throw Lumora::InvalidOperationException(text);
+      }
+    }
   } catch (...) {
     GDI::GDInfo::Internal::InfoRef = previous;  // the failed root is about to go
     throw;
@@ -290,10 +307,71 @@ std::unique_ptr<GDI::GDInfo> GameCore::Activate(std::string_view text) {
   return root;
 }
 
+// [SECTION] What a start reads
+
+namespace {
+
+// The item of that id as class T; null when the id is missing or names an item of another class.
+template <class T>
+const T* ItemAs(const GDI::GDInfo& info, GDI::EntityType id) {
+  GDI::TypeInfo* item = nullptr;
+  return info.TryGet(id, item) ? dynamic_cast<const T*>(item) : nullptr;
+}
+
+void CheckGroup(const GDI::GDInfo& info, GDI::EntityType id, const char* name,
+                std::vector<std::string>& out) {
+  const auto* group = ItemAs<GDI::Matches::MatchGroupInfo>(info, id);
+  if (group == nullptr) {
+    out.push_back(std::string("the ") + name + " match group " + id.ToString() + " is missing");
+    return;
+  }
+  if (group->GetMatches().empty()) out.push_back(std::string("the ") + name + " match group has no match");
+  for (const GDI::Matches::MatchInfo* match : group->GetMatches()) {
+    if (match == nullptr) {
+      out.push_back(std::string("the ") + name + " match group names a match that is missing");
+      continue;
+    }
+    const std::string what = "match " + match->Type().ToString() + " of the " + name + " group";
+    if (match->GetMatchSettings().empty()) out.push_back(what + " has no match setting");
+    const auto* map = ItemAs<GDI::MapInfo>(info, match->MapId());
+    if (map == nullptr) {
+      out.push_back(what + " names the map " + match->MapId().ToString() + ", which is missing");
+    } else if (map->MapScene().empty()) {
+      out.push_back(what + " has a map without a scene");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> GameCore::StartProblems(const GDI::GDInfo& info) {
+  std::vector<std::string> out;
+  const auto require = [&out](const void* part, const char* name) {
+    if (part == nullptr) out.push_back(std::string("the ") + name + " section is missing");
+  };
+  require(info.Levels(), "levels");
+  require(info.Ranks(), "ranks");
+  require(info.Quests(), "quests");
+  require(info.BattleInfo(), "battle");
+  require(info.Weapons(), "weapons");
+  require(info.Loot(), "loot");
+  require(info.Maps(), "maps");
+  require(info.Matches(), "matches");
+  if (const GDI::ProfleFreshData* fresh = info.ProfileFreshData()) {
+    if (ItemAs<GDI::ShootTypeInfo>(info, fresh->Weapon) == nullptr)
+      out.push_back("the new player's weapon " + fresh->Weapon.ToString() + " is missing");
+  } else {
+    out.push_back("the new player's data section is missing");
+  }
+  CheckGroup(info, GDI::EntityTypes::MatchGroupMultiplayer, "multiplayer", out);
+  CheckGroup(info, GDI::EntityTypes::MatchGroupOnboarding, "on-boarding", out);
+  return out;
+}
+
 // A trial start on a throw-away root; the lookups keep the root they had.
 void GameCore::TryLoad(std::string_view text) {
   GDI::GDInfo* previous = GDI::GDInfo::Internal::InfoRef;
-  std::unique_ptr<GDI::GDInfo> trial = Activate(text);
+  std::unique_ptr<GDI::GDInfo> trial = Activate(text, true);
   GDI::GDInfo::Internal::InfoRef = previous;
 }
 

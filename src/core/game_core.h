@@ -93,6 +93,11 @@ class GameCore {
   // 2020-01-01 00:00:00 UTC in Unix seconds.
   static constexpr std::int64_t UtcRefPoint = 1577836800;
 
+  // What a start reads of the design data and this root lacks (the root sections, the starting weapon,
+  // the multiplayer and on-boarding match groups with their matches, maps and settings), one finding per
+  // line; empty when a start can run on it. The root must be the current one (its Init ran last).
+  static std::vector<std::string> StartProblems(const GDI::GDInfo& info);
+
   struct Internal {
     // Forgets the current core and the process-wide state (tests).
     static void ResetForTests();
@@ -100,8 +105,9 @@ class GameCore {
 
  private:
   bool LoadDesignData();
-  void ImportAndActivate(std::string_view text);
-  static std::unique_ptr<GDI::GDInfo> Activate(std::string_view text);
+  // checkStart: a copy that was downloaded must also hold what a start reads (StartProblems).
+  void ImportAndActivate(std::string_view text, bool checkStart);
+  static std::unique_ptr<GDI::GDInfo> Activate(std::string_view text, bool checkStart);
   static void TryLoad(std::string_view text);
   static Platform::Task<std::optional<std::string>> LoadGdInfo(std::string version);
   static std::optional<std::string> StoreDownloadedCopy(const std::string& body);

@@ -343,6 +343,50 @@ TEST_F(GameCoreDownloadTest, FailedDownloadsKeepTheWorkingCopyAndStillReload) {
   EXPECT_EQ(GameCore::InfoVersion(), 125);
 }
 
+// The shipped design data whose on-boarding match group carries another id: it imports and its Init runs,
+// yet a start (the first battle of a new player) finds no group.
+std::string WithoutOnboardingGroup(int version) {
+  std::string text = DesignData(version);
+  const std::string group = "\"_uid\": \"50944\"";
+  const auto at = text.find(group);
+  EXPECT_NE(at, std::string::npos) << "the shipped on-boarding group changed";
+  text.replace(at, group.size(), "\"_uid\": \"51199\"");
+  return text;
+}
+
+// A copy that imports but lacks what a start reads is refused when downloaded (the local copy is not
+// replaced), and one an earlier build installed is passed over at start for the built-in copy.
+TEST_F(GameCoreDownloadTest, ACopyThatCannotStartTheGameIsRefused) {
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* finding;
+  } cases[] = {
+      {"a version and nothing else", R"({"Korvane.GDI.GDInfo":{"_version":"999"}})",
+       "the matches section is missing"},
+      {"no on-boarding group", WithoutOnboardingGroup(999), "the on-boarding match group"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(_dir / "data" / "_GDInfo.json");
+    Serve(200, c.body);
+    GameCore::RemoteGdDataPath = _https.Url("/gd/{0}/{1}.json");
+    Platform::LogCapture log;
+    Run(GameCore::LoadAndUpdateGdInfo(""));
+    EXPECT_FALSE(fs::exists(_dir / "data" / "_GDInfo.json")) << "not installed";
+    EXPECT_EQ(GameCore::InfoVersion(), 120);
+    EXPECT_TRUE(log.Contains("the design data cannot start the game")) << c.what;
+    EXPECT_TRUE(log.Contains(c.finding)) << c.what;
+
+    WriteLocal(c.body);
+    _core.reset();
+    Core().Init();
+    EXPECT_EQ(GameCore::InfoVersion(), 120) << "the built-in copy starts";
+    EXPECT_TRUE(log.Contains("failed to load, the built-in copy is used"));
+  }
+  EXPECT_TRUE(GameCore::StartProblems(*GameCore::Info()).empty()) << "the shipped design data starts";
+}
+
 TEST_F(GameCoreDownloadTest, AServerThatNeverAnswersTimesOut) {
   // The handler holds the answer back until the test ends; the download gives up first.
   _https.Server().Get("/hang.json", [this](const httplib::Request&, httplib::Response& res) {

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/log_output.h"
+#include "platform/run_seed.h"
 
 namespace Korvane::Common::Engine {
 namespace {
@@ -105,7 +106,7 @@ std::int32_t TextHashId(std::string_view text) {
 }
 
 Lumora::Guid NewGuid() {
-  thread_local std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{Platform::RunSeed::For("Notifications.NewGuid")};
   std::array<std::uint8_t, 16> bytes{};
   for (std::size_t i = 0; i < bytes.size(); i += 8) {
     const std::uint64_t r = random();

@@ -6,6 +6,7 @@
 
 #include "framework/errors.h"
 #include "messaging/lz4_frame.h"
+#include "platform/run_seed.h"
 
 namespace Korvane::Common::Core {
 
@@ -19,7 +20,7 @@ constexpr std::uint8_t HeaderMask0 = 0x5A;
 constexpr std::uint8_t HeaderMask1 = 0xC3;
 
 std::mt19937& Random() {
-  static std::mt19937 random{std::random_device{}()};
+  static std::mt19937 random{static_cast<std::uint32_t>(Platform::RunSeed::For("Security.Secure"))};
   return random;
 }
 

@@ -1,11 +1,11 @@
 // Process-wide random source: one locked generator.
 #include "framework/random_manager.h"
 
-#include <chrono>
 #include <mutex>
 #include <random>
 
 #include "framework/errors.h"
+#include "platform/run_seed.h"
 
 namespace Lumora::Utils {
 namespace {
@@ -13,15 +13,12 @@ namespace {
 struct Generator {
   std::mutex mutex;
   std::mt19937 rnd;
-  Generator() {
-    // Seeded from the system's entropy and the real wall clock, never from the injectable process clock:
-    // that one starts at the same manual time in every run, which gave every run the same draws. Tests
-    // that need a fixed sequence call SeedForTests.
-    std::random_device device;
-    const auto ticks =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    std::seed_seq seq{device(), device(), static_cast<std::uint32_t>(ticks),
-                      static_cast<std::uint32_t>(ticks >> 32)};
+  Generator() { Seed(); }
+  // From the run's seed when there is one, else from the system's entropy (never from the injectable
+  // process clock, which starts at the same manual time in every run).
+  void Seed() {
+    const std::uint64_t seed = Platform::RunSeed::For("RandomManager");
+    std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
     rnd.seed(seq);
   }
 };
@@ -52,6 +49,13 @@ float RandomManager::NextFloat() {
   std::lock_guard lock(g.mutex);
   std::uniform_real_distribution<double> dist(0.0, 1.0);
   return static_cast<float>(dist(g.rnd));
+}
+
+void RandomManager::SetRunSeed(std::uint32_t seed) {
+  Platform::RunSeed::Set(seed);
+  auto& g = G();
+  std::lock_guard lock(g.mutex);
+  g.Seed();
 }
 
 void RandomManager::SeedForTests(std::int32_t seed) {

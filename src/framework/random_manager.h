@@ -17,8 +17,12 @@ class RandomManager {
   // A double draw in [0, 1) narrowed to float (a draw just below 1 may round to 1.0).
   static float NextFloat();
 
-  // Seeded on first use from the system's entropy and wall clock, so runs differ; tests that need a
-  // fixed sequence set it here.
+  // The run's seed (Platform::RunSeed) for the whole program: sets it and reseeds this generator from it,
+  // so every draw of the run, here and in the sources with generators of their own, follows the seed.
+  // Without one the generator is seeded on first use from the system's entropy, so runs differ.
+  static void SetRunSeed(std::uint32_t seed);
+
+  // Tests that need a fixed sequence of this generator alone set it here.
   static void SeedForTests(std::int32_t seed);
 };
 

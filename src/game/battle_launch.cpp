@@ -6,22 +6,23 @@
 #include <string>
 
 #include "battle/host/game_world.h"
-#include "game/client_game.h"
 #include "core/battle_data.h"
 #include "core/battle_storage_ram.h"
 #include "core/state_manager.h"
 #include "framework/config/guid.h"
 #include "framework/logger.h"
+#include "game/client_game.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
-#include "telemetry/analytics/analytics.h"
 #include "integrations/apps_flyer_integration.h"
 #include "network/network_manager.h"
 #include "network/network_manager_settings.h"
+#include "platform/run_seed.h"
 #include "profile/server/match_maker.h"
 #include "profile/server/match_maker_cache.h"
 #include "profile/server/profile_game.h"
 #include "profile/store/player_profile.h"
+#include "telemetry/analytics/analytics.h"
 
 namespace Korvane {
 
@@ -67,7 +68,7 @@ void Launch(const char* caller, TStart start) {
 }  // namespace
 
 Lumora::Guid Game::NewGuid() {
-  static std::mt19937_64 engine{std::random_device{}()};
+  static std::mt19937_64 engine{Platform::RunSeed::For("Game.NewGuid")};
   std::array<std::uint8_t, 16> bytes{};
   for (std::size_t half = 0; half < 2; ++half) {
     const std::uint64_t bits = engine();

@@ -356,7 +356,7 @@ TEST_F(ClientGameTest, APassedTimerBoxIsReadyToOpenForNothing) {
   MakeClient();
   ASSERT_GT(Cache().Loot().AvailableTimerSlots(), 0);
   Profile::Store::LootStore::BoxStore box;
-  box.Type = GDI::EntityType(0xB100);  // a timer box of the shipped data
+  box.Type = GDI::EntityType(0xB103);  // a timer box of the shipped data
   box.SetTargetTime(
       Lumora::DateTime(Profile::Store::ProfileTime::UtcNow().Ticks - Lumora::DateTime::TicksPerSecond * 60,
                        Lumora::DateTimeKind::Utc));

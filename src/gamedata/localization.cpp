@@ -296,6 +296,10 @@ void LocalizationInfo::LoadStoredTables() {
   const fs::path folder(StoreFolder());
   std::error_code error;
   if (!fs::is_directory(folder, error)) return;
+  // What a download that a kill interrupted left behind is no table (and would stay beside newer ones).
+  if (const int removed = Platform::RemoveStaleReplacementTemporaries(folder); removed > 0)
+    Debug::LogUtil("[LocalizationInfo]-[LoadLocalization] removed " + std::to_string(removed) +
+                   " unfinished download(s) from the localization folder");
   LocaleVersion best = *_embeddedVersion;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder, error))

@@ -206,6 +206,19 @@ TEST_F(LocalizationFixture, NewerStoredTablesAreLoadedAndBadNamesSkipped) {
   EXPECT_EQ(info->_ru->GetString("hello"), "новый");
 }
 
+// A download that a kill stopped before its rename leaves a temporary beside the tables; the next start
+// removes it (and only it) whether or not a newer table is kept.
+TEST_F(LocalizationFixture, UnfinishedDownloadsAreRemovedAtStart) {
+  WriteStored("ru_1.5.tsv", "hello\tновый\t");
+  WriteStored(".ru_1.6.tsv.tmp.Ab12Cd", "hello\tполови");
+  WriteStored("readme.txt", "notes");
+  Platform::LogCapture log;
+  auto info = MakeInfo();
+  EXPECT_EQ(StoredNames(), (std::set<std::string>{"readme.txt", "ru_1.5.tsv"}));
+  EXPECT_EQ(info->_ru->GetString("hello"), "новый");
+  EXPECT_FALSE(log.Contains(".tmp.")) << "the temporary is never read as a table";
+}
+
 TEST_F(LocalizationFixture, OlderStoredTablesAreDeletedAtStart) {
   WriteStored("EN_1.5.0.0.tsv", "hello\tstored\t");
   WriteStored("readme.txt", "notes");

@@ -10,6 +10,7 @@
 #include "framework/enumerable_extensions.h"
 #include "framework/string_format.h"
 #include "platform/clock.h"
+#include "platform/run_seed.h"
 #include "platform/type_catalogue_enum.h"
 
 namespace Korvane::GDI::Loot {
@@ -22,11 +23,12 @@ std::string ResourceName(EResource resource) {
   return std::to_string(static_cast<unsigned>(resource));
 }
 
-// The class's own generator behind PickRandomMandatoryList, seeded from the clock at first use.
+// The class's own generator behind PickRandomMandatoryList, seeded at first use (from the run's seed when
+// there is one).
 struct BoxRandom {
   std::mutex Mutex;
   std::mt19937 Engine;
-  BoxRandom() : Engine(static_cast<std::uint32_t>(Platform::Clock::Default().UtcNowUnixMilliseconds())) {}
+  BoxRandom() : Engine(static_cast<std::uint32_t>(Platform::RunSeed::For("LootBox.MandatoryList"))) {}
   std::int32_t Next(std::int32_t max) {
     std::lock_guard lock(Mutex);
     return std::uniform_int_distribution<std::int32_t>(0, max - 1)(Engine);

@@ -229,26 +229,30 @@ void ParseInteger(std::string_view text, EPrimitive p, void* slot) {
   StoreInteger(slot, p, static_cast<std::int64_t>(magnitude), magnitude);
 }
 
-double ParseFloating(std::string_view text, EPrimitive p) {
+// The number of a text, rounded once from its digits to the kind: a float read through a double would
+// take the largest float's own text ("3.4028235e+38") for a value beyond the float range.
+template <class F>
+F ParseFloating(std::string_view text, EPrimitive p) {
   std::string_view t = Trim(text);
-  if (t == "NaN") return std::numeric_limits<double>::quiet_NaN();
-  if (t == "Infinity" || t == "+Infinity") return std::numeric_limits<double>::infinity();
-  if (t == "-Infinity") return -std::numeric_limits<double>::infinity();
+  if (t == "NaN") return std::numeric_limits<F>::quiet_NaN();
+  if (t == "Infinity" || t == "+Infinity") return std::numeric_limits<F>::infinity();
+  if (t == "-Infinity") return -std::numeric_limits<F>::infinity();
   bool negative = false;
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
     negative = t.front() == '-';
     t.remove_prefix(1);
   }
   if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.')) BadFormat();
-  double v = 0;
+  F v = 0;
   const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
   if (ptr != t.data() + t.size()) BadFormat();
   if (ec == std::errc::result_out_of_range) {
     // from_chars leaves v untouched either way; strtod tells an overflow ("1e400", which must fail like
     // any out-of-range value) from an underflow ("1e-400", which reads as the nearest tiny value or 0).
     const std::string digits(t);
-    v = std::strtod(digits.c_str(), nullptr);
-    if (std::isinf(v)) Overflow(p);
+    const double d = std::strtod(digits.c_str(), nullptr);
+    if (std::isinf(d) || d > 1) Overflow(p);
+    v = static_cast<F>(d);
   } else if (ec != std::errc()) {
     BadFormat();
   }
@@ -256,12 +260,19 @@ double ParseFloating(std::string_view text, EPrimitive p) {
 }
 
 void StoreFloating(void* slot, EPrimitive p, double v) {
-  if (p == EPrimitive::Single) {
-    if (std::isfinite(v) && std::abs(v) > std::numeric_limits<float>::max()) Overflow(p);
-    *static_cast<float*>(slot) = static_cast<float>(v);
-  } else {
+  if (p != EPrimitive::Single) {
     *static_cast<double*>(slot) = v;
+    return;
   }
+  constexpr float max = std::numeric_limits<float>::max();
+  if (std::isfinite(v) && std::abs(v) > max) {
+    // Up to half a unit in the last place beyond the largest float, the nearest float is the largest.
+    static const double roundsToInfinity = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+    if (std::abs(v) >= roundsToInfinity) Overflow(p);
+    *static_cast<float*>(slot) = v < 0 ? -max : max;
+    return;
+  }
+  *static_cast<float*>(slot) = static_cast<float>(v);
 }
 
 bool ParseBool(std::string_view text) {
@@ -320,8 +331,10 @@ void ReadPrimitive(const Json& token, EPrimitive p, void* slot) {
       if (text.empty()) return ResetPrimitive(slot, p);  // an empty token gives zero
       if (p == EPrimitive::Bool)
         *static_cast<bool*>(slot) = ParseBool(text);
-      else if (p == EPrimitive::Single || p == EPrimitive::Double)
-        StoreFloating(slot, p, ParseFloating(text, p));
+      else if (p == EPrimitive::Single)
+        *static_cast<float*>(slot) = ParseFloating<float>(text, p);
+      else if (p == EPrimitive::Double)
+        *static_cast<double*>(slot) = ParseFloating<double>(text, p);
       else
         ParseInteger(text, p, slot);
       return;

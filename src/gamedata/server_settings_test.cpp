@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "framework/errors.h"
@@ -219,6 +221,28 @@ TEST(ServerSettings, ExportImportExportGivesTheSameTextAndEqualFields) {
   EXPECT_EQ(created[3], loaded->Child.get());
   EXPECT_NE(dynamic_cast<Leaf*>(loaded->Children[0].get()), nullptr);  // a subclass round-trips
   EXPECT_EQ(static_cast<Leaf&>(*loaded->Children[0]).Extra, 65535);
+}
+
+// The exporter's text of every float reads back as that float, the largest included (its shortest text
+// reads as a double just beyond the float range); as a JSON number too.
+TEST(ServerSettings, FloatsRoundTripUpToTheLargest) {
+  constexpr float max = std::numeric_limits<float>::max();
+  for (const float value :
+       {max, -max, std::nextafter(max, 0.0f), std::numeric_limits<float>::denorm_min(), 0.1f}) {
+    SCOPED_TRACE(value);
+    Node node;
+    node.Single = value;
+    const auto loaded = LoadNode(ServerSettingsExporter::Export(node, TestCatalogue()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Single, value);
+  }
+  EXPECT_EQ(LoadNode(NodeText(R"("Single": 3.4028235e+38)"))->Single, max);
+  EXPECT_EQ(LoadNode(NodeText(R"("Single": "-3.4028235e+38")"))->Single, -max);
+  // From half a unit in the last place beyond the largest float on, nothing holds it.
+  EXPECT_EQ(LoadError(NodeText(R"("Single": 3.4028235677973366e+38)")),
+            "Value was either too large or too small for a Single.");
+  EXPECT_EQ(LoadError(NodeText(R"("Single": "3.4028236e+38")")),
+            "Value was either too large or too small for a Single.");
 }
 
 TEST(ServerSettings, WritesTheDocumentForm) {

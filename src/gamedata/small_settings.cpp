@@ -11,6 +11,7 @@
 #include "framework/math_utils.h"
 #include "framework/utf16.h"
 #include "platform/clock.h"
+#include "platform/run_seed.h"
 
 namespace Korvane::GDI {
 
@@ -98,7 +99,7 @@ std::int32_t UniformInt(NickNameGenerator::Random& random, std::int32_t minInclu
 }  // namespace
 
 NickNameGenerator::NickNameGenerator()
-    : _rnd(static_cast<Random::result_type>(Platform::Clock::Default().UtcNowUnixMilliseconds())) {}
+    : _rnd(static_cast<Random::result_type>(Platform::RunSeed::For("NickNameGenerator"))) {}
 
 std::string NickNameGenerator::GenerateRandomName(bool isBotName) {
   return GenerateRandomName(isBotName, _rnd);

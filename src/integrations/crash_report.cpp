@@ -85,6 +85,9 @@ class LogTap final : public Platform::ILogSink {
                 const std::array<float, 4>& color, float durationSeconds) override {
     Inner()->DrawLine(start, end, color, durationSeconds);
   }
+  // The sink below holds lines back until the frame's flush: without passing it on, a quiet run's log
+  // would come only with its next error line or at exit.
+  void Flush() override { Inner()->Flush(); }
   Platform::ILogSink* _inner = nullptr;
 
  private:

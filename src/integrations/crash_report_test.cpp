@@ -114,5 +114,23 @@ TEST_F(CrashReportTest, TheNextStartMentionsTheReportOnceAndKeepsOnlyTheNewest) 
             "korvane crash report\nreason: signal SIGSEGV\n");
 }
 
+// The tap passes the frame's flush on: a quiet line held by the sink below reaches its file at the flush,
+// not only with the next error line.
+TEST_F(CrashReportTest, TheTapPassesTheFlushOnToTheSinkBelow) {
+  const fs::path file = _dir / "held.log";
+  EXPECT_EXIT(
+      {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        static Platform::BufferedStreamSink held(out);
+        Platform::LogOutput::SetSink(&held);
+        CrashReport::Install(Folder());
+        Platform::LogOutput::Log(Platform::LogType::Log, "a quiet line");
+        const bool heldBack = Text(file).empty();
+        Platform::LogOutput::Flush();
+        std::_Exit(heldBack && Text(file).find("[Log] a quiet line") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace Korvane::Integrations

@@ -285,7 +285,9 @@ void ConfigSerializer::SetSingle(std::string_view name, float value) {
   Set(name, value);
 }
 void ConfigSerializer::SetString(std::string_view name, std::optional<std::string_view> value) {
-  if (value) SetText(name, *value);
+  // A missing text is a string item too (written "" and read back as the empty text), so the field's
+  // line is never dropped from the stored record.
+  SetText(name, value.value_or(std::string_view()));
 }
 void ConfigSerializer::SetNString(std::string_view name, const Utils::NString30& value) {
   SetText(name, value.ToString());

@@ -45,10 +45,10 @@ TEST(ConfigSerializer, RecordOfEveryKindRoundTripsWithKindMarkers) {
   EXPECT_EQ(size % 4, 0);
   const std::string text = b.Text(size);
   EXPECT_EQ(text.rfind("Root : {\n", 0), 0u);
-  for (const char* line :
-       {"\tByte : 255b,\n", "\tUInt64 : 18446744073709551615ul,\n",
-        "\tWhen : DateTime(12/18/2026 07:21:37),\n", "\tUInt16 : 65535us,\n",
-        "\tId : \"00112233-4455-6677-8899-aabbccddeeff\",\n", "\tInner : {\n", "\tEntries : [\n"}) {
+  for (const char* line : {"\tByte : 255b,\n", "\tUInt64 : 18446744073709551615ul,\n",
+                           "\tWhen : DateTime(12/18/2026 07:21:37),\n", "\tUInt16 : 65535us,\n",
+                           "\tId : \"00112233-4455-6677-8899-aabbccddeeff\",\n", "\tInner : {\n",
+                           "\tEntries : [\n", "\tMissing : \"\",\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 
@@ -58,6 +58,8 @@ TEST(ConfigSerializer, RecordOfEveryKindRoundTripsWithKindMarkers) {
   loaded.Load(reader);
   EXPECT_EQ(loaded.When.Ticks, sample.When.Ticks);
   loaded.When = sample.When;
+  EXPECT_EQ(loaded.Missing, std::optional<std::string>("")) << "a missing text reads back as the empty text";
+  loaded.Missing = sample.Missing;
   EXPECT_TRUE(SameValues(loaded, sample));
 }
 

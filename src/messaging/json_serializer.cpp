@@ -459,9 +459,17 @@ float JsonSerializer::GetSingle(std::string_view name) {
   const Json* value = Find(name);
   if (value == nullptr) return 0.0f;
   if (value->is_number()) {
-    // Out of float range is a conversion error, not an infinity the caller never wrote.
+    // Out of float range is a conversion error, not an infinity the caller never wrote. The range is the
+    // float's after rounding: the shortest text of the largest float ("3.4028235e+38") reads as a double
+    // a little above it, and rounds back to it.
     const double d = value->get<double>();
-    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+    if (std::isfinite(d)) {
+      if (std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+      // Below max + half a unit in the last place, the nearest float is the largest one.
+      static const double roundsToMax = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+      constexpr float max = std::numeric_limits<float>::max();
+      if (std::fabs(d) < roundsToMax) return d < 0 ? -max : max;
+    }
     WrongKind(name, "number in range", *value);
   }
   if (value->is_string()) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "framework/config/guid.h"
@@ -264,6 +267,8 @@ TEST(JsonSerializer, ValuesOfTheWrongKindOrRangeAreFormatErrors) {
       {R"({"v":null})", [](JsonSerializer& s) { s.GetInt32("v"); }},
       {R"({"v":[1]})", [](JsonSerializer& s) { s.GetSingle("v"); }},
       {R"({"v":1e300})", [](JsonSerializer& s) { s.GetSingle("v"); }},  // no float holds it
+      // The first value that rounds to infinity: the largest float plus half a unit in the last place.
+      {R"({"v":3.4028235677973366e+38})", [](JsonSerializer& s) { s.GetSingle("v"); }},
       {R"({"v":"1e300"})", [](JsonSerializer& s) { s.GetSingle("v"); }},
       {R"({"v":{}})", [](JsonSerializer& s) { s.GetString("v"); }},
       {R"({"v":"yesterday"})", [](JsonSerializer& s) { s.GetDateTime("v"); }},
@@ -283,6 +288,28 @@ TEST(JsonSerializer, ValuesOfTheWrongKindOrRangeAreFormatErrors) {
     s.Read(c.Text);
     EXPECT_THROW(c.Read(s), FormatException);
   }
+}
+
+// Every float comes back as itself through its written text, the largest ones included: their shortest
+// text reads as a double just beyond the float range, which still rounds to them.
+TEST(JsonSerializer, FloatsRoundTripUpToTheLargest) {
+  constexpr float max = std::numeric_limits<float>::max();
+  for (const float value : {max, -max, std::nextafter(max, 0.0f), std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(), 0.1f, -0.0f, 16777217.0f}) {
+    SCOPED_TRACE(value);
+    JsonSerializer writer;
+    writer.StartMessage();
+    writer.SetSingle("f", value);
+    JsonSerializer reader;
+    reader.Read(writer.ToString(false));
+    const float read = reader.GetSingle("f");
+    EXPECT_EQ(std::memcmp(&read, &value, sizeof value), 0) << writer.ToString(false);
+  }
+  JsonSerializer text;
+  text.Read(R"({"a":"3.4028235e+38","b":3.4028235e+38,"c":-3.4028235e+38})");
+  EXPECT_EQ(text.GetSingle("a"), max);
+  EXPECT_EQ(text.GetSingle("b"), max);
+  EXPECT_EQ(text.GetSingle("c"), -max);
 }
 
 TEST(JsonSerializer, LenientNumbersStillReadWhenExact) {

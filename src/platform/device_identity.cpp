@@ -13,6 +13,7 @@
 #include "platform/hardware_info.h"
 #include "platform/log_output.h"
 #include "platform/preferences.h"
+#include "platform/run_seed.h"
 
 namespace Platform {
 
@@ -63,7 +64,7 @@ bool IsIdentifier(std::string_view text) {
 
 std::string NewIdentifier() {
   static constexpr char Hex[] = "0123456789abcdef";
-  std::random_device random;
+  std::mt19937 random(static_cast<std::uint32_t>(RunSeed::For("DeviceIdentity")));
   std::string id;
   id.reserve(32);
   for (int i = 0; i < 8; ++i) {

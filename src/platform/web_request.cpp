@@ -1,6 +1,7 @@
 // Engine web requests over libcurl's multi interface; see web_request.h. Main thread only.
 #include "platform/web_request.h"
 
+#include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "platform/log_output.h"
 
@@ -13,6 +14,23 @@
 namespace Platform {
 
 namespace {
+
+// libcurl's detail without the time it took ("Failed to connect to 127.0.0.1 port 9 after 3 ms: ..."): the
+// same failure reads the same every time, so that callers can tell a new failure from the last one.
+std::string WithoutElapsedTime(std::string text) {
+  for (std::size_t at = text.find(" after "); at != std::string::npos; at = text.find(" after ", at + 1)) {
+    std::size_t end = at + 7;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at + 7) continue;
+    for (const std::string_view unit : {std::string_view(" milliseconds"), std::string_view(" ms")}) {
+      if (text.compare(end, unit.size(), unit) == 0) {
+        text.erase(at, end + unit.size() - at);
+        break;
+      }
+    }
+  }
+  return text;
+}
 
 void GlobalInitOnce() {
   static std::once_flag once;
@@ -339,7 +357,7 @@ void WebRequestManager::CollectFinished() {
     } else {
       request->_result = WebRequestResult::ConnectionError;
       const char* detail = request->_curl->errorBuffer;
-      request->_error = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+      request->_error = WithoutElapsedTime(detail[0] != '\0' ? detail : curl_easy_strerror(code));
     }
     curl_multi_remove_handle(_multi->multi, easy);
     request->_curl.reset();
@@ -370,6 +388,16 @@ void WebRequestManager::Poll() {
   if (!_running.empty()) {
     int stillRunning = 0;
     curl_multi_perform(_multi->multi, &stillRunning);
+    if (_settings.SettleEachPollSeconds > 0 && stillRunning > 0) {
+      WallClock& wall = WallClock::System();
+      const auto deadline =
+          wall.SteadyNow() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(_settings.SettleEachPollSeconds));
+      while (stillRunning > 0 && wall.SteadyNow() < deadline) {
+        curl_multi_poll(_multi->multi, nullptr, 0, 50, nullptr);  // ms; wakes early on socket activity
+        curl_multi_perform(_multi->multi, &stillRunning);
+      }
+    }
     CollectFinished();
   }
   RunCompleted();

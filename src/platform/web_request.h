@@ -53,6 +53,11 @@ struct WebRequestSettings {
   bool AllowHttpOnLoopback = false;
   // Upper bound of a response body; a longer answer fails with DataProcessingError instead of filling memory.
   std::size_t MaxResponseBytes = 64u * 1024u * 1024u;  // 64 MiB: well above the largest design-data file
+  // A stepped run's frames do not follow the machine's time, so an answer would arrive on whichever frame
+  // the network let it: with this on, Poll waits until every running transfer has ended, and each answer
+  // comes on the first frame after its Send in every run. seconds; 0 (the default) waits for nothing. Past
+  // the bound the transfers still running go on to later frames.
+  double SettleEachPollSeconds = 0;
 };
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {

@@ -199,6 +199,30 @@ TEST_F(WebRequestTest, TimeoutEndsAHangingRequest) {
   EXPECT_EQ(request->Error(), "Request timeout");
 }
 
+// A stepped run's setting: the answer is there at the first poll after the send, and a refused address
+// reads the same each time (no elapsed time in its error).
+TEST_F(WebRequestTest, ASettledPollDeliversAtOnceAndAFailureReadsTheSameEachTime) {
+  _manager.Settings().SettleEachPollSeconds = 10;
+  auto request = WebRequest::Get(_https.Url("/hello"));
+  request->Send(_manager);
+  _manager.Poll();
+  ASSERT_TRUE(request->IsDone());
+  EXPECT_EQ(request->Text(), "hello");
+
+  std::string errors[2];
+  for (std::string& error : errors) {
+    auto refused = WebRequest::Get("https://127.0.0.1:1/x");
+    refused->Send(_manager);
+    _manager.Poll();
+    ASSERT_TRUE(refused->IsDone());
+    EXPECT_EQ(refused->Result(), WebRequestResult::ConnectionError);
+    error = refused->Error();
+  }
+  EXPECT_FALSE(errors[0].empty());
+  EXPECT_EQ(errors[0], errors[1]);
+  EXPECT_EQ(errors[0].find(" ms"), std::string::npos) << errors[0];
+}
+
 TEST_F(WebRequestTest, AbortCompletesOnceWithConnectionError) {
   int calls = 0;
   auto request = WebRequest::Get(_https.Url("/hold"));

@@ -10,6 +10,7 @@
 #include "battle/world/game_mode_data.h"
 #include "battle/world/player_data.h"
 #include "core/battle_results.h"
+#include "gamedata/game_modes.h"
 #include "gamedata/map_info.h"
 #include "platform/clock.h"
 #include "platform/standard_output.h"
@@ -63,6 +64,21 @@ std::optional<Battle::GameModes::GameModeData> SessionOf(const BattleResults& re
   return std::nullopt;
 }
 
+const RunSummary::Slot* LocalSlot(const RunSummary::Match& m) {
+  for (const RunSummary::Slot& slot : m.Slots)
+    if (slot.Local) return &slot;
+  return nullptr;
+}
+
+// A team mode in which some team has more than one player: the teams are shown and the place counts
+// within the player's team.
+bool TeamsOfSeveral(const RunSummary::Match& m) {
+  if (!m.TwoTeams) return false;
+  int sizes[2] = {0, 0};
+  for (const RunSummary::Slot& slot : m.Slots) sizes[slot.Team & 1] += 1;
+  return sizes[0] > 1 || sizes[1] > 1;
+}
+
 }  // namespace
 
 void RunConsole::SetEnabled(bool enabled) {
@@ -112,6 +128,15 @@ void RunSummary::OnResults(const BattleResults& results) {
   if (const std::optional<Battle::GameModes::GameModeData> record = SessionOf(results)) {
     const auto& setting = record->Settings();
     match.Mode = ModeName(static_cast<std::uint8_t>(setting.Mode()));
+    bool teamLess = true;
+    try {
+      teamLess = GDI::EGameModeExtensions::IsTeamLess(setting.Mode());
+    } catch (const std::exception&) {  // not a mode: read as one without teams
+    }
+    match.TwoTeams = !teamLess && !GDI::EGameModeExtensions::IsPve(setting.Mode());
+    const auto teams = record->Score.TeamScores();
+    match.TeamScores[0] = teams[0];
+    match.TeamScores[1] = teams[1];
     match.Map = MapName(*record);
     match.DurationSeconds = record->PlayTimeSynced();
     const std::uint16_t session = record->_sessionId;
@@ -122,8 +147,8 @@ void RunSummary::OnResults(const BattleResults& results) {
       Battle::PlayerData data;
       if (!Battle::EntitiesWorld::TryGetPlayerData(player, data, session) || !data.Id.IsValid()) continue;
       const auto& row = record->Score.Table[data.Id.Player()];
-      match.Slots.push_back(
-          {data.Nickname(), row.Score, row.Kills, row.Death, data.Id.Player() == localSlot});
+      match.Slots.push_back({data.Nickname(), row.Score, row.Kills, row.Death, data.Id.Player() == localSlot,
+                             static_cast<std::uint8_t>(data.TeamId & 1)});
     }
     std::stable_sort(match.Slots.begin(), match.Slots.end(),
                      [](const Slot& a, const Slot& b) { return a.Score > b.Score; });
@@ -143,10 +168,30 @@ std::string RunSummary::BattleInPlay() {
 }
 
 std::string RunSummary::EndLine(const Match& m) {
-  std::string line = "battle ended: place " + std::to_string(Place(m));
-  if (!m.Slots.empty()) line += " of " + std::to_string(m.Slots.size());
-  line += ", final battle score " + std::to_string(m.PlayerScore) + ", " + m.Outcome;
-  return line;
+  std::string line =
+      "battle ended: " + PlaceText(m) + ", final battle score " + std::to_string(m.PlayerScore);
+  const Slot* local = LocalSlot(m);
+  if (TeamsOfSeveral(m) && local != nullptr) {
+    line += ", teams " + std::to_string(m.TeamScores[local->Team]) + " : " +
+            std::to_string(m.TeamScores[1 - local->Team]);
+  }
+  return line + ", " + OutcomeText(m);
+}
+
+std::string RunSummary::PlaceText(const Match& m) {
+  std::string text = "place " + std::to_string(Place(m));
+  const Slot* local = LocalSlot(m);
+  if (local == nullptr) return m.Slots.empty() ? text : text + " of " + std::to_string(m.Slots.size());
+  if (!TeamsOfSeveral(m)) return text + " of " + std::to_string(m.Slots.size());
+  const auto mates =
+      std::count_if(m.Slots.begin(), m.Slots.end(), [local](const Slot& s) { return s.Team == local->Team; });
+  return text + " of " + std::to_string(mates) + " in your team";
+}
+
+std::string RunSummary::OutcomeText(const Match& m) {
+  if (m.TwoTeams && LocalSlot(m) != nullptr && m.TeamScores[0] == m.TeamScores[1] && m.Outcome == "defeat")
+    return "draw";
+  return m.Outcome;
 }
 
 std::string RunSummary::ModeName(std::uint8_t mode) {
@@ -175,36 +220,53 @@ std::string RunSummary::ModeName(std::uint8_t mode) {
 }
 
 int RunSummary::Place(const Match& m) {
-  // The results' place counts within the player's team (a duel's loser is first of one team of one).
-  const auto local = std::find_if(m.Slots.begin(), m.Slots.end(), [](const Slot& s) { return s.Local; });
-  if (local == m.Slots.end()) return m.PlayerPlace + 1;
+  // The results' place counts within the player's team: in a duel, first of a team of one for both.
+  const Slot* local = LocalSlot(m);
+  if (local == nullptr || !m.TwoTeams || TeamsOfSeveral(m)) return m.PlayerPlace + 1;
   return 1 + static_cast<int>(std::count_if(m.Slots.begin(), m.Slots.end(),
                                             [&](const Slot& s) { return s.Score > local->Score; }));
 }
 
-std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const {
+std::string RunSummary::MatchText(const Match& m) {
   std::string text;
   char line[256];
-  if (!_last) {
-    text += "No match was finished in this run.\n";
-  } else {
-    const Match& m = *_last;
-    // Two different scores: the table's is the match score the mode counted; the player's final battle
-    // score adds the results' bonuses to it.
-    std::snprintf(line, sizeof line,
-                  "Match %s: %s on %s, %.0f s; you: place %d, final battle score %u (match score with "
-                  "bonuses), %s\n",
-                  m.MatchId.c_str(), m.Mode.empty() ? "mode unknown" : m.Mode.c_str(),
-                  m.Map.empty() ? "an unknown map" : m.Map.c_str(), m.DurationSeconds, Place(m),
-                  static_cast<unsigned>(m.PlayerScore), m.Outcome.c_str());
-    text += line;
+  // Two different scores: the table's is the match score the mode counted; the player's final battle
+  // score adds the results' bonuses to it.
+  std::snprintf(line, sizeof line,
+                "Match %s: %s on %s, %.0f s; you: %s, final battle score %u (match score with "
+                "bonuses), %s\n",
+                m.MatchId.c_str(), m.Mode.empty() ? "mode unknown" : m.Mode.c_str(),
+                m.Map.empty() ? "an unknown map" : m.Map.c_str(), m.DurationSeconds, PlaceText(m).c_str(),
+                static_cast<unsigned>(m.PlayerScore), OutcomeText(m).c_str());
+  text += line;
+  const auto rows = [&](const Slot* onlyTeamOf, bool sameTeam) {
     for (const Slot& slot : m.Slots) {
+      if (onlyTeamOf != nullptr && (slot.Team == onlyTeamOf->Team) != sameTeam) continue;
       std::snprintf(line, sizeof line, "  %-24s match score %5u  kills %3u  deaths %3u%s\n",
                     slot.Name.c_str(), static_cast<unsigned>(slot.Score), static_cast<unsigned>(slot.Kills),
                     static_cast<unsigned>(slot.Deaths), slot.Local ? "  (you)" : "");
       text += line;
     }
+  };
+  const Slot* local = LocalSlot(m);
+  if (TeamsOfSeveral(m) && local != nullptr) {
+    // The player's team first, each under its team score.
+    for (const bool mine : {true, false}) {
+      std::snprintf(line, sizeof line, "  %s: team score %u\n", mine ? "your team" : "the other team",
+                    static_cast<unsigned>(m.TeamScores[mine ? local->Team : 1 - local->Team]));
+      text += line;
+      rows(local, mine);
+    }
+  } else {
+    rows(nullptr, true);
   }
+  return text;
+}
+
+std::string RunSummary::Text(const Profile::Store::PlayerProfile* profile) const {
+  std::string text;
+  char line[256];
+  text += _last ? MatchText(*_last) : std::string("No match was finished in this run.\n");
   if (profile == nullptr) {
     text += "No profile is loaded.\n";
     return text;

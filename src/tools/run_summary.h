@@ -1,8 +1,9 @@
 // What the offline role prints when its run ends: the last match the player finished in this run (mode,
-// map, duration, every slot's name and match score) and the profile after it (level, experience,
-// currencies, matches played). It listens to the battle receiver for the player's results and reads the
-// in-process host's session at that moment, since the session is gone soon after. Also the headless
-// run's console: one short line on standard output per step that matters. Main thread only.
+// map, duration, the player's place and outcome as the mode counts them, every slot's name and match
+// score, by team in a team mode) and the profile after it (level, experience, currencies, matches played). It
+// listens to the battle receiver for the player's results and reads the in-process host's session at that
+// moment, since the session is gone soon after. Also the headless run's console: one short line on standard
+// output per step that matters. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class RunSummary {
     std::uint8_t Kills = 0;
     std::uint8_t Deaths = 0;
     bool Local = false;
+    std::uint8_t Team = 0;  // 0 or 1 in a team mode
   };
   struct Match {
     std::string MatchId;  // the design data's id of the match, "Match:…"
@@ -50,9 +52,13 @@ class RunSummary {
     std::string Map;
     float DurationSeconds = 0;
     std::uint16_t PlayerScore = 0;
-    std::uint8_t PlayerPlace = 0;  // zero-based
+    std::uint8_t PlayerPlace = 0;  // zero-based, as the results count it: within the team in a team mode
     std::string Outcome;           // the results' win state
-    std::vector<Slot> Slots;       // empty when the host's session was not readable
+    // Two teams of players (team deathmatch, duel): the winner is the team with the higher score, and
+    // equal scores are a draw, which the results' win state cannot say (it reads defeat for both).
+    bool TwoTeams = false;
+    std::uint16_t TeamScores[2] = {0, 0};
+    std::vector<Slot> Slots;  // empty when the host's session was not readable
   };
 
   RunSummary() = default;
@@ -75,11 +81,20 @@ class RunSummary {
   static std::string ModeName(std::uint8_t mode);
   // The in-process host's match in play, "Duel on Map_Cuba"; empty when it hosts none.
   static std::string BattleInPlay();
-  // The console line of a finished match: "battle ended: place 2 of 2, final battle score 300, defeat".
+  // The console line of a finished match: "battle ended: place 2 of 2, final battle score 300, defeat";
+  // in a team mode "battle ended: place 1 of 3 in your team, final battle score 300, teams 12 : 9, win"
+  // (the player's team first).
   static std::string EndLine(const Match& match);
-  // The player's place, one-based: among every slot of the match by score when the slots are known
-  // (ties share a place), else the results' own place.
+  // The player's place, one-based, the way the mode counts it: the results' own place (among every
+  // player, or within the player's team in a team mode); where every team is one player (a duel), the
+  // place among the players by score, shared on a tie.
   static int Place(const Match& match);
+  // The summary's lines of a match: its header and its slots (by team in a team mode).
+  static std::string MatchText(const Match& match);
+  // "place 2 of 5", "place 1 of 3 in your team"; "place 3" when the slots are unknown.
+  static std::string PlaceText(const Match& match);
+  // The outcome: "draw" for a two-team match whose teams ended level, else the results' win state.
+  static std::string OutcomeText(const Match& match);
 
  private:
   void Unsubscribe();

@@ -86,27 +86,108 @@ TEST_F(RunSummaryTest, TheConsoleSaysEachFinishedMatchOnlyWhenOn) {
   Platform::Clock::ResetDefault();
 }
 
-TEST(RunSummaryPlace, CountsEverySlotAheadOfThePlayerOrFallsBackToTheResults) {
+// The place and the outcome as each kind of mode counts them. The results' place counts within the
+// player's team (first of a team of one for both duellists) and their win state has no draw.
+TEST(RunSummaryEndLine, SaysThePlaceAndTheOutcomeTheWayTheModeCountsThem) {
   using Slot = RunSummary::Slot;
   struct Case {
+    const char* what;
+    bool twoTeams;
+    std::uint16_t teamScores[2];
     std::vector<Slot> slots;
     std::uint8_t resultsPlace;
-    int expected;
+    const char* outcome;
+    const char* expected;
   };
   const Case cases[] = {
-      {{}, 0, 1},                                                           // no slots: the results' place
-      {{}, 2, 3},                                                           //
-      {{{"a", 201, 1, 0, false}, {"you", 0, 0, 1, true}}, 0, 2},            // a lost duel is not first
-      {{{"you", 300, 2, 0, true}, {"b", 100, 0, 2, false}}, 1, 1},          // a won one is
-      {{{"a", 50, 0, 0, false}, {"you", 50, 0, 0, true}, {"c", 10, 0, 0, false}}, 3, 1},  // ties share
-      {{{"a", 9, 0, 0, false}, {"b", 8, 0, 0, false}}, 4, 5},               // no local slot
+      {"no slots: the results' own", false, {0, 0}, {}, 2, "win", "place 3, final battle score 40, win"},
+      {"free for all: the results' place among all",
+       false,
+       {0, 0},
+       {{"a", 50, 1, 0, false, 0}, {"you", 50, 1, 0, true, 0}, {"c", 10, 0, 1, false, 0}},
+       1,
+       "defeat",
+       "place 2 of 3, final battle score 40, defeat"},
+      {"a duel both ended at 0 is a draw",
+       true,
+       {0, 0},
+       {{"a", 0, 0, 0, false, 0}, {"you", 0, 0, 0, true, 1}},
+       0,
+       "defeat",
+       "place 1 of 2, final battle score 40, draw"},
+      {"a lost duel is second, not first of its team of one",
+       true,
+       {201, 0},
+       {{"a", 201, 1, 0, false, 0}, {"you", 0, 0, 1, true, 1}},
+       0,
+       "defeat",
+       "place 2 of 2, final battle score 40, defeat"},
+      {"a won duel",
+       true,
+       {0, 300},
+       {{"a", 0, 0, 2, false, 0}, {"you", 300, 2, 0, true, 1}},
+       0,
+       "win",
+       "place 1 of 2, final battle score 40, win"},
+      {"team deathmatch: the place within the team, the team's outcome",
+       true,
+       {12, 9},
+       {{"r1", 300, 3, 0, false, 1},
+        {"mate", 200, 2, 1, false, 0},
+        {"r2", 100, 1, 1, false, 1},
+        {"you", 50, 0, 2, true, 0}},
+       1,
+       "win",
+       "place 2 of 2 in your team, final battle score 40, teams 12 : 9, win"},
+      {"team deathmatch, the other side",
+       true,
+       {12, 9},
+       {{"r1", 300, 3, 0, true, 1}, {"mate", 200, 2, 1, false, 0}, {"r2", 100, 1, 1, false, 1}},
+       0,
+       "defeat",
+       "place 1 of 2 in your team, final battle score 40, teams 9 : 12, defeat"},
+      {"team deathmatch with level teams",
+       true,
+       {7, 7},
+       {{"a", 300, 3, 0, false, 1}, {"b", 200, 2, 1, false, 0}, {"you", 100, 1, 1, true, 0}},
+       1,
+       "defeat",
+       "place 2 of 2 in your team, final battle score 40, teams 7 : 7, draw"},
   };
   for (const Case& c : cases) {
     RunSummary::Match match;
+    match.PlayerScore = 40;
+    match.TwoTeams = c.twoTeams;
+    match.TeamScores[0] = c.teamScores[0];
+    match.TeamScores[1] = c.teamScores[1];
     match.Slots = c.slots;
     match.PlayerPlace = c.resultsPlace;
-    EXPECT_EQ(RunSummary::Place(match), c.expected) << c.slots.size() << " slots";
+    match.Outcome = c.outcome;
+    EXPECT_EQ(RunSummary::EndLine(match), std::string("battle ended: ") + c.expected) << c.what;
   }
+}
+
+// A team mode lists each team under its score, the player's own first.
+TEST(RunSummaryText, ShowsTheTeamsOfATeamMatch) {
+  RunSummary::Match match;
+  match.MatchId = "Match:1";
+  match.Mode = "TeamDeathMatch";
+  match.Map = "Map_Cuba";
+  match.TwoTeams = true;
+  match.TeamScores[0] = 12;
+  match.TeamScores[1] = 9;
+  match.PlayerPlace = 1;
+  match.Outcome = "defeat";
+  match.Slots = {{"r1", 300, 3, 0, false, 0}, {"mate", 250, 2, 1, false, 1}, {"you", 200, 2, 1, true, 1}};
+  const std::string text = RunSummary::MatchText(match);
+  EXPECT_EQ(text,
+            "Match Match:1: TeamDeathMatch on Map_Cuba, 0 s; you: place 2 of 2 in your team, final battle "
+            "score 0 (match score with bonuses), defeat\n"
+            "  your team: team score 9\n"
+            "  mate                     match score   250  kills   2  deaths   1\n"
+            "  you                      match score   200  kills   2  deaths   1  (you)\n"
+            "  the other team: team score 12\n"
+            "  r1                       match score   300  kills   3  deaths   0\n");
 }
 
 }  // namespace

@@ -38,9 +38,12 @@ using GameObjectHandle = Platform::ObjectRef<GameObject>;
 
 struct RunnerState {
   bool running = false;
+  bool finished = false;  // the last run reached its end
   int failedLines = 0;
   std::optional<TestScenarioRunner::Failure> firstFailure;
   std::string lastError;  // the last error line of the current line
+  int lineNumber = 0;     // the line the run is on (0: none yet)
+  std::string line;
 };
 
 RunnerState& State() {
@@ -212,6 +215,8 @@ class ScenarioRun {
       run._lineStart = RealNow();
       run._lineDeadline = run._lineStart + TestScenarioRunner::LineBoundSeconds;
       State().lastError.clear();
+      State().lineNumber = run._lineNumbers[index];
+      State().line = line;
       bool ok = false;
       try {
         Platform::Task<bool> step = run.Process(std::move(parsed.first), std::move(parsed.second));
@@ -233,6 +238,7 @@ class ScenarioRun {
     Log(LogType::Log, "[TestScenarioRunner] - StartScenario: finished scenario " + run._name +
                           ", executed time " + run.TimeSpent());
     State().running = false;
+    State().finished = true;
   }
 
  private:
@@ -715,7 +721,8 @@ Platform::Task<void> TestScenarioRunner::StartScenario(const Platform::TextAsset
   if (State().running)
     return Platform::Task<void>::FromException(std::make_exception_ptr(Lumora::InvalidOperationException(
         "[TestScenarioRunner] - StartScenario: a scenario is already running")));
-  State() = RunnerState{true, 0, std::nullopt, {}};
+  State() = RunnerState{};
+  State().running = true;
   Platform::SceneManager& scenes = gameObject() != nullptr && gameObject()->scene() != nullptr
                                        ? gameObject()->scene()->Manager()
                                        : Platform::SceneManager::Main();
@@ -836,6 +843,21 @@ int TestScenarioRunner::FailedLines() {
 const std::optional<TestScenarioRunner::Failure>& TestScenarioRunner::FirstFailure() {
   return State().firstFailure;
 }
+bool TestScenarioRunner::Passed() {
+  return State().finished && State().failedLines == 0;
+}
+
+void TestScenarioRunner::Interrupt() {
+  RunnerState& state = State();
+  if (!state.running) return;
+  const std::string reason = "the run was interrupted before the line ended";
+  Log(LogType::Error, fmt::format("[TestScenarioRunner] - Interrupt: line {} ({}): {}", state.lineNumber,
+                                  state.line, reason));
+  ++state.failedLines;
+  if (!state.firstFailure) state.firstFailure = Failure{state.lineNumber, state.line, reason};
+  state.running = false;
+}
+
 void TestScenarioRunner::ResetForTests() {
   State() = RunnerState{};
 }

@@ -84,6 +84,11 @@ class TestScenarioRunner final : public Platform::MonoBehaviour {
   static bool IsRunning();
   static int FailedLines();
   static const std::optional<Failure>& FirstFailure();
+  // Whether the last run played its script to its end with every line passed: a scenario's verdict.
+  static bool Passed();
+  // The process is quitting before the run's end (a signal): the line it is on fails as interrupted, so the
+  // run cannot pass. Nothing happens when no run is going.
+  static void Interrupt();
   static void ResetForTests();
 
   static void Describe(Platform::ClassBuilder<TestScenarioRunner>& c);

@@ -509,6 +509,43 @@ TEST_F(RunnerTest, AWaitThatNeverEndsFailsAtTheLineBound) {
             "0:05:01 [TestScenarioRunner] - ProcessWait (battle): the line did not end within 300 s");
 }
 
+// A run passes only by reaching its end with every line passed; a quit in the middle fails the line the
+// run is on, and nothing more is counted when the run is not going.
+TEST_F(RunnerTest, ARunPassesOnlyAtItsEndWithEveryLinePassed) {
+  EXPECT_FALSE(TestScenarioRunner::Passed()) << "no run yet";
+  TestScenarioRunner::Interrupt();
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 0) << "no run to interrupt";
+
+  Run("log one\npause 5\nlog two\n");
+  Pump(3);
+  ASSERT_TRUE(TestScenarioRunner::IsRunning());
+  EXPECT_FALSE(TestScenarioRunner::Passed()) << "not at its end yet";
+  TestScenarioRunner::Interrupt();
+  EXPECT_FALSE(TestScenarioRunner::IsRunning());
+  EXPECT_FALSE(TestScenarioRunner::Passed());
+  EXPECT_EQ(TestScenarioRunner::FailedLines(), 1);
+  ASSERT_TRUE(TestScenarioRunner::FirstFailure().has_value());
+  EXPECT_EQ(TestScenarioRunner::FirstFailure()->LineNumber, 2);
+  EXPECT_EQ(TestScenarioRunner::FirstFailure()->Line, "pause 5");
+  EXPECT_EQ(TestScenarioRunner::FirstFailure()->Reason, "the run was interrupted before the line ended");
+  EXPECT_EQ(ErrorsContaining("[TestScenarioRunner] - Interrupt: line 2 (pause 5): the run was interrupted"),
+            1u);
+  Platform::TaskScheduler::Main().Reset();  // the quit drops the run's pending steps
+
+  TestScenarioRunner::ResetForTests();
+  Run("log one\nlog two\n");
+  Pump(10);
+  EXPECT_TRUE(TestScenarioRunner::Passed());
+  TestScenarioRunner::Interrupt();
+  EXPECT_TRUE(TestScenarioRunner::Passed()) << "a quit after the end changes nothing";
+
+  TestScenarioRunner::ResetForTests();
+  Run("wait nothing-of-the-kind\nclick Missing\nlog after\n");
+  Pump(10);
+  EXPECT_FALSE(TestScenarioRunner::IsRunning());
+  EXPECT_FALSE(TestScenarioRunner::Passed()) << "its end reached with a failed line";
+}
+
 TEST_F(RunnerTest, PausesWaitRealTimeTruncatedClampedAndBounded) {
   Platform::Clock::Default().SetTimeScale(0.0f);  // the time scale does not stretch a pause
   Run("pause 2.5\nlog a\npause 0.0009\nlog b\npause -3\nlog c\npause 1e9\nlog d\npause NaN\npause 1 2\nlog "

@@ -14,6 +14,7 @@
 #include "core/lumora_system_registry.h"
 #include "framework/logger.h"
 #include "framework/string_format.h"
+#include "gamedata/match_info.h"
 #include "gamedata/weapon_info.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
@@ -53,7 +54,20 @@ Entity ClientUpdateSystem::SpawnClientSession(std::uint16_t battleSession, const
                                               const GameModes::BattleMatchSetting& variant, glm::vec3 wind) {
   GameModeData record(variant, 0, false, battleSession, level, tier, battleKey, Lumora::Guid(), wind);
   record.SetState(GameModes::GameMode::EState::GameLoop);
-  return EntitiesWorld::CreateSession(Store(), record);
+  const Entity session = EntitiesWorld::CreateSession(Store(), record);
+  // The targets the host syncs are spawned into the copy's own shooting-range record; without it the
+  // client would make no target and show nothing to shoot at.
+  if (variant.Mode() == GDI::EGameMode::PveShootTargets) {
+    GameModes::PveShootTargetsGameModeData range;
+    range.SessionId = record.SessionId();
+    if (const auto* match = dynamic_cast<const GDI::Matches::MatchInfo*>(variant.MatchId().Info()))
+      if (const auto* ext = dynamic_cast<const GDI::Matches::MatchInfoExtPvE*>(match->Ext())) {
+        range.ScoreToWin = ext->ScoreToWin;
+        range.TotalTargetsToFinish = ext->TotalTargetsToFinish;
+      }
+    Store().AddComponentData(session, range);
+  }
+  return session;
 }
 
 void ClientUpdateSystem::Welcome(std::uint32_t, std::uint16_t serverSession, const Lumora::Guid& battleKey,
@@ -197,8 +211,12 @@ void ClientUpdateSystem::SyncInputNetLatency(PlayerId player, float timeOfInput,
   const auto* data = Store().GetComponentPtr<PlayerData>(EntitiesWorld::GetPlayerFromId(player));
   if (data == nullptr || !data->IsLocal()) return;
   const auto& clock = Platform::Clock::Default();
+  const float now = static_cast<float>(clock.RealtimeSinceStartup());
+  // An input without its time (0) or from the future measures nothing: kept out, it would show the time
+  // since start-up, or a negative trip, as the latency.
+  if (!(timeOfInput > 0.0f) || timeOfInput > now) return;
   const float frame = clock.UnscaledDeltaTime();
-  _netLatency = std::max(frame, static_cast<float>(clock.RealtimeSinceStartup()) - timeOfInput - frame);
+  _netLatency = std::max(frame, now - timeOfInput - frame);
 }
 
 // [SECTION] Snapshot intake

@@ -108,6 +108,11 @@ TEST_F(ClientUpdateTest, CountersOnlyFromThisSessionAndLatencyIsTheRoundTripLess
   EXPECT_NEAR(system->NetLatency(), 0.104f, 1e-4f);
   system->SyncInputNetLatency(me, static_cast<float>(clock.RealtimeSinceStartup()), 9);
   EXPECT_NEAR(system->NetLatency(), 0.016f, 1e-4f) << "never below one frame";
+  // Echoes that carry no time of their own, or one ahead of the clock, measure nothing.
+  for (const float bogus : {0.0f, -1.0f, static_cast<float>(clock.RealtimeSinceStartup()) + 5.0f}) {
+    system->SyncInputNetLatency(me, bogus, 9);
+    EXPECT_NEAR(system->NetLatency(), 0.016f, 1e-4f) << bogus;
+  }
 }
 
 TEST_F(ClientUpdateTest, SnapshotIntakeDropsNonFiniteTimesAndAllocatesNothing) {

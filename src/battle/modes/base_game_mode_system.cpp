@@ -155,6 +155,8 @@ void Base::ResetSession(GameModeData& record) {
     if (auto* system = GetWorld().GetExistingSystem(scoring)) system->SetEnabled(true);
   }
   record.Score.Reset(record.SessionId());
+  for (int slot = 0; slot < PlayerId::PlayersCapacity; ++slot)  // the raw ids of the session's seats
+    _spawnWaitLogged.reset(static_cast<std::uint16_t>((record.SessionId() + 1) * 16 + slot));
   if (_matchResults != nullptr) _matchResults->ClearMatchResults(record);
 }
 
@@ -281,12 +283,13 @@ std::optional<GameMode::SpawnPoint> Base::FindSpawnPoint(const GameModeData& rec
   }
   const ShootPoint* point = found.IsUndefined() ? nullptr : map->GetShootPointComponent(found);
   if (point == nullptr) {
-    // Tried again every frame until a point frees: detail for a trace log only.
-    Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
-      return "[GMSession]-[GetSpawnPoint]: Cannot find point for player " + data.Nickname();
-    });
+    if (!_spawnWaitLogged.test(data.Id.Raw())) {
+      _spawnWaitLogged.set(data.Id.Raw());
+      EngineLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player " + data.Nickname());
+    }
     return std::nullopt;
   }
+  _spawnWaitLogged.reset(data.Id.Raw());
   return GameMode::SpawnPoint{point->ShootPosition(), point->YRotation(), found};
 }
 

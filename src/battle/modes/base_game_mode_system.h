@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -128,7 +129,10 @@ class BaseGameModeSystem<void, void> : public ECS::LumoraComponentSystem, public
   std::vector<Platform::ArchetypeChunk> _chunks;  // reused every frame
   std::vector<Platform::Entity> _sessions;        // the sessions of this frame, taken before the walk
   std::vector<Movement::ShootPointId> _occupied;  // reserved to OccupiedCapacity
-  std::vector<std::string> _reservedNames;        // bot names of the session being started
+  // Players whose current wait for a spawn point is already in the log: one line per wait, not per frame.
+  // Indexed by the raw player id; cleared when the player spawns and when its session starts.
+  std::bitset<65536> _spawnWaitLogged;
+  std::vector<std::string> _reservedNames;  // bot names of the session being started
   // Delayed destructions hold a weak copy: they do nothing once this system (its world) is gone.
   std::shared_ptr<int> _aliveToken = std::make_shared<int>(0);
   std::mt19937 _names{static_cast<std::mt19937::result_type>(Lumora::Utils::RandomManager::Next(1 << 30))};

@@ -247,11 +247,11 @@ TEST_F(GameModeSystemTest, AMapWithoutGroupsForTheLinesGivesNoPointAndNoError) {
   r._matchSetting._linesTeamR = GDI::EShootingLine::R07;
   r._matchSetting._linesTeamB = GDI::EShootingLine::B07;
   SetRecord(r);
-  for (int i = 0; i < 4; ++i) Frame();
+  for (int i = 0; i < 30; ++i) Frame();
   EXPECT_EQ(Record(1).State(), S::GameLoop);
   EXPECT_EQ(MobCount(1), 0);
-  EXPECT_EQ(CountLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player "), 2u)
-      << "tried each loop frame";
+  EXPECT_EQ(CountLog("[GMSession]-[GetSpawnPoint]: Cannot find point for player "), 1u)
+      << "tried each loop frame, logged once for the wait";
 }
 
 TEST_F(GameModeSystemTest, ARefusedSessionEndsOnceAndABrokenOneDoesNotStallTheOthers) {

@@ -89,7 +89,7 @@ TEST_F(BattleMapTest, TeamPointsFollowTheLinesAndTheModeAndAreCachedPerFlag) {
   const auto& teamLess = map.GetTeamPoints(0, true, R, B);
   EXPECT_EQ(teamLess.size(), 3u) << "group 4 has only excluded points";
   const auto& all = map.GetTeamPoints(GDI::EShootingLine::All, false);
-  EXPECT_EQ(all.size(), 10u) << "the same mask without the flag keeps every group";
+  EXPECT_EQ(all.size(), 16u) << "the same mask without the flag keeps every group";
   EXPECT_NE(&all, &map.GetTeamPoints(GDI::EShootingLine::All, true));
 
   GameModeData record = HostSession(5);

@@ -40,8 +40,14 @@ void RegisterBattleWorldClasses() {
   (void)done;
 }
 
+void SceneDetalizationManager::Pair::Describe(Platform::ClassBuilder<Pair>& c) {
+  c.Name("Korvane.Battle.SceneDetalizationManager+Pair")
+      .Field("Type", &Pair::Type)
+      .Field("Object", &Pair::Object);
+}
+
 void SceneDetalizationManager::Describe(Platform::ClassBuilder<SceneDetalizationManager>& c) {
-  c.Name("Korvane.Battle.SceneDetalizationManager");
+  c.Name("Korvane.Battle.SceneDetalizationManager").Field("_pairs", &SceneDetalizationManager::_pairs);
 }
 
 void Shooting::MobPart::Describe(Platform::ClassBuilder<Shooting::MobPart>& c) {

@@ -114,6 +114,7 @@ class SceneDetalizationManager : public Platform::MonoBehaviour {
   struct Pair {
     ESceneDetails Type{};
     Platform::ObjectRef<Platform::GameObject> Object;
+    static void Describe(Platform::ClassBuilder<Pair>& c);
   };
 
   std::vector<Pair> _pairs;

@@ -110,6 +110,14 @@ std::string ProfileLoadLine(std::string_view role, std::string_view dataDir,
   return head + "the saved profile in " + folder + " has an unknown load outcome";
 }
 
+std::string ProfileSaveLine(std::string_view role, std::string_view dataDir,
+                            const Profile::Game::SaveReport& report) {
+  const std::string head = "korvane " + std::string(role) + ": ";
+  if (report.Saved) return head + "the profile is saved in '" + std::string(dataDir) + "' again";
+  return head + "the profile could not be saved in '" + std::string(dataDir) + "' (" + report.Error +
+         "); what is played now is lost unless a later save works";
+}
+
 GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
   Lumora::AssetBundles::BundleContentLoader::Install();
   // Before the first profile load: a stored profile of an older layout is converted, not refused.
@@ -118,6 +126,10 @@ GameLoader& CreateClientBootScene(const ClientBootSettings& settings) {
     Profile::Game::CacheLoaded = [role = settings.Role,
                                   dataDir = settings.DataDir](const Profile::Game::CacheLoadReport& report) {
       Platform::StandardOutput::WriteLine(ProfileLoadLine(role, dataDir, report));
+    };
+    Profile::Game::SavesChanged = [role = settings.Role,
+                                   dataDir = settings.DataDir](const Profile::Game::SaveReport& report) {
+      Platform::StandardOutput::WriteLine(ProfileSaveLine(role, dataDir, report));
     };
   }
   // The client's receiver of battle messages, for the life of the process: the game root subscribes to

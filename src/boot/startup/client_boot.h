@@ -20,8 +20,8 @@ struct ClientBootSettings {
   // The player's boot screen ("BootClientView"), whose login dialog waits for the player's clicks (a
   // test scenario's among them). Off: the headless boot screen, which answers the dialog as a guest.
   bool InteractiveLogin = false;
-  // For the start-up line that says what became of the saved profile once it is loaded: the role's name
-  // and the data folder as the player gave it. An empty role: no line.
+  // For the lines that say what became of the saved profile once it is loaded and when its saves fail:
+  // the role's name and the data folder as the player gave it. An empty role: no line.
   std::string Role;
   std::string DataDir;
 };
@@ -29,6 +29,9 @@ struct ClientBootSettings {
 // The start-up line of a profile load: what the data folder's saved profile came to.
 std::string ProfileLoadLine(std::string_view role, std::string_view dataDir,
                             const Profile::Game::CacheLoadReport& report);
+// The line when the profile's saves start failing, and when one works again.
+std::string ProfileSaveLine(std::string_view role, std::string_view dataDir,
+                            const Profile::Game::SaveReport& report);
 
 // Component classes of the client (the game view and its widgets, audio, the headless boot screen) and
 // the battle world systems its in-process host runs. Idempotent.

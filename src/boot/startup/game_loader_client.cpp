@@ -88,8 +88,9 @@ Common::Core::BattleConnectData ConnectRecord(std::string host, std::uint16_t po
   return connect;
 }
 
+// The process clock's UTC (a stepped run's own time, not the machine's).
 std::string UtcNowText() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const auto now = static_cast<std::time_t>(Platform::Clock::Default().UtcNowUnixMilliseconds() / 1000);
   std::tm utc{};
   ::gmtime_r(&now, &utc);
   char text[32];
@@ -251,12 +252,11 @@ Platform::Task<void> GameLoader::RunBootClient() {
   Debug::LogBoot("[GameLoader] - BootClient: Lobby Init Start");
   auto* network = game->GetComponent<Network::NetworkManager>();
   if (network == nullptr) FailStart("[GameLoader] - BootClient: the game root has no network manager");
-  const auto started = std::chrono::steady_clock::now();
+  const double started = Platform::Clock::Default().RealtimeSinceStartup();
   Platform::Task<bool> lobby = network->InitLobby(connectionId);
   const bool online = co_await lobby;
-  const auto elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-          .count();
+  const auto elapsed = static_cast<std::int64_t>(
+      (Platform::Clock::Default().RealtimeSinceStartup() - started) * 1000.0);  // milliseconds
   Debug::LogBoot(Lumora::StringFormat("[GameLoader] - BootClient: Lobby Init: online {0}, init time {1}",
                                       online ? "True" : "False", elapsed));
   Analytics::Preload(80);

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/log_output.h"
 #include "platform/preferences.h"
+#include "platform/run_seed.h"
 #include "platform/web_request.h"
 
 namespace Korvane::Network {
@@ -41,7 +42,7 @@ void LogWarning(std::string_view message) {
 
 // A new random id in the 8-4-4-4-12 hex form; it only defeats caches.
 std::string NewRequestId() {
-  static std::mt19937_64 random{std::random_device{}()};
+  static std::mt19937_64 random{Platform::RunSeed::For("InitData.RequestId")};
   std::array<std::uint8_t, 16> bytes{};
   for (std::size_t i = 0; i < bytes.size(); i += 8) {
     const std::uint64_t value = random();

@@ -457,9 +457,8 @@ void Updater<TSerializer>::UpdateProfile(const V21110::PlayerProfile& from, Curr
 // [SECTION] Update
 
 template <class TSerializer>
-Platform::Task<void> Updater<TSerializer>::Update(std::uint64_t uid, std::int32_t fromVersion,
-                                                  std::string file) {
-  if (fromVersion > LastOldVersion) co_return;
+CurrentProfile Updater<TSerializer>::Convert(std::uint64_t uid, std::int32_t fromVersion,
+                                             const std::string& file) {
   // Taken as unsigned, a negative version would read as the current layout and start another update.
   if (fromVersion < 1)
     throw Lumora::ArgumentOutOfRangeException(
@@ -470,8 +469,24 @@ Platform::Task<void> Updater<TSerializer>::Update(std::uint64_t uid, std::int32_
   CurrentProfile profile = ReadVLast(uid, static_cast<std::uint32_t>(fromVersion), file);
   // Saved under the requested uid: the store names the file by it and reads that file back.
   profile.InfoMut().Uid = uid;
+  return profile;
+}
+
+template <class TSerializer>
+Platform::Task<void> Updater<TSerializer>::Update(std::uint64_t uid, std::int32_t fromVersion,
+                                                  std::string file) {
+  if (fromVersion > LastOldVersion) co_return;
+  const CurrentProfile profile = Convert(uid, fromVersion, file);
   ::Korvane::Profile::Store::ProfileStorageDisk<TSerializer> store;
   co_await store.SaveAll(profile);
+}
+
+template <class TSerializer>
+void Updater<TSerializer>::UpdateNow(std::uint64_t uid, std::int32_t fromVersion, const std::string& file) {
+  if (fromVersion > LastOldVersion) return;
+  const CurrentProfile profile = Convert(uid, fromVersion, file);
+  ::Korvane::Profile::Store::ProfileStorageDisk<TSerializer> store;
+  store.SaveNow(profile);
 }
 
 template class Updater<Lumora::AsyncApi::ConfigSerializer>;
@@ -479,7 +494,7 @@ template class Updater<Lumora::AsyncApi::ConfigSerializer>;
 void InstallProfileUpdater() {
   ::Korvane::Profile::Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::SetUpdater(
       [](std::uint64_t uid, std::int32_t version, const std::string& file) {
-        return Updater<Lumora::AsyncApi::ConfigSerializer>::Update(uid, version, file);
+        Updater<Lumora::AsyncApi::ConfigSerializer>::UpdateNow(uid, version, file);
       });
 }
 

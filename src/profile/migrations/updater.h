@@ -32,6 +32,9 @@ class Updater {
   // Reads `file` (the file the current store chose), converts it and saves it with the current store under
   // `uid`. Versions above 21119 do nothing; below 1 the task fails.
   static Platform::Task<void> Update(std::uint64_t uid, std::int32_t fromVersion, std::string file);
+  // The same, done before it returns and without the store's pause after its write (the store's load calls
+  // this, so the start-up has the converted profile at once); throws, writing nothing, on failure.
+  static void UpdateNow(std::uint64_t uid, std::int32_t fromVersion, const std::string& file);
 
   static CurrentProfile ReadVLast(std::uint64_t uid, std::uint32_t version, const std::string& file) {
     return ReadV21_120(uid, version, file);
@@ -74,6 +77,10 @@ class Updater {
   // unlocks; 0 when the first upgrade is locked.
   static std::uint8_t MaxAvailableLevel(GDI::EWear wear, std::uint8_t element, std::uint8_t level,
                                         std::uint8_t rank);
+
+ private:
+  // The checks and log line of an update, then the converted profile under `uid`.
+  static CurrentProfile Convert(std::uint64_t uid, std::int32_t fromVersion, const std::string& file);
 };
 
 // Installs the chain as the updater of the config-text profile store; the app calls it at start-up,

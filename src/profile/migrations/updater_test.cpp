@@ -91,7 +91,7 @@ TEST_F(UpdaterTest, Layout20270FileBecomesACurrentProfileUnderTheRequestedUid) {
   EXPECT_EQ(p.Info().AppleId, "ap-1");
   EXPECT_EQ(p.Info().AdvertisingId, "ad-1");
   EXPECT_EQ(p.Info().DeviceId, "dev-1");
-  EXPECT_EQ(p.Info().PublicId, std::nullopt);
+  EXPECT_EQ(p.Info().PublicId.value_or(""), "") << "none given: no id (the file keeps it as the empty text)";
   EXPECT_EQ(p.Stats().Kills, 42u);
   EXPECT_EQ(p.Stats().CurrentLoseSeries, 0);
   EXPECT_EQ(p.Resources().SoftMoney(), 1234u);
@@ -274,6 +274,43 @@ TEST_F(UpdaterTest, Layout1ArsenalIndexes) {
   V2::PlayerProfile two = V2::PlayerProfile::CreateEmpty();
   Chain::UpdateProfile(V1::PlayerProfile::CreateEmpty(), two);
   EXPECT_EQ(two.Arsenal().GetTempWeapon(250).Weapon.Type, GDI::EntityType::None);  // element 0 adds nothing
+}
+
+// A valid layout-1 profile beside a match file cut short (or otherwise unreadable): the update fails, which
+// is no damage of the profile file. Nothing is written, both files stay, and once the match file reads the
+// next load converts.
+TEST_F(UpdaterTest, ADamagedLayout1MatchFileFailsTheUpdateAndLeavesTheProfileFileForTheNextStart) {
+  V1::PlayerProfile one = V1::PlayerProfile::CreateEmpty();
+  one.InfoMut().Uid = 9;
+  one.InfoMut().Name = "First";
+  one.MatchDataMut().BattleScore = 70;
+  WriteLayoutFile<V1::ProfileStorageDisk<ConfigSerializer>>(Legacy(), one);
+  const std::string matchFile = CurrentStore::GetUserFilePath(true, 9, "_m");
+  const std::vector<std::uint8_t> match = V1::ProfileStorageDisk<ConfigSerializer>::SaveMatchDataToText(one);
+  const std::string matchText(match.begin(), match.end());
+  const std::string profileBytes = FileBytes(Legacy());
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, std::string>{"text cut short",
+                                            Secure(matchText.substr(0, matchText.size() / 2))},
+        std::pair<std::string, std::string>{"bytes cut short", Secure(matchText).substr(0, 12)}}) {
+    SCOPED_TRACE(name);
+    WriteBytes(matchFile, bytes);
+    Platform::LogCapture log;
+    CurrentStore store;
+    ::Korvane::Profile::Store::PlayerProfile p;
+    EXPECT_ANY_THROW(Run(store.Load(p, 9)));
+    EXPECT_EQ(store.LastLoadFailure(), ::Korvane::Profile::Store::ELoadFailure::UpdateFailed);
+    EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: "));
+    EXPECT_FALSE(fs::exists(Current()));
+    EXPECT_EQ(FileBytes(Legacy()), profileBytes);
+    EXPECT_EQ(FileBytes(matchFile), bytes);
+  }
+
+  WriteProfileFile(matchFile, matchText);
+  ::Korvane::Profile::Store::PlayerProfile p;
+  Run(CurrentStore().Load(p, 9));
+  EXPECT_EQ(p.Info().Name, "First");
+  EXPECT_TRUE(fs::exists(Current()));
 }
 
 TEST_F(UpdaterTest, UpdateVersionBounds) {

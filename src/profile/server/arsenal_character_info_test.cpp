@@ -215,6 +215,34 @@ TEST_F(ArsenalControllerTest, AWeaponThatEndedIsProlongedFromTheServersCountNotT
   tier.KProlongPrice = shippedK;
 }
 
+// Regression: the record of ended weapons held three, so the tier's fourth weapon ending pushed the first
+// one out and it was prolonged again at the base price with its limit restarted.
+TEST_F(ArsenalControllerTest, AWeaponThatEndedBeforeThreeOthersIsStillProlongedFromItsCount) {
+  auto& tier = *ShippedRoot()._weapons->TempWeaponsPerTier[0];
+  const auto shipped = tier.ProlongPrice;
+  const float shippedK = tier.KProlongPrice;
+  tier.ProlongPrice = {GDI::ECurrency::MoneyHard, 100};
+  tier.KProlongPrice = 1.5f;
+  ASSERT_GE(tier.MaxProlongCount, 3);
+  const EntityType first = tier.TemporaryWeapons.at(0);
+  // The tier's weapon ends, then three other temporary weapons (of other tiers, or loot) end after it.
+  for (const std::uint16_t weapon : {first.RawUid(), std::uint16_t{0x1170}, std::uint16_t{0x1171},
+                                     std::uint16_t{0x1172}}) {
+    Store::ArsenalStore::TempWeapon ended(GDI::WeaponItem(EntityType(weapon), true), 0);
+    ended.ProlongCount = 2;
+    profile.ArsenalMut().RememberEndedTempWeapon(ended);
+  }
+  profile.ResourcesMut().SetHardMoneyMut(1000);
+  EXPECT_EQ(Send([first](Api::IProfileApi& api) { return api.ProlongTempWeapon(first, 0, false); }),
+            EMessageStatus::Ok);
+  EXPECT_EQ(profile.Resources().HardMoney(), 775u) << "100 × 1.5², not the base price";
+  Store::ArsenalStore::TempWeapon held;
+  ASSERT_TRUE(profile.Arsenal().TryGetTempWeapon(first, held));
+  EXPECT_EQ(held.ProlongCount, 3);
+  tier.ProlongPrice = shipped;
+  tier.KProlongPrice = shippedK;
+}
+
 TEST_F(ArsenalControllerTest, ArmourAtItsLastLevelIsNotSoldAgain) {
   ForBothArmourModels(profile, [this](bool on, const GDI::EquipmentInfo& piece) {
     const EntityType id = piece.Type();

@@ -212,8 +212,15 @@ ApiTask LootController::GetDailyReward() {
                                            std::to_string(index) + " beyond the list");
   }
   LootStore& loot = profile.LootMut();
-  loot.SetLastGetDailyRewardTime(now);
   const Loot::LootReward reward = loot.AddLoot(list[index], profile.LootSections());
+  if (reward.IsEmpty() && !list[index].IsEmpty()) {
+    // Nothing was placed (a box without a free slot, or one the player may not get): the day is not
+    // used up, and the player may claim it again once it can be given.
+    Debug::LogError("[LootController] - GetDailyReward: day " + std::to_string(index) + " (" +
+                    list[index].ToString() + ") gave nothing; the day stays unclaimed");
+    return Answer(EMessageStatus::DataNotAvailable);
+  }
+  loot.SetLastGetDailyRewardTime(now);
   if (!reward.IsEmpty()) client.GainedLoot(Api::EGainLootMessageType::DailyRewards, reward);
   loot.DailyRewardIndex = static_cast<std::uint8_t>(index + 1 >= 7 ? 0 : index + 1);
   Save({ESection::Resources, ESection::Loot, ESection::Arsenal, ESection::Characters});

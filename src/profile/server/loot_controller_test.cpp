@@ -130,6 +130,36 @@ TEST_F(LootControllerTest, TheDailyRewardRunsASevenDayCycleOncePerDay) {
   EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.GetDailyReward(); }), EMessageStatus::Ok);
 }
 
+// The fourth day gives a timer box: it lands in a free slot; with every open slot taken nothing can be
+// placed, so the request is refused and the day stays to be claimed (once answered Ok and used up).
+TEST_F(LootControllerTest, ADailyBoxWithoutAFreeSlotLeavesTheDayUnclaimed) {
+  const auto& list = ShippedRoot().Loot()->DailyRewardLoot;
+  ASSERT_GE(list.size(), 4u);
+  const GDI::Loot::LootItem day4 = list[3];
+  ASSERT_EQ(day4.Reward, GDI::Loot::RewardType::Lootbox);
+  const auto* info = day4.EntityType.TypedInfo<LootBoxInfo>();
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->LootboxType, ELootboxType::Timer);
+
+  const std::uint8_t open = profile.Loot().AvailableTimerSlots();
+  ASSERT_GT(open, 0);
+  for (std::uint8_t i = 0; i < open; ++i) profile.LootMut().SetTimerBox(i, BoxOf(*info, 3600));
+  profile.LootMut().DailyRewardIndex = 3;
+  const auto claimedBefore = profile.Loot().LastGetDailyRewardTime();
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.GetDailyReward(); }),
+            EMessageStatus::DataNotAvailable);
+  EXPECT_EQ(profile.Loot().DailyRewardIndex, 3) << "the day is not used up";
+  EXPECT_EQ(profile.Loot().LastGetDailyRewardTime(), claimedBefore);
+  EXPECT_EQ(lobby.Calls.size(), 1u) << "only the status";
+
+  profile.LootMut().SetTimerBox(0, LootStore::BoxStore());
+  EXPECT_EQ(Send([](Api::IProfileApi& api) { return api.GetDailyReward(); }), EMessageStatus::Ok);
+  EXPECT_EQ(profile.Loot().GetTimerBox(0).Type, day4.EntityType) << "the box is placed";
+  EXPECT_EQ(profile.Loot().DailyRewardIndex, 4);
+  ASSERT_TRUE(lobby.Reward);
+  EXPECT_EQ(lobby.Reward->Items[0].EntityType, day4.EntityType);
+}
+
 TEST_F(LootControllerTest, ABundleIsPaidOpenedAndCountedForTheShopTask) {
   const ShopLootBoxInfo* bundle = ShopBox(GDI::Loot::EShopLootBoxType::Bundle);
   ASSERT_NE(bundle, nullptr);

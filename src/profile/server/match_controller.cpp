@@ -353,8 +353,15 @@ void MatchController::CalculateNewResources(const BattleResults& b, BattleReward
             done.GetCounter(static_cast<std::int32_t>(k)) >= entry.MaxDoneCount) {
           continue;
         }
-        done.TakeReward(static_cast<std::int32_t>(k));
         const Loot::LootReward granted = loot.AddLoot(entry.Reward, p.LootSections());
+        if (granted.IsEmpty()) {
+          // Not counted: a reward used up without being given would be lost until its period renews.
+          Debug::LogError("[MatchController] - CalculateNewResources: match reward " + std::to_string(k) +
+                          " (" + entry.Reward.ToString() + ") of " + matchId.ToString() +
+                          " gave nothing and is not counted");
+          continue;
+        }
+        done.TakeReward(static_cast<std::int32_t>(k));
         total += granted;
         rewards.MatchRewards[static_cast<std::int32_t>(i)] = granted;
         if (onePerGroup) break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/levels_info.h"
+#include "gamedata/loot_section.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
@@ -448,6 +449,40 @@ TEST_F(ImmediateRewardsTest, GroupsAreWalkedBackwardsOncePerPeriodAndOnePerGroup
   rewards = Calculate(b);
   EXPECT_EQ(Soft(rewards.MatchRewards[0]), 30);  // group 0 gave only its last qualifying entry
   EXPECT_EQ(Soft(rewards.MatchRewards[1]), 20);
+}
+
+// A timer box that finds no free slot gives nothing: the reward is not counted as taken, so the next
+// battle with a free slot still earns it.
+TEST_F(ImmediateRewardsTest, ARewardThatGivesNothingIsNotCountedAsTaken) {
+  const GDI::Loot::LootBoxInfo* box =
+      FindItem<GDI::Loot::LootBoxInfo>(ShippedRoot().Loot(), [](const GDI::Loot::LootBoxInfo& b) {
+        return b.LootboxType == GDI::Loot::ELootboxType::Timer &&
+               dynamic_cast<const GDI::Loot::ShopLootBoxInfo*>(&b) == nullptr;
+      });
+  ASSERT_NE(box, nullptr);
+  auto entry = std::make_unique<Entry>();
+  entry->Condition = GDI::Quests::EBattleCondition::Kill_InHead;
+  entry->ConditionCounter = 1;
+  entry->MaxDoneCount = 1;
+  entry->Reward = GDI::Loot::LootItem(GDI::Loot::RewardType::Lootbox, box->Type(), 1);
+  list->push_back(std::move(entry));
+  Store::LootStore::BoxStore taken;
+  taken.Type = box->Type();
+  const std::uint8_t open = profile.Loot().AvailableTimerSlots();
+  for (std::uint8_t i = 0; i < open; ++i) profile.LootMut().SetTimerBox(i, taken);
+  BattleResults b = Battle();
+  b.MatchCounters[0] = 1;
+
+  BattleRewards rewards = Calculate(b);
+  EXPECT_TRUE(rewards.MatchRewards[0].IsEmpty());
+  EXPECT_EQ(profile.Matches().Get(EntityType(DeathMatch)).GetCounter(0), 0) << "not used up";
+
+  profile.LootMut().SetTimerBox(0, Store::LootStore::BoxStore());
+  rewards = Calculate(b);
+  ASSERT_FALSE(rewards.MatchRewards[0].IsEmpty());
+  EXPECT_EQ(rewards.MatchRewards[0].Items[0].EntityType, box->Type());
+  EXPECT_EQ(profile.Loot().GetTimerBox(0).Type, box->Type());
+  EXPECT_EQ(profile.Matches().Get(EntityType(DeathMatch)).GetCounter(0), 1);
 }
 
 TEST_F(ImmediateRewardsTest, AListLongerThanTheRecordUsesItsFirstEight) {

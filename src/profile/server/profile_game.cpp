@@ -21,7 +21,9 @@
 #include "messaging/client_message_resender.h"
 #include "messaging/config_serializer.h"
 #include "messaging/resend_messages_stack.h"
+#include "platform/clock.h"
 #include "platform/preferences.h"
+#include "platform/run_seed.h"
 #include "profile/server/local_battle_profile_api.h"
 #include "profile/server/match_maker.h"
 #include "profile/server/match_maker_cache.h"
@@ -123,12 +125,6 @@ std::int32_t StoredLayout(const std::string& path) {
   }
 }
 
-// Whether the file holds a readable profile of an older layout (its update failed, not its bytes).
-bool HoldsOlderLayout(const std::string& path) {
-  const std::int32_t version = StoredLayout(path);
-  return version >= 1 && version < Store::ProfileLayoutVersion;
-}
-
 std::string FreeAsideName(const std::string& path) {
   std::error_code ec;
   std::string aside = path + std::string(Game::DamagedFileSuffix);
@@ -168,8 +164,9 @@ void Game::Awake() {
   BuildLocalProfileChannel();  // 6.
   SetProfileApi(_localProfileApi.get(), *_localProfileMessageStack);
 
+  WatchSaves();
   try {  // 7.
-    _loading = LoadProfileCache(deviceStoredId);
+    LoadProfileCache(deviceStoredId);
   } catch (const std::exception& error) {
     Debug::LogException(error);
   }
@@ -265,7 +262,7 @@ void Game::RegisterReceiver(std::function<void()> action) {
 
 // [SECTION] Profile cache load
 
-Platform::Task<void> Game::LoadProfileCache(std::uint64_t deviceStoredId) {
+void Game::LoadProfileCache(std::uint64_t deviceStoredId) {
   Store::PlayerProfile& cache = *_profileCache;
   const bool stored = StoredFileExists(deviceStoredId);
   CacheLoadReport report;
@@ -281,38 +278,60 @@ Platform::Task<void> Game::LoadProfileCache(std::uint64_t deviceStoredId) {
       Debug::LogException(error);
     }
   }
-  bool failed = false;
-  bool damaged = false;
+  // The storage reads the file (and converts an older layout) before its first wait, so the start has
+  // the profile now; a task still running only waits out the pause after a save of what it read.
   try {
     Platform::Task<void> load = _cacheStorage->Load(cache, deviceStoredId);
-    if (!load.IsCompleted() && stored && cache.IsEmpty()) {
-      co_await load;  // an older layout is being updated: its profile is read after the update's write
-    } else if (load.IsCompleted()) {
-      load.GetResult();  // rethrows a failed read
-    }
-  } catch (const Lumora::FormatException& error) {
-    failed = damaged = true;  // bytes or text that do not decode, whichever layout wrote them
-    Debug::LogException(error);
+    if (load.IsCompleted()) load.GetResult();  // rethrows a failed read or a failed save of what it read
   } catch (const std::exception& error) {
-    failed = true;
     Debug::LogException(error);
   }
+  // A failed save is told by the save watch; only the read decides what became of the stored profile.
+  const Store::ELoadFailure failure = _cacheStorage->LastLoadFailure();
   if (!stored) {
     report.Outcome = ECacheLoadOutcome::NewProfile;
-  } else if (!failed && !_cacheStorage->LastLoadFailed()) {
-    const bool older = report.StoredLayout >= 1 && report.StoredLayout < Store::ProfileLayoutVersion;
+  } else if (failure == Store::ELoadFailure::None) {
+    const bool older = CacheStorage::IsOlderLayout(report.StoredLayout);
     report.Outcome = older ? ECacheLoadOutcome::Converted : ECacheLoadOutcome::Loaded;
   }
   try {
     bool setUp = !stored;  // the new player's profile was set up before its first save
     // Without a stored file a failure can only be the first save's (logged above): nothing to move aside.
-    if (stored && (failed || _cacheStorage->LastLoadFailed()))
-      setUp = HandleFailedLoad(deviceStoredId, damaged, report);
+    if (stored && failure != Store::ELoadFailure::None)
+      setUp = HandleFailedLoad(deviceStoredId, failure == Store::ELoadFailure::Unreadable, report);
     if (!setUp) SetUpFreshProfileIfEmpty();
   } catch (const std::exception& error) {
     Debug::LogException(error);
   }
   ReportCacheLoad(std::move(report));
+}
+
+void Game::WatchSaves() {
+  Store::CacheFile::SetWriteListener([](const Store::CacheFile::WriteOutcome& outcome) {
+    if (outcome.Written) {
+      if (!_savesFailing) return;
+      _savesFailing = false;
+      LogProfile("[Game] - Save: the profile is saved again");
+      if (SavesChanged) SavesChanged(SaveReport{true, {}});
+      return;
+    }
+    const bool first = !_savesFailing;
+    _savesFailing = true;
+    const double now = Platform::Clock::Default().RealtimeSinceStartup();
+    if (first) {
+      Debug::LogError(Modules::Profile, "[Game] - Save: the profile could not be saved (" + outcome.Error +
+                                            "); what is played now is lost unless a later save works");
+      if (SavesChanged) SavesChanged(SaveReport{false, outcome.Error});
+    }
+    if (first || now - _lastSaveNotice >= SaveNoticeIntervalSeconds) {
+      _lastSaveNotice = now;
+      Common::Engine::Game::LogError(ProfileNotSavedKey);
+    }
+  });
+}
+
+bool Game::SavesFailed() {
+  return Store::CacheFile::FailedWrites() > 0;
 }
 
 void Game::ReportCacheLoad(CacheLoadReport report) {
@@ -328,8 +347,8 @@ void Game::ReportCacheLoad(CacheLoadReport report) {
 bool Game::HandleFailedLoad(std::uint64_t deviceStoredId, bool damaged, CacheLoadReport& report) {
   const std::string file = StoredFile(deviceStoredId);
   report.Outcome = ECacheLoadOutcome::KeptNotSaved;
-  // An older layout whose conversion failed (not its bytes) may convert with a later program: kept.
-  if (!damaged && HoldsOlderLayout(file)) {
+  // An older layout whose conversion failed (not its bytes) goes through the updater again next start.
+  if (!damaged) {
     Debug::LogError(
         "[Game] - Awake: the stored profile " + file +
         " could not be updated; it is kept and this session runs on a fresh profile that is not saved");
@@ -367,6 +386,7 @@ void Game::SetUpFreshProfileIfEmpty() {
 
 void Game::OnDestroy() {
   if (_ref != this) return;
+  Store::CacheFile::SetWriteListener({});
   if (_lobbyWorld != nullptr) {
     if (auto* pump = _lobbyWorld->GetExistingSystem<ECS::AsyncReceive>()) {
       while (pump->Receivers().RemoveByKey(this)) {
@@ -423,6 +443,10 @@ Store::PlayerProfile* Game::Internal::GetProfileCacheRef() {
 void Game::Internal::ResetForTests() {
   _ref = nullptr;
   _lastCacheLoad.reset();
+  _savesFailing = false;
+  _lastSaveNotice = 0;
+  Store::CacheFile::SetWriteListener({});
+  Store::CacheFile::ResetWritesForTests();
   _loginVerifier = nullptr;
   _profileStorage = nullptr;
   _profileApi = nullptr;
@@ -506,11 +530,11 @@ void Game::SetDeviceProfileId(std::uint64_t value) {
 }
 
 std::uint64_t Game::GenerateNewUid() {
-  // The first 8 bytes of a random (version 4) GUID, sign bit cleared.
-  static std::random_device device;
+  // The first 8 bytes of a random (version 4) GUID, sign bit cleared; from the run's seed when there is one.
+  static std::mt19937_64 engine(Platform::RunSeed::For("Game.Uid"));
   std::uint64_t id = 0;
   do {
-    const std::uint64_t bits = std::uint64_t{device()} << 32 | device();
+    const std::uint64_t bits = engine();
     id = bits & 0x7FFFFFFFFFFFFFFFull;
   } while (id < MinDeviceProfileId);
   LogProfile("[Game] - GenerateNewUid: Generated Id " + std::to_string(id));

@@ -102,6 +102,20 @@ class Game : public Common::Engine::Game {
   // The report of the last load ended (none before).
   static const std::optional<CacheLoadReport>& LastCacheLoad() { return _lastCacheLoad; }
 
+  // The lobby's error notice when the profile cannot be saved (a full disk, a failing device).
+  static constexpr std::string_view ProfileNotSavedKey = "Common/Dict/ProfileNotSaved";
+  // seconds; while saves keep failing the notice comes again at most this often
+  static constexpr double SaveNoticeIntervalSeconds = 60;
+  struct SaveReport {
+    bool Saved = false;  // false: saves started failing; true: a save worked again after failures
+    std::string Error;   // what failed (the first failure)
+  };
+  // Called when the profile's saves start failing and when one works again; the start-up sets it to tell
+  // the player on standard output.
+  static inline std::function<void(const SaveReport&)> SavesChanged;
+  // Whether any save of the profile failed in this process (a run whose progress may not be kept).
+  static bool SavesFailed();
+
   Game();
   ~Game() override;
 
@@ -167,11 +181,14 @@ class Game : public Common::Engine::Game {
  private:
   using Binary = Lumora::AsyncApi::BinarySerializer;
 
-  // Loads the cache on the main thread: the storage reads (and writes) the file before its first wait, so
-  // the start needs no other thread and nothing the frame loop runs; only an old layout's update is
-  // awaited on the frame loop. A damaged file is renamed aside and a fresh profile saved; a failed update
-  // keeps the file and runs on a fresh profile in memory (the storage refuses saves).
-  Platform::Task<void> LoadProfileCache(std::uint64_t deviceStoredId);
+  // Loads the cache on the main thread and returns with it loaded: the storage reads, converts an older
+  // layout and writes before its first wait, so the start needs no other thread and nothing the frame
+  // loop runs. A file that cannot be read is renamed aside and a fresh profile saved; a failed update
+  // keeps the file (the updater tries it again next start) and runs on a fresh profile in memory (the
+  // storage refuses saves).
+  void LoadProfileCache(std::uint64_t deviceStoredId);
+  // Hears every write of the profile file and tells the player when saves fail and when they work again.
+  static void WatchSaves();
   void SetUpFreshProfileIfEmpty();
   // damaged: the file's bytes or text could not be read (as opposed to a failed conversion).
   // Returns whether it set up (and saved) a fresh profile.
@@ -211,9 +228,9 @@ class Game : public Common::Engine::Game {
   std::unique_ptr<Api::MmApiTranscoder<Binary>> _localMatchMakerApi;       // T2
   std::unique_ptr<Common::Engine::ClientMessageResender> _mmResender;      // R2
 
-  Platform::Task<void> _loading;
-
   static inline std::optional<CacheLoadReport> _lastCacheLoad;
+  static inline bool _savesFailing = false;
+  static inline double _lastSaveNotice = 0;  // real seconds since start-up
   static inline Game* _ref = nullptr;
   static inline ILoginVerifier* _loginVerifier = nullptr;
   static inline Store::IProfileStorage* _profileStorage = nullptr;

@@ -108,8 +108,10 @@ TEST_F(ProfileGameTest, AnOldLayoutWhoseUpdateFailsIsLeftInPlaceAndNeverOverwrit
       CacheFile(),
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), lock);
   const std::vector<char> before = Bytes(CacheFile());
-  CacheStorage::SetUpdater([](std::uint64_t, std::int32_t, const std::string&) -> Platform::Task<void> {
-    throw Lumora::InvalidOperationException("the update failed");
+  // Failing as an old match file cut short would make it fail: a format error of the update, not of the
+  // file, which is kept for the updater to try again next start.
+  CacheStorage::SetUpdater([](std::uint64_t, std::int32_t, const std::string&) {
+    throw Lumora::FormatException("Secured data is damaged");
   });
 
   std::optional<Game::CacheLoadReport> report;
@@ -125,6 +127,25 @@ TEST_F(ProfileGameTest, AnOldLayoutWhoseUpdateFailsIsLeftInPlaceAndNeverOverwrit
   ASSERT_TRUE(FramesUntil([&] { return icon.IsCompleted(); }));
   EXPECT_EQ(Bytes(CacheFile()), before);
   EXPECT_FALSE(std::filesystem::exists(CacheFile() + std::string(Game::DamagedFileSuffix)));
+  EXPECT_EQ(CountLog("could not be updated; it is kept"), 1u);
+
+  // The next start converts it.
+  bool updated = false;
+  CacheStorage::SetUpdater([&](std::uint64_t uid, std::int32_t version, const std::string&) {
+    EXPECT_EQ(version, 21110);
+    Store::PlayerProfile converted = old;
+    converted.InfoMut().Uid = uid;
+    converted.InfoMut().Name = "Converted";
+    CacheStorage().SaveNow(converted);
+    updated = true;
+  });
+  Game::CacheLoaded = [&](const Game::CacheLoadReport& r) { report = r; };
+  RestartRoot();
+  CacheStorage::SetUpdater({});
+  Game::CacheLoaded = nullptr;
+  EXPECT_TRUE(updated);
+  EXPECT_EQ(report->Outcome, Game::ECacheLoadOutcome::Converted);
+  EXPECT_EQ(Game::Internal::GetProfileCacheRef()->Info().Name, "Converted") << "loaded as the start ends";
 }
 
 // The profile cache file of a real first start with its saved bytes damaged where they still decode: kept
@@ -274,10 +295,7 @@ TEST_F(ProfileGameTest, ACutShortOldLayoutFileIsKeptAsideAsDamaged) {
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), lock);
   const std::vector<char> before = Bytes(CacheFile());
   bool updaterRan = false;
-  CacheStorage::SetUpdater([&](std::uint64_t, std::int32_t, const std::string&) -> Platform::Task<void> {
-    updaterRan = true;
-    return Platform::Task<void>::CompletedTask();
-  });
+  CacheStorage::SetUpdater([&](std::uint64_t, std::int32_t, const std::string&) { updaterRan = true; });
   std::optional<Game::CacheLoadReport> report;
   Game::CacheLoaded = [&](const Game::CacheLoadReport& r) { report = r; };
 
@@ -291,6 +309,87 @@ TEST_F(ProfileGameTest, ACutShortOldLayoutFileIsKeptAsideAsDamaged) {
   EXPECT_EQ(report->KeptAs, CacheFile() + std::string(Game::DamagedFileSuffix));
   EXPECT_GT(StoredProfile(Game::DeviceProfileId()).Arsenal().BoughtWeaponsCount(), 0);
   EXPECT_EQ(CountLog("could not be read; kept as"), 1u);
+}
+
+// A newer build's file (or one with no version) is read on as the player's profile, never set aside.
+TEST_F(ProfileGameTest, AFileOfAnUnknownVersionIsLoadedNotSetAside) {
+  for (const char* version : {"Version : 30000us", "Versio : 21120us"}) {
+    SCOPED_TRACE(version);
+    Store::PlayerProfile stored = Store::PlayerProfile::CreateEmpty();
+    stored.InfoMut().Uid = 4'000'000'000ull;
+    stored.SetupFreshProfile();
+    stored.InfoMut().Name = "Newer";
+    std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
+    Lumora::AsyncApi::ConfigSerializer writer;
+    const std::int32_t size =
+        CacheStorage::WriteProfile(writer, stored, buffer.data(), Store::CacheFile::BufferSize);
+    std::string text(buffer.begin(), buffer.begin() + size);
+    text.replace(text.find("Version : 21120us"), 17, version);
+    std::mutex lock;
+    Store::CacheFile::WrapAndReplace(
+        CacheFile(),
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), lock);
+    std::optional<Game::CacheLoadReport> report;
+    Game::CacheLoaded = [&](const Game::CacheLoadReport& r) { report = r; };
+    root != nullptr ? RestartRoot() : StartRoot();
+    Game::CacheLoaded = nullptr;
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->Outcome, Game::ECacheLoadOutcome::Loaded);
+    EXPECT_EQ(Game::Internal::GetProfileCacheRef()->Info().Name, "Newer");
+    EXPECT_FALSE(std::filesystem::exists(CacheFile() + std::string(Game::DamagedFileSuffix)));
+  }
+}
+
+// A full disk (every write of the temporary failing, through the store's write hook): the player is told
+// once when saves start failing (the start-up's line and the lobby's error notice), again when one works,
+// and the run counts as one whose saves failed.
+TEST_F(ProfileGameTest, AFullDiskIsToldToThePlayerAndNoticedInTheLobby) {
+  StartRoot();
+  ASSERT_FALSE(Game::SavesFailed());
+  std::vector<Game::SaveReport> reports;
+  Game::SavesChanged = [&](const Game::SaveReport& r) { reports.push_back(r); };
+  std::vector<std::pair<Common::Engine::GameNotificationType, std::string>> notices;
+  const Lumora::EventToken token =
+      Common::Engine::Game::AddGameLog([&](Common::Engine::GameNotificationType type,
+                                           const std::string& text) { notices.emplace_back(type, text); });
+  Store::CacheFile::SetWriteHookForTests([](const std::string& path, std::string_view, std::string* error) {
+    *error = "cannot write " + path + ".tmp: No space left on device";
+    return false;
+  });
+  const std::vector<char> before = Bytes(CacheFile());
+  for (std::uint8_t icon : {2, 3, 4}) {
+    auto change = Game::ProfileApi()->ChangeProfileIcon(icon);
+    ASSERT_TRUE(FramesUntil([&] { return change.IsCompleted(); }));
+    FramesUntil([] { return false; }, 5);  // the cache's save of the synced sections
+  }
+  EXPECT_EQ(Bytes(CacheFile()), before);
+  EXPECT_TRUE(Game::SavesFailed());
+  ASSERT_EQ(reports.size(), 1u) << "one line when saves start failing, not one per save";
+  EXPECT_FALSE(reports[0].Saved);
+  EXPECT_NE(reports[0].Error.find("No space left on device"), std::string::npos);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].first, Common::Engine::GameNotificationType::Error);
+  EXPECT_EQ(notices[0].second, Game::ProfileNotSavedKey);
+
+  // Still failing a minute later: the notice comes again.
+  FramesUntil([] { return false; }, 2, Game::SaveNoticeIntervalSeconds);
+  auto later = Game::ProfileApi()->ChangeProfileIcon(5);
+  ASSERT_TRUE(FramesUntil([&] { return later.IsCompleted(); }));
+  FramesUntil([] { return false; }, 5);
+  EXPECT_EQ(notices.size(), 2u);
+  EXPECT_EQ(reports.size(), 1u);
+
+  Store::CacheFile::SetWriteHookForTests({});
+  auto freed = Game::ProfileApi()->ChangeProfileIcon(6);
+  ASSERT_TRUE(FramesUntil([&] { return freed.IsCompleted(); }));
+  FramesUntil([] { return false; }, 5);
+  Common::Engine::Game::RemoveGameLog(token);
+  Game::SavesChanged = nullptr;
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_TRUE(reports[1].Saved);
+  EXPECT_EQ(StoredProfile(Game::DeviceProfileId()).Info().ProfileIconIndex, 6)
+      << "the whole profile is saved";
+  EXPECT_TRUE(Game::SavesFailed()) << "the run still had saves that failed";
 }
 
 // [SECTION] Requests through the local servers

@@ -249,24 +249,37 @@ std::int32_t ArsenalStore::ProlongTempWeapon(GDI::EntityType weapon, std::uint8_
   TempWeapon& placed = _tempWeapons[index - TempWeaponStartIndex];
   placed.ProlongCount = startedProlongCount;
   Lumora::Utils::ByteExtensions::SafeIncrease(placed.ProlongCount, 1);
-  for (EndedTempWeapon& ended : _endedTempWeapons)
-    if (ended.Weapon == weapon) ended = EndedTempWeapon();
+  // The record goes with the prolong; the later ones close the gap.
+  for (std::int32_t i = 0; i < EndedTempWeaponsCount; ++i) {
+    if (_endedTempWeapons[i].Weapon != weapon) continue;
+    for (std::int32_t j = i; j + 1 < EndedTempWeaponsCount; ++j)
+      _endedTempWeapons[j] = _endedTempWeapons[j + 1];
+    _endedTempWeapons[EndedTempWeaponsCount - 1] = EndedTempWeapon();
+    break;
+  }
   return index;
 }
 
 void ArsenalStore::RememberEndedTempWeapon(const TempWeapon& ended) {
   const GDI::EntityType weapon = ended.Weapon.Type();
   if (weapon == GDI::EntityType::None) return;
-  // The weapon's own record moves to the front; without one the oldest (last) drops out.
-  std::int32_t from = TempWeaponsCount - 1;
-  for (std::int32_t i = 0; i < TempWeaponsCount; ++i) {
-    if (_endedTempWeapons[i].Weapon == weapon) {
+  // The weapon's own record moves to the front; without one every record moves down a place (the last
+  // drops out only when all are taken).
+  std::int32_t from = EndedTempWeaponsCount - 1;
+  for (std::int32_t i = 0; i < EndedTempWeaponsCount; ++i) {
+    if (_endedTempWeapons[i].Weapon == weapon || _endedTempWeapons[i].Weapon == GDI::EntityType::None) {
       from = i;
       break;
     }
   }
   for (std::int32_t i = from; i > 0; --i) _endedTempWeapons[i] = _endedTempWeapons[i - 1];
   _endedTempWeapons[0] = EndedTempWeapon{weapon, ended.ProlongCount};
+}
+
+std::int32_t ArsenalStore::EndedTempWeaponsKept() const {
+  std::int32_t kept = 0;
+  while (kept < EndedTempWeaponsCount && _endedTempWeapons[kept].Weapon != GDI::EntityType::None) ++kept;
+  return kept;
 }
 
 std::uint8_t ArsenalStore::EndedProlongCount(GDI::EntityType weapon) const {
@@ -368,11 +381,13 @@ void ArsenalStore::Save(Lumora::AsyncApi::ISerializer& s) const {
   s.SetByte("armorLevelGlove", _armors[1]);
   s.SetByte("armorLevelPants", _armors[2]);
   s.SetByte("armorLevelHead", _armors[3]);
+  const std::int32_t kept = EndedTempWeaponsKept();
+  s.SetByte("endedTempWeaponsCount", static_cast<std::uint8_t>(kept));
   s.StartArray("endedTempWeapons");
-  for (const EndedTempWeapon& ended : _endedTempWeapons) {
+  for (std::int32_t i = 0; i < kept; ++i) {
     s.StartArrayEntry();
-    s.SetUInt16("weapon", ended.Weapon.RawUid());
-    s.SetByte("prolongCount", ended.ProlongCount);
+    s.SetUInt16("weapon", _endedTempWeapons[i].Weapon.RawUid());
+    s.SetByte("prolongCount", _endedTempWeapons[i].ProlongCount);
   }
   s.EndArray();
 }
@@ -408,11 +423,17 @@ void ArsenalStore::Load(Lumora::AsyncApi::ISerializer& s) {
   _armors[3] = s.GetByte("armorLevelHead");
   _endedTempWeapons = {};
   if (!s.Has("endedTempWeapons")) return;  // stored before ended weapons were kept
+  // Stored without a count, the list had three places, empty ones among them.
+  const std::int32_t stored =
+      s.Has("endedTempWeaponsCount")
+          ? std::min<std::int32_t>(s.GetByte("endedTempWeaponsCount"), EndedTempWeaponsCount)
+          : TempWeaponsCount;
+  std::int32_t kept = 0;
   s.StartArray("endedTempWeapons");
-  for (EndedTempWeapon& ended : _endedTempWeapons) {
+  for (std::int32_t i = 0; i < stored; ++i) {
     s.StartArrayEntry();
-    ended.Weapon = GDI::EntityType::FromUid(s.GetUInt16("weapon"));
-    ended.ProlongCount = s.GetByte("prolongCount");
+    EndedTempWeapon ended{GDI::EntityType::FromUid(s.GetUInt16("weapon")), s.GetByte("prolongCount")};
+    if (ended.Weapon != GDI::EntityType::None) _endedTempWeapons[kept++] = ended;
   }
   s.EndArray();
 }

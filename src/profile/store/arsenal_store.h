@@ -57,14 +57,18 @@ struct ArsenalStore {
   Lumora::Utils::StructBuffer::StructArray<std::uint8_t, ArmorsCount> _gloves;
   Lumora::Utils::StructBuffer::StructArray<std::uint8_t, ArmorsCount> _armors;
   Lumora::Utils::StructBuffer::StructArray<TempWeapon, TempWeaponsCount> _tempWeapons;
-  // The prolong count of each temporary weapon whose last use ended (newest first), so that a prolong
-  // of it is priced and limited by the server's count, never by the client's. Stored after the armour.
+  // The prolong count of each temporary weapon whose last use ended (newest first, no gaps), so that a
+  // prolong of it is priced and limited by the server's count, never by the client's. Stored after the
+  // armour, as its count and that many entries.
   struct EndedTempWeapon {
     GDI::EntityType Weapon;
     std::uint8_t ProlongCount = 0;
     friend bool operator==(const EndedTempWeapon&, const EndedTempWeapon&) = default;
   };
-  Lumora::Utils::StructBuffer::StructArray<EndedTempWeapon, TempWeaponsCount> _endedTempWeapons;
+  // 32: far more temporary weapons than the design data hands out (a content test holds it to that), so
+  // every ended one keeps its count; were there more, the oldest record would give way.
+  static constexpr std::int32_t EndedTempWeaponsCount = 32;
+  Lumora::Utils::StructBuffer::StructArray<EndedTempWeapon, EndedTempWeaponsCount> _endedTempWeapons;
 
   // [SECTION] Weapons
   // Index 1..59 or 250..252; any other throws Lumora::ArgumentOutOfRangeException ("index").
@@ -88,10 +92,12 @@ struct ArsenalStore {
   void SetTempWeapon(std::int32_t index, const TempWeapon& weapon);
   bool TryGetTempWeapon(GDI::EntityType weapon, TempWeapon& result) const;
   std::int32_t AddTempWeapon(GDI::EntityType weapon, std::int32_t useCount);
-  // Keeps the weapon's prolong count once its slot is cleared; the oldest record gives way.
+  // Keeps the weapon's prolong count once its slot is cleared (its record moves to the front).
   void RememberEndedTempWeapon(const TempWeapon& ended);
   // The kept prolong count of an ended weapon; 0 when none is kept.
   std::uint8_t EndedProlongCount(GDI::EntityType weapon) const;
+  // How many ended weapons keep their count.
+  std::int32_t EndedTempWeaponsKept() const;
   // A tier past the per-tier table throws Lumora::IndexOutOfRangeException before any change. A weapon
   // that is not held starts from startedProlongCount; its ended record, if any, is dropped.
   std::int32_t ProlongTempWeapon(GDI::EntityType weapon, std::uint8_t startedProlongCount, std::uint8_t tier);

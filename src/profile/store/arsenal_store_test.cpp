@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "core/shipped_design_data_test.h"
 #include "framework/errors.h"
+#include "gamedata/weapon_info.h"
+#include "messaging/config_serializer.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_test_support_test.h"
 
@@ -168,6 +173,73 @@ TEST_F(ArsenalStoreTest, StoredLayoutRoundTripsAndVersion1HasNoTemporaryWeapons)
   const ArsenalStore old = ArsenalStore::CreateAndLoad(r);
   EXPECT_TRUE(old.GetTempWeapons().empty());
   EXPECT_EQ(old._weapons, a._weapons);
+}
+
+// Every ended temporary weapon keeps its prolong count, far beyond the three slots: a fourth, fifth, ...
+// ended weapon no longer pushes the first one out (which would let it be prolonged again at the base
+// price). The counts survive every stored form, and a prolong takes its weapon's record out.
+TEST_F(ArsenalStoreTest, EveryEndedTemporaryWeaponKeepsItsProlongCount) {
+  ArsenalStore a;
+  const auto weapon = [](int n) { return GDI::EntityType(static_cast<std::uint16_t>(0x1160 + n)); };
+  for (int n = 0; n < 10; ++n) {
+    ArsenalStore::TempWeapon ended(GDI::WeaponItem(weapon(n), true), 0);
+    ended.ProlongCount = static_cast<std::uint8_t>(n + 1);
+    a.RememberEndedTempWeapon(ended);
+  }
+  ArsenalStore::TempWeapon again(GDI::WeaponItem(weapon(3), true), 0);
+  again.ProlongCount = 9;
+  a.RememberEndedTempWeapon(again);  // ended once more: one record, moved to the front
+  EXPECT_EQ(a.EndedTempWeaponsKept(), 10);
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(a.EndedProlongCount(weapon(n)), n == 3 ? 9 : n + 1) << n;
+  EXPECT_EQ(a._endedTempWeapons[0].Weapon, weapon(3));
+
+  EXPECT_EQ(RoundTrip<ArsenalStore>::Binary(a)._endedTempWeapons, a._endedTempWeapons);
+  EXPECT_EQ(RoundTrip<ArsenalStore>::Json(a)._endedTempWeapons, a._endedTempWeapons);
+  std::string config;
+  EXPECT_EQ(RoundTrip<ArsenalStore>::Config(a, &config)._endedTempWeapons, a._endedTempWeapons);
+  EXPECT_NE(config.find("endedTempWeaponsCount : 10b,"), std::string::npos);
+
+  a.ProlongTempWeapon(weapon(5), a.EndedProlongCount(weapon(5)), 0);
+  EXPECT_EQ(a.EndedProlongCount(weapon(5)), 0);
+  EXPECT_EQ(a.EndedTempWeaponsKept(), 9) << "the records close up";
+  EXPECT_EQ(a.EndedProlongCount(weapon(9)), 10);
+
+  // The form stored before the count: three places, empty ones among them.
+  const std::string older = R"(Root : {
+	Version : 21120us,
+	endedTempWeapons : [
+		{
+			weapon : 4449us,
+			prolongCount : 2b,
+		},
+		{
+			weapon : 0us,
+			prolongCount : 0b,
+		},
+		{
+			weapon : 4451us,
+			prolongCount : 1b,
+		},
+	],
+},
+)";
+  Lumora::AsyncApi::ConfigSerializer r;
+  r.Read(reinterpret_cast<const std::uint8_t*>(older.data()), static_cast<std::int32_t>(older.size()));
+  const ArsenalStore read = ArsenalStore::CreateAndLoad(r);
+  EXPECT_EQ(read.EndedTempWeaponsKept(), 2);
+  EXPECT_EQ(read.EndedProlongCount(weapon(1)), 2);
+  EXPECT_EQ(read.EndedProlongCount(weapon(3)), 1);
+}
+
+// The record holds every temporary weapon the shipped design data hands out.
+TEST(ArsenalStoreContent, EveryShippedTemporaryWeaponFitsTheEndedRecords) {
+  Common::Core::Testing::UseShippedDesignData();
+  std::set<std::uint16_t> weapons;
+  for (const auto& tier : CurrentInfo().Weapons()->TempWeaponsPerTier)
+    if (tier)
+      for (const GDI::EntityType id : tier->TemporaryWeapons) weapons.insert(id.RawUid());
+  EXPECT_FALSE(weapons.empty());
+  EXPECT_LE(static_cast<std::int32_t>(weapons.size()), ArsenalStore::EndedTempWeaponsCount);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ TEST(InfoStore, RoundTripsWithLowerCaseNameAndUnnamedMarker) {
   latinExpected.Name = latin.Name;
   EXPECT_EQ(RoundTrip<InfoStore>::Binary(latin), latinExpected);
   EXPECT_EQ(RoundTrip<InfoStore>::Json(in, &json), expected);
-  EXPECT_EQ(RoundTrip<InfoStore>::Config(in, &config), expected);
+  InfoStore configExpected = expected;
+  configExpected.PublicId = std::string();  // the config text keeps a missing text as the empty one
+  EXPECT_EQ(RoundTrip<InfoStore>::Config(in, &config), configExpected);
   EXPECT_NE(json.find(R"("NameLowercase":"иван player")"), std::string::npos) << json;
   EXPECT_EQ(ToLowerInvariant("ÄÖÜ ΣΑΣ Player"), "äöü σασ player");
 
@@ -54,7 +56,7 @@ TEST(InfoStore, RoundTripsWithLowerCaseNameAndUnnamedMarker) {
   unnamed.Name = std::string(InfoStore::UnnamedMarker);
   EXPECT_EQ(RoundTrip<InfoStore>::Json(unnamed).Name, std::string());
   unnamed.Name = std::nullopt;
-  EXPECT_EQ(RoundTrip<InfoStore>::Config(unnamed).Name, std::nullopt);
+  EXPECT_EQ(RoundTrip<InfoStore>::Config(unnamed).Name, std::string());
 }
 
 TEST(InfoStore, RenamePrice) {

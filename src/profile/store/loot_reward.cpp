@@ -22,9 +22,22 @@ using Lumora::Utils::Logger::Modules;
 
 // [SECTION] LootReward
 
+bool LootReward::IsFree(const LootItem& item) {
+  switch (item.Reward) {
+    case RewardType::None:
+      return true;
+    case RewardType::TempWeapon:
+    case RewardType::Lootbox:
+    case RewardType::Skin:
+      return false;
+    default:
+      return item.Value == 0;
+  }
+}
+
 void LootReward::Add(const LootItem& item) {
   for (LootItem& slot : Items) {
-    if (slot.Value == 0) {
+    if (IsFree(slot)) {
       slot = item;
       return;
     }

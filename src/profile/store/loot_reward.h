@@ -27,8 +27,12 @@ struct LootReward {
   GDI::EntityType Lootbox;  // None: the grant was not a box
   Lumora::Utils::StructBuffer::StructArray32<GDI::Loot::LootItem> Items;
 
-  // Into the first entry whose Value is 0; a full list logs and drops the entry.
+  // Into the first free entry; a full list logs and drops the entry.
   void Add(const GDI::Loot::LootItem& item);
+  // An entry is free when it gives nothing: empty, or an amount of 0. A temporary weapon (its value is an
+  // index, 0 the first), a box (0 counts as one) or a skin (no value) keeps its place at value 0: taken
+  // as free, the next entry of a roll would overwrite a real reward.
+  static bool IsFree(const GDI::Loot::LootItem& item);
   bool IsEmpty() const { return Items[0].Reward == GDI::Loot::RewardType::None; }
   GDI::Loot::LootItem& operator[](std::int32_t index) { return Items[index]; }
   const GDI::Loot::LootItem& operator[](std::int32_t index) const { return Items[index]; }

@@ -26,6 +26,27 @@ bool Logged(const Platform::LogCapture& log, std::string_view text) {
   return log.Contains(text);
 }
 
+// Value 0 is an amount of nothing only for amounts: the first temporary weapon of a tier's list, a box
+// and a skin are rewards at value 0, and the next entry of a roll must not overwrite them.
+TEST(LootReward, AddKeepsRewardsWhoseValueIsNoAmount) {
+  struct Case {
+    LootItem first;
+    bool kept;
+  };
+  for (const Case& c : {Case{LootItem(RewardType::TempWeapon, GDI::EntityType::None, 0), true},
+                        Case{LootItem(RewardType::Lootbox, GDI::EntityType(0xB103), 0), true},
+                        Case{LootItem(RewardType::Skin, GDI::EntityType(0xD001), 0), true},
+                        Case{LootItem(RewardType::WeaponCard, GDI::EntityType(0x1101), 0), false},
+                        Case{LootItem(EResource::MoneySoft, 0), false}}) {
+    SCOPED_TRACE(c.first.ToString());
+    LootReward r;
+    r.Add(c.first);
+    r.Add(LootItem(EResource::MoneyHard, 3));
+    EXPECT_EQ(r[0].Reward, c.kept ? c.first.Reward : RewardType::Resource);
+    EXPECT_EQ(r.NonEmptyItems().size(), c.kept ? 2u : 1u);
+  }
+}
+
 TEST(LootReward, AddUsesFreeEntriesAndDropsWhenFull) {
   LootReward r;
   r.Add(LootItem(EResource::MoneySoft, 0));  // value 0: free again

@@ -86,7 +86,7 @@ class NestedOpenings {
 // The entry LootReward::Add would fill, or −1 when the list is full.
 std::int32_t FirstFreeEntry(const LootReward& reward) {
   for (std::int32_t i = 0; i < LootReward::MaxItems; ++i) {
-    if (reward.Items[i].Value == 0) return i;
+    if (LootReward::IsFree(reward.Items[i])) return i;
   }
   return -1;
 }

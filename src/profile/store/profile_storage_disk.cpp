@@ -3,6 +3,7 @@
 #include "profile/store/profile_storage_disk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,28 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
 std::function<void(const std::string&)>& BeforeReplace() {
   static std::function<void(const std::string&)> hook;
   return hook;
+}
+
+WriteHook& ReplaceHook() {
+  static WriteHook hook;
+  return hook;
+}
+
+std::function<void(const WriteOutcome&)>& Listener() {
+  static std::function<void(const WriteOutcome&)> listener;
+  return listener;
+}
+
+std::atomic<std::int32_t> g_failedWrites{0};
+
+void Report(bool written, const std::string& path, std::string error) {
+  if (!written) ++g_failedWrites;
+  if (!Listener()) return;
+  try {
+    Listener()(WriteOutcome{written, path, std::move(error)});
+  } catch (const std::exception& failure) {
+    Debug::LogException(Modules::Profile, failure);
+  }
 }
 
 // Whether every block the config text opens is closed: lines ending in "{" or "[" open one, lines that
@@ -84,6 +107,22 @@ void SetBeforeReplaceForTests(std::function<void(const std::string& path)> hook)
   BeforeReplace() = std::move(hook);
 }
 
+void SetWriteHookForTests(WriteHook hook) {
+  ReplaceHook() = std::move(hook);
+}
+
+void SetWriteListener(std::function<void(const WriteOutcome&)> listener) {
+  Listener() = std::move(listener);
+}
+
+std::int32_t FailedWrites() {
+  return g_failedWrites.load();
+}
+
+void ResetWritesForTests() {
+  g_failedWrites = 0;
+}
+
 std::string GetUserFilePath(bool hash, std::uint64_t userId, std::string_view postfix) {
   const std::string& saveDir = Common::Core::GameCore::SaveDir();
   if (!hash) return saveDir + std::string(CurrentFileName);
@@ -133,8 +172,9 @@ void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text,
   } catch (const std::exception& error) {
     // No plain fallback: a plain file could never be read back, and the old one is worth more.
     Debug::LogException(Modules::Profile, error);
-    LogError("[ProfileStorageDisk] - WriteToFile: the profile of " + std::to_string(text.size()) +
-             " bytes cannot be secured, nothing written");
+    const std::string line = "the profile of " + std::to_string(text.size()) + " bytes cannot be secured";
+    LogError("[ProfileStorageDisk] - WriteToFile: " + line + ", nothing written");
+    Report(false, path, line);
     throw;
   }
   if (BeforeReplace()) BeforeReplace()(path);
@@ -142,13 +182,16 @@ void WrapAndReplace(const std::string& path, std::span<const std::uint8_t> text,
   bool written = false;
   {
     const std::lock_guard guard(lock);
-    written = Platform::ReplaceFile(
-        path, std::string_view(reinterpret_cast<const char*>(wrapped.data()), wrapped.size()), &error);
+    const std::string_view contents(reinterpret_cast<const char*>(wrapped.data()), wrapped.size());
+    written =
+        ReplaceHook() ? ReplaceHook()(path, contents, &error) : Platform::ReplaceFile(path, contents, &error);
   }
   if (!written) {
     LogError("[ProfileStorageDisk] - WriteToFile: " + error);
+    Report(false, path, error);
     throw Lumora::InvalidOperationException("The profile file " + path + " was not written: " + error);
   }
+  Report(true, path, {});
 }
 
 void SaveSection(Lumora::AsyncApi::ISerializer& s, const PlayerProfile& p, std::string_view name) {

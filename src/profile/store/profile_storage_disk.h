@@ -3,9 +3,10 @@
 // stores nothing. One storage object per owner, one thread at a time (its buffer and serializer are
 // shared by its operations); file writes of one serializer type are serialised by a static lock.
 //
-// A failed load (unreadable or damaged file, a version it cannot read, a failed update) leaves the
-// caller's profile unchanged and makes the storage refuse every save until a later load succeeds, so a
-// fresh profile set up after it never replaces the stored file.
+// A failed load (a file that cannot be read, or a failed update of an older layout) leaves the caller's
+// profile unchanged and makes the storage refuse every save until a later load succeeds, so a fresh
+// profile set up after it never replaces the stored file. A file of an unknown version (a newer build's,
+// or none) is read on with the current keys.
 #pragma once
 
 #include <array>
@@ -29,9 +30,18 @@
 namespace Korvane::Profile::Store {
 
 // Converts a stored profile of an older layout (version 1..21119) of the file at `file` and writes the
-// current file; installed by the profile migrations library, which lies above this one.
+// current file before it returns (throws, writing nothing, on failure): the load that calls it finishes
+// without waiting on the frame loop, so the start-up has the profile before it goes on. Installed by the
+// profile migrations library, which lies above this one.
 using ProfileUpdateHook =
-    std::function<Platform::Task<void>(std::uint64_t uid, std::int32_t version, const std::string& file)>;
+    std::function<void(std::uint64_t uid, std::int32_t version, const std::string& file)>;
+
+// Why the last load of a storage failed.
+enum class ELoadFailure : std::uint8_t {
+  None,          // the last load succeeded (or none ran)
+  Unreadable,    // the file's bytes or text cannot be read: it is damaged
+  UpdateFailed,  // a readable file of an older layout whose conversion failed (or cannot run here)
+};
 
 namespace CacheFile {
 
@@ -61,6 +71,24 @@ std::vector<std::uint8_t> Unwrap(std::vector<std::uint8_t> fileBytes);
 // Called with the path before each replacement; a throw stands for the process ending inside that write
 // (the old file stays). Tests only; empty in the program.
 void SetBeforeReplaceForTests(std::function<void(const std::string& path)> hook);
+// Stands in for the file replacement of every write (fault injection: a full disk, a failing device):
+// returns whether the file was replaced, and on failure what failed in `error`. Tests only; empty in the
+// program, which replaces the file with Platform::ReplaceFile.
+using WriteHook = std::function<bool(const std::string& path, std::string_view contents, std::string* error)>;
+void SetWriteHookForTests(WriteHook hook);
+
+// What became of one write of a profile file (the updater's conversion included).
+struct WriteOutcome {
+  bool Written = false;
+  std::string Path;
+  std::string Error;  // why it was not written
+};
+// Hears every write's outcome on the writing thread; the profile layer tells the player from it.
+void SetWriteListener(std::function<void(const WriteOutcome&)> listener);
+// Writes that failed in this process (a save whose text could not be secured or whose file could not be
+// replaced).
+std::int32_t FailedWrites();
+void ResetWritesForTests();
 // Wraps the text, appends the trailer and replaces the file under the lock; a text the wrapper refuses is
 // not written.
 // Throws on failure (the old file stays as it was).
@@ -96,18 +124,20 @@ class ProfileStorageDisk final : public IProfileStorage {
     serializer.EndObject();
     return version;
   }
-  // Reads the nine sections of a current-layout text into the profile (the fuzz harness's entry too).
-  // Throws for undecodable data and for a version other than 21120, leaving the profile unchanged.
+  // Reads the nine sections of a stored text into the profile (the fuzz harness's entry too). A version
+  // outside 1..21120 (a newer build's file, or none: -1) is logged and read on with the current keys.
+  // Throws for undecodable data and for an older layout (1..21119), which needs the updater, leaving the
+  // profile unchanged.
   static void ReadCurrentLayout(TSerializer& serializer, std::span<const std::uint8_t> text,
                                 PlayerProfile& profile) {
     serializer.Read(text.data(), static_cast<std::int32_t>(text.size()));
     const std::int32_t version = GetVersion(serializer);
-    if (version != ProfileLayoutVersion) {
-      CacheFile::LogError("[ProfileStorageDisk] - Incorrect version readed " + std::to_string(version));
-      throw Lumora::FormatException("Profile layout version " + std::to_string(version) + " cannot be read");
-    }
+    if (IsOlderLayout(version))
+      throw Lumora::FormatException("Profile layout " + std::to_string(version) + " needs the updater");
+    LogUnknownVersion(version);
     ReadSections(serializer, profile);
   }
+  static bool IsOlderLayout(std::int32_t version) { return version >= 1 && version < ProfileLayoutVersion; }
   // Writes the nine sections as one text into the buffer; returns its byte count.
   static std::int32_t WriteProfile(TSerializer& serializer, const PlayerProfile& profile,
                                    std::uint8_t* buffer, std::int32_t capacity) {
@@ -124,7 +154,8 @@ class ProfileStorageDisk final : public IProfileStorage {
     return serializer.WriteEnd(buffer, false);
   }
 
-  bool LastLoadFailed() const { return _loadFailed; }
+  bool LastLoadFailed() const { return _loadFailure != ELoadFailure::None; }
+  ELoadFailure LastLoadFailure() const { return _loadFailure; }
 
   Platform::Task<void> Load(PlayerProfile& profile, std::uint64_t uid) override;
   Platform::Task<void> SaveInfo(const PlayerProfile& p) override { return Save(p); }
@@ -137,6 +168,8 @@ class ProfileStorageDisk final : public IProfileStorage {
   Platform::Task<void> SaveQuests(const PlayerProfile& p) override { return Save(p); }
   Platform::Task<void> SaveMatches(const PlayerProfile& p) override { return Save(p); }
   Platform::Task<void> SaveAll(const PlayerProfile& p) { return Save(p); }
+  // The whole profile written now, without the pause after the write; throws when it is not written.
+  void SaveNow(const PlayerProfile& profile);
   Platform::Task<void> RemoveUser(std::uint64_t) override { return Platform::Task<void>::CompletedTask(); }
 
  private:
@@ -149,14 +182,20 @@ class ProfileStorageDisk final : public IProfileStorage {
     }
     target = std::move(scratch);
   }
-  void ReadFile(const std::string& path, PlayerProfile& profile);
+  static void LogUnknownVersion(std::int32_t version) {
+    if (version != ProfileLayoutVersion)
+      CacheFile::LogError("[ProfileStorageDisk] - Incorrect version readed " + std::to_string(version));
+  }
+  // Reads the chosen file into the profile, converting an older layout first; throws on failure, with the
+  // kind of failure in `failure`.
+  void ReadStored(const std::string& chosen, std::uint64_t uid, PlayerProfile& profile,
+                  ELoadFailure& failure);
   Platform::Task<void> Save(const PlayerProfile& profile);
-  static Platform::Task<void> WriteToFile(std::string path, const std::uint8_t* buffer, std::int32_t count);
 
   std::unique_ptr<std::uint8_t[]> _buffer;  // 65,536 bytes, reused by every save
   TSerializer _serializer;                  // reused by every load and save
   bool _readOnly = false;
-  bool _loadFailed = false;
+  ELoadFailure _loadFailure = ELoadFailure::None;
 
   static inline std::mutex _lock;  // one per serializer type: held only while the file is replaced
   static inline ProfileUpdateHook _updater;
@@ -184,9 +223,35 @@ class ProfileStorageNull final : public IProfileStorage {
 // [SECTION] Template definitions
 
 template <class TSerializer>
-void ProfileStorageDisk<TSerializer>::ReadFile(const std::string& path, PlayerProfile& profile) {
-  const std::vector<std::uint8_t> text = CacheFile::Unwrap(CacheFile::ReadFileBounded(path));
-  ReadCurrentLayout(_serializer, text, profile);
+void ProfileStorageDisk<TSerializer>::ReadStored(const std::string& chosen, std::uint64_t uid,
+                                                 PlayerProfile& profile, ELoadFailure& failure) {
+  failure = ELoadFailure::Unreadable;
+  const std::vector<std::uint8_t> text = CacheFile::Unwrap(CacheFile::ReadFileBounded(chosen));
+  _serializer.Read(text.data(), static_cast<std::int32_t>(text.size()));
+  const std::int32_t version = GetVersion(_serializer);
+  if (!IsOlderLayout(version)) {
+    LogUnknownVersion(version);
+    ReadSections(_serializer, profile);
+    return;
+  }
+  // A readable file of an older layout: whatever fails from here on is its conversion, not its bytes.
+  failure = ELoadFailure::UpdateFailed;
+  if (_readOnly) throw Lumora::InvalidOperationException("An older layout needs an update, which writes");
+  if (!_updater) throw Lumora::InvalidOperationException("No profile updater is installed");
+  CacheFile::Log("[ProfileStorageDisk] - Updating profile from version " + std::to_string(version) + " to " +
+                 std::to_string(ProfileLayoutVersion));
+  try {
+    _updater(uid, version, chosen);
+  } catch (const std::exception& error) {
+    CacheFile::LogError(std::string("[ProfileStorageDisk] - Updating profile failed: ") + error.what());
+    throw;
+  }
+  CacheFile::Log("[ProfileStorageDisk] - Profile updated succesfully");
+  // The converted file is the current one now; failing to read it back is its damage.
+  failure = ELoadFailure::Unreadable;
+  const std::vector<std::uint8_t> converted =
+      CacheFile::Unwrap(CacheFile::ReadFileBounded(GetUserFilePath(false, uid, {})));
+  ReadCurrentLayout(_serializer, converted, profile);
 }
 
 template <class TSerializer>
@@ -205,45 +270,29 @@ Platform::Task<void> ProfileStorageDisk<TSerializer>::Load(PlayerProfile& profil
     if (!folder.empty() && !std::filesystem::exists(folder, ec))
       std::filesystem::create_directories(folder, ec);
     CacheFile::Log("[ProfileStorageDisk] - Load: Storing new Profile with Id: " + std::to_string(uid));
-    _loadFailed = false;  // no stored file to protect
+    _loadFailure = ELoadFailure::None;  // no stored file to protect
     profile.InfoMut().Uid = uid;
     co_await Save(profile);
     co_return;
   }
 
-  bool failed = true;
-  std::exception_ptr failure;
+  // Everything up to here and the whole read (a conversion included) runs before the first suspension.
+  ELoadFailure failure = ELoadFailure::None;
+  std::exception_ptr error;
   try {
-    const std::vector<std::uint8_t> text = CacheFile::Unwrap(CacheFile::ReadFileBounded(chosen));
-    _serializer.Read(text.data(), static_cast<std::int32_t>(text.size()));
-    const std::int32_t version = GetVersion(_serializer);
-    if (version >= 1 && version < ProfileLayoutVersion) {
-      if (_readOnly) throw Lumora::InvalidOperationException("An older layout needs an update, which writes");
-      if (!_updater) throw Lumora::InvalidOperationException("No profile updater is installed");
-      CacheFile::Log("[ProfileStorageDisk] - Updating profile from version " + std::to_string(version) +
-                     " to " + std::to_string(ProfileLayoutVersion));
-      try {
-        co_await _updater(uid, version, chosen);
-      } catch (const std::exception& error) {
-        CacheFile::LogError(std::string("[ProfileStorageDisk] - Updating profile failed: ") + error.what());
-        throw;
-      }
-      CacheFile::Log("[ProfileStorageDisk] - Profile updated succesfully");
-      ReadFile(current, profile);
-    } else {
-      ReadCurrentLayout(_serializer, text, profile);
-    }
-    failed = false;
+    ReadStored(chosen, uid, profile, failure);
+    failure = ELoadFailure::None;
   } catch (...) {
-    failure = std::current_exception();
+    error = std::current_exception();
   }
-  if (failed) {
-    _loadFailed = true;
-    CacheFile::LogError("[ProfileStorageDisk] - Load: the profile file " + chosen +
-                        " could not be read; saves are refused until a load succeeds");
-    std::rethrow_exception(failure);
+  _loadFailure = failure;
+  if (error) {
+    CacheFile::LogError(
+        "[ProfileStorageDisk] - Load: the profile file " + chosen +
+        (failure == ELoadFailure::UpdateFailed ? " could not be updated" : " could not be read") +
+        "; saves are refused until a load succeeds");
+    std::rethrow_exception(error);
   }
-  _loadFailed = false;
   if (profile.Info().Uid != uid) {
     // The device's profile follows the uid the server hands it.
     profile.InfoMut().Uid = uid;
@@ -252,23 +301,22 @@ Platform::Task<void> ProfileStorageDisk<TSerializer>::Load(PlayerProfile& profil
 }
 
 template <class TSerializer>
-Platform::Task<void> ProfileStorageDisk<TSerializer>::Save(const PlayerProfile& profile) {
-  if (_readOnly || _loadFailed) {
+void ProfileStorageDisk<TSerializer>::SaveNow(const PlayerProfile& profile) {
+  if (_readOnly || _loadFailure != ELoadFailure::None) {
     CacheFile::LogError(_readOnly ? "[ProfileStorageDisk] - Save: refused, the storage is read-only"
                                   : "[ProfileStorageDisk] - Save: refused, the last load failed");
     throw Lumora::InvalidOperationException("The profile storage refuses saves");
   }
-  // Serialised before the first suspension: the shared buffer is consumed at once.
   const std::int32_t count = WriteProfile(_serializer, profile, _buffer.get(), CacheFile::BufferSize);
-  co_await WriteToFile(GetUserFilePath(false, profile.Uid(), {}), _buffer.get(), count);
+  CacheFile::WrapAndReplace(GetUserFilePath(false, profile.Uid(), {}),
+                            std::span<const std::uint8_t>(_buffer.get(), static_cast<std::size_t>(count)),
+                            _lock);
 }
 
 template <class TSerializer>
-Platform::Task<void> ProfileStorageDisk<TSerializer>::WriteToFile(std::string path,
-                                                                  const std::uint8_t* buffer,
-                                                                  std::int32_t count) {
-  CacheFile::WrapAndReplace(path, std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)),
-                            _lock);
+Platform::Task<void> ProfileStorageDisk<TSerializer>::Save(const PlayerProfile& profile) {
+  // Written before the first suspension: the shared buffer is consumed at once.
+  SaveNow(profile);
   co_await Platform::Delay(0.1, Platform::EDelayType::Realtime);
 }
 

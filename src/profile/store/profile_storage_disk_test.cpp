@@ -197,28 +197,20 @@ TEST_F(ProfileStorageDiskTest, DamagedFilesFailTheLoadAndAreNeverReplaced) {
   const std::string good = Bytes(Current());
   std::string flipped = good;
   flipped[0] = static_cast<char>(flipped[0] ^ 0x10);
-  std::string noVersion;
-  {
-    WriteProfile(_dir / "nover.cfg", stored, "Versio : 21120us");
-    noVersion = Bytes(_dir / "nover.cfg");
-  }
-  for (const std::string& damaged : {good.substr(0, good.size() / 2), flipped, std::string(), noVersion}) {
+  for (const std::string& damaged : {good.substr(0, good.size() / 2), flipped, std::string()}) {
     WriteBytes(Current(), damaged);
     Storage storage;
     PlayerProfile p;
     p.InfoMut().Name = "kept";
     Platform::LogCapture log;
     EXPECT_TRUE(Fails(storage.Load(p, 8)));
-    EXPECT_TRUE(storage.LastLoadFailed());
+    EXPECT_EQ(storage.LastLoadFailure(), ELoadFailure::Unreadable);
     EXPECT_EQ(p.NickName(), "kept");  // unchanged
 
     p.SetupFreshProfile();
     EXPECT_TRUE(Fails(storage.SaveArsenal(p)));
     EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Save: refused, the last load failed"));
     EXPECT_EQ(Bytes(Current()), damaged);
-    if (damaged == noVersion) {
-      EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Incorrect version readed -1"));
-    }
 
     // A later good load makes saving work again.
     WriteBytes(Current(), good);
@@ -226,6 +218,74 @@ TEST_F(ProfileStorageDiskTest, DamagedFilesFailTheLoadAndAreNeverReplaced) {
     EXPECT_FALSE(storage.LastLoadFailed());
     Run(storage.SaveArsenal(p));
   }
+}
+
+// A newer build's file (a version above the current layout) and a file whose Info has no version are read
+// on with the current keys, and the load counts as a good one (saves work).
+TEST_F(ProfileStorageDiskTest, FilesOfAnUnknownVersionAreReadOn) {
+  struct Case {
+    const char* version;  // the Info version item as written
+    const char* logged;
+  } cases[] = {
+      {"Version : 30000us", "[ProfileStorageDisk] - Incorrect version readed 30000"},
+      {"Versio : 21120us", "[ProfileStorageDisk] - Incorrect version readed -1"},
+      {"Version : 0us", "[ProfileStorageDisk] - Incorrect version readed 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    PlayerProfile stored = Fresh(8);
+    stored.ResourcesMut().SetSoftMoneyMut(4321);
+    WriteProfile(Current(), stored, c.version);
+    Platform::LogCapture log;
+    Storage storage;
+    PlayerProfile p;
+    Run(storage.Load(p, 8));
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(storage.LastLoadFailure(), ELoadFailure::None);
+    EXPECT_EQ(p.Resources().SoftMoney(), 4321u);
+    EXPECT_EQ(p.NickName(), "Ann");
+    Run(storage.SaveAll(p));
+    PlayerProfile again;
+    Run(Storage().Load(again, 8));
+    EXPECT_EQ(again.Info().Version, ProfileLayoutVersion) << "saved in the current layout";
+  }
+}
+
+// Every write that fails (here a full disk, through the store's write hook) leaves the old file, is counted
+// and heard by the listener, and a later write that works is heard too.
+TEST_F(ProfileStorageDiskTest, AFullDiskFailsTheSaveKeepsTheOldFileAndIsHeard) {
+  Storage storage;
+  PlayerProfile p = Fresh(3);
+  Run(storage.SaveAll(p));
+  const std::string before = Bytes(Current());
+  std::vector<CacheFile::WriteOutcome> heard;
+  CacheFile::SetWriteListener([&](const CacheFile::WriteOutcome& outcome) { heard.push_back(outcome); });
+  CacheFile::ResetWritesForTests();
+  CacheFile::SetWriteHookForTests([](const std::string& path, std::string_view, std::string* error) {
+    *error = "cannot write " + path + ".tmp: No space left on device";
+    return false;
+  });
+  p.ResourcesMut().SetSoftMoneyMut(999);
+  Platform::LogCapture log;
+  EXPECT_TRUE(Fails(storage.SaveResources(p)));
+  EXPECT_TRUE(Fails(storage.SaveArsenal(p)));
+  CacheFile::SetWriteHookForTests({});
+  EXPECT_EQ(Bytes(Current()), before);
+  EXPECT_EQ(CacheFile::FailedWrites(), 2);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_FALSE(heard[0].Written);
+  EXPECT_EQ(heard[0].Path, Current().string());
+  EXPECT_NE(heard[0].Error.find("No space left on device"), std::string::npos);
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - WriteToFile: cannot write"));
+
+  Run(storage.SaveResources(p));  // space again: the whole profile goes in
+  CacheFile::SetWriteListener({});
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_TRUE(heard[2].Written);
+  PlayerProfile loaded;
+  Run(Storage().Load(loaded, 3));
+  EXPECT_EQ(loaded.Resources().SoftMoney(), 999u);
+  CacheFile::ResetWritesForTests();
 }
 
 // The file a save writes carries an integrity trailer: of every single-bit flip of a real cache file, each
@@ -303,34 +363,35 @@ TEST_F(ProfileStorageDiskTest, OlderLayoutsGoThroughTheUpdater) {
   EXPECT_TRUE(Fails(plain.Load(p, 4)));
   EXPECT_FALSE(fs::exists(Current()));
 
-  // A failing update leaves the file and refuses saves.
-  Storage::SetUpdater([](std::uint64_t, std::int32_t, const std::string&) -> Platform::Task<void> {
-    throw Lumora::InvalidOperationException("boom");
-    co_return;
+  // A failing update leaves the file and refuses saves; the failure is the update's, not the file's.
+  Storage::SetUpdater([](std::uint64_t, std::int32_t, const std::string&) {
+    throw Lumora::FormatException("Secured data is damaged");
   });
   Platform::LogCapture log;
   Storage failing;
   EXPECT_TRUE(Fails(failing.Load(p, 4)));
-  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: boom"));
+  EXPECT_EQ(failing.LastLoadFailure(), ELoadFailure::UpdateFailed);
+  EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile failed: Secured data is damaged"));
   EXPECT_TRUE(Fails(failing.SaveAll(p)));
   EXPECT_EQ(Bytes(legacy), oldBytes);
 
-  // A working update writes the current file, which the load then reads.
+  // A working update writes the current file before it returns; the load then reads it without waiting.
   std::uint64_t seenUid = 0;
   std::int32_t seenVersion = 0;
   std::string seenFile;
-  Storage::SetUpdater(
-      [&](std::uint64_t uid, std::int32_t version, const std::string& file) -> Platform::Task<void> {
-        seenUid = uid;
-        seenVersion = version;
-        seenFile = file;
-        PlayerProfile converted = old;
-        converted.ResourcesMut().SetSoftMoneyMut(601);
-        Storage writer;
-        co_await writer.SaveAll(converted);
-      });
+  Storage::SetUpdater([&](std::uint64_t uid, std::int32_t version, const std::string& file) {
+    seenUid = uid;
+    seenVersion = version;
+    seenFile = file;
+    PlayerProfile converted = old;
+    converted.ResourcesMut().SetSoftMoneyMut(601);
+    Storage writer;
+    writer.SaveNow(converted);
+  });
   Storage storage;
-  Run(storage.Load(p, 4));
+  Platform::Task<void> load = storage.Load(p, 4);
+  EXPECT_TRUE(load.IsCompleted()) << "the start has the converted profile at once";
+  Run(load);
   EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Updating profile from version 21000 to 21120"));
   EXPECT_TRUE(log.Contains("[ProfileStorageDisk] - Profile updated succesfully"));
   EXPECT_EQ(seenUid, 4u);

@@ -12,7 +12,6 @@
 
 #include "framework/errors.h"
 #include "framework/logger.h"
-#include "telemetry/analytics/pulsegrid_state.h"
 #include "integrations/analytics_ids.h"
 #include "integrations/apps_flyer_integration.h"
 #include "platform/application.h"
@@ -23,6 +22,7 @@
 #include "platform/hardware_info.h"
 #include "platform/preferences.h"
 #include "platform/reachability.h"
+#include "telemetry/analytics/pulsegrid_state.h"
 
 namespace Korvane::Integrations {
 
@@ -195,6 +195,7 @@ void PulsegridIntegration::Awake() {
     if (SessionKey().empty()) GenerateNewSession();
     _pauseListener = ::Platform::Application::AddPauseListener([this](bool paused) { SetPause(paused); });
     _focusListener = ::Platform::Application::AddFocusListener([this](bool focused) { SetPause(!focused); });
+    _quitListener = ::Platform::Application::AddQuitListener([](int) { KeepUnsentAtExit(); });
   } catch (const std::exception& error) {
     Debug::LogException(error);
   }
@@ -209,6 +210,7 @@ void PulsegridIntegration::OnDestroy() {
   if (!_isLive) return;
   ::Platform::Application::RemoveListener(_pauseListener);
   ::Platform::Application::RemoveListener(_focusListener);
+  ::Platform::Application::RemoveListener(_quitListener);
   _isLive = false;
   State().Ref = nullptr;
 }

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "framework/config/guid.h"
+#include "platform/component.h"
+#include "platform/task.h"
 #include "telemetry/analytics/game_data_provider.h"
 #include "telemetry/analytics/pulsegrid_envelope.h"
 #include "telemetry/analytics/pulsegrid_records.h"
 #include "telemetry/analytics/pulsegrid_records_progression.h"
-#include "platform/component.h"
-#include "platform/task.h"
 
 namespace Platform {
 class WebRequest;
@@ -194,6 +194,11 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
     static std::size_t UnsavedEnvelopes();
   };
 
+  // At the process's end (the quit): the events in flight, queued or waiting for a cache write go to the
+  // cache file, which the next start's resend pass delivers; later events are cached as they are sent.
+  // The live instance calls it from its quit listener.
+  static void KeepUnsentAtExit();
+
  protected:
   void Awake() override;
   void Start() override;
@@ -216,6 +221,7 @@ class PulsegridIntegration : public ::Platform::MonoBehaviour {
   std::string _pulsegridCache;
   std::uint64_t _pauseListener = 0;
   std::uint64_t _focusListener = 0;
+  std::uint64_t _quitListener = 0;
   bool _isLive = false;  // this instance is Ref
 };
 

@@ -13,10 +13,11 @@
 
 #include "framework/config/guid.h"
 #include "framework/logger.h"
-#include "telemetry/analytics/pulsegrid_integration.h"
 #include "platform/component.h"
 #include "platform/log_output.h"
+#include "platform/run_seed.h"
 #include "platform/task.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
 
 namespace Korvane::Integrations::Pulsegrid {
 
@@ -48,6 +49,10 @@ struct ClientState {
   // Transport
   bool CanRemoveCache = false;
   int InFlight = 0;
+  // The envelopes of the sends in flight (each owned by its send task); emptied once kept at exit.
+  std::vector<std::string*> InFlightMessages;
+  // Set at the quit: the process ends before any request could complete, so events go to the cache.
+  bool Ending = false;
   std::deque<PendingSend> Queued;   // waiting for a free send slot
   std::deque<std::string> Unsaved;  // cache write failed; retried by the next resend pass
   std::uint64_t DroppedCacheFull = 0;
@@ -62,7 +67,7 @@ struct ClientState {
   TextBuffer EnvelopeScratch;  // the envelope being written; reused so an event allocates no texts
   std::string LineScratch;     // the log line of an event that cannot be sent
 
-  std::mt19937_64 Random{std::random_device{}()};
+  std::mt19937_64 Random{::Platform::RunSeed::For("Pulsegrid")};  // the run's seed, else entropy
 };
 
 ClientState& State();

@@ -2,6 +2,7 @@
 // of unsent envelopes with its resend loop, and the ping loop. Main thread only; sends are frame tasks.
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,12 @@
 #include <utility>
 
 #include "framework/logger.h"
-#include "telemetry/analytics/pulsegrid_integration.h"
-#include "telemetry/analytics/pulsegrid_state.h"
 #include "platform/preferences.h"
 #include "platform/reachability.h"
 #include "platform/web_request.h"
 #include "platform/web_request_task.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
+#include "telemetry/analytics/pulsegrid_state.h"
 
 namespace Korvane::Integrations {
 
@@ -181,6 +182,11 @@ void PulsegridIntegration::Send(std::string_view eventName, std::string_view mes
     LogCannotSend(eventName, message.size());
     return;
   }
+  if (state.Ending) {
+    // No request started now would complete before the process ends.
+    AppendToCache(std::string(message));
+    return;
+  }
   if (state.InFlight >= state.Settings.MaxSendsInFlight) {
     if (state.Queued.size() < state.Settings.MaxQueuedSends) {
       state.Queued.push_back({std::string(eventName), std::string(message)});
@@ -196,7 +202,7 @@ void PulsegridIntegration::Send(std::string_view eventName, std::string_view mes
 
 void PulsegridIntegration::StartNextQueued() {
   auto& state = State();
-  while (state.InFlight < state.Settings.MaxSendsInFlight && !state.Queued.empty()) {
+  while (!state.Ending && state.InFlight < state.Settings.MaxSendsInFlight && !state.Queued.empty()) {
     Pulsegrid::PendingSend next = std::move(state.Queued.front());
     state.Queued.pop_front();
     ++state.InFlight;
@@ -206,12 +212,18 @@ void PulsegridIntegration::StartNextQueued() {
 
 ::Platform::Task<void> PulsegridIntegration::SendAsync(std::string eventName, std::string message) {
   struct SlotRelease {
+    std::string* Message;
+    explicit SlotRelease(std::string* message) : Message(message) {
+      State().InFlightMessages.push_back(message);
+    }
     ~SlotRelease() {
+      auto& messages = State().InFlightMessages;
+      messages.erase(std::remove(messages.begin(), messages.end(), Message), messages.end());
       --State().InFlight;
       StartNextQueued();
     }
   };
-  SlotRelease release;
+  SlotRelease release(&message);
   PulsegridIntegration* client = State().Ref.Get();
   if (client == nullptr) co_return;
   std::shared_ptr<::Platform::WebRequest> request;
@@ -234,9 +246,39 @@ void PulsegridIntegration::StartNextQueued() {
       break;
     case Outcome::Failed:
       State().CanRemoveCache = false;
-      AppendToCache(message);
+      if (!message.empty()) AppendToCache(message);  // empty: already kept at exit
       break;
   }
+}
+
+void PulsegridIntegration::KeepUnsentAtExit() {
+  auto& state = State();
+  if (state.Ending) return;
+  state.Ending = true;
+  std::size_t inFlight = 0, queued = 0, unsaved = 0;
+  for (std::string* message : state.InFlightMessages) {
+    if (message->empty()) continue;
+    AppendToCache(*message);
+    message->clear();
+    ++inFlight;
+  }
+  for (Pulsegrid::PendingSend& pending : state.Queued) {
+    AppendToCache(pending.Message);
+    ++queued;
+  }
+  state.Queued.clear();
+  const std::size_t waiting = state.Unsaved.size();
+  for (std::size_t i = 0; i < waiting; ++i) {
+    std::string message = std::move(state.Unsaved.front());
+    state.Unsaved.pop_front();
+    AppendToCache(message);  // a failed write puts it back; nothing more can be done
+    ++unsaved;
+  }
+  if (inFlight + queued + unsaved == 0) return;
+  Debug::Log(Modules::Analytics, "[PulsegridIntegration] - Quit: " + std::to_string(inFlight) +
+                                     " events in flight, " + std::to_string(queued) + " queued and " +
+                                     std::to_string(unsaved) +
+                                     " unsaved kept in the cache for the next start");
 }
 
 // [SECTION] Cache file
@@ -278,7 +320,7 @@ bool PulsegridIntegration::AppendToCache(const std::string& message) {
     while (!::Platform::Reachability::IsReachable()) co_await ::Platform::NextFrame();
     auto& state = State();
     PulsegridIntegration* client = state.Ref.Get();
-    if (client == nullptr) co_return;
+    if (client == nullptr || state.Ending) co_return;  // after the quit the cache waits for the next start
 
     // Envelopes whose cache write failed get another try first.
     const std::size_t unsaved = state.Unsaved.size();
@@ -316,7 +358,7 @@ bool PulsegridIntegration::AppendToCache(const std::string& message) {
           continue;
         }
         client = State().Ref.Get();
-        if (client == nullptr) co_return;
+        if (client == nullptr || State().Ending) co_return;
         Debug::Log("[PulsegridIntegration] - cached line " + std::to_string(number) + ", " +
                    std::to_string(line.size()) + " bytes");
         std::shared_ptr<::Platform::WebRequest> request;

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "telemetry/analytics/analytics_fixture_test.h"
 #include "platform/log_output.h"
+#include "telemetry/analytics/analytics_fixture_test.h"
 
 namespace Korvane::Integrations {
 namespace {
@@ -252,6 +252,41 @@ TEST_F(PulsegridTransportTest, BurstBeyondTheFifoGoesToTheCacheAndTheCacheHasACa
   EXPECT_EQ(PulsegridIntegration::Internal::QueuedSends(), 0u);
   settings.MaxCacheBytes = 1u << 20;
   ASSERT_TRUE(PassUntil([&] { return log.Contains("1 events dropped, the cache file is full"); }));
+}
+
+// The process ends (the quit) with sends in flight and more queued behind them: every one is kept in the
+// cache file for the next start, events sent after the quit go there too, and a send that completes after
+// all adds nothing.
+TEST_F(PulsegridTransportTest, EventsInFlightAndQueuedAtTheQuitAreKeptInTheCache) {
+  StartClient();
+  auto& settings = PulsegridIntegration::Settings();
+  settings.MaxSendsInFlight = 2;
+  settings.MaxQueuedSends = 3;
+  _collector.SetStatus([](int, const Testing::ReceivedEvent&) { return 503; });  // unreachable in effect
+  for (const char* name : {"battle_start", "battle_finish", "battle_stats", "battle_achievements", "lobby"})
+    PulsegridIntegration::Send(name, Envelope(name));
+  ASSERT_EQ(PulsegridIntegration::Internal::SendsInFlight(), 2u);
+  ASSERT_EQ(PulsegridIntegration::Internal::QueuedSends(), 3u);
+  ASSERT_TRUE(CacheLines().empty());
+
+  ::Platform::LogCapture log;
+  ::Platform::Application::Quit(0);
+  PulsegridIntegration::Send("quit", Envelope("quit"));
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : CacheLines())
+      out.push_back(Decode("/", "", PulsegridIntegration::CompressMessage(line)).Name);
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"battle_start", "battle_finish", "battle_stats",
+                                               "battle_achievements", "lobby", "quit"}));
+  EXPECT_EQ(PulsegridIntegration::Internal::QueuedSends(), 0u);
+  EXPECT_TRUE(log.Contains("[PulsegridIntegration] - Quit: 2 events in flight, 3 queued and 0 unsaved kept"));
+
+  // The two requests still complete (and fail) before the end: nothing is cached twice or started anew.
+  ASSERT_TRUE(PumpUntil([] { return PulsegridIntegration::Internal::SendsInFlight() == 0; }));
+  EXPECT_EQ(names().size(), 6u);
+  EXPECT_EQ(_collector.Count(), 2u + 2u) << "the install events and the two in flight; no queued one starts";
 }
 
 TEST_F(PulsegridTransportTest, CollectorAddressMustBeHttps) {

@@ -12,13 +12,14 @@
 #include "framework/logger.h"
 #include "framework/string_format.h"
 #include "messaging/udp/udp_hooks.h"
+#include "platform/run_seed.h"
 
 namespace Korvane::Integrations {
 
 namespace {
 std::string NewInstanceId() {
   std::array<std::uint8_t, 16> bytes{};
-  std::random_device random;
+  std::mt19937_64 random(::Platform::RunSeed::For("Tracegrid.InstanceId"));
   for (auto& b : bytes) b = static_cast<std::uint8_t>(random() & 0xFF);
   return Lumora::Guid(bytes).ToString().substr(0, 8);
 }

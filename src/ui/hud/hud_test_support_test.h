@@ -98,7 +98,11 @@ class ScriptedBattle final : public IBattleUIContext {
   std::optional<std::vector<std::uint8_t>> BattleRewards() override { return rewards; }
   const GDI::GDInfo* Info() override { return Common::Engine::Game::Info(); }
   Profile::Store::PlayerProfile* ProfileCache() override { return profile; }
-  std::string Localize(std::string_view key) override { return "<" + std::string(key) + ">"; }
+  // Through the program's localizer when a test installs one (the shipped tables), else the key marked.
+  std::string Localize(std::string_view key) override {
+    const std::string k(key);
+    return Common::Engine::Game::LocalizerFunc ? Common::Engine::Game::LocalizerFunc(k) : "<" + k + ">";
+  }
   void ShowBlackoutWithMessage(float timeout, std::string_view message, std::int32_t& ticket) override {
     calls.push_back("blackout " + std::to_string(static_cast<int>(timeout)) + " " + std::string(message));
     ticket = 3;

@@ -992,6 +992,7 @@ void Hud::Describe(Platform::ClassBuilder<Hud>& c) {
       .Property("Defence2ConsProgress", &Hud::Defence2ConsProgress, b)
       .Property("Defence2ConsCooldown", &Hud::Defence2ConsCooldown, b)
       .Property("IsDefence2ConsEnable", &Hud::IsDefence2ConsEnable, b)
+      .Property("IsDefence2ConsVisible", &Hud::IsDefence2ConsVisible, b)
       .Property("IsMapButtonVisible", &Hud::IsMapButtonVisible, b)
       .Property("ShotDelay", &Hud::ShotDelay, b)
       .Property("IsShotInDelay", &Hud::IsShotInDelay, b)

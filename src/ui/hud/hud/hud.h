@@ -188,6 +188,9 @@ class Hud : public Lumora::UI::UIWindow {
   float Defence2ConsProgress() const { return 0.0f; }
   float Defence2ConsCooldown() const { return 0.0f; }
   bool IsDefence2ConsEnable() const { return false; }
+  // The design data offers no consumable for this slot (its button, the nanobots, would show 0 and do
+  // nothing), so its control stays hidden.
+  bool IsDefence2ConsVisible() const { return false; }
   bool IsMapButtonVisible() const;
   float ShotDelay() const;
   bool IsShotInDelay() const { return ShotDelay() > 0.0f; }

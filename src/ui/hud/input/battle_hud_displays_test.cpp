@@ -1,8 +1,9 @@
 // The displays of the shipped battle HUD over an offline battle with the player settings of the game root:
 // the match clock and score panel of the running mode, the minimap strip filled from the scene map, the
 // compass tracking the session's players, the radar, the scope overlay while aiming, mob indicator panels,
-// damage numbers on a hit by the local player, the blood overlay when the pawn loses health, and the
-// concentration effect of the second perk.
+// damage numbers on a hit by the local player, the blood overlay when the pawn loses health, the
+// concentration effect of the second perk, and the latency value and texts (never keys) in each language.
+#include <memory>
 #include <set>
 #include <string>
 
@@ -13,8 +14,12 @@
 #include "battle/world/mob_data.h"
 #include "battle/world/move_data.h"
 #include "battle/world/player_data.h"
+#include "core/common_game.h"
+#include "core/game_settings.h"
+#include "gamedata/localization.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/device_info.h"
 #include "platform/gradient.h"
 #include "platform/renderer.h"
 #include "platform/ui_event_system.h"
@@ -25,6 +30,7 @@
 #include "ui/hud/hud/hit_effects.h"
 #include "ui/hud/hud/hud.h"
 #include "ui/hud/hud/mob_indicators.h"
+#include "ui/hud/hud/notification_queue.h"
 #include "ui/hud/hud/scope_ui.h"
 #include "ui/hud/map/battle_map_view.h"
 #include "ui/hud/map/compass.h"
@@ -401,6 +407,92 @@ TEST_F(BattleHudDisplays, TheSecondPerksStatesRunTheConcentrationEffect) {
   perkState(BuffState::Cooldown);
   EXPECT_FALSE(plane->enabled());
   EXPECT_FLOAT_EQ(Platform::Clock::Default().TimeScale(), 1.0f);
+  Quit();
+}
+
+// The HUD as a player sees it in each shipped language: the latency value shows the input round trip of
+// the in-process loopback in milliseconds, every kill-streak toast reads as text, and no shown label
+// carries a table key or an unfilled template.
+TEST_F(BattleHudDisplays, TheLatencyShowsTheRoundTripAndNoToastOrLabelShowsAKey) {
+  // The shipped tables, looked up as the game view's start installs its localizers.
+  const std::unique_ptr<GDI::LocalizationInfo> tables = GDI::LocalizationInfo::CreateBuiltIn();
+  Platform::SystemLanguage language = Platform::SystemLanguage::English;
+  tables->LanguageSource = [&language] { return language; };
+  GDI::LocalizationInfo* shipped = tables.get();
+  Lumora::Binding::ABinder::LocalizerFunc = [shipped](const std::string& key) {
+    return shipped->GetString(key);
+  };
+  Common::Engine::Game::LocalizerFunc = Lumora::Binding::ABinder::LocalizerFunc;
+  struct Uninstall {
+    ~Uninstall() {
+      Lumora::Binding::ABinder::LocalizerFunc = nullptr;
+      Common::Engine::Game::LocalizerFunc = nullptr;
+    }
+  } uninstall;
+  Common::Engine::Game::Settings()->ShowLatency.Set(true);
+  Start();
+  if (HasFatalFailure()) return;
+  WaitForPlayingHud();
+  if (HasFatalFailure()) return;
+
+  // A loopback hands a message on a frame after its send, each way: one to four frames of 1/15 s.
+  for (int i = 0; i < 30; ++i) Frame();
+  Platform::GameObject* latency = Find("LatencyDisplay");
+  ASSERT_NE(latency, nullptr);
+  EXPECT_TRUE(latency->activeInHierarchy()) << "shown with the setting on";
+  const std::string shown = TextOf(Find("Value", latency));
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.find_first_not_of("0123456789"), std::string::npos) << shown;
+  EXPECT_GE(std::stoi(shown), 1000 / 15 - 1) << shown;
+  EXPECT_LE(std::stoi(shown), 4000 / 15 + 1) << shown;
+
+  std::set<std::string> keys;  // every key of the three tables
+  for (GDI::LocalizationAsset* table : tables->EnumerateLocalizations())
+    for (const auto& pair : table->_strings) keys.insert(pair.Key);
+  const auto keyIn = [&keys](const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find_first_of(" \n", at);
+      const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (word.find('/') != std::string::npos && keys.contains(word)) return word;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return std::string();
+  };
+  auto* streaks = dynamic_cast<UINotificationQueue*>(hud->_killStreaksNotify.Get());
+  ASSERT_NE(streaks, nullptr);
+  for (const Platform::SystemLanguage each :
+       {Platform::SystemLanguage::English, Platform::SystemLanguage::Russian,
+        Platform::SystemLanguage::Turkish}) {
+    language = each;
+    SCOPED_TRACE(Platform::ToString(each));
+    WaitForPlayingHud();
+    if (HasFatalFailure()) return;
+    // Every kill-streak kind at once, the series as a triple kill: the toasts come one after another.
+    const Platform::Entity self = controller->PlayerEntity();
+    Korvane::Battle::PlayerData data = Manager()->GetComponentData<Korvane::Battle::PlayerData>(self);
+    data.SetKillStreaks(0x1FFu);
+    data.SetCurrentKillSeries(3);
+    Manager()->SetComponentData(self, data);
+    std::set<std::string> toasts;
+    for (int i = 0; i < 15 * 40 && (toasts.size() < 9 || streaks->IsShowing()); ++i) {
+      Frame();
+      if (streaks->IsShowing() && !streaks->Message().empty()) toasts.insert(streaks->Message());
+    }
+    EXPECT_EQ(toasts.size(), 9u) << "one toast per kind";
+    for (const std::string& toast : toasts) {
+      EXPECT_EQ(keyIn(toast), "") << toast;
+      EXPECT_EQ(toast.find("Killstreaks"), std::string::npos) << toast;
+    }
+    // The labels shown now, over the HUD and its windows.
+    for (const Platform::TextLabel* label :
+         playerUI->gameObject()->GetComponentsInChildren<Platform::TextLabel>()) {
+      if (!label->gameObject()->activeInHierarchy()) continue;
+      EXPECT_EQ(keyIn(label->text()), "") << label->gameObject()->name << ": " << label->text();
+      EXPECT_EQ(label->text().find("{0"), std::string::npos)
+          << label->gameObject()->name << ": " << label->text();
+    }
+  }
   Quit();
 }
 

@@ -295,6 +295,42 @@ TEST_F(BattleHudPrototypes, TheGameMenuOpensOnTheBackpackThroughItsControlInADev
   Quit();
 }
 
+// The development build's menu control sits in the top corner by the stats and pause buttons: on every
+// screen shape a tap at its centre reaches it, not the minimap or the buttons beside it.
+TEST_F(BattleHudPrototypes, TheGameMenuControlTakesATapAtItsCentreOnEveryScreenShape) {
+  Lobby::Internal::SetDevelopmentBuildForTests(true);
+  Start();
+  if (HasFatalFailure()) return;
+  Platform::GameObject* button = Find("GameMenuButton");
+  ASSERT_NE(button, nullptr);
+  int menuTaps = 0;
+  const auto token = button->GetComponent<Platform::Button>()->onClick.AddListener([&] { ++menuTaps; });
+  const struct {
+    int width, height;
+  } shapes[] = {{1920, 1080}, {1440, 1080}, {2160, 1080}, {2340, 1080}, {2732, 2048}, {1280, 720}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    Platform::Screen::SetResolution(shape.width, shape.height);
+    WaitForShownHud();
+    if (HasFatalFailure()) return;
+    Frame();
+    ASSERT_TRUE(button->activeInHierarchy());
+    const Platform::Rect r = button->GetComponent<Platform::RectTransform>()->WorldRect();
+    Platform::GameObject* menuObject = Find("GameMenu");
+    const int before = menuTaps;
+    Platform::PointerInput finger(Platform::SceneManager::Main());
+    finger.pointerId = 0;
+    finger.Tap(r.min + r.size / 2.0f);
+    EXPECT_EQ(menuTaps, before + 1) << "the tap at its centre reached the menu control";
+    Frame();
+    EXPECT_TRUE(menuObject->activeSelf()) << "and opened the menu";
+    Platform::EventSystem::Tap(*Find("CloseButton", menuObject));
+    Frame();
+  }
+  button->GetComponent<Platform::Button>()->onClick.RemoveListener(token);
+  Quit();
+}
+
 TEST_F(BattleHudPrototypes, AReleaseBuildHidesTheGameMenuControl) {
   Lobby::Internal::SetDevelopmentBuildForTests(false);
   Start();

@@ -14,6 +14,7 @@
 #include "network/network_manager.h"
 #include "ui/lobby/shell/lobby_root.h"
 #include "view/battle/characters/mob_view.h"
+#include "view/battle/player/camera_controller.h"
 #include "view/battle/player/player_controller.h"
 #include "view/battle/world/game_world_view.h"
 
@@ -157,8 +158,18 @@ class LiveBattleUIContext final : public IBattleUIContext {
   }
   // The player control's pawn members come with the player controller; until then these keep the pawn as
   // the host left it.
-  void DisableController(Spectator::PlayerController& controller) override { controller.SetEnabled(false); }
-  void SetCameraState(Spectator::PlayerController&, EBattleCameraState) override {}
+  // The controller's own switch-off: its per-frame steps stop (they would take the camera back to the
+  // pawn), and the pawn shows its third-person view.
+  void DisableController(Spectator::PlayerController& controller) override { controller.Disable(); }
+  void SetCameraState(Spectator::PlayerController& controller, EBattleCameraState state) override {
+    Spectator::CameraController* camera = controller.GetCameraController();
+    if (camera == nullptr) return;
+    if (state == EBattleCameraState::Free) {
+      camera->SetFreeState();
+    } else {
+      camera->SetBattleFinishState();
+    }
+  }
   float PawnZoom(const Spectator::PlayerController& controller) override {
     Platform::EntityManager* manager = Battle::EntitiesWorld::GetEntityManager(0);
     const Platform::Entity pawn = controller.Pawn();

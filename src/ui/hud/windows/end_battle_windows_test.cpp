@@ -7,6 +7,7 @@
 // a battle reward row opens that player's loot information on the box.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "battle/world/battle_world_classes.h"
 #include "core/content_loader.h"
 #include "core/state_manager.h"
+#include "gamedata/consumables.h"
 #include "gamedata/levels_info.h"
+#include "gamedata/localization.h"
 #include "gamedata/match_info.h"
 #include "gamedata/match_rewards.h"
 #include "gamedata/ranks_info.h"
@@ -27,8 +30,11 @@
 #include "profile/store/stats_store.h"
 #include "ui/hud/hud_test_support_test.h"
 #include "ui/hud/input/battle_hud_player_ui.h"
+#include "ui/hud/windows/battle_summary_window.h"
+#include "ui/hud/windows/death_window.h"
 #include "ui/hud/windows/match_rewards_window.h"
 #include "ui/hud/windows/player_ui.h"
+#include "ui/hud/windows/stats_windows.h"
 #include "ui/hud/windows/world_ui.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
 #include "ui/lobby/economy/loot_info_window.h"
@@ -64,9 +70,9 @@ LootReward Soft(std::int32_t amount) {
 }
 
 const GDI::EntityType OnboardingMatch = GDI::EntityType::FromUid(50945);
-const GDI::EntityType EasyBox = GDI::EntityType::FromUid(45824);
+const GDI::EntityType EasyBox = GDI::EntityType::FromUid(45828);
 const GDI::EntityType FirstRifle = GDI::EntityType::FromUid(4353);
-const GDI::EntityType SeveralRewardsBox = GDI::EntityType::FromUid(45312);
+const GDI::EntityType SeveralRewardsBox = GDI::EntityType::FromUid(45315);
 
 // A condition reward in a box of several rewards (its popup opens), holding two more of that box.
 LootReward BoxReward() {
@@ -86,6 +92,13 @@ class EndBattleWindowsTest : public Testing::HudTest {
     Platform::Folders::SetStreamingAssetsPath(
         (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
     Common::Core::BuiltInContentLoader::InstallAssetLoader();
+    // The shipped tables in English, looked up as the game view's start installs its localizers.
+    tables = GDI::LocalizationInfo::CreateBuiltIn();
+    GDI::LocalizationInfo* shipped = tables.get();
+    Lumora::Binding::ABinder::LocalizerFunc = [shipped](const std::string& key) {
+      return shipped->GetString(key);
+    };
+    Common::Engine::Game::LocalizerFunc = Lumora::Binding::ABinder::LocalizerFunc;
     InstallBattleHud();
     // The world view's own start makes a battle world; these tests need only its overlay and its HUD.
     worldObject = Make("BattleWorld", nullptr, false);
@@ -111,6 +124,8 @@ class EndBattleWindowsTest : public Testing::HudTest {
     GameWorldView::OverlayFactory = nullptr;
     Spectator::PlayerControllerUI::Factory = nullptr;
     Platform::SceneAssets::SetLoader(nullptr);
+    Lumora::Binding::ABinder::LocalizerFunc = nullptr;
+    Common::Engine::Game::LocalizerFunc = nullptr;
     HudTest::TearDown();
   }
   static bool Tap(Platform::GameObject& target) {
@@ -206,6 +221,7 @@ class EndBattleWindowsTest : public Testing::HudTest {
   GameWorldView* view = nullptr;
   Spectator::PlayerController* controller = nullptr;
   PlayerUI* ui = nullptr;
+  std::unique_ptr<GDI::LocalizationInfo> tables;
 };
 
 TEST_F(EndBattleWindowsTest, TheHudTakesItsOwnCopiesOfTheOverlaysWindows) {
@@ -401,6 +417,218 @@ TEST_F(EndBattleWindowsTest, TheBoxButtonOfABattleRewardRowOpensThePlayersLootIn
   EXPECT_EQ(info->_lootReward.EntityType, stepBox->EntityType);
   EXPECT_EQ(info->LootRewardCount(), "x" + std::to_string(stepBox->Value));
   EXPECT_EQ(CountLog("[LootInfoWindow] - Show: "), 2u);
+}
+
+// [SECTION] The shipped death window
+
+class ShippedDeathWindowTest : public EndBattleWindowsTest {
+ protected:
+  void SetUp() override {
+    EndBattleWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+        GDI::EntityType::FromUid(49153), 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+    battle.game._matchSetting._spawnDelay = Lumora::Utils::RangeInt(12, 13);
+    battle.game._matchSetting._duration = 300;
+    battle.game._playTimeSynced = 40.0f;
+    battle.SetState(GameMode::EState::GameLoop);
+    me.Id = controller->PlayerData().Id;
+    me._name = Battle::InlineText62("Me");
+    killer.Id = Battle::Entities::PlayerId(0, 4);
+    killer.Uid = 7;  // the scripted entity of index 7
+    killer._name = Battle::InlineText62("Bot7");
+    Battle::GameModes::ScoreRecord first, second;
+    first.Id = killer.Id;
+    first.Score = 120;
+    second.Id = me.Id;
+    second.Score = 30;
+    battle.scores = {first, second};
+    window = dynamic_cast<Lumora::UI::DeathWindow*>(ui->DeathWindow());
+    ASSERT_NE(window, nullptr);
+  }
+  void OpenWith(std::uint32_t hardMoney) {
+    me._hardMoney = hardMoney;
+    battle.localPlayer = me;
+    battle.players = {me, killer};
+    Platform::Entity killerEntity;
+    killerEntity.Index = 7;
+    window->Open(killerEntity);
+    ASSERT_TRUE(WaitFor(window));
+  }
+  Platform::GameObject* Under(Platform::GameObject& parent, const std::string& name) const {
+    for (Platform::Transform* t : parent.GetComponentsInChildren<Platform::Transform>(true))
+      if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+  }
+  std::string Text(Platform::GameObject& parent, const std::string& name) const {
+    Platform::GameObject* o = Under(parent, name);
+    const auto* label = o != nullptr ? o->GetComponent<Platform::TextLabel>() : nullptr;
+    return label != nullptr ? label->text() : "<no " + name + ">";
+  }
+  Platform::GameObject* Popup(const std::string& name) const { return Under(*window->gameObject(), name); }
+
+  Battle::PlayerData me, killer;
+  Lumora::UI::DeathWindow* window = nullptr;
+};
+
+TEST_F(ShippedDeathWindowTest, ShowsBothSidesAndPaysTheRespawnWithMoneyInHand) {
+  OpenWith(5);
+  Platform::GameObject& root = *window->gameObject();
+  EXPECT_EQ(Text(root, "KillerName"), "Bot7");
+  EXPECT_EQ(Text(root, "KillerScore"), "Score: 120");
+  EXPECT_EQ(Text(root, "KillerPlace"), "Place: 1");
+  EXPECT_EQ(Text(root, "PlayerName"), "Me");
+  EXPECT_EQ(Text(root, "PlayerScore"), "Score: 30");
+  EXPECT_EQ(Text(root, "PlayerPlace"), "Place: 2");
+  EXPECT_EQ(Text(root, "TimeToRespawn"), "00:12");
+  EXPECT_EQ(Text(*Under(root, "ForceRespawnButton"), "Price"),
+            "5<sprite=\"currency\" name=\"hard\">");  // the currency's key names its sprite
+
+  ASSERT_TRUE(Tap(*Under(root, "ForceRespawnButton")));
+  Frame();
+  Platform::GameObject* confirm = Popup("ForceRespawnPopup");
+  ASSERT_TRUE(confirm->activeSelf()) << "the paid respawn asks first";
+  EXPECT_EQ(Text(*confirm, "Title").rfind("Respawn now for 5", 0), 0u) << Text(*confirm, "Title");
+  EXPECT_FALSE(Popup("NotMoneyPopup")->activeSelf());
+  EXPECT_TRUE(battle.requests.empty()) << "nothing is sent before the confirmation";
+  ASSERT_TRUE(Tap(*Under(*confirm, "RightButton")));
+  ASSERT_EQ(battle.requests.size(), 1u);
+  EXPECT_EQ(battle.requests[0].first, Battle::Api::EBattleApiMessage::ForceRespawn);
+  EXPECT_FALSE(confirm->activeSelf());
+}
+
+TEST_F(ShippedDeathWindowTest, WithoutTheMoneyTheRespawnAndTheShopOpenTheNotEnoughMoneyPopup) {
+  OpenWith(0);
+  Platform::GameObject& root = *window->gameObject();
+  ASSERT_TRUE(Tap(*Under(root, "ForceRespawnButton")));
+  Frame();
+  Platform::GameObject* notMoney = Popup("NotMoneyPopup");
+  ASSERT_TRUE(notMoney->activeSelf());
+  EXPECT_EQ(Text(*notMoney, "Title"), "Not enough money");
+  EXPECT_FALSE(Popup("ForceRespawnPopup")->activeSelf());
+  ASSERT_TRUE(Tap(*Under(*notMoney, "RightButton")));
+  EXPECT_FALSE(notMoney->activeSelf()) << "its one button closes it";
+
+  Platform::GameObject* medkit = Under(root, "MedkitCard");
+  ASSERT_TRUE(Tap(*Under(*medkit, "BuyButton")));
+  Frame();
+  EXPECT_TRUE(notMoney->activeSelf()) << "the shop's pack costs money too";
+  EXPECT_FALSE(Popup("BuyConsumablePopup")->activeSelf());
+  EXPECT_TRUE(battle.requests.empty());
+}
+
+TEST_F(ShippedDeathWindowTest, TheShopCardsOfferTheBattlePacksAndAskBeforeBuying) {
+  OpenWith(10);
+  const auto* packs = Common::Engine::Game::Info()->Consumables();
+  ASSERT_NE(packs, nullptr);
+  const struct {
+    const char* card;
+    const GDI::Perks::Consumables::ConsumablePackInfo* pack;
+    Battle::Api::EBattleApiMessage kind;
+  } cases[] = {{"MedkitCard", packs->MedkitPackInBattle.get(), Battle::Api::EBattleApiMessage::BuyMedkit},
+               {"AmmoCard", packs->AmmoPackInBattle.get(), Battle::Api::EBattleApiMessage::BuyAmmo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    ASSERT_NE(c.pack, nullptr);
+    battle.requests.clear();
+    Platform::GameObject* card = Under(*window->gameObject(), c.card);
+    EXPECT_EQ(Text(*card, "OfferCount"), "x" + std::to_string(c.pack->Count));
+    EXPECT_EQ(Text(*card, "HaveCount"), "You have: 0");
+    EXPECT_EQ(Text(*card, "Price").rfind("Buy: " + std::to_string(c.pack->Price.Amount), 0), 0u)
+        << Text(*card, "Price");
+    ASSERT_TRUE(Tap(*Under(*card, "BuyButton")));
+    Frame();
+    Platform::GameObject* buy = Popup("BuyConsumablePopup");
+    ASSERT_TRUE(buy->activeSelf());
+    EXPECT_TRUE(battle.requests.empty());
+    ASSERT_TRUE(Tap(*Under(*buy, "RightButton")));
+    ASSERT_EQ(battle.requests.size(), 1u);
+    EXPECT_EQ(battle.requests[0].first, c.kind);
+    battle.requests[0].second(Battle::Api::EMessageStatus::Ok);
+  }
+}
+
+// [SECTION] The shipped end windows' results
+
+TEST_F(EndBattleWindowsTest, TheSummaryShowsTheOutcomeAndTheRewardsTheirCountersAndBars) {
+  Profile::Store::StatsStore stats;
+  stats._level = 3;
+  state->LastKnownStatsStore = stats;
+  played.Kills = 4;
+  played.Deaths = 2;
+  played.BattleScore = 345;
+  played.HeadShots = 3;
+  played.Hits = 3;
+  played.Shoots = 4;
+  auto* summary = dynamic_cast<BattleSummaryWindow*>(ui->_battleSummaryWindow.Get());
+  ASSERT_NE(summary, nullptr);
+  Platform::GameObject* win = nullptr;
+  for (Platform::Transform* t : summary->gameObject()->GetComponentsInChildren<Platform::Transform>(true))
+    if (t->gameObject()->name == "Win") win = t->gameObject();
+  ASSERT_NE(win, nullptr);
+  bool shownWin = false;
+  Battle::PlayerData me;
+  me.Id = Battle::Entities::PlayerId(0, 2);
+  me._name = Battle::InlineText62("Me");
+  battle.players = {me};
+  Battle::GameModes::ScoreRecord record;
+  record.Id = me.Id;
+  record.Kills = 4;
+  record.Death = 2;
+  record.Score = 345;
+  battle.scores = {record};
+  std::vector<std::string> row;  // the board's first row: name, kills, deaths, score
+  // The summary's outcome is read while it shows; the rest of the way is the stats board and the rewards.
+  battle.game._matchSetting = GameSpecific::GDI::Matches::BattleMatchSetting(
+      OnboardingMatch, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  battle.results = played;
+  battle.results->MatchId = 50945;
+  battle.results->WinState = Common::Core::BattleResults::EWinState::Win;
+  battle.results->Reward.Xp = 10;
+  battle.results->Reward.GloryPoints = 10;
+  battle.rewards = Encode(BattleRewards{});
+  battle.SetState(GameMode::EState::GameLoop);
+  Frame();
+  battle.SetState(GameMode::EState::Done);
+  MatchRewardsWindow* rewards = nullptr;
+  for (int i = 0; i < 300 && rewards == nullptr; ++i) {
+    Frame(0.1);
+    shownWin = shownWin || (summary->gameObject()->activeInHierarchy() && win->activeInHierarchy());
+    UIWindow* board = ui->GameModeStatsUI();
+    if (board != nullptr && ui->CurrentWindow() == board) {
+      for (Platform::Transform* t : board->gameObject()->GetComponentsInChildren<Platform::Transform>())
+        if (row.empty() && t->gameObject()->name.starts_with("Row") && t->gameObject()->activeInHierarchy())
+          for (const char* cell : {"Name", "Kills", "Death", "Score"})
+            row.push_back(Child(*t->gameObject(), cell)->GetComponent<Platform::TextLabel>()->text());
+      if (Platform::GameObject* next = Button(*board, "ContinueButton")) Tap(*next);
+    }
+    rewards = dynamic_cast<MatchRewardsWindow*>(ui->CurrentWindow());
+  }
+  EXPECT_TRUE(shownWin) << "the summary showed the win";
+  EXPECT_EQ(row, (std::vector<std::string>{"Me", "4", "2", "345"})) << "the board's row of the player";
+  ASSERT_NE(rewards, nullptr);
+  Frames(20, 0.1);
+  const auto text = [&](const std::string& name) {
+    for (Platform::Transform* t : rewards->gameObject()->GetComponentsInChildren<Platform::Transform>(true))
+      if (t->gameObject()->name == name)
+        if (const auto* label = t->gameObject()->GetComponent<Platform::TextLabel>()) return label->text();
+    return "<no " + name + ">";
+  };
+  EXPECT_EQ(text("Kills"), "Kills: 4");
+  EXPECT_EQ(text("Deaths"), "Deaths: 2");
+  EXPECT_EQ(text("BattleScore"), "Score: 345");
+  EXPECT_EQ(text("HeadShots"), "Head shots: 3");
+  EXPECT_EQ(text("Accuracy"), "Accuracy: 75%");
+  for (const char* bar : {"XpBar", "GloryBar"}) {
+    SCOPED_TRACE(bar);
+    Platform::GameObject* o = Child(*rewards->gameObject(), bar);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->activeInHierarchy());
+    const auto* slider = o->GetComponent<Platform::Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_GT(Child(*o, "Bottom")->GetComponent<Platform::Slider>()->value() + slider->value(), 0.0f)
+        << "the bar filled with the battle's gain";
+  }
 }
 
 }  // namespace

@@ -207,8 +207,8 @@ TEST_F(MatchRewardsWindowTest, TheLastCardTakesTheFirstNonEmptyRewardAndSingleTy
     Make("Card" + std::to_string(i), content)->AddComponent<Platform::RectTransform>();
   window->_scrollConditions = rect;
   Known(3, 0, 0);
-  const GDI::EntityType multiBox = GDI::EntityType::FromUid(45312);   // a box of several rewards
-  const GDI::EntityType singleBox = GDI::EntityType::FromUid(46592);  // a box of one reward type
+  const GDI::EntityType multiBox = GDI::EntityType::FromUid(45315);   // a box of several rewards
+  const GDI::EntityType singleBox = GDI::EntityType::FromUid(46593);  // a box of one reward type
   BattleRewards rewards;
   rewards.MatchRewards[1] = Reward(11, multiBox);
   rewards.MatchRewards[4] = Reward(44, multiBox);
@@ -238,7 +238,7 @@ TEST_F(MatchRewardsWindowTest, EachCardsAnimationRunsToItsCallbackBeforeTheSeque
   window->_scrollConditions = rect;
   Known(3, 0, 0);
   BattleRewards rewards;
-  rewards.MatchRewards[0] = Reward(11, GDI::EntityType::FromUid(45312));
+  rewards.MatchRewards[0] = Reward(11, GDI::EntityType::FromUid(45315));
   OpenWith(rewards, 0, 0);
   const double start = Platform::Clock::Default().Time();
   EXPECT_EQ(RunSequence(), (std::vector<std::string>{"RewardsPopup 11"}));

@@ -1,7 +1,8 @@
 // Offline, against the in-process profile server: the shipped lobby's arsenal, weapon detail and equipment
 // windows open and close through their own back buttons (and the arsenal card's upgrade button), and no
 // step raises an exception on the way out, where each window drops its reply listeners; and the windows
-// of the lobby walk, with their empty cards and rows, ask the tables for no key they lack.
+// of the lobby walk (the classic arsenal on each tab), with their empty cards and rows, ask the tables for
+// no key they lack.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,12 @@ class ArsenalBackOffline : public EconomyTest {
     View::UI::LobbyRoot::Internal::Api = nullptr;
     UseShippedAssets();
     itemViews->tables = GDI::LocalizationInfo::CreateBuiltIn();  // the shipped tables, English
+    // The localizing binders and the cards read the tables through the localizers the game view installs.
+    GDI::LocalizationInfo* tables = itemViews->tables.get();
+    Lumora::Binding::ABinder::LocalizerFunc = [tables](const std::string& key) {
+      return tables->GetString(key);
+    };
+    Common::Engine::Game::LocalizerFunc = Lumora::Binding::ABinder::LocalizerFunc;
     Platform::GameObject* object = Make("ProfileRoot", nullptr, false);
     object->AddComponent<Profile::Game>();
     object->SetActive(true);
@@ -33,6 +40,8 @@ class ArsenalBackOffline : public EconomyTest {
   }
   void TearDown() override {
     if (scene != nullptr) _scenes->UnloadScene(*scene);
+    Lumora::Binding::ABinder::LocalizerFunc = nullptr;
+    Common::Engine::Game::LocalizerFunc = nullptr;
     EconomyTest::TearDown();
   }
   View::UI::Lobby* LoadLobby() {
@@ -113,7 +122,8 @@ TEST_F(ArsenalBackOffline, TheWindowsOfTheLobbyWalkShowNoRawKey) {
   Lumora::UI::UIWindow* home = shipped->CurrentWindow();
   const std::vector<Lumora::UI::UIWindow*> windows = {
       shipped->ArsenalV3Window(), shipped->ArsenalItemWindow(),   shipped->EquipmentWindow(),
-      shipped->PerksWindow(),     shipped->LevelProgressWindow(), shipped->ChooseMatchWindow()};
+      shipped->PerksWindow(),     shipped->LevelProgressWindow(), shipped->ChooseMatchWindow(),
+      shipped->ArsenalWindow(),   shipped->SkinsWindow()};
   for (Lumora::UI::UIWindow* window : windows) {
     ASSERT_NE(window, nullptr);
     SCOPED_TRACE(window->gameObject()->name);
@@ -121,6 +131,12 @@ TEST_F(ArsenalBackOffline, TheWindowsOfTheLobbyWalkShowNoRawKey) {
     shipped->OpenWindow(window, window == windows[1] ? std::any(GDI::WeaponItem(Rifle, false)) : std::any());
     ASSERT_TRUE(FramesUntil([&] { return OnScreen(*shipped, *window); }));
     Frames(5);
+    if (window == shipped->ArsenalWindow()) {  // each tab's list and detail
+      for (const char* tab : {"EquipmentTabButton", "ConsumablesTabButton"}) {
+        ASSERT_TRUE(Tap(*window, tab)) << tab;
+        Frames(5);
+      }
+    }
     const std::vector<std::string> missed = MissedKeys();
     EXPECT_TRUE(missed.empty()) << missed.size()
                                 << " lookups missed, first: " << (missed.empty() ? "" : missed.front());

@@ -118,6 +118,19 @@ std::vector<Card*>& ArsenalTab::CardsOrChildren(std::vector<Card*>& cards) const
 void ArsenalTab::OnEnable() {
   APropertyBindableBehaviour::OnEnable();
   Subscribe();
+  const ArsenalWindow* window = Window();
+  if (ReadyForBind() && window != nullptr && window->Tab == TabIndex()) {
+    Platform::Task<void> refresh = RefreshWhenShown(Platform::ObjectRef<ArsenalTab>(this));
+    (void)refresh;
+  }
+}
+
+Platform::Task<void> ArsenalTab::RefreshWhenShown(Platform::ObjectRef<ArsenalTab> tab) {
+  co_await Platform::NextFrame();  // the page's list binder has started its fill by then
+  ArsenalTab* live = tab.Get();
+  if (live == nullptr || !live->IsActiveAndEnabled()) co_return;
+  Platform::Task<void> refresh = live->RefreshSelected();
+  co_await refresh;
 }
 
 void ArsenalTab::OnDisable() {

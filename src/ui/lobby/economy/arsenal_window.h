@@ -60,6 +60,8 @@ class ArsenalTab : public Lumora::Binding::APropertyBindableBehaviour {
   virtual std::int32_t SelectedCardIndex() = 0;  // in the card list; -1 when absent
   virtual CustomUI::CustomScrollRect* Scroll() const = 0;
   virtual void Subscribe() = 0;
+  virtual std::int32_t TabIndex() const = 0;  // the window's Tab value that shows this tab
+  virtual Platform::Task<void> RefreshSelected() = 0;
 
   // Waits while the list is filled; false when the tab went or was disabled meanwhile.
   static Platform::Task<bool> WaitForList(Platform::ObjectRef<ArsenalTab> tab);
@@ -70,6 +72,9 @@ class ArsenalTab : public Lumora::Binding::APropertyBindableBehaviour {
   std::vector<Card*>& CardsOrChildren(std::vector<Card*>& cards) const;
   // The list binder's completion, and an empty list that never completes.
   void ListBuilt() { _isCollectionWasUpdated = false; }
+  // A page turned on by the tab buttons binds its list only after the window's rebind has run the tab's
+  // own; the selection marks are set again once that list is filled.
+  static Platform::Task<void> RefreshWhenShown(Platform::ObjectRef<ArsenalTab> tab);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -133,6 +138,8 @@ class ArsenalWindow_WeaponTab final : public ArsenalTab {
   std::int32_t SelectedCardIndex() override;
   CustomUI::CustomScrollRect* Scroll() const override;
   void Subscribe() override;
+  std::int32_t TabIndex() const override { return 0; }
+  Platform::Task<void> RefreshSelected() override { return UpdateSelected(); }
 
  private:
   static bool& FirstAwake() {
@@ -183,6 +190,8 @@ class ArsenalWindow_EquipmentTab final : public ArsenalTab {
   std::int32_t SelectedCardIndex() override;
   CustomUI::CustomScrollRect* Scroll() const override;
   void Subscribe() override;
+  std::int32_t TabIndex() const override { return 1; }
+  Platform::Task<void> RefreshSelected() override { return UpdateSelected(); }
 
  private:
   std::vector<GDI::EntityType> _equipments;
@@ -226,6 +235,8 @@ class ArsenalWindow_ConsumablesTab final : public ArsenalTab {
   std::int32_t SelectedCardIndex() override;
   CustomUI::CustomScrollRect* Scroll() const override;
   void Subscribe() override;
+  std::int32_t TabIndex() const override { return 2; }
+  Platform::Task<void> RefreshSelected() override { return UpdateSelected(); }
 
  private:
   std::vector<GDI::EntityType> _consumables;

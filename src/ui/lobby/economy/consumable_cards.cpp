@@ -68,10 +68,13 @@ void ConsumableViewModel::SelectConsumablePack() {
 }
 
 std::string ConsumableViewModel::Name() const {
+  // A list widget binds once before its set-up gives it a pack: no name then, not the empty id's key.
+  if (_consumablePackInfo == nullptr) return {};
   return Localized(_consumablePack.LocalizeNameKey());
 }
 
 std::string ConsumableViewModel::Description() const {
+  if (_consumablePackInfo == nullptr) return {};
   return Localized(_consumablePack.LocalizeDescriptionKey());
 }
 

@@ -2,7 +2,14 @@
 // window or card holds the pieces its scene fields name, and no binder fails to resolve its member.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/content_loader.h"
+#include "game/game_view.h"
+#include "game/localized_text.h"
+#include "gamedata/localization_tables_test.h"
 #include "gamedata/weapon_info.h"
 #include "platform/clip_animation.h"
 #include "platform/ui_event_system.h"
@@ -27,9 +34,12 @@
 #include "ui/lobby/economy/skins_window.h"
 #include "ui/lobby/economy/special_offer_popup.h"
 #include "ui/lobby/economy/weapon_3d_model.h"
+#include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/lobby_classes.h"
+#include "ui/lobby/shell/lobby_root.h"
 #include "ui/lobby/shell/ui_notification_manager.h"
 #include "uikit/binders/binder_classes.h"
+#include "uikit/binders/localized_text_binders.h"
 #include "uikit/binders/object_binders.h"
 #include "uikit/binding/binding_classes.h"
 #include "uikit/binding/collection_binder.h"
@@ -49,6 +59,7 @@ class EconomyContentTest : public Testing::ViewTest {
     Lumora::Binding::RegisterBinderClasses();
     Lumora::UI::RegisterWidgetClasses();
     UI::RegisterLobbyShellClasses();
+    RegisterGameRootViewClasses();  // the static texts of the prefabs
     MountShippedContent();
   }
   void TearDown() override {
@@ -249,9 +260,9 @@ TEST_F(EconomyContentTest, TheEconomyWindowsCarryTheirBuyUpgradeAndEquipButtons)
   };
   for (const Case c :
        {Case{"EquipmentWindow", "Card/BuyUpgradeButton", "BuyUpgrade"},
-        Case{"EquipmentWindow", "Card/EquipWearButton", "EquipWear"},
-        Case{"SkinsWindow", "BuySkinButton", "BuySkinByMoney"},
-        Case{"SkinsWindow", "EquipSkinButton", "EquipSkin"},
+        Case{"EquipmentWindow", "Card/EquipSlot/EquipWearButton", "EquipWear"},
+        Case{"SkinsWindow", "Actions/BuySkinButton", "BuySkinByMoney"},
+        Case{"SkinsWindow", "Actions/EquipSkinButton", "EquipSkin"},
         Case{"SkinsWindow", "SkinLeftButton", "MoveLeftButton"},
         Case{"SkinsWindow", "SkinRightButton", "MoveRightButton"},
         Case{"ArsenalWindowV3", "Scroll/Content/Group/Cards/Card/BuyWeapon", "BuyWeapon"},
@@ -304,7 +315,7 @@ TEST_F(EconomyContentTest, TheBattleRewardsPopupListsEachItemInTheViewOfItsKind)
   ASSERT_NE(popup->_scroll.Get(), nullptr);
   ASSERT_NE(popup->_rewardPrefab.Get(), nullptr);
   EXPECT_FALSE(popup->IsOpened());
-  constexpr GDI::EntityType MatchTimerBox{0xB100};
+  constexpr GDI::EntityType MatchTimerBox{0xB103};
   Profile::Loot::LootReward reward{};
   reward.Add(LootItem(GDI::EResource::MoneySoft, 50));
   reward.Add(LootItem(RewardType::Lootbox, MatchTimerBox, 2));
@@ -379,6 +390,76 @@ TEST_F(EconomyContentTest, EveryPurchaseSoundOfTheShippedScreensHasItsLibraryAnd
     EXPECT_NE((*sound->_library)[sound->_clip], nullptr);
   }
   EXPECT_EQ(CountLog("GetClip: there is no key"), 0u);
+}
+
+// The static texts and the template keys of the economy prefabs have their text in every table.
+TEST_F(EconomyContentTest, TheStaticTextsAndTemplateKeysOfTheEconomyPrefabsAreInEveryTable) {
+  std::set<std::string> keys;
+  for (const char* key : {"WeaponCard", "ArsenalItemWindow", "ArsenalTempWeaponWindow",
+                          "ArsenalPreviewWindow", "ArsenalWindowV3", "ArsenalWindow", "EquipmentWindow",
+                          "SkinsWindow", "NotEnoughMoneyPopup", "LootInfoWindow"}) {
+    SCOPED_TRACE(key);
+    const Platform::GameObject* prefab = Load(key);
+    ASSERT_NE(prefab, nullptr);
+    for (const auto* text : prefab->GetComponentsInChildren<LocalizedText>(true))
+      keys.insert(text->GetFullKey());
+    for (const auto* binder :
+         prefab->GetComponentsInChildren<Lumora::Binding::TextProL10nInt32ParamBinder>(true))
+      keys.insert(binder->_key);
+    for (const auto* binder :
+         prefab->GetComponentsInChildren<Lumora::Binding::TextProL10nStringParamBinder>(true))
+      keys.insert(binder->_key);
+  }
+  EXPECT_GE(keys.size(), 30u);
+  EXPECT_EQ(keys.count(""), 0u) << "every text names its key";
+  GDI::TestSupport::ExpectEveryKeyInEveryBuiltInTable(keys);
+}
+
+// The not-enough-money popup as shipped: the state of the missing money shows its own title and message,
+// and the shop choice only where the shop sells that money (soft or hard money while online).
+TEST_F(EconomyContentTest, TheNotEnoughMoneyPopupTellsWhatIsMissingAndOffersTheShopOnlyWhereItSells) {
+  const Platform::GameObject* prefab = Load("NotEnoughMoneyPopup");
+  ASSERT_NE(prefab, nullptr);
+  Platform::GameObject* copy = Platform::Instantiate(*prefab, nullptr);
+  auto* popup = copy->GetComponent<UI::NotEnoughMoneyPopup>();
+  ASSERT_NE(popup, nullptr);
+  const auto child = [](const Platform::GameObject& root,
+                        const std::string& name) -> const Platform::GameObject* {
+    for (const Platform::Transform* t : root.transform().Children())
+      if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+  };
+  struct Case {
+    GDI::EResource resource;
+    bool online;
+    const char* state;
+    const char* title;
+    bool shop;
+  };
+  for (const Case c :
+       {Case{GDI::EResource::MoneyHard, true, "NotEnoughHardMoney", "HardTitle", true},
+        Case{GDI::EResource::MoneySoft, true, "NotEnoughSoftMoney", "SoftTitle", true},
+        Case{GDI::EResource::MoneySoft, false, "NotEnoughSoftMoneyBankClosed", "SoftTitle", false},
+        Case{GDI::EResource::MoneyWexel, true, "NotEnoughWexel", "WexelTitle", false},
+        Case{GDI::EResource::PointsQuality, true, "NotEnoughResources", "ResourcesTitle", false}}) {
+    SCOPED_TRACE(c.state);
+    UI::LobbyRoot::Internal::Online = c.online;
+    popup->Open(c.resource, {});
+    const Platform::GameObject* states = child(*copy, "States");
+    ASSERT_NE(states, nullptr);
+    std::vector<std::string> shown;
+    for (const Platform::Transform* t : states->transform().Children())
+      if (t->gameObject()->activeSelf()) shown.push_back(t->gameObject()->name);
+    EXPECT_EQ(shown, std::vector<std::string>{c.state});
+    const Platform::GameObject* title = child(*child(*states, c.state), "Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<LocalizedText>()->Key(), std::string("Lobby/NotEnoughMoney/") + c.title);
+    EXPECT_EQ(child(*copy, "RightButton")->activeSelf(), c.shop);
+    EXPECT_TRUE(child(*copy, "LeftButton")->activeSelf());
+    popup->Close();
+  }
+  UI::LobbyRoot::Internal::Online.reset();
+  Platform::DestroyImmediate(copy);
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 
 #include "core/content_loader.h"
 #include "game/game_view_test_support_test.h"
+#include "gamedata/consumables.h"
+#include "gamedata/localization.h"
 #include "gamedata/loot_section.h"
+#include "gamedata/skins_info.h"
 #include "messaging/config_serializer.h"
 #include "platform/clip_animation.h"
 #include "platform/clock.h"
@@ -33,13 +36,18 @@
 #include "profile/store/player_profile.h"
 #include "profile/store/profile_common.h"
 #include "profile/store/profile_storage_disk.h"
+#include "ui/lobby/economy/arsenal_preview_window.h"
 #include "ui/lobby/economy/arsenal_temp_weapon_window.h"
+#include "ui/lobby/economy/arsenal_window.h"
+#include "ui/lobby/economy/consumable_cards.h"
+#include "ui/lobby/economy/equipment_cards.h"
 #include "ui/lobby/economy/loot_window.h"
 #include "ui/lobby/economy/lootbox_rewards_window.h"
 #include "ui/lobby/economy/purchase_request.h"
 #include "ui/lobby/economy/reward_view_model.h"
 #include "ui/lobby/economy/shop_item_view_model.h"
 #include "ui/lobby/economy/shop_window.h"
+#include "ui/lobby/economy/skins_window.h"
 #include "ui/lobby/shell/choose_popup_view.h"
 #include "ui/lobby/shell/contract_view_model.h"
 #include "ui/lobby/shell/contracts_window.h"
@@ -50,6 +58,7 @@
 #include "ui/lobby/shell/ui_notification_manager.h"
 #include "uikit/binding/collection_binder.h"
 #include "uikit/widgets/custom_scroll_rect.h"
+#include "uikit/widgets/transform_link.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::Testing {
@@ -103,11 +112,21 @@ class EconomyScenario : public GameViewTest {
   }
   void TearDown() override {
     if (lobbyScene != nullptr) _scenes->UnloadScene(*lobbyScene);
+    Lumora::Binding::ABinder::LocalizerFunc = nullptr;
     Platform::SceneAssets::SetLoader(nullptr);
     View::UI::LootReading::Internal::Journal = nullptr;
     Platform::Input::ResetForTests();
     View::UI::PurchaseRequest::Internal::ResetForTests();
     GameViewTest::TearDown();
+  }
+
+  // The localizing binders read the shipped English table, as the game view installs them to.
+  void UseShippedTables() {
+    tables = GDI::LocalizationInfo::CreateBuiltIn();
+    GDI::LocalizationInfo* shipped = tables.get();
+    Lumora::Binding::ABinder::LocalizerFunc = [shipped](const std::string& key) {
+      return shipped->GetString(key);
+    };
   }
 
   // The profile root as the game root makes it; it loads (or writes) the cache file at once.
@@ -238,6 +257,7 @@ class EconomyScenario : public GameViewTest {
   View::UI::ChoosePopupView* buyBoxPopup = nullptr;
   View::UI::ViewModels::LootBoxViewModel* league = nullptr;
   std::vector<std::string> effects;  // the loot screens' "coins", "open-sound", "shake"
+  std::unique_ptr<GDI::LocalizationInfo> tables;
 };
 
 TEST_F(EconomyScenario, ShopPurchasesRunOfflineFromTheTapToTheSavedProfile) {
@@ -573,6 +593,271 @@ TEST_F(EconomyScenario, TheShippedLootSlotBadgeGoesOnceSeenAndTheTaskRowsShowThe
   };
   EXPECT_FALSE(label(*rows[0], "Name").empty());
   EXPECT_EQ(label(*rows[0], "Value"), "0/" + std::to_string(tasks[0].Count)) << "a fresh profile's count";
+}
+
+// The classic arsenal as shipped: its tab buttons show one page at a time; the consumables tab lists the
+// packs with the first selected, buys it through the detail card's button (the cache and the file), and
+// a pack the player cannot pay shows the locked button, whose tap opens the not-enough-money popup.
+TEST_F(EconomyScenario, TheClassicArsenalBuysAConsumablePackFromItsConsumablesTab) {
+  using View::UI::ViewModels::ConsumableViewModel;
+  UseShippedTables();
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  Cache()->ResourcesMut().SetHardMoneyMut(0);
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());
+  Run(Profile::Game::ProfileStorage()->SaveResources(*Cache()));
+  LoadLobby();
+  auto* arsenal = dynamic_cast<View::UI::ArsenalWindow*>(lobby->ArsenalWindow());
+  ASSERT_NE(arsenal, nullptr);
+  arsenal->Open(0);
+  WaitForWindow(arsenal);
+  Frame(FrameSeconds);
+  Platform::GameObject& root = *arsenal->gameObject();
+  const auto pages = [&] {
+    return std::string(ActiveNamed(root, "Weapons") != nullptr ? "W" : "") +
+           (ActiveNamed(root, "Equipments") != nullptr ? "E" : "") +
+           (ActiveNamed(root, "Consumables") != nullptr ? "C" : "");
+  };
+  EXPECT_EQ(pages(), "W");
+  const auto tap = [&](Platform::GameObject& under, const std::string& name) {
+    Platform::GameObject* button = ActiveNamed(under, name);
+    ASSERT_NE(button, nullptr) << name;
+    button->GetComponent<Platform::Button>()->Press();
+    for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  };
+  tap(root, "EquipmentTabButton");
+  EXPECT_EQ(pages(), "E");
+  EXPECT_NE(ActiveNamed(*ActiveNamed(root, "EquipmentTabButton"), "Selected"), nullptr);
+  tap(root, "ConsumablesTabButton");
+  ASSERT_EQ(pages(), "C");
+  EXPECT_EQ(ActiveNamed(*ActiveNamed(root, "EquipmentTabButton"), "Selected"), nullptr);
+
+  View::UI::ArsenalWindow_ConsumablesTab& tab = *arsenal->_consumableContent.Get();
+  ASSERT_GE(tab.ShownConsumables().size(), 2u);
+  const GDI::EntityType first = tab.ShownConsumables()[0];
+  ConsumableViewModel& detail = *tab._viewModel.Get();
+  EXPECT_EQ(detail.ConsumablePack(), first);
+  std::vector<ConsumableViewModel*> cards;
+  for (ConsumableViewModel* card :
+       tab._consumablesScrollRect->content()->gameObject()->GetComponentsInChildren<ConsumableViewModel>(
+           false))
+    cards.push_back(card);
+  ASSERT_EQ(cards.size(), tab.ShownConsumables().size());
+  EXPECT_NE(ActiveNamed(*cards[0]->gameObject(), "Selected"), nullptr) << "the selected card is marked";
+  EXPECT_EQ(ActiveNamed(*cards[1]->gameObject(), "Selected"), nullptr);
+
+  const std::uint16_t medkits = Cache()->Resources().ConsumableMedKit();
+  const std::uint32_t soft = Cache()->Resources().SoftMoney();
+  const auto* pack = first.TypedInfo<GDI::Perks::Consumables::ConsumablePackInfo>();
+  ASSERT_NE(pack, nullptr);
+  ASSERT_EQ(pack->Price.Curr(), GDI::ECurrency::MoneySoft);
+  Platform::GameObject& detailCard = *detail.gameObject();
+  EXPECT_EQ(ActiveNamed(detailCard, "BuyConsumableLockedButton"), nullptr);
+  tap(detailCard, "BuyConsumableButton");
+  for (int i = 0; i < 20 && Cache()->Resources().ConsumableMedKit() == medkits; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(Cache()->Resources().ConsumableMedKit(), medkits + pack->Count);
+  EXPECT_EQ(Stored().Resources().ConsumableMedKit(), medkits + pack->Count);
+  EXPECT_EQ(Stored().Resources().SoftMoney(), soft - pack->Price.Amount);
+
+  // The pack priced in hard money, which the player has none of.
+  ConsumableViewModel* hardPack = nullptr;
+  for (ConsumableViewModel* card :
+       tab._consumablesScrollRect->content()->gameObject()->GetComponentsInChildren<ConsumableViewModel>(
+           false)) {
+    const auto* info = card->ConsumablePack().TypedInfo<GDI::Perks::Consumables::ConsumablePackInfo>();
+    if (hardPack == nullptr && info != nullptr && info->Price.Curr() == GDI::ECurrency::MoneyHard)
+      hardPack = card;
+  }
+  ASSERT_NE(hardPack, nullptr);
+  tap(*hardPack->gameObject(), "SelectConsumableButton");
+  EXPECT_EQ(detail.ConsumablePack(), hardPack->ConsumablePack());
+  EXPECT_EQ(ActiveNamed(detailCard, "BuyConsumableButton"), nullptr);
+  EXPECT_NE(ActiveNamed(*hardPack->gameObject(), "BuyConsumableLockedButton"), nullptr)
+      << "the card likewise";
+  Platform::GameObject* locked = ActiveNamed(detailCard, "BuyConsumableLockedButton");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_NE(ActiveNamed(*locked, "Price"), nullptr) << "locked by its price";
+  EXPECT_EQ(ActiveNamed(*locked, "Count"), nullptr);
+  ASSERT_FALSE(lobby->_notEnoughMoneyPopup->gameObject()->activeSelf());
+  tap(detailCard, "BuyConsumableLockedButton");
+  EXPECT_TRUE(lobby->_notEnoughMoneyPopup->gameObject()->activeSelf());
+}
+
+// The classic arsenal's detail cards offer what the state allows: the equipped weapon its upgrade and
+// the equipped mark, never a buy; a weapon locked by level its locked button with the level; an armour
+// piece at its last level no upgrade but the maximum's lock, in the arsenal and in the equipment window.
+// The detail's look button opens the preview window on the weapon, whose back button returns.
+TEST_F(EconomyScenario, TheClassicArsenalCardsOfferOnlyWhatTheirStateAllows) {
+  using View::UI::ViewModels::EquipmentViewModel;
+  using View::UI::ViewModels::WeaponViewModel;
+  UseShippedTables();
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  constexpr GDI::EntityType LightVest{0x3001};  // five rows
+  Cache()->ArsenalMut().Wear(LightVest) = 4;    // the tier table's last row
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());
+  Run(Profile::Game::ProfileStorage()->SaveArsenal(*Cache()));
+  LoadLobby();
+  auto* arsenal = dynamic_cast<View::UI::ArsenalWindow*>(lobby->ArsenalWindow());
+  ASSERT_NE(arsenal, nullptr);
+  arsenal->Open(0);
+  WaitForWindow(arsenal);
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  View::UI::ArsenalWindow_WeaponTab& weapons = *arsenal->_windowWeaponContent.Get();
+  Platform::GameObject& detail = *weapons._viewModel->gameObject();
+  ASSERT_TRUE(weapons._viewModel->IsCurrentItemEquipped()) << "opened on the equipped weapon";
+  EXPECT_EQ(ActiveNamed(detail, "BuyWeaponButton"), nullptr);
+  EXPECT_EQ(ActiveNamed(detail, "EquipWeaponButton"), nullptr);
+  EXPECT_NE(ActiveNamed(detail, "Equipped"), nullptr);
+  EXPECT_NE(ActiveNamed(detail, "UpgradeWeaponButton"), nullptr);
+
+  // A weapon the player's level does not reach yet.
+  WeaponViewModel* locked = nullptr;
+  for (WeaponViewModel* card :
+       weapons._weaponsScrollRect->content()->gameObject()->GetComponentsInChildren<WeaponViewModel>(false))
+    if (locked == nullptr && !card->IsBought() && card->LevelLocked()) locked = card;
+  ASSERT_NE(locked, nullptr);
+  const GDI::EntityType lockedType = locked->Type();
+  const std::int32_t lockedLevel = locked->AccessLock();
+  ActiveNamed(*locked->gameObject(), "SelectWeaponButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  ASSERT_EQ(weapons._viewModel->Type(), lockedType);
+  EXPECT_EQ(ActiveNamed(detail, "BuyWeaponButton"), nullptr);
+  EXPECT_EQ(ActiveNamed(detail, "EquipSlot"), nullptr);
+  Platform::GameObject* lockedButton = ActiveNamed(detail, "BuyWeaponLockedButton");
+  ASSERT_NE(lockedButton, nullptr);
+  ASSERT_NE(ActiveNamed(*lockedButton, "Level"), nullptr);
+  EXPECT_EQ(ActiveNamed(*lockedButton, "Level")->GetComponent<Platform::TextLabel>()->text(),
+            "Needs level " + std::to_string(lockedLevel));
+
+  // The look button: the preview window on that weapon, and back to the arsenal.
+  ActiveNamed(detail, "PreviewButton")->GetComponent<Platform::Button>()->Press();
+  auto* preview = dynamic_cast<View::UI::ArsenalPreviewWindow*>(lobby->_arsenalPreviewWindow.Get());
+  ASSERT_NE(preview, nullptr);
+  WaitForWindow(preview);
+  for (int i = 0; i < 5; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(preview->_viewModel->Type(), lockedType);
+  EXPECT_FALSE(preview->IsBuffInfo());
+  EXPECT_EQ(ActiveNamed(*preview->gameObject(), "PerkInfo"), nullptr);
+  ActiveNamed(*preview->gameObject(), "BackButton")->GetComponent<Platform::Button>()->Press();
+  WaitForWindow(arsenal);
+
+  // The armour piece at its last row, in the arsenal's armour tab and in the equipment window.
+  const auto maxedCard = [&](Platform::GameObject& under) -> Platform::GameObject* {
+    for (EquipmentViewModel* card : under.GetComponentsInChildren<EquipmentViewModel>(false))
+      if (card->Equipment() == LightVest) return card->gameObject();
+    return nullptr;
+  };
+  ActiveNamed(*arsenal->gameObject(), "EquipmentTabButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  View::UI::ArsenalWindow_EquipmentTab& armour = *arsenal->_equipmentContent.Get();
+  Platform::GameObject* vest = maxedCard(*armour._equipmentScrollRect->content()->gameObject());
+  ASSERT_NE(vest, nullptr);
+  ActiveNamed(*vest, "SelectEquipmentButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  ASSERT_EQ(armour._viewModel->Equipment(), LightVest);
+  ASSERT_TRUE(armour._viewModel->IsArmorMaxLevel());
+  const auto offersNoUpgrade = [](Platform::GameObject& card) {
+    EXPECT_EQ(ActiveNamed(card, "BuyUpgradeButton"), nullptr);
+    Platform::GameObject* maxed = ActiveNamed(card, "BuyUpgradeLockedButton");
+    ASSERT_NE(maxed, nullptr);
+    EXPECT_NE(ActiveNamed(*maxed, "Maxed"), nullptr);
+  };
+  offersNoUpgrade(*armour._viewModel->gameObject());
+  lobby->OpenWindow(lobby->EquipmentWindow());
+  WaitForWindow(lobby->EquipmentWindow());
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  Platform::GameObject* listed = maxedCard(*lobby->EquipmentWindow()->gameObject());
+  ASSERT_NE(listed, nullptr);
+  offersNoUpgrade(*listed);
+}
+
+// The skins window reaches every category through its buttons, each listing that category's skins and
+// taking the lobby camera to the category's place; an opening asks for its category, and a window shown again
+// from the history keeps the one it showed. A bought skin with variants offers the variants, an unbought one
+// with a card price the card purchase.
+TEST_F(EconomyScenario, TheSkinsWindowReachesEveryCategoryAndKeepsItsCategoryFromTheHistory) {
+  UseShippedTables();
+  StartProfileRoot();
+  ASSERT_NE(Cache(), nullptr);
+  constexpr GDI::EntityType DesertScout{0xD001};  // a body skin with two variants
+  Cache()->CharactersMut().BuySkin(DesertScout);
+  Cache()->CharactersMut().TryEquipSkin(DesertScout);
+  PlayerProfile::Internal::ClearProfile(*Profile::Game::LocalHostProfile());
+  Run(Profile::Game::ProfileStorage()->SaveCharacters(*Cache()));
+  LoadLobby();
+  auto* skins = dynamic_cast<View::UI::SkinsWindow*>(lobby->SkinsWindow());
+  ASSERT_NE(skins, nullptr);
+  Platform::GameObject& root = *skins->gameObject();
+  lobby->OpenWindow(skins, std::int32_t{1});
+  WaitForWindow(skins);
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(skins->SkinCategory(), 1) << "the category the opening asked for";
+  EXPECT_NE(ActiveNamed(*ActiveNamed(root, "HeadsButton"), "Selected"), nullptr);
+
+  const GDI::SkinsGDInfoSection& section = *Common::Engine::Game::Info()->Skins();
+  const char* buttons[] = {"BodyButton",    "HeadsButton",  "HatsButton",
+                           "GlassesButton", "GlovesButton", "WeaponButton"};
+  for (std::int32_t category = 0; category < 6; ++category) {
+    SCOPED_TRACE(buttons[category]);
+    ActiveNamed(root, buttons[category])->GetComponent<Platform::Button>()->Press();
+    for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+    EXPECT_EQ(skins->SkinCategory(), category);
+    EXPECT_EQ(skins->Skins(), section.GetBaseSkinsByCategory(static_cast<GDI::ESkinCategory>(category)));
+    // The lobby camera goes to the category's place in the scene.
+    Platform::Transform* place =
+        lobby->GetCameraTransformState(View::UI::SkinsWindow::CameraStateOf(category));
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(lobby->_lobbyCamera->_origin.Get(), place);
+    std::size_t listed = 0;
+    for (auto* button : skins->_skinsScrollRect->content()
+                            ->gameObject()
+                            ->GetComponentsInChildren<View::UI::SkinScrollButton>(false)) {
+      EXPECT_EQ(button->Skin().SubCategory(), category);
+      ++listed;
+    }
+    EXPECT_EQ(listed, skins->Skins().size());
+  }
+
+  // Body: the equipped, bought skin has variants; the toggle lists its family and back.
+  ActiveNamed(root, "BodyButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  ASSERT_EQ(skins->SelectedSkin(), DesertScout);
+  EXPECT_EQ(ActiveNamed(root, "Cards"), nullptr) << "a bought skin offers no card purchase";
+  ASSERT_NE(ActiveNamed(root, "VariantsButton"), nullptr);
+  ActiveNamed(root, "VariantsButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  EXPECT_TRUE(skins->IsSelectedSubVariantMod());
+  EXPECT_EQ(skins->Skins(), section.GetAllSkinsByType(DesertScout));
+  EXPECT_EQ(skins->Skins().size(), 3u);
+  ActiveNamed(root, "VariantsButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  EXPECT_FALSE(skins->IsSelectedSubVariantMod());
+
+  // The next body skin is not bought: its card purchase is offered.
+  for (int i = 0; i < 20 && skins->UpdatingCharacter(); ++i) Frame(FrameSeconds);
+  ActiveNamed(root, "SkinRightButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  ASSERT_FALSE(skins->IsBought());
+  ASSERT_TRUE(skins->CanBeBuyByCards());
+  EXPECT_NE(ActiveNamed(root, "BuySkinByCardsButton"), nullptr);
+
+  // The gloves, then the shop over the window: back from it the gloves are still shown.
+  ActiveNamed(root, "GlovesButton")->GetComponent<Platform::Button>()->Press();
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  OpenShopAt(EShopGroup::Soft);
+  ActiveNamed(*shop->gameObject(), "BackButton")->GetComponent<Platform::Button>()->Press();
+  WaitForWindow(skins);
+  for (int i = 0; i < 3; ++i) Frame(FrameSeconds);
+  EXPECT_EQ(skins->SkinCategory(), 4);
+  EXPECT_NE(ActiveNamed(*ActiveNamed(root, "GlovesButton"), "Selected"), nullptr);
+
+  // Opened anew without a category: the body.
+  ActiveNamed(root, "BackButton")->GetComponent<Platform::Button>()->Press();
+  WaitForWindow(lobby->DesktopWindow());
+  lobby->OpenWindow(skins);
+  WaitForWindow(skins);
+  EXPECT_EQ(skins->SkinCategory(), 0);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ class LootTest : public EconomyTest {
   using RewardType = GDI::Loot::RewardType;
   // Content boxes: an ImmediatelyOpen box of one soft-money item (Pve), a Timer box of a match (one hour),
   // and a shop box (Pay, one soft-money item).
-  static constexpr GDI::EntityType SingleSoftBox{0xB600};
-  static constexpr GDI::EntityType MatchTimerBox{0xB100};
+  static constexpr GDI::EntityType SingleSoftBox{0xB601};
+  static constexpr GDI::EntityType MatchTimerBox{0xB103};
   static constexpr GDI::EntityType ShopSoftBox{0xB720};
   static constexpr float OpenClipLength = 1.0f;
   static constexpr float TapAt = 0.3f;

@@ -299,8 +299,10 @@ void LootBoxViewModel::AccelerateLootBox(Price price) {
                              return;
                            }
                            LogRefusal("AccelerateLootBox", status);
+                           PurchaseRequest::TellRefusal(status);
                            if (card != nullptr) card->RebindWindow();
-                         }});
+                         },
+                         false});
 }
 
 void LootBoxViewModel::Describe(Platform::ClassBuilder<LootBoxViewModel>& c) {

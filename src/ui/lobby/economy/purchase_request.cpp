@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/audio_library.h"
+#include "core/common_game.h"
 #include "platform/log_output.h"
 #include "profile/server/profile_api.h"
 #include "profile/store/player_profile.h"
@@ -74,6 +75,7 @@ Platform::Task<void> PurchaseRequest::AwaitReply(Platform::ObjectRef<Platform::C
     Platform::LogOutput::Log(
         Platform::LogType::Log,
         who + ": status " + Lumora::AsyncApi::Core::ToString(status) + ", nothing changed");
+    if (effects.TellRefusal) TellRefusal(status);
   } else if (effects.OnOk) {
     effects.OnOk();
   }
@@ -99,6 +101,10 @@ bool PurchaseRequest::CanPayForSkin(const GDI::Loot::Price& price, GDI::EntityTy
   if (profile == nullptr) return false;
   return Guarded(screen,
                  [&] { return profile->Resources().CanPayPrice(price, skin, profile->Characters()); });
+}
+
+void PurchaseRequest::TellRefusal(EMessageStatus status) {
+  if (Common::Engine::Game::IsAlive()) Common::Engine::Game::LogError(status);
 }
 
 void PurchaseRequest::ReportPurchase(std::string_view purchaseId, const GDI::Loot::Price& price,

@@ -13,9 +13,11 @@
 //    subscription by message id is involved (a lost reply there would keep the id taken for good).
 // 5. The server's syncs reach the cache before the status; the effects see the new profile.
 // 6. OnOk runs only for Ok: the sound (PlaySound), the purchase report (ReportPurchase), closing or
-//    advancing. Any other status is logged and changes nothing: the widgets keep showing the cache.
-//    Always runs after OnOk whatever the status (a window's rebind), and after a reply that failed with
-//    an exception too (as ServerFail); neither runs once the owner is gone.
+//    advancing. Any other status is logged, told to the player (the game's notification of that status,
+//    TellRefusal) and changes nothing: the widgets keep showing the cache. A screen that tells the
+//    player in its own way turns the notification off. Always runs after OnOk whatever the status (a
+//    window's rebind), and after a reply that failed with an exception too (as ServerFail); neither runs
+//    once the owner is gone.
 #pragma once
 
 #include <functional>
@@ -49,10 +51,12 @@ class PurchaseRequest {
   using ReceivedItems = Integrations::PulsegridDataModel::List<Received>;
 
   struct Effects {
-    Effects(std::function<void()> onOk = {}, std::function<void(EMessageStatus)> always = {})
-        : OnOk(std::move(onOk)), Always(std::move(always)) {}
+    Effects(std::function<void()> onOk = {}, std::function<void(EMessageStatus)> always = {},
+            bool tellRefusal = true)
+        : OnOk(std::move(onOk)), Always(std::move(always)), TellRefusal(tellRefusal) {}
     std::function<void()> OnOk;                  // status Ok only
     std::function<void(EMessageStatus)> Always;  // after OnOk, whatever the status
+    bool TellRefusal = true;                     // a status other than Ok is told to the player
   };
 
   // Sends the request through the current profile API and starts reading its reply; false (logged)
@@ -65,6 +69,10 @@ class PurchaseRequest {
   // Weapon cards count the weapon's own cards and the maxed weapons of its tier.
   static bool CanPayForWeapon(const GDI::Loot::Price& price, GDI::EntityType weapon, std::string_view screen);
   static bool CanPayForSkin(const GDI::Loot::Price& price, GDI::EntityType skin, std::string_view screen);
+
+  // Tells the player that the server refused a request: the game's notification with the status's text
+  // ("Common/Dict/{status}"); nothing without a live game root.
+  static void TellRefusal(EMessageStatus status);
 
   // The in-game purchase event of a lobby purchase (no battle key).
   static void ReportPurchase(std::string_view purchaseId, const GDI::Loot::Price& price, ReceivedItems items);

@@ -257,7 +257,7 @@ TEST_F(Shop, AnOfferRowSetsUpItsCardOrLogsWhatIsMissing) {
   EXPECT_EQ(Logged("the row has no shop card"), 1u);
   auto* other = Make("PlainBoxRow", lobbyRoot)->AddComponent<OfferCard>();
   View::UI::SetupOfferRow(
-      *other->gameObject(), GDI::EntityType::FromUid(0xB100), [&] { ++clicks; }, [] {});
+      *other->gameObject(), GDI::EntityType::FromUid(0xB103), [&] { ++clicks; }, [] {});
   EXPECT_EQ(Logged("the box has no shop info"), 1u);
   EXPECT_EQ(other->Info(), nullptr);
   EXPECT_EQ(clicks, 1);

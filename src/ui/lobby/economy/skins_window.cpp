@@ -131,6 +131,7 @@ bool SkinScrollButton::IsNone() const {
 }
 
 std::string SkinScrollButton::Name() const {
+  if (_skin.Info == nullptr) return {};  // a list widget binds once before its set-up gives it a skin
   IItemViews* views = GameView::ItemViews();
   GDI::LocalizationInfo* tables = views != nullptr ? views->Localization() : nullptr;
   const std::string key = _skin.Skin.LocalizeNameKey();
@@ -480,13 +481,24 @@ void SkinsWindow::SelectSkinSubcategory(std::int32_t subcategory) {
                          : GDI::EntityTypes::GetSkinType(static_cast<ESkinCategory>(subcategory), 0);
   Select(GDI::SkinsGDInfoSection::GetBaseSkin(equipped));
   _isSubVariantMod = false;
+  ShowCategory();
+  WindowRebindAll();
+}
+
+void SkinsWindow::ShowCategory() {
   if (Hero3DModel* hero = Hero())
-    hero->SetAnimatorSetGlovesState(subcategory == static_cast<std::int32_t>(ESkinCategory::Gloves) ||
-                                    subcategory == static_cast<std::int32_t>(ESkinCategory::Weapon));
-  const Lobby::ECameraState state = CameraStateOf(subcategory);
+    hero->SetAnimatorSetGlovesState(_skinCategory == static_cast<std::int32_t>(ESkinCategory::Gloves) ||
+                                    _skinCategory == static_cast<std::int32_t>(ESkinCategory::Weapon));
+  const Lobby::ECameraState state = CameraStateOf(_skinCategory);
   SetupLookAround(state);
   if (Lobby* lobby = LobbyManager()) lobby->SetCameraState(state);
-  WindowRebindAll();
+}
+
+std::int32_t SkinsWindow::CategoryOf(const std::any& data) {
+  std::int32_t category = static_cast<std::int32_t>(ESkinCategory::Body);
+  if (const auto* number = std::any_cast<std::int32_t>(&data)) category = *number;
+  if (const auto* named = std::any_cast<ESkinCategory>(&data)) category = static_cast<std::int32_t>(*named);
+  return category >= 0 && category < Categories ? category : static_cast<std::int32_t>(ESkinCategory::Body);
 }
 
 void SkinsWindow::OnSelectSkin(GDI::EntityType skin) {
@@ -664,7 +676,11 @@ void SkinsWindow::Show(bool fromHistory) {
   ++_showing;
   if (Platform::Camera* camera = Progression::MainCamera(*gameObject()))
     camera->cullingMask |= Progression::CharactersLayerBit;
-  SelectSkinSubcategory(static_cast<std::int32_t>(ESkinCategory::Body));
+  if (fromHistory) {
+    ShowCategory();  // back from a window opened over this one: the category and the skin it showed
+  } else {
+    SelectSkinSubcategory(CategoryOf(HistoryData()));
+  }
   SimpleOpenUIWindow::Show(fromHistory);
   MakeBindReadyAndRebindAll();
 }
@@ -713,7 +729,7 @@ void SkinsWindow::Describe(Platform::ClassBuilder<SkinsWindow>& c) {
       .Property("LockedBy", &S::LockedBy, bindable)
       .Property("SkinsLeftArrowActive", &S::SkinsLeftArrowActive, bindable)
       .Property("SkinsRightArrowActive", &S::SkinsRightArrowActive, bindable)
-      .Property("FilterBoughtFirst", &S::FilterBoughtFirst, bindable)
+      .Property("FilterBoughtFirst", &S::FilterBoughtFirst, &S::SetFilterBoughtFirst, bindable)
       .Property("SkinsCollection", &S::SkinsCollection, bindable)
       .Method("SetFilterBoughtFirst", &S::SetFilterBoughtFirst, callable)
       .Method("SelectSkinSubcategory", &S::SelectSkinSubcategory, callable)

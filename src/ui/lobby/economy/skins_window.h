@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -186,6 +187,9 @@ class SkinsWindow final : public Lumora::UI::SimpleOpenUIWindow {
 
   // The lobby camera position of a category (Default for any other value).
   static Lobby::ECameraState CameraStateOf(std::int32_t category);
+  // The category an opening asks for in its history data (an int or an ESkinCategory); Body without one
+  // or for a value outside the six.
+  static std::int32_t CategoryOf(const std::any& data);
 
   void Show(bool fromHistory) override;
   void Hide(bool toHistory) override;
@@ -200,6 +204,8 @@ class SkinsWindow final : public Lumora::UI::SimpleOpenUIWindow {
   void Select(GDI::EntityType skin);
   void SelectAt(std::int32_t index);
   std::int32_t SelectedIndex() const;
+  // The hero's gloves state, the look-around and the lobby camera for the shown category.
+  void ShowCategory();
   void SetupLookAround(Lobby::ECameraState state);
   Platform::Task<void> ReenableLookAround(std::uint64_t generation);
   Platform::Task<void> UpdateSelected();

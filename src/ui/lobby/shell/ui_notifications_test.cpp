@@ -241,7 +241,7 @@ TEST_F(BadgeSetsTest, ATimerBoxWhoseTimeRanOutIsReadyToOpen) {
   auto& loot = profile->LootMut();
   const std::int64_t now = Profile::Store::ProfileTime::SecondsFromRef(Profile::Store::ProfileTime::UtcNow());
   Profile::Store::LootStore::BoxStore ready;
-  ready.Type = EntityType(45312);
+  ready.Type = EntityType(45315);
   ready.SetTargetTimeDelta(static_cast<std::uint32_t>(now - 60));
   Profile::Store::LootStore::BoxStore counting = ready;
   counting.SetTargetTimeDelta(static_cast<std::uint32_t>(now + 3600));
@@ -292,7 +292,7 @@ class BadgeLobbyTest : public LobbyShellTest {
     const std::int64_t now =
         Profile::Store::ProfileTime::SecondsFromRef(Profile::Store::ProfileTime::UtcNow());
     Profile::Store::LootStore::BoxStore ready;
-    ready.Type = EntityType(45312);
+    ready.Type = EntityType(45315);
     ready.SetTargetTimeDelta(static_cast<std::uint32_t>(now - 60));
     profile->LootMut().SetTimerBox(0, ready);
     scene = &_scenes->LoadSceneFromJson("1.MainMenu", LobbySceneText(), Platform::LoadSceneMode::Additive);

@@ -434,6 +434,9 @@ std::int32_t PlayerController::GetPawnCoverType() const {
 bool PlayerController::BuildNetInput(Battle::Api::NetInputData& out) {
   out = Battle::Api::NetInputData();
   out.PlayerRoomId = PlayerData().Id;
+  // Also on the keep-alive without a pawn view: the host echoes every input, and an echo of time 0 would
+  // measure the time since start-up as the round trip.
+  out.RealTimeOfInput = static_cast<float>(Platform::Clock::Default().RealtimeSinceStartup());
   const Platform::Entity pawn = Pawn();
   if (pawn.IsNull() || MobView::FindMobView(pawn, MobView::ESearchType::Enabled) == nullptr) return false;
   InputData input;
@@ -445,7 +448,6 @@ bool PlayerController::BuildNetInput(Battle::Api::NetInputData& out) {
   input.SetServerMakeShoot(false);
   out.FireDirection = fireDirection;
   out.ClientTime = GameWorldView::LocalGame().PlayTimeSynced();
-  out.RealTimeOfInput = static_cast<float>(Platform::Clock::Default().RealtimeSinceStartup());
   out.InputTick = mob.InputTick();
   out.FlagSet1 = input.FlagSet1();
   out.FlagSet2.Value = input.FlagSet2();

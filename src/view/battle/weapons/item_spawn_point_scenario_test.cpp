@@ -15,7 +15,10 @@
 #include "battle/world/buff_records.h"
 #include "battle/world/entities_world.h"
 #include "battle/world/mob_data.h"
+#include "battle/world/object_pools.h"
+#include "core/common_game.h"
 #include "core/content_loader.h"
+#include "core/game_settings.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "view/battle/player/player_controller.h"
@@ -233,6 +236,40 @@ TEST_F(ItemSpawnPointScenarioTest, TheClientSceneOffersPickupsAndThePawnTakesAMe
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(point->Offered(), ItemSpawnPoint::TypeOf(ItemSpawnPoint::ESpawnWhat::MedKit));
   }
+}
+
+// The client scene of every map carries the scene-detail manager: its groups follow the player's
+// scene-detail setting, shown only while every bit of their kind is set.
+class SceneDetailScenarioTest : public ItemSpawnPointScenarioTest {
+ protected:
+  void BeforeGameRootBoots() override {
+    ItemSpawnPointScenarioTest::BeforeGameRootBoots();
+    Common::Engine::InstallSettingsFactory();  // as main does
+  }
+};
+
+TEST_F(SceneDetailScenarioTest, TheClientSceneSwitchesItsDetailGroupsWithTheSetting) {
+  GameWorldView* view = ReadyTargetRange();
+  ASSERT_NE(view, nullptr) << Journal();
+  Battle::SceneDetalizationManager* manager = nullptr;
+  for (Platform::Scene* scene : Platform::SceneManager::Main().LiveScenes()) {
+    if (scene->name() != "Map_Cuba.Client") continue;
+    for (Platform::GameObject* root : scene->GetRootGameObjects())
+      if (auto* found = root->GetComponent<Battle::SceneDetalizationManager>()) manager = found;
+  }
+  ASSERT_NE(manager, nullptr) << "the map's client scene carries the manager";
+  ASSERT_EQ(manager->_pairs.size(), 6u);
+  Common::Engine::GameSettings* settings = Common::Engine::Game::Settings();
+  ASSERT_NE(settings, nullptr);
+  using D = Common::Engine::ESceneDetails;
+  settings->SceneDetails.Set(static_cast<D>(static_cast<int>(D::Cars) | static_cast<int>(D::Props)));
+  for (const auto& pair : manager->_pairs) {
+    ASSERT_NE(pair.Object.Get(), nullptr) << "every pair names an object of the scene";
+    const bool shown = pair.Type == D::Cars || pair.Type == D::Props;
+    EXPECT_EQ(pair.Object->activeSelf(), shown) << pair.Object->name;
+  }
+  settings->SceneDetails.Set(static_cast<D>(0));
+  for (const auto& pair : manager->_pairs) EXPECT_FALSE(pair.Object->activeSelf()) << pair.Object->name;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "battle/host/battle_client_distributor.h"
 #include "battle/host/bot_match_support_test.h"
+#include "battle/host/client_update_system.h"
 #include "battle/host/session_sync_system.h"
 #include "battle/modes/game_mode_test_support_test.h"
 #include "battle/modes/spawn_stand_in_test.h"
@@ -21,6 +22,7 @@
 #include "platform/frame_loop.h"
 #include "view/battle/characters/mob_view.h"
 #include "view/battle/player/player_controller.h"
+#include "view/battle/weapons/target_view.h"
 #include "view/battle/world/game_world_view.h"
 #include "view/battle/world/offline_battle_test_support_test.h"
 #include "view/battle/world/view_catalog_test_support_test.h"
@@ -135,6 +137,57 @@ TEST_F(OfflineBattleScenarioTest, AnUnfinishedTutorialIsATrainingLeaveWithoutRew
   const auto leave = GameWorldView::BuildLeaveResults(game, player, true);
   EXPECT_EQ(leave.Kills, 0) << "a leaver's counters are not reported";
   EXPECT_TRUE(leave.Reward.IsOfflineMatch);
+}
+
+// The events' target range on Cuba: the host spawns its boards and syncs them; the client copy of the
+// session makes one target of its own and one board view per synced target, each on its shoot point. The
+// input the client sends each frame comes back through the host's echo, so the measured round trip is the
+// loopbacks' frames, never 0 and never the time since start-up.
+TEST_F(OfflineBattleScenarioTest, TheTargetRangeShowsTheHostsBoardsAndMeasuresTheInputRoundTrip) {
+  GameWorldView* view = ReadyBattle({.match = GDI::EntityType(0xC102), .durationSeconds = 240});
+  ASSERT_NE(view, nullptr) << Journal();
+  ASSERT_EQ(GameWorldView::LocalGame().Mode(), GDI::EGameMode::PveShootTargets);
+  Platform::EntityManager* client = EntitiesWorld::GetEntityManager(0);
+  ASSERT_NE(client, nullptr);
+  const Platform::Entity session = EntitiesWorld::GetGameSessionEntity(0);
+  const auto range = [&] {
+    return client->GetComponentData<Battle::GameModes::PveShootTargetsGameModeData>(session);
+  };
+  ASSERT_TRUE(client->HasComponent<Battle::GameModes::PveShootTargetsGameModeData>(session));
+  // Every target the client holds has its board (a board comes some frames after its target).
+  const auto allShown = [&] {
+    const auto targets = range().Targets;
+    if (targets.Count() == 0) return false;
+    for (const Platform::Entity target : targets)
+      if (Entities::TargetView::FindView(target) == nullptr) return false;
+    return true;
+  };
+  for (int i = 0; i < 15 * 30 && !allShown(); ++i) Frame();
+  const auto targets = range().Targets;
+  ASSERT_GT(targets.Count(), 0) << "the client made the targets the host synced\n" << Journal();
+  const std::uint16_t host = GameWorldView::LocalGame().ServerSessionId();
+  Platform::EntityManager* server = EntitiesWorld::GetEntityManager(host);
+  ASSERT_NE(server, nullptr);
+  const auto hosted = server->GetComponentData<Battle::GameModes::PveShootTargetsGameModeData>(
+      EntitiesWorld::GetGameSessionEntity(host));
+  EXPECT_EQ(targets.Count(), hosted.Targets.Count()) << "one client target per hosted one";
+  EXPECT_TRUE(allShown()) << Journal();
+  for (const Platform::Entity target : targets) {
+    const Entities::TargetView* board = Entities::TargetView::FindView(target);
+    ASSERT_NE(board, nullptr) << "each target has its board";
+    const auto data = client->GetComponentData<Battle::Entities::TargetData>(target);
+    const Battle::ShootPoint* point = Battle::Map::Current()->GetShootPointComponent(data.Point);
+    ASSERT_NE(point, nullptr);
+    if (!data.IsMovable()) {
+      EXPECT_LT(glm::distance(board->transform()->position(), point->ShootPosition()), 0.01f);
+    }
+  }
+
+  // A loopback delivers a frame after the send, each way: two to a few frames of 1/15 s, less one frame.
+  for (int i = 0; i < 30; ++i) Frame();
+  const float latency = view->LocalSessionSystem()->NetLatency();
+  EXPECT_GE(latency, 1.0f / 15 - 1e-4f);
+  EXPECT_LE(latency, 4.0f / 15 + 1e-4f);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "core/content_loader.h"
 #include "core/ecs_test_support_test.h"
 #include "core/state_manager.h"
+#include "gamedata/map_info.h"
+#include "gamedata/match_info.h"
 #include "network/network_systems.h"
 #include "platform/frame_loop.h"
 #include "view/battle/world/game_world_view.h"
@@ -57,11 +59,14 @@ class OfflineBattleTest : public ViewTest {
     _registry.reset();
   }
   // What the state manager's battle load does, with the offline host and a match the match maker stored.
-  GameWorldView* StartOfflineBattle() {
-    const Battle::Testing::BotMatchPlan plan{.durationSeconds = 120};
+  GameWorldView* StartOfflineBattle() { return StartOfflineBattle({.durationSeconds = 120}); }
+  GameWorldView* StartOfflineBattle(const Battle::Testing::BotMatchPlan& plan) {
     storage.SetMatchData(Battle::Testing::BotMatchRecord(plan));
     StateManager::WorldStateEnterData data;
-    data.MapName = "Map_Cuba";
+    // The scene of the match's map, as the match maker's answer names it.
+    const auto* match = dynamic_cast<const GDI::Matches::MatchInfo*>(plan.match.Info());
+    const auto* map = match != nullptr ? dynamic_cast<const GDI::MapInfo*>(match->MapId().Info()) : nullptr;
+    data.MapName = map != nullptr && !map->MapScene().empty() ? map->MapScene() : "Map_Cuba";
     data.StartData.Host = std::string(StateManager::OfflineHostName);
     data.StartData.SessionId = plan.matchSession;
     data.StartData.Uid = plan.uids.front();
@@ -75,8 +80,9 @@ class OfflineBattleTest : public ViewTest {
   }
   void Frame() { Platform::FrameLoop::Main().StepFrame(1.0 / 15); }
   // Started and pumped until the local player is set up (at most a minute of frames).
-  GameWorldView* ReadyBattle() {
-    GameWorldView* view = StartOfflineBattle();
+  GameWorldView* ReadyBattle() { return ReadyBattle({.durationSeconds = 120}); }
+  GameWorldView* ReadyBattle(const Battle::Testing::BotMatchPlan& plan) {
+    GameWorldView* view = StartOfflineBattle(plan);
     if (view == nullptr) return nullptr;
     Platform::ObjectRef<GameWorldView> alive = view;
     for (int i = 0; i < 15 * 60 && alive.IsAlive() && !view->IsReadyForPlay; ++i) Frame();

@@ -15,6 +15,7 @@
 #include "view/battle/player/player_controller.h"
 #include "view/battle/weapons/hit_presentation.h"
 #include "view/battle/weapons/shoot_entity_view.h"
+#include "view/battle/weapons/target_view.h"
 #include "view/battle/world/item_views.h"
 
 namespace Korvane::View {
@@ -107,6 +108,40 @@ void GMView_SpawnMobView::OnUpdateProfiled() {
       (void)Detached(SpawnMobViewAsync(*spawn), "GMView_SpawnMobView");
     }
   }
+  _targetEvents.Take(GetEntityQuery<Battle::GameModes::TargetSpawnEvent>());
+  for (const Platform::Entity e : _targetEvents) {
+    if (const auto* spawn = manager.GetComponentPtr<Battle::GameModes::TargetSpawnEvent>(e)) {
+      (void)Detached(SpawnTargetViewAsync(*spawn), "GMView_SpawnMobView");
+    }
+  }
+}
+
+Platform::Task<void> GMView_SpawnMobView::SpawnTargetViewAsync(Battle::GameModes::TargetSpawnEvent spawn) {
+  Platform::EntityManager& manager = GetEntityManager();
+  const auto* session = manager.GetComponentPtr<Battle::GameModes::GameModeData>(spawn.Session);
+  if (session == nullptr || session->IsHost) co_return;
+  Entities::ItemViews* catalog = BattleViewCatalog::Get();
+  if (catalog == nullptr) throw Lumora::InvalidOperationException("no view catalog is loaded");
+  std::weak_ptr<int> alive = _alive;
+  Platform::Task<Entities::TargetView*> made =
+      catalog->GetEntityViewOf<Entities::TargetView>(spawn.Type, nullptr, false, ViewVariant::Default);
+  Entities::TargetView* view = co_await made;
+  if (view == nullptr) co_return;
+  // The world went, or the target died while its board loaded: no board for it.
+  const auto* range =
+      alive.expired()
+          ? nullptr
+          : manager.GetComponentPtr<Battle::GameModes::PveShootTargetsGameModeData>(spawn.Session);
+  const Platform::Entity target = range != nullptr ? range->FindTarget(spawn.Id) : Platform::Entity::Null();
+  if (target.IsNull()) {
+    Platform::Destroy(view->gameObject());
+    co_return;
+  }
+  view->gameObject()->SetActive(true);
+  view->Init(target);
+  Debug::Log(Modules::Battle,
+             StringFormat("{0} - {1}: created board {2} for target {3}", "GMView_SpawnMobView",
+                          "SpawnTargetView", spawn.Type.ToString(), static_cast<int>(view->Target().Id)));
 }
 
 Platform::Task<void> GMView_SpawnMobView::SpawnMobViewAsync(MobSpawnEvent spawn) {
@@ -263,6 +298,18 @@ void GMView_DieMob::OnUpdateProfiled() {
                                        "ProcessMobDeath", copy.Killer.ToString()));
         }
       });
+  Platform::EntityManager& manager = GetEntityManager();
+  _targetDeaths.Take(GetEntityQuery<Battle::Entities::TargetDeathEvent>());
+  for (const Platform::Entity e : _targetDeaths) {
+    const auto* death = manager.GetComponentPtr<Battle::Entities::TargetDeathEvent>(e);
+    if (death == nullptr) continue;
+    const auto* target = manager.GetComponentPtr<Battle::Entities::TargetData>(death->Victim);
+    const auto* session = target != nullptr
+                              ? manager.GetComponentPtr<Battle::GameModes::GameModeData>(target->Session)
+                              : nullptr;
+    if (session == nullptr || session->IsHost) continue;
+    if (Entities::TargetView* board = Entities::TargetView::FindView(death->Victim)) board->Death();
+  }
 }
 
 void GMView_MobDeathHandler::OnUpdateProfiled() {

@@ -59,6 +59,8 @@ class GMView_SpawnMobView final : public ECS::LumoraComponentSystem {
  public:
   // Starts the views of one spawn (not awaited by the frame; failures are logged).
   Platform::Task<void> SpawnMobViewAsync(Battle::GameModes::MobSpawnEvent spawn);
+  // The board of a shooting target of the client's copy of the session; a host copy makes none.
+  Platform::Task<void> SpawnTargetViewAsync(Battle::GameModes::TargetSpawnEvent spawn);
 
  protected:
   void OnUpdateProfiled() override;
@@ -71,6 +73,7 @@ class GMView_SpawnMobView final : public ECS::LumoraComponentSystem {
                      std::uint32_t request);
 
   Battle::GameModes::Support::EntityList _events;
+  Battle::GameModes::Support::EntityList _targetEvents;
   // Spawn requests per (mob entity, variant): the newest one wins when several are in flight.
   std::map<std::pair<std::uint64_t, std::int32_t>, std::uint32_t> _requests;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);  // continuations after the system died do nothing
@@ -112,6 +115,7 @@ class GMView_DieMob final : public ECS::LumoraComponentSystem {
 
  private:
   Battle::GameModes::Support::EntityList _events;
+  Battle::GameModes::Support::EntityList _targetDeaths;
 };
 
 class GMView_MobDeathHandler final : public ECS::LumoraComponentSystem {
