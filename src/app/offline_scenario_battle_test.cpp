@@ -12,33 +12,23 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/program_process_test.h"
-#include "core/shipped_design_data_test.h"
-#include "gamedata/battle_info.h"
-#include "gamedata/gd_info.h"
-#include "messaging/config_serializer.h"
-#include "profile/store/player_profile.h"
-#include "profile/store/profile_common.h"
-#include "profile/store/profile_storage_disk.h"
+#include "app/scenario_folder_test.h"
 
 namespace {
 
 using Korvane::App::Testing::FileLines;
 using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::ProgramProcess;
+using Korvane::App::Testing::ShowLatencyAndHoldOneRespawn;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-namespace Store = Korvane::Profile::Store;
 
 constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
 constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
@@ -98,36 +88,6 @@ bool Contains(const std::vector<std::string>& log, const std::string& text) {
   for (const std::string& line : log)
     if (line.find(text) != std::string::npos) return true;
   return false;
-}
-
-// The returning player as scenario 3 meets it: the latency shown (the setting stored as the in-battle
-// settings store it), and the hard money exactly the price of one paid respawn, written into the saved
-// profile as the program's store writes its cache file.
-void ShowLatencyAndHoldOneRespawn(const fs::path& data) {
-  {
-    nlohmann::json preferences;
-    std::ifstream in(data / "preferences.json");
-    if (in) preferences = nlohmann::json::parse(in);
-    preferences["ShowLatency"] = {{"t", "int"}, {"v", 1}};
-    std::ofstream(data / "preferences.json") << preferences.dump();
-  }
-  Korvane::Common::Core::Testing::UseShippedDesignData();  // the sections resolve design-data ids
-  const Korvane::GDI::BattleInfo* battle = Store::CurrentInfo().BattleInfo();
-  ASSERT_NE(battle, nullptr);
-  ASSERT_EQ(battle->ForceRespawn.Currency, Korvane::GDI::ECurrency::MoneyHard);
-  Store::PlayerProfile profile = Store::PlayerProfile::CreateEmpty();
-  const std::vector<std::uint8_t> text =
-      Store::CacheFile::Unwrap(Store::CacheFile::ReadFileBounded((data / "cache.cfg").string()));
-  Lumora::AsyncApi::ConfigSerializer serializer;
-  Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::ReadCurrentLayout(serializer, text, profile);
-  profile.ResourcesMut().SetHardMoneyMut(battle->ForceRespawn.Amount);
-  std::vector<std::uint8_t> buffer(Store::CacheFile::BufferSize);
-  const std::int32_t count = Store::ProfileStorageDisk<Lumora::AsyncApi::ConfigSerializer>::WriteProfile(
-      serializer, profile, buffer.data(), Store::CacheFile::BufferSize);
-  std::mutex lock;
-  Store::CacheFile::WrapAndReplace(
-      (data / "cache.cfg").string(),
-      std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(count)), lock);
 }
 
 // The number of log lines holding the text.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program_process_test.h"
+#include "app/scenario_folder_test.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using Korvane::App::Testing::FileLines;
 using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::LineTimeout;
 using Korvane::App::Testing::ProgramProcess;
+using Korvane::App::Testing::ShowLatencyAndHoldOneRespawn;
 using Korvane::App::Testing::StartTimeout;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -73,6 +75,8 @@ TEST(OfflineScenarioReplayTest, TwoBattleWalkThroughsWithOneSeedGiveTheSameConso
     ASSERT_EQ(code, std::optional<int>(0))
         << JoinedLines(making.ErrLines) << JoinedLines(FileLines(start / "korvane.log"));
   }
+  ShowLatencyAndHoldOneRespawn(start);
+  if (HasFatalFailure()) return;
   fs::copy(start, first, fs::copy_options::recursive);
   fs::copy(start, second, fs::copy_options::recursive);
 

@@ -14,6 +14,7 @@ struct Identity {
   std::string AppVersion;
   std::string SessionKey;
   std::string AppKey;
+  Analytics::AppKeySource AppKeySource = nullptr;
   std::string Idfv;
   std::string AdvertisingId;
   std::string InstallId;
@@ -42,10 +43,20 @@ void Analytics::SetSessionKey(std::string value) {
   Values().SessionKey = std::move(value);
 }
 const std::string& Analytics::AppKey() {
-  return Values().AppKey;
+  Identity& values = Values();
+  // Built anew on every read; the same key lands in the same string, so references handed out before
+  // (a request still being written) stay good.
+  if (values.AppKeySource != nullptr) {
+    std::string key = values.AppKeySource();
+    if (key != values.AppKey) values.AppKey = std::move(key);
+  }
+  return values.AppKey;
 }
 void Analytics::SetAppKey(std::string value) {
   Values().AppKey = std::move(value);
+}
+void Analytics::SetAppKeySource(AppKeySource source) {
+  Values().AppKeySource = source;
 }
 const std::string& Analytics::Idfv() {
   return Values().Idfv;

@@ -43,9 +43,13 @@ class Analytics {
   // The current analytics session key: a GUID in lower-case 8-4-4-4-12 text.
   static const std::string& SessionKey();
   static void SetSessionKey(std::string value);
-  // The analytics application key of the running platform.
+  // The analytics application key of the running platform: the key of a freshly built Tech section once
+  // the analytics client has installed its builder (SetAppKeySource), else the value SetAppKey gave.
   static const std::string& AppKey();
   static void SetAppKey(std::string value);
+  // Installed by the analytics client, which sits above this layer; null takes the stored value again.
+  using AppKeySource = std::string (*)();
+  static void SetAppKeySource(AppKeySource source);
   // The vendor identifier (empty where the platform has none).
   static const std::string& Idfv();
   static void SetIdfv(std::string value);
@@ -86,8 +90,9 @@ class Analytics {
   static void WeaponUpdate(const GDI::WeaponItem& weapon, const GDI::WeaponData& oldWeaponData);
   static void EquipmentUpdate(const GDI::EquipmentInfo& equipment, std::uint8_t equipLevel,
                               std::string_view battleKey);
-  static void BattleTry(const PulsegridDataModel::BattleTryGameModeStruct& gameMode, std::string_view battleKind,
-                        std::uint32_t battleNum, std::string_view address, std::string_view battleKey);
+  static void BattleTry(const PulsegridDataModel::BattleTryGameModeStruct& gameMode,
+                        std::string_view battleKind, std::uint32_t battleNum, std::string_view address,
+                        std::string_view battleKey);
 
   struct UI;
   struct FPS;

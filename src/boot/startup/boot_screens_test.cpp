@@ -4,18 +4,23 @@
 // answered by clicking its buttons by name, as the test scenarios do; its static texts in the player's
 // language.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
+#include "audio/audio_library.h"
+#include "audio/audio_manager.h"
+#include "audio/event_audio_components.h"
 #include "boot/startup/authorization_view.h"
 #include "boot/startup/boot_client_view.h"
 #include "boot/startup/setup_battle_address_view.h"
+#include "bundles/bundle_content_loader.h"
+#include "bundles/bundle_manager.h"
+#include "core/content_loader.h"
 #include "game/localized_text.h"
 #include "gamedata/localization.h"
 #include "integrations/analytics_ids.h"
 #include "messaging/http/init_data_manager.h"
+#include "platform/audio.h"
+#include "platform/folders.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui_execute_events.h"
 #include "ui/lobby/shell/choose_popup_view.h"
@@ -73,8 +78,31 @@ class BootScreensTest : public LobbyShellTest {
   void TearDown() override {
     Analytics::SetAdvertisingId("");
     Network::InitDataManager::SetLastInitData(nullptr);
+    if (_mounted) Lumora::AssetBundles::BundleContentLoader::Uninstall();
     LobbyShellTest::TearDown();
+    if (_mounted) {
+      Lumora::AssetBundles::BundleManager::ResetForTests();  // the mounted bundles go with the test
+      Platform::Folders::ResetForTests();
+    }
   }
+
+  // The shipped boot screen read from its bundle through the content loader, as the start-up reads it (its
+  // sounds name the audio bundle's library).
+  const Platform::GameObject& LoadShippedBootView() {
+    Lumora::Audio::RegisterAudioClasses();
+    Platform::Folders::SetStreamingAssetsPath(
+        (std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets").string());
+    Run(Lumora::AssetBundles::BundleManager::Init(true));
+    Lumora::AssetBundles::BundleContentLoader::Install();
+    _mounted = true;
+    Platform::Task<const Platform::GameObject*> load =
+        Common::Core::ContentLoader::Current().LoadAsset("BootClientView", {});
+    for (int i = 0; i < 20 && !load.IsCompleted(); ++i) Frame();
+    const Platform::GameObject* prefab = load.IsCompleted() ? load.GetResult() : nullptr;
+    if (prefab == nullptr) throw std::runtime_error("the shipped boot screen did not load");
+    return *prefab;
+  }
+  bool _mounted = false;
 
   // A popup with its two choice buttons, as the boot screen asset holds them.
   struct PopupWidgets {
@@ -358,21 +386,30 @@ bool ClickByName(Platform::GameObject& root, const std::string& name) {
 }
 
 TEST_F(BootScreensTest, TheShippedBootScreenIsAnsweredByClickingItsButtonsByName) {
-  std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/boot/assets" /
-                   "BootClientView.json");
-  const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-  const Platform::GameObject& prefab =
-      _scenes->LoadPrefabFromJson("BootClientView", nlohmann::json{{"object", asset["object"]}}.dump());
+  const Platform::GameObject& prefab = LoadShippedBootView();
   Platform::GameObject* holder = Make("Boot");
   Platform::GameObject* object = Platform::Instantiate(prefab, &holder->transform());
   auto* screen = object->GetComponent<BootClientView>();
   ASSERT_NE(screen, nullptr);
   Boot::IBootClientView& boot = *screen;
+  // Every button of the screen clicks through the effects library; here its main source is a test one.
+  const std::vector<Lumora::Audio::EventAudioButtonClick*> sounds =
+      object->GetComponentsInChildren<Lumora::Audio::EventAudioButtonClick>(true);
+  ASSERT_EQ(sounds.size(), object->GetComponentsInChildren<Platform::Button>(true).size());
+  Lumora::Audio::AudioLibrary* effects = sounds.front()->_item._library.Get();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(effects->name, "SfxLibrary");
+  auto* clickSource = Make("ClickSource")->AddComponent<Platform::AudioSource>();
+  effects->Init(clickSource);
   boot.SetGameLoadState(Boot::EGameLoadState::Authorization);
   Platform::Task<ConnectionId> shown = boot.ShowAuthDialog();
   auto clickAfterItsGuard = [&](const std::string& name) {
     Frame(0.5);  // the buttons ignore clicks in their first 0.2 s
+    const int clicks = clickSource->OneShotCount();
     EXPECT_TRUE(ClickByName(*object, name)) << name;
+    EXPECT_EQ(clickSource->OneShotCount(), clicks + 1) << name << " sounds";
+    ASSERT_NE(clickSource->LastOneShotClip(), nullptr);
+    EXPECT_EQ(clickSource->LastOneShotClip()->name, "UiClick");
     Frame();
   };
   clickAfterItsGuard("ContinueAsGuest");
@@ -394,11 +431,7 @@ TEST_F(BootScreensTest, TheShippedBootScreensStaticTextsAreInThePlayersLanguage)
   Lumora::Binding::ABinder::LocalizerFunc = [tables](const std::string& key) {
     return tables->GetString(key);
   };
-  std::ifstream in(std::filesystem::path(KORVANE_CONTENT_DIR) / "streaming_assets/Bundles/boot/assets" /
-                   "BootClientView.json");
-  const auto asset = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-  const Platform::GameObject& prefab =
-      _scenes->LoadPrefabFromJson("BootClientView", nlohmann::json{{"object", asset["object"]}}.dump());
+  const Platform::GameObject& prefab = LoadShippedBootView();
   Platform::GameObject* object = Platform::Instantiate(prefab, &Make("Boot")->transform());
   auto* screen = object->GetComponent<BootClientView>();
   ASSERT_NE(screen, nullptr);

@@ -10,25 +10,32 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "audio/audio_manager.h"
+#include "audio/event_audio_components.h"
 #include "boot/startup/client_boot.h"
 #include "boot/startup/client_notifications.h"
 #include "boot/startup/game_loader.h"
+#include "boot/startup/loader_view.h"
 #include "boot/startup/startup_test_support_test.h"
 #include "bundles/bundle_manager.h"
 #include "core/common_game.h"
 #include "core/content_loader.h"
 #include "core/game_notifications_manager.h"
 #include "core/game_settings.h"
+#include "core/state_manager.h"
+#include "framework/random_manager.h"
 #include "game/client_game.h"
 #include "game/error_popup_view.h"
 #include "game/fps_meter.h"
 #include "game/game_view.h"
 #include "game/game_view_hooks.h"
 #include "gamedata/gd_info.h"
+#include "gamedata/match_info.h"
 #include "gamedata/small_settings.h"
 #include "platform/application.h"
 #include "platform/folders.h"
@@ -36,8 +43,11 @@
 #include "platform/preferences.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_event_system.h"
+#include "platform/ui_selectable.h"
 #include "platform/ui_widgets.h"
+#include "platform/url_opener.h"
 #include "telemetry/analytics/analytics_fixture_test.h"
+#include "telemetry/analytics/pulsegrid_integration.h"
 #include "ui/hud/settings/game_settings_window.h"
 #include "ui/lobby/shell/lobby.h"
 #include "view/battle/weapons/shoot_entity_view.h"
@@ -100,7 +110,13 @@ class ClientBootWiringTest : public ::testing::Test {
     loader.QuitOnFailedStart = false;
     EXPECT_TRUE(FramesUntil([] { return Common::Engine::Game::Info() != nullptr; })) << "no design data";
     SetBypassOnboarding(true);
-    EXPECT_TRUE(FramesUntil(LobbyStarted)) << "the lobby did not start";
+    const bool started = FramesUntil(LobbyStarted);
+    EXPECT_TRUE(started) << "the lobby did not start";
+    if (!started) {
+      for (const Platform::LogCapture::Entry& entry : log.Entries())
+        if (entry.Type == Platform::LogType::Error || entry.Type == Platform::LogType::Exception)
+          ADD_FAILURE() << entry.Message;
+    }
     return loader;
   }
 
@@ -174,25 +190,82 @@ TEST_F(ClientBootWiringTest, TheShippedGameViewIsWiredItsAudioManagerTakesTheVol
   EXPECT_NEAR(music, 20.0f * std::log10(0.25f), 1e-4);
   EXPECT_NEAR(sfx, 20.0f * std::log10(0.5f), 1e-4);
 
-  // The error popup the game raises on an outdated client is shown.
-  View::UI::ErrorPopupView* popup = view->_errorPopupView.Get();
-  EXPECT_FALSE(popup->gameObject()->activeSelf());
-  Common::Engine::Game::Error(Common::Engine::GameErrorType::OutdatedVersion);
-  EXPECT_TRUE(popup->gameObject()->activeSelf());
-  // Its static texts are the shipped localized ones, translated as the popup opens.
-  for (const auto& [path, key] : {std::pair<std::string, std::string>{"CloseButtonLabel", "Common/Dict/Ok"},
-                                  {"UpdateButtonLabel", "Common/Dict/WrongApi"}}) {
-    Platform::GameObject* label = Named(*popup->gameObject(), path);
-    ASSERT_NE(label, nullptr) << path;
-    const auto* text = label->GetComponent<Platform::TextLabel>();
-    ASSERT_NE(text, nullptr) << path;
-    EXPECT_EQ(text->text(), Common::Engine::Game::LocalizerFunc(key)) << path;
-    EXPECT_NE(text->text(), key) << path;
-  }
-
   // The frame-rate meter counts the frames the loop runs.
   for (int i = 0; i < 30; ++i) Testing::StepFrame();
   EXPECT_GT(Game::FPS(), 0);
+}
+
+// The shipped error popup tells the errors the game raises apart: an outdated client is sent to the
+// store, maintenance and every other error only close, each with its own translated text (the code in
+// the text for an error raised by code). Its appearance and its buttons play the shipped UI sounds.
+TEST_F(ClientBootWiringTest, TheErrorPopupShowsTheTextAndButtonOfEachErrorType) {
+  using Common::Engine::GameErrorCode;
+  using Common::Engine::GameErrorType;
+  BootToLobby("https://127.0.0.1:9");
+  GameView* view = GameView::Ref();
+  ASSERT_NE(view, nullptr);
+  View::UI::ErrorPopupView* popup = view->_errorPopupView.Get();
+  ASSERT_NE(popup, nullptr);
+  Lumora::Audio::AudioManager* audio = Lumora::Audio::AudioManager::Ref();
+  ASSERT_NE(audio, nullptr);
+  const Platform::AudioSource* sfx = nullptr;
+  for (const Lumora::Audio::LibrarySourcePair& pair : audio->_libs)
+    if (pair.Library.Get() != nullptr && pair.Library->name == "SfxLibrary") sfx = pair.Source.Get();
+  ASSERT_NE(sfx, nullptr);
+  const auto localized = [](const std::string& key) { return Common::Engine::Game::LocalizerFunc(key); };
+
+  struct Case {
+    GameErrorType Type;
+    GameErrorCode Code;
+    std::string Panel;    // the one panel shown
+    std::string Message;  // its message as shown
+    std::string Button;   // its one button
+    bool OpensStore;
+  };
+  std::string unknown = localized("Common/ErrorPopup/Default");
+  unknown.replace(unknown.find("{0}"), 3, "520");
+  const Case cases[] = {
+      {GameErrorType::ServerMaintenance, GameErrorCode::None, "Maintenance",
+       localized("Common/ErrorPopup/ServerMaintenance"), "CloseButton", false},
+      {GameErrorType::OutdatedVersion, GameErrorCode::None, "Outdated",
+       localized("Common/ErrorPopup/OutdatedVersion"), "UpdateButton", true},
+      {GameErrorType::DefaultError, GameErrorCode::Unknown, "General", unknown, "CloseButton", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Panel);
+    Platform::UrlOpener::ResetForTests();
+    const int alerts = sfx->OneShotCount();
+    if (c.Type == GameErrorType::DefaultError) {
+      Common::Engine::Game::Error(c.Code);
+    } else {
+      Common::Engine::Game::Error(c.Type);
+    }
+    ASSERT_TRUE(popup->gameObject()->activeSelf());
+    ASSERT_EQ(sfx->OneShotCount(), alerts + 1) << "the popup's appearance sounds";
+    ASSERT_NE(sfx->LastOneShotClip(), nullptr);
+    EXPECT_EQ(sfx->LastOneShotClip()->name, "UiAlert");
+    Platform::GameObject* shown = nullptr;
+    for (const char* panel : {"Outdated", "Maintenance", "General"}) {
+      Platform::GameObject* object = Named(*popup->gameObject(), panel);
+      ASSERT_NE(object, nullptr) << panel;
+      EXPECT_EQ(object->activeSelf(), c.Panel == panel) << panel;
+      if (c.Panel == panel) shown = object;
+    }
+    const Platform::GameObject* message = Named(*shown, "Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetComponent<Platform::TextLabel>()->text(), c.Message);
+    EXPECT_EQ(c.Message.find("Common/"), std::string::npos) << "a text, not a key";
+    for (const char* button : {"UpdateButton", "CloseButton"})
+      EXPECT_EQ(Named(*shown, button) != nullptr, c.Button == button) << button;
+
+    for (int i = 0; i < 30; ++i) Testing::StepFrame();  // past the button's click delay
+    const int clicks = sfx->OneShotCount();
+    Platform::EventSystem::Tap(*Named(*shown, c.Button));
+    EXPECT_FALSE(popup->gameObject()->activeSelf()) << "its button closes it";
+    EXPECT_EQ(sfx->OneShotCount(), clicks + 1) << "the tap sounds";
+    EXPECT_EQ(sfx->LastOneShotClip()->name, "UiClick");
+    EXPECT_EQ(Platform::UrlOpener::Opened().size(), c.OpensStore ? 1u : 0u);
+  }
 }
 
 // Every shipped source is routed to the music or the effects mixer: the manager's library sources, the
@@ -302,6 +375,134 @@ TEST_F(ClientBootWiringTest, TheLobbysCrosshairChooserShowsTheCataloguesPictures
   Platform::Sprite* current = Named(*scope->gameObject(), "Current")->GetComponent<Platform::Image>()->sprite;
   EXPECT_NE(current, nullptr);
   EXPECT_EQ(current, scope->CurrentCrossRenderIcon());
+}
+
+// The analytics app key is the key of a freshly built Tech section as soon as the start-up has made the
+// analytics client: what every lobby request's "AnalyticsAppKey" and the match maker's StartMatch read, and
+// what a battle's player data carries into battle_start, battle_finish and battle_stats.
+TEST_F(ClientBootWiringTest, TheAnalyticsAppKeyIsTheTechSectionsKeyFromStartUp) {
+  Integrations::Testing::TestCollector collector;
+  BootToLobby(collector.Host());
+  const std::optional<std::string> techKey = Integrations::PulsegridIntegration::GetTechSection().AppKey;
+  ASSERT_TRUE(techKey.has_value());
+  EXPECT_FALSE(techKey->empty());
+  EXPECT_EQ(Integrations::Analytics::AppKey(), *techKey);
+  const Integrations::PulsegridSettings& settings = Integrations::PulsegridIntegration::Settings();
+  EXPECT_TRUE(*techKey == settings.AndroidAppKey || *techKey == settings.IPhoneAppKey ||
+              *techKey == settings.DevelopmentAppKey)
+      << *techKey;
+  const std::optional<Lumora::Guid> guid = Lumora::Guid::TryParse(Integrations::Analytics::AppKey());
+  ASSERT_TRUE(guid.has_value());
+  EXPECT_FALSE(guid->IsEmpty());
+
+  const GDI::Matches::MatchGroupInfo* group = GDI::MatchesGdInfoSection::MultiplayerGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->First(), nullptr);
+  const Common::Core::BattlePlayerData player = Game::PlayerDataFor(*group->First());
+  EXPECT_EQ(player.AppKey, std::optional<std::string>(*techKey));
+}
+
+// The shipped loading screen shows each tip translated, and a new load chooses its tip and background anew.
+TEST_F(ClientBootWiringTest, TheLoadingScreenShowsTranslatedTipsChosenAnewOnEveryLoad) {
+  using Stage = Common::Engine::StateManager::GameLoadingStageKind;
+  BootToLobby("https://127.0.0.1:9");
+  GameView* view = GameView::Ref();
+  ASSERT_NE(view, nullptr);
+  Platform::GameObject* screen = Named(*view->gameObject(), "LoaderView");
+  ASSERT_NE(screen, nullptr);
+  auto* loader = screen->GetComponent<View::LoaderView>();
+  ASSERT_NE(loader, nullptr);
+  Platform::GameObject* tipObject = Named(*screen, "CurrentTip");
+  ASSERT_NE(tipObject, nullptr);
+  const auto* tip = tipObject->GetComponent<Platform::TextLabel>();
+  ASSERT_NE(tip, nullptr);
+  Common::Engine::StateManager* states = Common::Engine::Game::StateManager();
+  ASSERT_NE(states, nullptr);
+  const GDI::Matches::MatchGroupInfo* group = GDI::MatchesGdInfoSection::MultiplayerGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->First(), nullptr);
+
+  Lumora::Utils::RandomManager::SeedForTests(11);
+  std::set<std::string> firstTips;
+  std::set<const Platform::Texture2D*> backgrounds;
+  for (int load = 0; load < 8; ++load) {
+    SCOPED_TRACE(load);
+    Common::Engine::StateManager::WorldStateEnterData data;
+    data.MapName = "Map_Cuba";
+    data.PotentialGameMode = GDI::EGameMode::TeamDeathMatch;
+    data.StartData.MatchId = group->First()->Type().RawUid();
+    states->SetWorldData(data);
+    states->SetCurrentLoadKind(Common::Engine::StateManager::LoadKind::LoadBattle);
+    states->SetProgress(Stage::InitWorld, 0.1f);
+    Testing::StepFrame();
+    ASSERT_TRUE(screen->activeSelf());
+    const std::string key = loader->CurrentTipKey();
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(tip->text(), Common::Engine::Game::LocalizerFunc(key));
+    EXPECT_NE(tip->text(), key) << "a text, not its key";
+    firstTips.insert(key);
+    const auto* image = loader->_image.Get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->texture, nullptr);
+    EXPECT_TRUE(image->texture == loader->_screen1.Get() || image->texture == loader->_screen2.Get() ||
+                image->texture == loader->_screen3.Get());
+    backgrounds.insert(image->texture);
+    states->SetProgress(Stage::Finish, 1.0f);
+    Testing::StepFrame();
+    EXPECT_FALSE(screen->activeSelf());
+  }
+  EXPECT_GT(firstTips.size(), 1u) << "a different tip on different loads";
+  EXPECT_GT(backgrounds.size(), 1u) << "a different background on different loads";
+}
+
+// The lobby's interface sounds come from the shipped content: the home screen's menu badge sounds a
+// notification each time it appears, and moving the settings window's volume sliders clicks (through the
+// effects mixer, so the player hears the new level).
+TEST_F(ClientBootWiringTest, TheLobbysMenuBadgeAndVolumeSlidersSound) {
+  BootToLobby("https://127.0.0.1:9");
+  auto* lobby = dynamic_cast<View::UI::Lobby*>(GameView::Lobby());
+  ASSERT_NE(lobby, nullptr);
+  Lumora::Audio::AudioManager* audio = Lumora::Audio::AudioManager::Ref();
+  ASSERT_NE(audio, nullptr);
+  const Platform::AudioSource* sfx = nullptr;
+  for (const Lumora::Audio::LibrarySourcePair& pair : audio->_libs)
+    if (pair.Library.Get() != nullptr && pair.Library->name == "SfxLibrary") sfx = pair.Source.Get();
+  ASSERT_NE(sfx, nullptr);
+  Platform::GameObject* home = Named(*lobby->gameObject(), "ControlCentreWindow");
+  ASSERT_NE(home, nullptr);
+  Platform::GameObject* menuButton = Named(*home, "MenuButton");
+  ASSERT_NE(menuButton, nullptr);
+  Platform::GameObject* badge = Named(*menuButton, "Badge");
+  ASSERT_NE(badge, nullptr);
+  badge->SetActive(false);
+  const int before = sfx->OneShotCount();
+  badge->SetActive(true);
+  EXPECT_EQ(sfx->OneShotCount(), before + 1);
+  ASSERT_NE(sfx->LastOneShotClip(), nullptr);
+  EXPECT_EQ(sfx->LastOneShotClip()->name, "UiNotification");
+
+  auto* window = dynamic_cast<View::UI::GameSettingsWindow*>(lobby->Settings());
+  ASSERT_NE(window, nullptr);
+  window->Open();
+  Testing::StepFrame();
+  for (const char* row : {"Music", "Sfx"}) {
+    SCOPED_TRACE(row);
+    Platform::GameObject* rowObject = Named(*window->gameObject(), row);
+    ASSERT_NE(rowObject, nullptr);
+    Platform::GameObject* sliderObject = Named(*rowObject, "Slider");
+    ASSERT_NE(sliderObject, nullptr);
+    auto* slider = sliderObject->GetComponent<Platform::Slider>();
+    auto* sound = sliderObject->GetComponent<Lumora::Audio::EventAudioSlider>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(sound, nullptr);
+    for (int i = 0; i < 120 && sound->_item.IsPlaying(); ++i) Testing::StepFrame();  // a play of the open
+    slider->SetValue(slider->value() > 0.5f ? 0.3f : 0.7f);
+    ASSERT_TRUE(sound->_item.IsPlaying());
+    const Platform::AudioSource* source = sound->_item.Source();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_EQ(source->clip->name, "UiClick");
+  }
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ void PulsegridIntegration::Awake() {
     _isLive = true;
     Pulsegrid::EnsureInstallId();
     Analytics::SetAppVersion(::Platform::Application::Version());
+    // Every lobby request, the match maker's StartMatch and the battle records carry this key.
+    Analytics::SetAppKeySource([] { return GetTechSection().AppKey.value_or(std::string()); });
     const std::string folder = ::Platform::Folders::PersistentDataPath();
     std::filesystem::create_directories(folder);
     _pulsegridCache = folder + "/pulsegrid";

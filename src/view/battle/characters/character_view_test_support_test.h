@@ -55,6 +55,9 @@ class CharacterViewTest : public ViewTest {
     std::vector<std::pair<std::string, std::string>> assets = ExtraAssets();
     assets.insert(assets.end(), {{"Hero", ShippedCharacterTemplate("Hero")},
                                  {"HeroHands", ShippedCharacterTemplate("HeroHands")},
+                                 // the blood effects both templates name
+                                 {"BloodBurst", ShippedCharacterTemplate("BloodBurst")},
+                                 {"BloodStream", ShippedCharacterTemplate("BloodStream")},
                                  {"Rifle", R"({"type": "GameObject", "object": {"name": "Rifle", "layer": 8,
                     "components": [{"type": "Korvane.View.Entities.ShootEntityView", "fields": {"_id": {"_uid": 4356}}},
                                    {"type": "Platform.Rigidbody", "fields": {"isKinematic": true}},
