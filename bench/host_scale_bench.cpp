@@ -1,228 +1,278 @@
-// The battle host at scale: one server world on Map_Cuba with 100, 500 and 1,000 DeathMatch sessions in
-// their loop, 16 bots with pawns each (eight on the red points, eight on the blue ones), every registered
-// host system running (game modes, bot brain, movement, shooting, hits, session sync into a NullSender) at
-// the hosting 15 fps. Per size: frames per second, time per session per frame, resident memory per
-// session, allocations per steady frame. Ratios: the frame rate at 1,000 sessions over the host's target of
-// 5 fps (goal at least 3), the cost per session at 1,000 over that at 100 (goal at most 1.2).
-// Pawns are given health enough that nobody dies within a run, so every frame plays the same match.
+// The battle host at scale, started the way `korvane server` starts: the host role's classes and boot
+// scene, its environment (battle port on 127.0.0.1, storage in memory, the analytics and metrics
+// collectors on a closed loopback port), the headless world prefab with the UDP transport and the host
+// channel stack (receiver, session peers, network send), and the default log settings: every module on,
+// the log written as the stderr sink writes it (to /dev/null here) and counted.
+// The host serves Hotel; sessions are spawned through the world root as the battle receiver spawns a match:
+// the Hotel team deathmatch, here with 16 seats, all bots, and too long to end within a run; they play for
+// real (shots, hits, deaths, respawns). One host serves every benchmark of the run; each size's sessions are
+// destroyed after it.
+//
+// Sizes: KORVANE_HOST_SESSIONS, a comma list (default "100,1000,4092"; 4092 is the session table's last id).
+// Per size: frames per second on one core (the thread's CPU time of 15 frames, one game second, median of
+// the groups), µs per session-frame, the frame rate over the active host's 15 fps, log bytes and lines
+// per hosted session-minute, deaths per session-minute (proof that the bots fight), allocations per frame
+// (every thread: the metrics agent's sender counts too). The ratio benchmark alternates the smallest and
+// the largest size and reports the per-session cost of the largest over the smallest. The match benchmark
+// plays whole bot matches of the shipped design data (its seats, its duration) from spawn to the end of
+// every session and reports the log of a hosted session-minute.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
 #include <algorithm>
-#include <ctime>
-#include <fstream>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "battle/combat/combat_systems.h"
-#include "battle/host/battle_host_context.h"
-#include "battle/host/session_sync_system.h"
-#include "battle/modes/game_mode_systems.h"
-#include "battle/world/battle_client_api_transcoder.h"
-#include "battle/world/battle_map.h"
-#include "battle/world/battle_map_access.h"
-#include "battle/world/battle_world_classes.h"
-#include "battle/world/buff_records.h"
+#include "battle/host/game_world.h"
 #include "battle/world/entities_world.h"
-#include "battle/world/mob_data.h"
-#include "battle/world/move_data.h"
-#include "battle/world/player_data.h"
-#include "battle/world/projectile_factory.h"
+#include "battle/world/game_mode_data.h"
 #include "bench_support.h"
-#include "core/content_loader.h"
-#include "core/lumora_system_registry.h"
+#include "boot/startup/battle_host_boot.h"
+#include "core/ecs_bootstrapper.h"
+#include "core/game_core_engine.h"
+#include "core/game_settings.h"
 #include "framework/logger.h"
 #include "framework/random_manager.h"
-#include "gamedata/weapon_info.h"
-#include "messaging/binary_serializer.h"
+#include "gamedata/battle_match_setting.h"
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ecs_world.h"
 #include "platform/frame_loop.h"
+#include "platform/log_output.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
+#include "platform/standard_input.h"
+#include "platform/standard_output.h"
+#include "platform/task_scheduler.h"
 #include "testing/alloc_counter.h"
 
 namespace {
 
 using namespace Korvane;
-using namespace Korvane::Battle;
-using HostToClient = Api::BattleClientApiTranscoder<Lumora::AsyncApi::BinarySerializer>;
+using Battle::EntitiesWorld;
+using Battle::GameWorld;
+namespace GameModes = Battle::GameModes;
 
-constexpr float Dt = 1.0f / 15;
+constexpr int HostRate = 15;  // frames per second of an active host
+constexpr double FrameStep = 1.0 / HostRate;
+constexpr int WarmUpFrames = 90;  // six seconds: Init, Starting, the 16 spawn frames, the first fights
+constexpr GDI::EntityType HotelTeamDeathMatch{0xC002};
+constexpr std::uint8_t Level = 5;
+constexpr std::uint8_t Tier = 1;
 
-// Drops every datagram like the NullSender, counting the shots among them (proof the bots fire).
-class ShotCountingSender final : public Lumora::AsyncApi::ISender {
+// [SECTION] The log as the server writes it, counted
+
+class CountingSink final : public Platform::ILogSink {
  public:
-  Lumora::AsyncApi::ApiTask Send(Lumora::AsyncApi::EChannel channel, Lumora::AsyncApi::MessageHeader header,
-                                 std::span<std::uint8_t> buffer, std::int32_t bytesToSend) override {
-    if (header.MessageType == static_cast<std::uint8_t>(Api::EBattleClientApiMessage::SyncShots)) ++shots;
-    return Lumora::AsyncApi::NullSender::Instance().Send(channel, header, buffer, bytesToSend);
+  // The log goes to KORVANE_HOST_LOG when that names a file (to read what the host logs), else nowhere.
+  CountingSink() : _null(Open()), _out(_null != nullptr ? _null : stderr) {}
+  ~CountingSink() override {
+    _out.Flush();
+    if (_null != nullptr) std::fclose(_null);
   }
-  void Post(Lumora::AsyncApi::EChannel channel, Lumora::AsyncApi::MessageHeader header,
-            std::span<std::uint8_t> buffer, std::int32_t bytesToSend) override {
-    if (header.MessageType == static_cast<std::uint8_t>(Api::EBattleClientApiMessage::SyncShots)) ++shots;
-    Lumora::AsyncApi::NullSender::Instance().Post(channel, header, buffer, bytesToSend);
+  void Log(Platform::LogType type, std::string_view message, const void* context) override {
+    Count(std::string_view(Platform::ToString(type)).size(), message.size());
+    _out.Log(type, message, context);
   }
-  void SetReceiver(Lumora::AsyncApi::IReceiver*) override {}
-  std::size_t shots = 0;
+  void LogException(std::string_view message, const void* context) override {
+    Count(std::string_view("Exception").size(), message.size());
+    _out.LogException(message, context);
+  }
+  void DrawLine(const std::array<float, 3>&, const std::array<float, 3>&, const std::array<float, 4>&,
+                float) override {}
+  void Flush() override { _out.Flush(); }
+
+  std::size_t Bytes() const { return _bytes.load(std::memory_order_relaxed); }
+  std::size_t Lines() const { return _lines.load(std::memory_order_relaxed); }
+
+ private:
+  void Count(std::size_t type, std::size_t message) {
+    _bytes.fetch_add(type + message + 4, std::memory_order_relaxed);  // "[", "] ", the line end
+    _lines.fetch_add(1, std::memory_order_relaxed);
+  }
+  static std::FILE* Open() {
+    const char* path = std::getenv("KORVANE_HOST_LOG");
+    return std::fopen(path != nullptr && *path != '\0' ? path : "/dev/null", "w");
+  }
+  std::FILE* _null;
+  Platform::BufferedStreamSink _out;
+  std::atomic<std::size_t> _bytes{0};
+  std::atomic<std::size_t> _lines{0};
 };
 
-class NullHost final : public IBattleHostContext {
- public:
-  bool ReadyToConnection() const override { return true; }
-  bool IsMapLoaded() const override { return true; }
-  Api::IBattleClientApi* ClientApi() override { return &api; }
-  ShotCountingSender sender;
-  HostToClient api{&sender, nullptr};
-};
+// [SECTION] The host
 
-// The map as a battle holds it; the game root's liveness is not needed here.
-class ScaleMap final : public Map {
- public:
-  static void Describe(Platform::ClassBuilder<ScaleMap>& c) { c.Name("Bench.ScaleMap").Base<Map>(); }
-
- protected:
-  bool IsGameAlive() const override { return true; }
-};
-
-void RegisterOnce() {
-  static const bool done = [] {
-    // Module logs off, as on a hosting server (exceptions are still logged): at this rate the combat
-    // module's per-hit lines would be most of the frame.
-    Platform::Preferences::SetInt("LogModules", 0);
-    Lumora::Utils::Logger::Debug::Internal::ResetForTests();
-    RegisterBattleWorldClasses();
-    Platform::ComponentCatalogue().Add<ScaleMap>();
-    RegisterCombatSystems(ECS::LumoraSystemRegistry::Default());
-    GameModes::RegisterGameModeSystems(ECS::LumoraSystemRegistry::Default());
-    RegisterBattleHostSystems();
-    return true;
-  }();
-  (void)done;
+std::uint16_t FreeUdpPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  std::uint16_t port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
 }
 
-double ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-struct Host {
-  NullHost host;
-  Platform::SceneManager scenes;
-  World::Factories::ProjectileFactory factory;
-  std::shared_ptr<Platform::World> world;
-  int previousRate = 0;
-  double residentPerSession = 0;
-
-  explicit Host(int sessions) {
-    Bench::ShippedDesignData();
-    RegisterOnce();
-    Lumora::Utils::RandomManager::SeedForTests(73);
-    previousRate = Platform::FrameLoop::Main().TargetFrameRate();
-    Platform::FrameLoop::Main().SetTargetFrameRate(15);
-    EntitiesWorld::Internal::Reset();
-    world = EntitiesWorld::CreateBattleWorld(false);
-    BattleHostContext::Set(&host);
-    World::Factories::ProjectileFactory::Install(&factory);
-    std::ifstream file(Common::Core::BuiltInContentLoader::BundleFilePath("Map_Cuba", "scenes"));
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string json = text.str();
-    json.replace(json.find("Korvane.Battle.Map"), 18, "Bench.ScaleMap");
-    scenes.LoadSceneFromJson("Map_Cuba", json);
-    scenes.Update();
-    Map* map = Map::Current();
-    // Eight points of the near red lines (groups 1, 2, 5) and eight of the near blue ones (3, 4, 6).
-    const int points[16][2] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {5, 0}, {5, 1}, {5, 2},
-                               {3, 0}, {3, 1}, {3, 2}, {3, 3}, {4, 0}, {6, 0}, {6, 1}, {6, 2}};
-    const GameModes::BattleMatchSetting setting(GDI::EntityType(0xC001), 0,
-                                                GDI::Matches::MatchInfo::EMapAppearance::Day);
-    const double residentBefore = ResidentBytes();
-    auto& manager = world->GetEntityManager();
-    for (int s = 1; s <= sessions; ++s) {
-      const auto id = static_cast<std::uint16_t>(s);
-      GameModeData record(setting, 1, true, id, 5, 1, {}, {}, glm::vec3(0));
-      record._matchSetting._duration = 65535;  // a long run must not end the matches
-      record.SetState(GameModes::GameMode::EState::GameLoop);
-      record.StateFirstEnter = false;
-      const Entity session = EntitiesWorld::CreateSession(manager, record);
-      manager.AddComponent<GameModes::DMGameModeData>(session);
-      for (int slot = 0; slot < 16; ++slot) {
-        const Battle::Movement::ShootPointId pointId(
-            Battle::Movement::ShootGroupId(static_cast<std::uint8_t>(points[slot][0])),
-            static_cast<std::uint8_t>(points[slot][1]));
-        const ShootPoint* point = map->GetShootPointComponent(pointId);
-        const Entity player = EntitiesWorld::CreatePlayer(manager, id, [](Entities::PlayerId pid) {
-          PlayerData data;
-          data.Id = pid;
-          data.TeamId = static_cast<std::uint8_t>(pid.Player());
-          data.LastInputTime = 0;
-          return data;
-        });
-        PlayerData owner = manager.GetComponentData<PlayerData>(player);
-        EntitiesWorld::CreateBot(manager, static_cast<std::uint8_t>(slot % 5), owner);
-        manager.SetComponentData(player, owner);
-        const Entity mob = EntitiesWorld::CreateMob(manager, owner.Id);
-        Entities::MobData pawn;
-        pawn._id = owner.Id;
-        pawn.TeamId = owner.TeamId;
-        pawn.Position = point->ShootPosition();
-        pawn.BodyAngle = point->YRotation();
-        pawn._headOffset = {0, 1.6f, 0};
-        pawn.SetIsBot(true);
-        pawn.HitRecords.Init(1);
-        auto& stats = pawn.Stats;
-        stats._stats.Health = 30000;  // nobody dies within a run
-        stats._stats.Damage = 40;
-        stats._stats.BulletSpeed = 500;
-        stats._stats.UseTime = 100;
-        stats._stats.ReloadTime = 1000;
-        stats._stats.BoltTime = 500;
-        stats._stats.MagazineCapacity = 30;
-        stats._weaponOptimalRange = 100;
-        stats._weaponMaxRange = 300;
-        stats._distanceModifier = 1;
-        stats.SetKillerShotPerkMult(Lumora::Utils::ByteMult::One);
-        pawn.SetHealth(30000);
-        GDI::WeaponItem weapon(GDI::EntityType(0x1101), false);
-        weapon.SetMagazine(30);
-        pawn.ItemInHand = weapon._innerItem;
-        manager.SetComponentData(mob, pawn);
-        manager.SetComponentData(mob, Battle::Movement::MoveData(pointId, 5));
-        Entities::UseClassData use;
-        use.Kind = GDI::UseClassKind::ShootHit;
-        manager.SetComponentData(mob, use);
-        manager.SetComponentData(player, Buffs::ConsumablesData(0, nullptr, 2, nullptr, 0, nullptr));
-        map->HitWorld().Add(owner.Id, mob, "");
-      }
-    }
-    // Warm-up: six seconds, every bot past its first states and the first shots past their 5 s lifetime.
-    for (int i = 0; i < 90; ++i) Frame();
-    residentPerSession = (ResidentBytes() - residentBefore) / sessions;
+class Server {
+ public:
+  static Server& Get() {
+    static Server server;
+    return server;
   }
-  ~Host() {
-    World::Factories::ProjectileFactory::Install(nullptr);
-    BattleHostContext::Set(nullptr);
-    world->Dispose();
-    BattleMapAccess::SetCurrent(nullptr);
-    EntitiesWorld::Internal::Reset();
-    Platform::FrameLoop::Main().SetTargetFrameRate(previousRate);
-  }
+
+  bool Ready() const { return _ready; }
+  CountingSink& Log() { return _log; }
+  GameWorld& World() const { return *GameWorld::Current(); }
+
   void Frame() {
-    Platform::Clock::Default().StepFrame(Dt);
-    world->Update(Dt);
+    Platform::FrameLoop::Main().StepFrame(FrameStep);
+    Platform::LogOutput::Flush();  // as the program's frame loop does after each frame
   }
-  // CPU seconds of one second of frames (15, so each holds one achievement frame).
+  // CPU seconds of the calling thread over one game second of frames.
   double SecondOfFrames() {
     return Bench::ThreadSeconds([&] {
-      for (int f = 0; f < 15; ++f) Frame();
+      for (int f = 0; f < HostRate; ++f) Frame();
     });
   }
+
+  // Sessions 1 … count, each a match the receiver would spawn; true when all were made.
+  bool Spawn(int count, const GameModes::BattleMatchSetting& setting) {
+    for (int s = 1; s <= count; ++s) {
+      const auto id = static_cast<std::uint16_t>(s);
+      if (!World().SpawnServerSession(static_cast<std::uint32_t>(10000 + s), id, setting.MatchId(), Level,
+                                      Tier, setting, {}, {}))
+        return false;
+    }
+    return true;
+  }
+  void DestroyAll() {
+    for (int s = 1; s < Battle::PlayerId::SessionsCapacity; ++s)
+      EntitiesWorld::DestroySession(static_cast<std::uint16_t>(s));
+    for (int f = 0; f < HostRate; ++f) Frame();
+  }
+  int RunningSessions() const {
+    int count = 0;
+    for (int s = 1; s < Battle::PlayerId::SessionsCapacity; ++s)
+      count += EntitiesWorld::SessionExists(static_cast<std::uint16_t>(s)) ? 1 : 0;
+    return count;
+  }
+  // Deaths counted by the score tables of every running session.
+  static std::size_t Deaths() {
+    std::size_t deaths = 0;
+    GameModes::GameModeData record;
+    for (int s = 1; s < Battle::PlayerId::SessionsCapacity; ++s) {
+      if (!EntitiesWorld::TryGetGameSession(static_cast<std::uint16_t>(s), record)) continue;
+      for (int slot = 0; slot < GameModes::ScoreTable::Capacity; ++slot)
+        deaths += record.Score.Table[slot].Death;
+    }
+    return deaths;
+  }
+
+ private:
+  // As the program ends after its frame loop: the supervisor reader, the quit, tasks, scenes, worlds.
+  ~Server() {
+    for (int& fd : _input) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+    Platform::StandardInput::Stop();
+    Korvane::Common::Engine::GameSettings::OnApplicationQuit();
+    if (auto* root = Korvane::Common::Engine::GameCoreEngine::Internal::Ref()) root->OnApplicationQuit();
+    Platform::Application::SetPlaying(false);
+    Platform::TaskScheduler::Main().Reset();
+    Platform::SceneManager::ResetMainForTests();
+    Platform::World::DisposeAllWorlds();
+    ECS::ECSBootstrapper::RestorePlayerLoop();
+    Platform::LogOutput::Flush();
+    Platform::LogOutput::SetSink(nullptr);
+  }
+  Server() {
+    Platform::Preferences::UseMemoryOnly();
+    Platform::LogOutput::SetSink(&_log);
+    Korvane::Common::Engine::InstallSettingsFactory();
+    Lumora::Utils::RandomManager::SeedForTests(73);
+    Boot::RegisterBattleHostClasses();
+    if (::pipe(_input) != 0) return;  // the supervisor's input: never written, never closed
+    const std::uint16_t port = FreeUdpPort();
+    const std::map<std::string, std::string> environment{
+        {"BATTLE_PORTS", "[" + std::to_string(port) + "]"},
+        // The map of the matches below: a host serves one map.
+        {"BATTLE_MAP", "Map_Hotel"},
+        // Nothing leaves the machine: the collectors are a closed port of the loopback.
+        {"PULSEGRID_URL", "https://127.0.0.1:9"},
+        {"TRACEGRID_URL", "https://127.0.0.1:9/monitor/receive"},
+        // The host must not retire in the middle of a run: it hosts every benchmark's sessions.
+        {"BATTLE_SESSIONS_LIMIT", "1000000"},
+        {"BATTLE_MINUTES_LIMIT", "100000"},
+    };
+    Boot::ReadBattleHostEnvironment([&](const char* name) -> const char* {
+      const auto found = environment.find(name);
+      return found == environment.end() ? nullptr : found->second.c_str();
+    });
+    Boot::BattleHostBootSettings settings;
+    settings.BindAddress = "127.0.0.1";
+    settings.SupervisorInput = _input[0];
+    Boot::CreateBattleHostBootScene(settings);
+    for (int i = 0; i < 600 && !_ready; ++i) {
+      Frame();
+      const GameWorld* world = GameWorld::Current();
+      _ready = world != nullptr && world->ReadyToConnection() && world->IsMapLoaded() &&
+               world->ServerWorld() != nullptr && Platform::FrameLoop::Main().TargetFrameRate() == HostRate;
+    }
+  }
+
+  CountingSink _log;
+  Platform::StandardOutputCapture _supervisor;  // "supervisor:" lines stay out of the bench's report
+  int _input[2] = {-1, -1};
+  bool _ready = false;
 };
+
+// The shipped Hotel team deathmatch with 16 seats (8 a side, every one a bot) on the near and the far lines
+// (a team mode: a pawn holds its point, not its whole group, so 16 find room) and a duration no run reaches.
+GameModes::BattleMatchSetting ScaleSetting() {
+  GameModes::BattleMatchSetting setting(HotelTeamDeathMatch, 0, GDI::Matches::MatchInfo::EMapAppearance::Day);
+  setting._players = GDI::EPlayerCount::_8x8;
+  setting._linesTeamR = GDI::EShootingLine::RNearFar;
+  setting._linesTeamB = GDI::EShootingLine::BNearFar;
+  setting._duration = 65535;
+  return setting;
+}
+
+// [SECTION] Sizes
+
+std::vector<int> Sizes() {
+  std::vector<int> sizes;
+  const char* text = std::getenv("KORVANE_HOST_SESSIONS");
+  std::string list = text != nullptr && *text != '\0' ? text : "100,1000,4092";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const int size = std::atoi(list.substr(start, comma - start).c_str());
+    if (size >= 1 && size < Battle::PlayerId::SessionsCapacity) {
+      sizes.push_back(size);
+    } else {
+      std::fprintf(stderr, "KORVANE_HOST_SESSIONS: '%s' is no size from 1 to %d; skipped\n",
+                   list.substr(start, comma - start).c_str(), Battle::PlayerId::SessionsCapacity - 1);
+    }
+    start = comma + 1;
+  }
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
 
 double Median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
@@ -230,61 +280,136 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void BM_HostScale(benchmark::State& state) {
+bool Prepare(benchmark::State& state, Server& server) {
+  if (!server.Ready()) {
+    state.SkipWithError("the battle host did not become ready");
+    return false;
+  }
+  return true;
+}
+
+// [SECTION] Benchmarks
+
+void BM_HostFrame(benchmark::State& state) {
+  Server& server = Server::Get();
+  if (!Prepare(state, server)) return;
   const int sessions = static_cast<int>(state.range(0));
-  Host host(sessions);
+  if (!server.Spawn(sessions, ScaleSetting())) {
+    state.SkipWithError("a session could not be spawned");
+    server.DestroyAll();
+    return;
+  }
+  for (int i = 0; i < WarmUpFrames; ++i) server.Frame();
   std::vector<double> seconds;
   seconds.reserve(64);
   std::size_t allocations = 0, frames = 0;
-  const std::size_t shotsBefore = host.host.sender.shots;
+  const std::size_t bytesBefore = server.Log().Bytes(), linesBefore = server.Log().Lines();
+  const std::size_t deathsBefore = Server::Deaths();
   for (auto _ : state) {
     Testing::AllocationCounter counter;
-    const double second = host.SecondOfFrames();
+    seconds.push_back(server.SecondOfFrames());
     allocations += counter.Stop();
-    seconds.push_back(second);
-    frames += 15;
+    frames += HostRate;
   }
-  const double frameSeconds = Median(seconds) / 15;
+  const double sessionMinutes = static_cast<double>(sessions) * static_cast<double>(frames) / HostRate / 60;
+  const double frameSeconds = Median(seconds) / HostRate;
   state.counters["fps"] = 1.0 / frameSeconds;
-  state.counters["per_session_us"] = frameSeconds / sessions * 1e6;
-  state.counters["resident_kib_per_session"] = host.residentPerSession / 1024;
+  state.counters["fps_over_15"] = 1.0 / frameSeconds / HostRate;
+  state.counters["us_per_session_frame"] = frameSeconds / sessions * 1e6;
+  state.counters["log_bytes_per_session_minute"] =
+      static_cast<double>(server.Log().Bytes() - bytesBefore) / sessionMinutes;
+  state.counters["log_lines_per_session_minute"] =
+      static_cast<double>(server.Log().Lines() - linesBefore) / sessionMinutes;
+  state.counters["deaths_per_session_minute"] =
+      static_cast<double>(Server::Deaths() - deathsBefore) / sessionMinutes;
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["shots_per_frame"] =
-      static_cast<double>(host.host.sender.shots - shotsBefore) / static_cast<double>(frames);
-}
-BENCHMARK(BM_HostScale)->Arg(100)->Arg(500)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond);
-
-// Both sizes in turn, several rounds in one run: 100, 1,000, 100, 1,000, ..., 100. Each round's ratio
-// compares the median of its one-second groups at 1,000 with the mean of the medians at 100 just before
-// and just after it, so a machine whose load drifts during the run moves both sides alike; the counters
-// are the median ratio of the rounds with its quartiles (on a shared machine single rounds scatter).
-double SmallSessionSeconds() {
-  Host host(100);
-  std::vector<double> small;
-  for (int i = 0; i < 12; ++i) small.push_back(host.SecondOfFrames() / 100);
-  return Median(small);
+  server.DestroyAll();
 }
 
-void BM_HostScaleRatios(benchmark::State& state) {
-  std::vector<double> ratios, rates;
-  double before = SmallSessionSeconds();
+// The smallest and the largest size in turn, several rounds in one run: small, large, small, ..., small.
+// Each round compares the median of the large size's one-second groups with the mean of the medians of
+// the small size just before and just after it, so a machine whose load drifts during the run moves both
+// sides alike; the counters are the median ratio of the rounds and its quartiles.
+double PerSessionSeconds(Server& server, int sessions, int groups) {
+  server.Spawn(sessions, ScaleSetting());
+  for (int i = 0; i < WarmUpFrames; ++i) server.Frame();
+  std::vector<double> seconds;
+  for (int i = 0; i < groups; ++i) seconds.push_back(server.SecondOfFrames() / sessions);
+  server.DestroyAll();
+  return Median(seconds);
+}
+
+void BM_HostScaleRatio(benchmark::State& state) {
+  Server& server = Server::Get();
+  if (!Prepare(state, server)) return;
+  const std::vector<int> sizes = Sizes();
+  if (sizes.size() < 2) {
+    state.SkipWithError("the ratio needs two sizes");
+    return;
+  }
+  const int small = sizes.front(), large = sizes.back();
+  std::vector<double> ratios;
+  double before = PerSessionSeconds(server, small, 12);
   for (auto _ : state) {
-    std::vector<double> large;
-    {
-      Host host(1000);
-      for (int i = 0; i < 6; ++i) large.push_back(host.SecondOfFrames() / 1000);
-    }
-    const double after = SmallSessionSeconds();
-    ratios.push_back(Median(large) / ((before + after) / 2));
-    rates.push_back(1.0 / (Median(large) * 1000 / 15) / 5);
+    const double largeCost = PerSessionSeconds(server, large, 6);
+    const double after = PerSessionSeconds(server, small, 12);
+    ratios.push_back(largeCost / ((before + after) / 2));
     before = after;
   }
-  state.counters["fps_1000_over_target_5"] = Median(rates);
-  state.counters["per_session_1000_over_100"] = Median(ratios);
+  state.counters["small"] = small;
+  state.counters["large"] = large;
+  state.counters["per_session_large_over_small"] = Median(ratios);
   std::sort(ratios.begin(), ratios.end());
   state.counters["ratio_q1"] = ratios[(ratios.size() - 1) / 4];
   state.counters["ratio_q3"] = ratios[(ratios.size() - 1) * 3 / 4];
 }
-BENCHMARK(BM_HostScaleRatios)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Whole bot matches of the shipped design data: 100 sessions of the Hotel team deathmatch as its variant
+// sets it (seats, duration), from the spawn to the destruction of the last session.
+void BM_BotMatchLog(benchmark::State& state) {
+  Server& server = Server::Get();
+  if (!Prepare(state, server)) return;
+  constexpr int Sessions = 100;
+  const GameModes::BattleMatchSetting setting(HotelTeamDeathMatch, 0,
+                                              GDI::Matches::MatchInfo::EMapAppearance::Day);
+  for (auto _ : state) {
+    const std::size_t bytesBefore = server.Log().Bytes(), linesBefore = server.Log().Lines();
+    if (!server.Spawn(Sessions, setting)) {
+      state.SkipWithError("a session could not be spawned");
+      break;
+    }
+    // The match, its ending (results stored, the one-second wait) and the destruction a second later.
+    const int limit = (setting.Duration() + 60) * HostRate;
+    int frames = 0;
+    while (frames < limit && server.RunningSessions() > 0) {
+      server.Frame();
+      ++frames;
+    }
+    const double sessionMinutes = Sessions * static_cast<double>(setting.Duration()) / 60;
+    state.counters["match_seconds"] = setting.Duration();
+    state.counters["seats"] = GDI::EPlayerCountExtensions::GetPlayerCount(setting.Players());
+    state.counters["frames"] = frames;
+    state.counters["unfinished_sessions"] = server.RunningSessions();
+    state.counters["log_bytes_per_session_minute"] =
+        static_cast<double>(server.Log().Bytes() - bytesBefore) / sessionMinutes;
+    state.counters["log_lines_per_session_minute"] =
+        static_cast<double>(server.Log().Lines() - linesBefore) / sessionMinutes;
+    server.DestroyAll();
+  }
+}
+
+const bool registered = [] {
+  for (const int size : Sizes()) {
+    benchmark::RegisterBenchmark("BM_HostFrame", BM_HostFrame)
+        ->Arg(size)
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("BM_HostScaleRatio", BM_HostScaleRatio)
+      ->Iterations(3)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("BM_BotMatchLog", BM_BotMatchLog)->Iterations(1)->Unit(benchmark::kSecond);
+  return true;
+}();
 
 }  // namespace

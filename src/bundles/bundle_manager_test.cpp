@@ -129,6 +129,20 @@ TEST_F(BundleManagerTest, SoundItemsAuthoredInScenesFindTheirLibraryInTheMounted
   BundleContentLoader::Uninstall();
 }
 
+// A shared template is built from its description once and then handed out from the prefab store (the
+// battle HUD's is asked for at every battle start).
+TEST_F(BundleManagerTest, SharedTemplatesComeFromThePrefabStoreOnceBuilt) {
+  WriteContent();
+  Run(BundleManager::Init(true));
+  const auto first = BundleManager::LoadMountedAsset("Hero");
+  auto* hero = dynamic_cast<Platform::GameObject*>(first.get());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_NE(hero->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(BundleManager::LoadMountedAsset("Hero").get(), hero);
+  EXPECT_EQ(Platform::SceneManager::Main().CachedPrefab("Hero"), hero);
+  EXPECT_EQ(Platform::SceneManager::Main().CachedPrefab("Ghost"), nullptr);
+}
+
 TEST_F(BundleManagerTest, StorePacksThatAreNotDownloadedWarnAndDownloadLaterWithProgress) {
   WriteContent();
   AssetDelivery::Script("Android").Downloaded = true;

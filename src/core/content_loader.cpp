@@ -91,12 +91,15 @@ Platform::Task<const Platform::GameObject*> BuiltInContentLoader::LoadAsset(std:
                                                                             ProgressCallback progress) {
   try {
     const std::string name(assetName);
+    if (const Platform::GameObject* cached = Scenes().CachedPrefab(name)) {
+      Report(progress, 1.0f);
+      return Platform::Task<const Platform::GameObject*>::FromResult(cached);
+    }
     const nlohmann::json asset =
         nlohmann::json::parse(ReadAll(BundleFilePath(assetName, "assets")), nullptr, false);
     if (!asset.is_object() || asset.value("type", "") != "GameObject" || !asset.contains("object"))
       throw Platform::SceneLoadError("Asset " + name + " is no template");
-    const Platform::GameObject& prefab =
-        Scenes().LoadPrefabFromJson(name, nlohmann::json{{"object", asset["object"]}}.dump());
+    const Platform::GameObject& prefab = Scenes().LoadPrefabFromObject(name, asset["object"]);
     Report(progress, 1.0f);
     return Platform::Task<const Platform::GameObject*>::FromResult(&prefab);
   } catch (...) {

@@ -223,6 +223,14 @@ bool Debug::EnableTraceLog() {
 
 // [SECTION] Messages
 
+bool Debug::Enabled(Modules module, LogType level) {
+  if (level == LogType::Error || level == LogType::Assert || level == LogType::Exception) return true;
+  EnsureLoaded();
+  if ((static_cast<std::int32_t>(module) & g_enabledModules.load(std::memory_order_relaxed)) == 0)
+    return false;
+  return level != LogType::Trace || g_enableTraceLog.load(std::memory_order_relaxed);
+}
+
 void Debug::Log(Modules module, LogType level, std::string_view message, Context context) {
   EnsureLoaded();
   const auto enabled = g_enabledModules.load(std::memory_order_relaxed);

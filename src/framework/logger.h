@@ -63,6 +63,16 @@ class Debug {
   static void LogAnalytic(std::string_view message, Context context = nullptr);
   static void LogUtil(std::string_view message, Context context = nullptr);
 
+  // Whether a message of this module and level would be written, so that a caller can skip building text
+  // that nobody reads.
+  static bool Enabled(Modules module, LogType level);
+  // A trace line of the module (per-frame and per-event detail, off unless "EnableTraceLog" is on): the
+  // text is made only when it will be written.
+  template <class MakeText>
+  static void Trace(Modules module, MakeText&& makeText) {
+    if (Enabled(module, LogType::Trace)) Log(module, LogType::Trace, makeText());
+  }
+
   // Never filtered: every exception reaches the engine's exception log; the module is ignored.
   static void LogException(const std::exception& error, Context context = nullptr);
   static void LogException(Modules module, const std::exception& error, Context context = nullptr);

@@ -253,10 +253,13 @@ std::shared_ptr<EngineObject> AssetBundle::LoadSharedAsset(std::string_view asse
   if (auto owned = _owned.find(key); owned != _owned.end() && !owned->second.empty())
     return owned->second.front();
   // A template: asked of the store each time, since its cache goes with the store and the bundle's
-  // pointer may not.
+  // pointer may not. Its description is read again only when the store no longer holds it.
+  SceneManager& scenes = SceneManager::Main();
+  if (const GameObject* cached = scenes.CachedPrefab(key))
+    return std::shared_ptr<EngineObject>(std::shared_ptr<void>(), const_cast<GameObject*>(cached));
   const Json j = ParseBounded(_files.at("assets/" + key + ".json"), "Bundle " + name + " asset " + key);
-  const GameObject& prefab =
-      SceneManager::Main().LoadPrefabFromJson(key, Json{{"object", j["object"]}}.dump());
+  if (!j.is_object() || !j.contains("object")) Fail("Bundle " + name + " asset " + key, "no \"object\"");
+  const GameObject& prefab = scenes.LoadPrefabFromObject(key, j["object"]);
   return std::shared_ptr<EngineObject>(std::shared_ptr<void>(), const_cast<GameObject*>(&prefab));
 }
 
@@ -275,8 +278,7 @@ std::vector<EngineObject*> AssetBundle::LoadAssetWithSubAssets(std::string_view 
     const std::string type = j["type"].get<std::string>();
     if (type == "GameObject") {
       if (!j.contains("object")) Fail(where, "no \"object\"");
-      const GameObject& prefab =
-          SceneManager::Main().LoadPrefabFromJson(key, Json{{"object", j["object"]}}.dump());
+      const GameObject& prefab = SceneManager::Main().LoadPrefabFromObject(key, j["object"]);
       objects.push_back(const_cast<GameObject*>(&prefab));  // templates are handed out as engine objects
     } else if (type == "TextAsset") {
       if (!j.contains("text") || !j["text"].is_string()) Fail(where, "no \"text\"");

@@ -9,6 +9,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/clock.h"
 #include "platform/game_object.h"
 
 namespace Platform {
@@ -33,7 +34,7 @@ class CastIndex {
   void Walk(const std::vector<ShapeCollider*>& colliders, const glm::vec3& origin, const glm::vec3& direction,
             float inflate, Visit&& visit, Limit&& limit) {
     Refresh(colliders);
-    for (std::uint32_t e : _loose) visit(*_entries[e].collider, _entries[e].order);
+    for (std::uint32_t e : _loose) visit(*_entries[e].collider, _entries[e].order, nullptr);
     if (_nodes.empty()) return;
     glm::vec3 inverse;
     for (int i = 0; i < 3; ++i) inverse[i] = std::abs(direction[i]) > 1e-12f ? 1.0f / direction[i] : 0.0f;
@@ -54,7 +55,7 @@ class CastIndex {
       if (node.count > 0) {
         for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
           const Entry& e = _entries[_order[i]];
-          if (!e.loose) visit(*e.collider, e.order);
+          if (!e.loose) visit(*e.collider, e.order, &e.pose);
         }
         continue;
       }
@@ -71,7 +72,7 @@ class CastIndex {
       if (hitNear && depth < static_cast<int>(stack.size())) stack[depth++] = {nearChild, nearEntry};
       if ((hitNear || hitFar) && depth == static_cast<int>(stack.size())) {
         // Deeper than any median split makes: fall back to testing every collider once.
-        WalkAll(visit);
+        for (const Entry& e : _entries) visit(*e.collider, e.order, e.loose ? nullptr : &e.pose);
         return;
       }
     }
@@ -107,6 +108,20 @@ class CastIndex {
     }
   }
 
+  // Off: the transforms are compared at most once a frame (see Physics::SetAutoSyncTransforms).
+  void SetAutoSync(bool on) {
+    _autoSync = on;
+    _syncedFrame = -1;
+  }
+  bool AutoSync() const { return _autoSync; }
+  void ForceSync() { _syncedFrame = -1; }
+
+  // A collider's world centre and rotation as the tree saw them; valid while its entry is not loose.
+  struct Pose {
+    glm::vec3 center{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+  };
+
  private:
   static constexpr std::uint32_t LeafSize = 4;
   static constexpr std::uint32_t PrefetchAhead = 8;
@@ -126,6 +141,7 @@ class CastIndex {
     glm::vec4 extent{0.0f};  // size (box) or radius and height
     glm::vec3 min{0.0f}, max{0.0f};
     std::uint32_t firstLink = 0, linkCount = 0;
+    Pose pose;
     bool loose = false;  // changed since the build: tested directly
   };
   struct Node {
@@ -185,10 +201,14 @@ class CastIndex {
   }
 
   void Refresh(const std::vector<ShapeCollider*>& colliders) {
+    const std::int64_t frame = Clock::Default().FrameCount();
     if (_dirty || _loose.size() > std::max<std::size_t>(16, _entries.size() / 8)) {
       Build(colliders);
+      _syncedFrame = frame;
       return;
     }
+    if (!_autoSync && frame == _syncedFrame) return;
+    _syncedFrame = frame;
     const auto count = static_cast<std::uint32_t>(_entries.size());
     for (std::uint32_t i = 0; i < count; ++i) {
       // The colliders and transforms lie scattered on the heap: fetch a few entries ahead.
@@ -223,6 +243,7 @@ class CastIndex {
         _links.push_back({t, t->parent(), t->localPosition, t->localRotation, t->localScale});
       e.linkCount = static_cast<std::uint32_t>(_links.size()) - e.firstLink;
       c->Bounds(0, e.min, e.max);
+      e.pose = {c->WorldCenter(), c->transform()->rotation()};
       // Bounds that are not finite cannot be placed in the tree.
       e.loose = e.shape == EShape::Other ||
                 !std::isfinite(e.min.x + e.min.y + e.min.z + e.max.x + e.max.y + e.max.z);
@@ -295,6 +316,8 @@ class CastIndex {
   }
 
   bool _dirty = true;
+  bool _autoSync = true;
+  std::int64_t _syncedFrame = -1;  // frame of the last comparison of the transforms
   std::vector<Entry> _entries;
   std::vector<Link> _links;
   std::vector<std::uint32_t> _loose;  // entries tested directly
@@ -367,11 +390,22 @@ void BoxCollider::Awake() {
   size = FromList(_size, size);
 }
 
+bool ShapeCollider::IntersectRayAt(const glm::vec3&, const glm::quat&, const glm::vec3& origin,
+                                   const glm::vec3& direction, float inflate, float& distance,
+                                   glm::vec3& normal) const {
+  return IntersectRay(origin, direction, inflate, distance, normal);
+}
+
 bool BoxCollider::IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float inflate,
                                float& distance, glm::vec3& normal) const {
-  const glm::quat rot = transform()->rotation();
+  return IntersectRayAt(WorldCenter(), transform()->rotation(), origin, direction, inflate, distance, normal);
+}
+
+bool BoxCollider::IntersectRayAt(const glm::vec3& worldCenter, const glm::quat& rot, const glm::vec3& origin,
+                                 const glm::vec3& direction, float inflate, float& distance,
+                                 glm::vec3& normal) const {
   const glm::quat inv = glm::inverse(rot);
-  const glm::vec3 o = inv * (origin - WorldCenter());
+  const glm::vec3 o = inv * (origin - worldCenter);
   const glm::vec3 d = inv * direction;
   const glm::vec3 half = size * 0.5f + glm::vec3(inflate);
   float tMin = 0, tMax = std::numeric_limits<float>::max();
@@ -422,6 +456,12 @@ bool SphereCollider::IntersectRay(const glm::vec3& origin, const glm::vec3& dire
   return RaySphere(origin, direction, WorldCenter(), radius + inflate, distance, normal);
 }
 
+bool SphereCollider::IntersectRayAt(const glm::vec3& worldCenter, const glm::quat&, const glm::vec3& origin,
+                                    const glm::vec3& direction, float inflate, float& distance,
+                                    glm::vec3& normal) const {
+  return RaySphere(origin, direction, worldCenter, radius + inflate, distance, normal);
+}
+
 void SphereCollider::Bounds(float inflate, glm::vec3& min, glm::vec3& max) const {
   const glm::vec3 c = WorldCenter();
   min = c - glm::vec3(radius + inflate);
@@ -430,11 +470,16 @@ void SphereCollider::Bounds(float inflate, glm::vec3& min, glm::vec3& max) const
 
 bool CapsuleCollider::IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float inflate,
                                    float& distance, glm::vec3& normal) const {
+  return IntersectRayAt(WorldCenter(), transform()->rotation(), origin, direction, inflate, distance, normal);
+}
+
+bool CapsuleCollider::IntersectRayAt(const glm::vec3& worldCenter, const glm::quat& rot,
+                                     const glm::vec3& origin, const glm::vec3& direction, float inflate,
+                                     float& distance, glm::vec3& normal) const {
   const float r = radius + inflate;
   const float half = std::max(0.0f, height * 0.5f - radius);
-  const glm::quat rot = transform()->rotation();
   const glm::vec3 axis = rot * glm::vec3(0, 1, 0);
-  const glm::vec3 c = WorldCenter();
+  const glm::vec3 c = worldCenter;
   const glm::vec3 a = c - axis * half, b = c + axis * half;
   bool found = false;
   float best = std::numeric_limits<float>::max();
@@ -526,6 +571,18 @@ std::span<ShapeCollider* const> Physics::Colliders() {
   return Shared().colliders;
 }
 
+void Physics::SetAutoSyncTransforms(bool on) {
+  Shared().index.SetAutoSync(on);
+}
+
+bool Physics::AutoSyncTransforms() {
+  return Shared().index.AutoSync();
+}
+
+void Physics::SyncTransforms() {
+  Shared().index.ForceSync();
+}
+
 namespace {
 
 // Keeps the nearest `results.size()` hits, sorted nearest first (equal distances in registration order).
@@ -540,11 +597,15 @@ int Cast(const glm::vec3& origin, const glm::vec3& direction, float inflate, std
   if (orders.size() < results.size()) orders.resize(results.size());
   const int capacity = static_cast<int>(results.size());
   int count = 0;
-  const auto visit = [&](ShapeCollider& collider, std::uint32_t order) {
+  const auto visit = [&](ShapeCollider& collider, std::uint32_t order, const CastIndex::Pose* pose) {
     if (!collider.enabled || collider.isTrigger || !OnLayer(collider, layerMask)) return;
     float t;
     glm::vec3 n;
-    if (!collider.IntersectRay(origin, d, inflate, t, n) || t > maxDistance) return;
+    // The index's pose spares the walk up the collider's transforms.
+    const bool hits = pose != nullptr
+                          ? collider.IntersectRayAt(pose->center, pose->rotation, origin, d, inflate, t, n)
+                          : collider.IntersectRay(origin, d, inflate, t, n);
+    if (!hits || t > maxDistance) return;
     const auto before = [&](int i) {
       const float other = results[static_cast<std::size_t>(i)].distance;
       return other < t || (other == t && orders[static_cast<std::size_t>(i)] < order);
@@ -613,7 +674,8 @@ void Physics::Simulate() {
       state.candidates.emplace_back(order, &collider);
     });
     std::sort(state.candidates.begin(), state.candidates.end());
-    state.candidates.erase(std::unique(state.candidates.begin(), state.candidates.end()), state.candidates.end());
+    state.candidates.erase(std::unique(state.candidates.begin(), state.candidates.end()),
+                           state.candidates.end());
     for (const auto& [order, other] : state.candidates) {
       if (!other->enabled || other == trigger || other->gameObject() == trigger->gameObject()) continue;
       glm::vec3 oMin, oMax;

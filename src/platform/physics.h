@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/component_collision.h"
 #include "platform/type_catalogue.h"
@@ -28,6 +29,11 @@ class ShapeCollider : public Collider {
   // Distance along the ray to the shape (grown by `inflate`) and the outward normal there; false: missed.
   virtual bool IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float inflate,
                             float& distance, glm::vec3& normal) const = 0;
+  // The same with the shape's world centre and rotation given (the queries keep them while the transforms
+  // stay as they were); the default reads the transforms.
+  virtual bool IntersectRayAt(const glm::vec3& worldCenter, const glm::quat& rotation,
+                              const glm::vec3& origin, const glm::vec3& direction, float inflate,
+                              float& distance, glm::vec3& normal) const;
   // World-space bounds grown by `inflate`.
   virtual void Bounds(float inflate, glm::vec3& min, glm::vec3& max) const = 0;
   glm::vec3 WorldCenter() const;
@@ -44,6 +50,9 @@ class BoxCollider final : public ShapeCollider {
   std::vector<float> _size;
   bool IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float inflate, float& distance,
                     glm::vec3& normal) const override;
+  bool IntersectRayAt(const glm::vec3& worldCenter, const glm::quat& rotation, const glm::vec3& origin,
+                      const glm::vec3& direction, float inflate, float& distance,
+                      glm::vec3& normal) const override;
   void Bounds(float inflate, glm::vec3& min, glm::vec3& max) const override;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
   static void Describe(ClassBuilder<BoxCollider>& c);
@@ -57,6 +66,9 @@ class SphereCollider final : public ShapeCollider {
   float radius = 0.5f;
   bool IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float inflate, float& distance,
                     glm::vec3& normal) const override;
+  bool IntersectRayAt(const glm::vec3& worldCenter, const glm::quat& rotation, const glm::vec3& origin,
+                      const glm::vec3& direction, float inflate, float& distance,
+                      glm::vec3& normal) const override;
   void Bounds(float inflate, glm::vec3& min, glm::vec3& max) const override;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<SphereCollider>(*this); }
   static void Describe(ClassBuilder<SphereCollider>& c);
@@ -69,6 +81,9 @@ class CapsuleCollider final : public ShapeCollider {
   float height = 2.0f;
   bool IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float inflate, float& distance,
                     glm::vec3& normal) const override;
+  bool IntersectRayAt(const glm::vec3& worldCenter, const glm::quat& rotation, const glm::vec3& origin,
+                      const glm::vec3& direction, float inflate, float& distance,
+                      glm::vec3& normal) const override;
   void Bounds(float inflate, glm::vec3& min, glm::vec3& max) const override;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<CapsuleCollider>(*this); }
   static void Describe(ClassBuilder<CapsuleCollider>& c);
@@ -110,6 +125,15 @@ class Physics {
   static void RemoveStepHook(std::uint64_t handle);
 
   static std::span<ShapeCollider* const> Colliders();
+
+  // On (the default), every query sees the colliders' transforms as they are at that moment. Off, as an
+  // engine without automatic transform sync: a query sees them as they were at the frame's first query (or
+  // at the last SyncTransforms), so a frame of many casts reads the transforms once. For worlds whose
+  // colliders do not move during a frame (a headless host's map). Added or removed colliders are seen at
+  // once either way.
+  static void SetAutoSyncTransforms(bool on);
+  static bool AutoSyncTransforms();
+  static void SyncTransforms();
 
  private:
   friend class ShapeCollider;

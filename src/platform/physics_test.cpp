@@ -179,6 +179,39 @@ TEST_F(PhysicsTest, IndexedCastsAnswerAsAWalkOverEveryColliderAlsoAfterChanges) 
   compareCasts("after a destroy");
 }
 
+// A headless host turns the sync off: its casts see the colliders' transforms as they were at the frame's
+// first cast, a new frame or SyncTransforms sees moves, and added or switched-off colliders count at once.
+TEST_F(PhysicsTest, WithoutAutoSyncACastSeesMovesFromTheNextFrameOrAnExplicitSync) {
+  BoxCollider* box = Box(glm::vec3(0, 0, 2), glm::vec3(1));
+  Physics::SetAutoSyncTransforms(false);
+  const auto distance = [] {
+    RaycastHit hit;
+    return Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100) ? hit.distance : -1.0f;
+  };
+  EXPECT_FLOAT_EQ(distance(), 1.5f);
+  const struct {
+    const char* step;
+    float z;  // the box's new place
+    void (*after)();
+    float seen;
+  } steps[] = {
+      {"a move within the frame is not seen yet", 5, [] {}, 1.5f},
+      {"an explicit sync sees it", 5, [] { Physics::SyncTransforms(); }, 4.5f},
+      {"the next frame sees a move", 8, [] { Clock::Default().StepFrame(0.1); }, 7.5f},
+  };
+  for (const auto& s : steps) {
+    box->transform()->SetPosition(glm::vec3(0, 0, s.z));
+    s.after();
+    EXPECT_FLOAT_EQ(distance(), s.seen) << s.step;
+  }
+  Box(glm::vec3(0, 0, 3), glm::vec3(1));
+  EXPECT_FLOAT_EQ(distance(), 2.5f) << "an added collider is seen at once";
+  Physics::SetAutoSyncTransforms(true);
+  box->transform()->SetPosition(glm::vec3(0, 0, 1));
+  EXPECT_FLOAT_EQ(distance(), 0.5f) << "auto sync back on: every cast sees the transforms as they are";
+  Clock::ResetDefault();
+}
+
 class TriggerProbe final : public MonoBehaviour {
  public:
   int entered = 0;

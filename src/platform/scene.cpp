@@ -948,18 +948,33 @@ Scene& SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
   return LoadSceneFromJson(std::string(name), ReadFile(path), mode);
 }
 
+struct SceneManager::ParsedScene {
+  std::string text;
+  Json document;
+};
+
 Scene& SceneManager::LoadSceneFromJson(std::string name, std::string_view text, LoadSceneMode mode) {
-  Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded()) Fail("Scene " + name, "malformed JSON");
-  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
-    Fail("Scene " + name, "expected {\"objects\": [...]}");
+  // Held here: a hook of the build may load this scene again and replace the cache entry.
+  std::shared_ptr<const ParsedScene> parsed;
+  if (const auto it = _parsedScenes.find(name); it != _parsedScenes.end() && it->second->text == text) {
+    parsed = it->second;
+  } else {
+    Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded()) Fail("Scene " + name, "malformed JSON");
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+      Fail("Scene " + name, "expected {\"objects\": [...]}");
+    }
+    parsed = std::make_shared<const ParsedScene>(ParsedScene{std::string(text), std::move(document)});
+    _parsedScenes[name] = parsed;
   }
+  const Json& document = parsed->document;
   // Built aside, so a failure leaves the loaded scenes as they were.
   auto scene = std::make_unique<Scene>(*this, name, false);
   {
     BuildScope build(*this);
     ReferenceScope references;
-    for (const Json& object : document["objects"]) BuildFromJson(&object, *scene, nullptr, "Scene " + name);
+    for (const Json& object : document.at("objects"))
+      BuildFromJson(&object, *scene, nullptr, "Scene " + name);
     references.Resolve(scene->GetRootGameObjects());
     for (auto& asset : references.TakeAssets()) scene->_assets.push_back(std::move(asset));
   }
@@ -1001,12 +1016,22 @@ const GameObject& SceneManager::LoadPrefabFromJson(std::string name, std::string
   if (document.is_discarded()) Fail("Prefab " + name, "malformed JSON");
   if (!document.is_object() || !document.contains("object"))
     Fail("Prefab " + name, "expected {\"object\": {...}}");
+  return LoadPrefabFromObject(std::move(name), document["object"]);
+}
+
+const GameObject* SceneManager::CachedPrefab(std::string_view name) const {
+  const auto it = _prefabCache.find(std::string(name));
+  return it != _prefabCache.end() ? it->second : nullptr;
+}
+
+const GameObject& SceneManager::LoadPrefabFromObject(std::string name, const Json& object) {
+  if (auto it = _prefabCache.find(name); it != _prefabCache.end()) return *it->second;
   Scene staging(*this, name, true);
   GameObject* root = nullptr;
   {
     BuildScope build(*this);
     ReferenceScope references;
-    root = &BuildFromJson(&document["object"], staging, nullptr, "Prefab " + name);
+    root = &BuildFromJson(&object, staging, nullptr, "Prefab " + name);
     references.Resolve({root});
     for (auto& asset : references.TakeAssets()) _prefabs->_assets.push_back(std::move(asset));
   }

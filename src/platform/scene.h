@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/game_object.h"
 
 namespace Platform {
@@ -143,6 +145,10 @@ class SceneManager {
   // Throws SceneLoadError.
   const GameObject& LoadPrefab(std::string_view name);
   const GameObject& LoadPrefabFromJson(std::string name, std::string_view json);
+  // The same from an already parsed <object> (a bundle asset's "object" member), not copied.
+  const GameObject& LoadPrefabFromObject(std::string name, const nlohmann::json& object);
+  // The cached template of that name, or null: lets a loader skip reading a description it would not use.
+  const GameObject* CachedPrefab(std::string_view name) const;
 
   std::string ScenesPath;   // default: <content>/scenes
   std::string PrefabsPath;  // default: <content>/prefabs
@@ -193,6 +199,10 @@ class SceneManager {
   std::unique_ptr<Scene> _prefabs;
   Scene* _active = nullptr;
   std::unordered_map<std::string, GameObject*> _prefabCache;
+  // Scene descriptions as last parsed, by scene name, kept with their text: a scene loaded again from the
+  // same text (every battle start loads its map and battle scenes) is built without parsing it again.
+  struct ParsedScene;
+  std::unordered_map<std::string, std::shared_ptr<const ParsedScene>> _parsedScenes;
   std::vector<int> _destroyQueue;  // instance ids, in request order
   std::vector<int> _destroying;    // scratch of EndOfFrame
   // The frame walks, in scene order: what overrides FixedUpdate; what overrides Update or had not

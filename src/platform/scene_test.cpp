@@ -429,6 +429,28 @@ TEST_F(SceneTest, ScenesAndPrefabsLoadFromJson) {
   EXPECT_EQ(Take(), (Lines{"Bullet(Clone)::Awake", "Bullet(Clone)::OnEnable"}));
 }
 
+// A scene loaded again is built from its kept description while the text is the same, never a stale one.
+TEST_F(SceneTest, AReloadedSceneIsBuiltFromItsCurrentText) {
+  const auto text = [](int count) {
+    return "{\"objects\": [{\"name\": \"R\", \"components\": [{\"type\": \"Tests.Recorder\", "
+           "\"fields\": {\"count\": " +
+           std::to_string(count) + "}}]}]}";
+  };
+  const auto count = [](Scene& scene) {
+    const auto roots = scene.GetRootGameObjects();
+    return roots.size() == 1 && roots[0]->GetComponent<Recorder>() != nullptr
+               ? roots[0]->GetComponent<Recorder>()->count
+               : -1;
+  };
+  for (const int value : {1, 1, 2, 1}) {
+    Scene& loaded = _scenes.LoadSceneFromJson("Map", text(value));
+    EXPECT_EQ(count(loaded), value) << "a fresh build of the text given";
+  }
+  EXPECT_THROW(_scenes.LoadSceneFromJson("Map", "{"), SceneLoadError) << "a damaged text is still refused";
+  EXPECT_EQ(count(_scenes.LoadSceneFromJson("Map", text(3))), 3);
+  Take();
+}
+
 TEST_F(SceneTest, CurveFieldsLoadTheirKeysAndRefuseKeysWithoutTimeOrValue) {
   const char* scene =
       R"({"objects": [{"name": "C", "components": [{"type": "Tests.Recorder", "fields": {"curve":

@@ -56,10 +56,13 @@ void DronesSystem::OnUpdateProfiled() {
       const Platform::Entity mob = EntitiesWorld::GetMobFromId(target);
       const auto* m = mob.IsNull() ? nullptr : manager.GetComponentPtr<MobData>(mob);
       if (m == nullptr) {
-        Debug::Log(Lumora::StringFormat("[DronesSystem] remove destroyed target {0}", target));
+        Debug::Trace(Lumora::Utils::Logger::Modules::Undefined, [&] {
+          return Lumora::StringFormat("[DronesSystem] remove destroyed target {0}", target);
+        });
         data.Targets.RemoveAt(i);
       } else if (m->States.MobState() != Entities::Mob::EState::Idle) {
-        Debug::Log(Lumora::StringFormat("[DronesSystem] remove moving target {0}", target));
+        Debug::Trace(Lumora::Utils::Logger::Modules::Undefined,
+                     [&] { return Lumora::StringFormat("[DronesSystem] remove moving target {0}", target); });
         data.Targets.RemoveAt(i);
       }
     }
@@ -68,7 +71,8 @@ void DronesSystem::OnUpdateProfiled() {
     if (data.NextSearchTimer <= 0 && data.Targets.Count() < data.MaxTargets) {
       const PlayerId candidate = FindTarget(data.Owner.SessionId(), owner.TeamId, data.Targets);
       if (candidate != PlayerId::Null()) {
-        Debug::Log(Lumora::StringFormat("[DronesSystem] add target {0}", candidate));
+        Debug::Trace(Lumora::Utils::Logger::Modules::Undefined,
+                     [&] { return Lumora::StringFormat("[DronesSystem] add target {0}", candidate); });
         data.AddTarget(candidate);
       }
     }

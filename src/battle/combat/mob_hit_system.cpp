@@ -23,10 +23,6 @@ using Lumora::Utils::Logger::Modules;
 
 namespace {
 
-bool CombatLog() {
-  return (Debug::EnabledModules() & Modules::Combat) != Modules{};
-}
-
 // 1 unless the match of the session sets another value.
 float MatchDamageMultiplier(std::uint16_t sessionId) {
   GameModeData session;
@@ -141,8 +137,10 @@ void Shooting_MobHitSystem::Apply(Platform::EntityManager& manager, HitComponent
                                             victim.Id().ToString()));
       victim.SetIsDeathAvoid(true);
     } else {
-      Debug::LogCombat(
-          Lumora::StringFormat("[Shooting_MobHitSystem] - OnExecute: Death -> {0}", victim.Id().ToString()));
+      Debug::Trace(Modules::Combat, [&] {
+        return Lumora::StringFormat("[Shooting_MobHitSystem] - OnExecute: Death -> {0}",
+                                    victim.Id().ToString());
+      });
       if (auto* use = manager.GetComponentPtr<Entities::UseClassData>(victimEntity)) {
         const GDI::UseClassKind kind = use->Kind;
         use->Clear();
@@ -218,12 +216,13 @@ float Shooting_MobHitSystem::CalculateDamage(const HitComponent& hit, const MobD
   const float afterPerk = value;
   const auto* move = manager.GetComponentPtr<Movement::MoveData>(victimEntity);
   if (move != nullptr && move->IsMoving()) value -= value * victim.Stats.MoveDamageEvade() / 100.0f;
-  if (CombatLog())
-    Debug::LogCombat(
-        Lumora::StringFormat("[Shooting_MobHitSystem] - CalculateDamage: {0} -> bodyParts -> {1} ",
-                             hit.Damage, base) +
-        Lumora::StringFormat("-> killerShot -> {0} -> kRead -> {1} -> kHeadHit -> {2} -> move -> {3}",
-                             afterPerk, afterPerk, afterPerk, value));
+  // Per hit: detail for a trace log only.
+  Debug::Trace(Modules::Combat, [&] {
+    return Lumora::StringFormat("[Shooting_MobHitSystem] - CalculateDamage: {0} -> bodyParts -> {1} ",
+                                hit.Damage, base) +
+           Lumora::StringFormat("-> killerShot -> {0} -> kRead -> {1} -> kHeadHit -> {2} -> move -> {3}",
+                                afterPerk, afterPerk, afterPerk, value);
+  });
   return value * MatchDamageMultiplier(victim.Id().IsValid() ? victim.Id().SessionId() : 0);
 }
 

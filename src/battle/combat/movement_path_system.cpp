@@ -204,8 +204,9 @@ void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& 
 
   if (move.MoveTime == 0) {
     const PathSegment& first = (*path)[move.SegmentIndex];
-    Debug::Log(
-        fmt::format("[{0}] - {1}: Start moving mob {2}", SystemName, "OnExecute", mob.Id().ToString()));
+    Debug::Trace(Lumora::Utils::Logger::Modules::Undefined, [&] {
+      return fmt::format("[{0}] - {1}: Start moving mob {2}", SystemName, "OnExecute", mob.Id().ToString());
+    });
     mob.States.SetUseState(Mob::EUseState::None);
     use.DoneCurrentAction();
     mob.SetIsRushed(true);
@@ -235,8 +236,10 @@ void Movement_PathSystem::UpdateMob(Platform::Entity entity, Entities::MobData& 
   if (StepAlong(*path, move, mob.Position, mob.BodyAngle, dt * MoveData::DesignSpeed(), point) ==
       EStep::Arrived) {
     mob.States.SetMobState(Mob::EState::Idle);
-    Debug::Log(fmt::format("[{0}] - {1}: Mob {2} finished movement at {3}", SystemName, "OnExecute",
-                           mob.Id().ToString(), PointText(point)));
+    Debug::Trace(Lumora::Utils::Logger::Modules::Undefined, [&] {
+      return fmt::format("[{0}] - {1}: Mob {2} finished movement at {3}", SystemName, "OnExecute",
+                         mob.Id().ToString(), PointText(point));
+    });
   }
 }
 
@@ -254,8 +257,10 @@ void Movement_PathSystem::UpdateTarget(MoveData& move, Entities::TransformData& 
   const Battle::ShootPoint* point = nullptr;
   if (StepAlong(*path, move, transform.Position, transform.BodyRotation, dt * move.Speed, point) ==
       EStep::Arrived) {
-    Debug::Log(fmt::format("[{0}] - {1}: Target {2} finished movement at {3}", SystemName, "OnExecute", "",
-                           PointText(point)));
+    Debug::Trace(Lumora::Utils::Logger::Modules::Undefined, [&] {
+      return fmt::format("[{0}] - {1}: Target {2} finished movement at {3}", SystemName, "OnExecute", "",
+                         PointText(point));
+    });
   }
 }
 

@@ -204,8 +204,10 @@ void PassivePerksSystem::Apply(Stage stage, const GDI::Perks::BuffSettings& sett
               f != nullptr && mob.IsDeathAvoid()) {
             const double kept = f->GetSettings(level).HealthLeft / 100.0 * mob.Stats.MaxHealth();
             mob.SetHitPoints(std::max<std::uint16_t>(1, SaturateU16(kept)));
-            Debug::Log(Lumora::StringFormat("{0} - {1} - Restored {2} hp by Fraud death",
-                                            "PassivePerksSystem", "ProcessPerks", mob.Health()));
+            Debug::Trace(Lumora::Utils::Logger::Modules::Undefined, [&] {
+              return Lumora::StringFormat("{0} - {1} - Restored {2} hp by Fraud death", "PassivePerksSystem",
+                                          "ProcessPerks", mob.Health());
+            });
           }
           break;
         case BuffKind::Pass_HPRegen:

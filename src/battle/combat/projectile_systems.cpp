@@ -254,10 +254,12 @@ void ProjectileHitResultSystem::OnUpdateProfiled() {
     hit.Bullet = p.BulletType;
     hit.HeadDamageMult = p.HeadDamageMultiplier;
     hit.Item = p.SourceItem;
-    if ((Debug::EnabledModules() & Modules::Combat) != Modules{})
-      Debug::LogCombat(Lumora::StringFormat("[{0}] {1} hit target {2} to {3}, hit damage {4}",
-                                            "ProjectileHitResultSystem", BulletName(p.BulletType), "",
-                                            PartName(hit.BodyParts), hit.Damage));
+    // Per hit: detail for a trace log only.
+    Debug::Trace(Modules::Combat, [&] {
+      return Lumora::StringFormat("[{0}] {1} hit target {2} to {3}, hit damage {4}",
+                                  "ProjectileHitResultSystem", BulletName(p.BulletType), "",
+                                  PartName(hit.BodyParts), hit.Damage);
+    });
     _hits.push_back(hit);
   });
   // Created after the walk: the walk may not change the entity structure.

@@ -55,10 +55,6 @@ PlayerData* PlayerRecord(const MobData& mob) {
   return store->GetComponentPtr<PlayerData>(player);
 }
 
-bool CombatLog() {
-  return (Debug::EnabledModules() & Modules::Combat) != Modules{};
-}
-
 }  // namespace
 
 // [SECTION] UseClass
@@ -201,8 +197,10 @@ ActionTime ShootUseClass::TryStartAction(Platform::EntityManager& manager, Platf
   spawn.IsFakeShot = input.FakeShot();
   // The receiver has already bounded a client's time to the last second of play.
   spawn.SpawnTime = input.ClientTime > 0 ? input.ClientTime : session.PlayTimeSynced();
-  if (CombatLog())
-    Debug::LogCombat(Lumora::StringFormat("[ShootUseClass] spawn bullet from {0}", mob.Id().ToString()));
+  // Per shot: detail for a trace log only.
+  Debug::Trace(Modules::Combat, [&] {
+    return Lumora::StringFormat("[ShootUseClass] spawn bullet from {0}", mob.Id().ToString());
+  });
 
   World::Factories::ProjectileFactory* factory = World::Factories::ProjectileFactory::Installed();
   if (factory == nullptr)

@@ -20,6 +20,7 @@
 #include "framework/string_format.h"
 #include "gamedata/match_info.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"
 
 namespace Korvane::Battle {
 
@@ -60,6 +61,7 @@ GameWorld::~GameWorld() {
   if (_clientCombat) ClientUpdateSystem::SetCombat(nullptr);
   if (_current == this) _current = nullptr;
   if (BattleHostContext::Current() == this) BattleHostContext::Set(nullptr);
+  if (_physicsSyncPerFrame) Platform::Physics::SetAutoSyncTransforms(true);
 }
 
 void GameWorld::Awake() {
@@ -86,6 +88,12 @@ void GameWorld::Awake() {
 void GameWorld::InitWorld(InitType type) {
   if (type == InitType::ServerOnly || type == InitType::ServerAndClient)
     _battleServerWorld = EntitiesWorld::CreateBattleWorld(false);
+  if (type == InitType::ServerOnly) {
+    // A headless host's colliders are its map, which nothing moves: its thousands of casts a frame (bots'
+    // sight, bullets) need not compare the map's transforms each time.
+    Platform::Physics::SetAutoSyncTransforms(false);
+    _physicsSyncPerFrame = true;
+  }
 }
 
 void GameWorld::Start() {
@@ -373,6 +381,7 @@ void GameWorld::OnDestroy() {
   EntitiesWorld::DestroyBattleWorld(_battleServerWorld);
   if (_battleApi == _localBattleApi.get()) _battleApi = nullptr;
   if (BattleHostContext::Current() == this) BattleHostContext::Set(nullptr);
+  if (_physicsSyncPerFrame) Platform::Physics::SetAutoSyncTransforms(true);
 }
 
 }  // namespace Korvane::Battle

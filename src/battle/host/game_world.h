@@ -167,6 +167,7 @@ class GameWorld : public Platform::MonoBehaviour,
   Api::IBattleClientApi* _clientApi = nullptr;
   bool _readyToConnection = false;
   bool _isQuiting = false;
+  bool _physicsSyncPerFrame = false;  // this root turned the queries' transform sync to once a frame
   std::chrono::system_clock::time_point _lastSessionEnd;
   std::pair<std::uint64_t, std::uint32_t> _clientStartPlayData{0, 0};
   std::function<PlayerId()> _localPlayerId;

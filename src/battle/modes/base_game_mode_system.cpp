@@ -2,6 +2,7 @@
 // leavers, pose history, the end check, result stores and the delayed destruction. Main thread only.
 #include "battle/modes/base_game_mode_system.h"
 
+#include <array>
 #include <exception>
 #include <limits>
 
@@ -205,18 +206,27 @@ void Base::StorePoses(const GameModeData& record) {
   Entities::Museum* museum = map != nullptr ? map->Museum() : nullptr;
   if (museum == nullptr) return;  // no hit-detection world attached: nothing looks back
   auto& manager = GetEntityManager();
+  // Two passes over the session's seats: the first finds the pawns' records and starts loading them, the
+  // second stores their poses. On a big host each record comes from memory; sixteen loads in flight at
+  // once cost little more than one.
+  struct Pawn {
+    const Entities::MobData* Mob;
+    const Movement::MoveData* Move;
+  };
+  std::array<Pawn, PlayerId::PlayersCapacity> pawns;
+  std::size_t count = 0;
+  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
+    if (slot.Mob.IsNull()) continue;
+    const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slot.Mob);
+    if (data == nullptr || move == nullptr) continue;  // not a pawn yet
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    for (std::size_t offset = 0; offset < sizeof(Entities::MobData); offset += 64)
+      __builtin_prefetch(bytes + offset);
+    pawns[count++] = {data, move};
+  }
   try {
-    for (const Platform::Entity mob : EntitiesWorld::EnumerateMobs(record.SessionId())) {
-      // Read in place rather than copying the whole pawn record for the few fields a pose keeps.
-      const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(mob);
-      if (data == nullptr || move == nullptr) {
-        // A pawn missing either record fails as the copying read did.
-        museum->StoreMob(manager.GetComponentData<Entities::MobData>(mob),
-                         manager.GetComponentData<Movement::MoveData>(mob), record.PlayTimeSynced());
-        continue;
-      }
-      museum->StoreMob(*data, *move, record.PlayTimeSynced());
-    }
+    for (std::size_t i = 0; i < count; ++i)
+      museum->StoreMob(*pawns[i].Mob, *pawns[i].Move, record.PlayTimeSynced());
   } catch (const std::exception& error) {
     // A pawn without a hit-test actor ends the walk for this frame; the end check still runs.
     Debug::LogException(error);
@@ -295,9 +305,12 @@ std::optional<GameMode::SpawnPoint> Base::FindSpawnPoint(const GameModeData& rec
 
 void Base::SpawnFound(GameModeData& record, Platform::Entity player, PlayerData& data,
                       const GameMode::SpawnPoint& point) {
-  EngineLog(Lumora::StringFormat("[{0}] - SpawnMobs: spawn mob for player {1}({2}) at {3}:{4}",
-                                 "BaseGameModeSystem", data.ToString(), data.Nickname(), point.Id.ToString(),
-                                 Vec(point.Position)));
+  // Per spawn: detail for a trace log only.
+  Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+    return Lumora::StringFormat("[{0}] - SpawnMobs: spawn mob for player {1}({2}) at {3}:{4}",
+                                "BaseGameModeSystem", data.ToString(), data.Nickname(), point.Id.ToString(),
+                                Vec(point.Position));
+  });
   SpawnPlayerMob(player, data, point, false);
   PlayerSpawned(record, data);
   if (auto* clientApi = ClientApi())
@@ -306,8 +319,10 @@ void Base::SpawnFound(GameModeData& record, Platform::Entity player, PlayerData&
 
 void Base::SpawnPlayerMob(Platform::Entity player, PlayerData& data, const GameMode::SpawnPoint& point,
                           bool isStand) {
-  EngineLog(Lumora::StringFormat("[GM_Session] - SpawnPlayerMob: Player {0} is local {1}", data.Nickname(),
-                                 data.IsLocal() ? "True" : "False"));
+  Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+    return Lumora::StringFormat("[GM_Session] - SpawnPlayerMob: Player {0} is local {1}", data.Nickname(),
+                                data.IsLocal() ? "True" : "False");
+  });
   auto& manager = GetEntityManager();
   data.SpawnWaitStartTime = std::numeric_limits<float>::infinity();  // no respawn wait while the mob lives
   if (data.IsHumanControlled()) data.ReadyForSpawn = false;

@@ -39,11 +39,9 @@ void ReplaceLeaversSystem::OnUpdateProfiled() {
   // LastInputTime is stamped by the battle receiver with the engine's game time: the test reads that clock.
   const float now = static_cast<float>(Platform::Clock::Default().Time());
   _gone.clear();
-  // Only real gamers are replaced: the seats of sessions without one are not read (a host full of bot
-  // sessions would otherwise read every player record each frame for nothing).
-  for (int s = 0; s < PlayerId::SessionsCapacity; ++s) {
-    const auto sessionId = static_cast<std::uint16_t>(s);
-    if (EntitiesWorld::RealGamers(sessionId) == 0) continue;
+  // Only real gamers are replaced: only the sessions that seat one are read (a host full of bot
+  // sessions would otherwise read every player record, or every session id, each frame for nothing).
+  for (const std::uint16_t sessionId : EntitiesWorld::SessionsWithRealGamers()) {
     for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
       const auto* player = slot.Player.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(slot.Player);
       if (player == nullptr || !player->IsRealGamer() || player->IsFinisher() || player->HasBot()) continue;

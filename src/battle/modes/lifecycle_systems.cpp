@@ -22,6 +22,7 @@ namespace Korvane::Battle::GameModes {
 
 using Entities::MobData;
 using Lumora::Utils::Logger::Debug;
+using Lumora::Utils::Logger::Modules;
 using Support::EngineLog;
 using EState = Entities::Mob::EState;
 using EUseState = Entities::Mob::EUseState;
@@ -125,10 +126,13 @@ void GM_SpawnMob::SpawnMob(const MobSpawnEvent& spawn) {
   move.MoveCooldownTimer = SpawnMoveCooldown(
       session.PlayTimeSynced(), BattleSettings().StartMatchMovementCooldown, mob.Stats.MoveCooldown());
 
-  EngineLog(Lumora::StringFormat(
-      "[GM_SpawnMob] - ExecuteSpawnMob: {0}, weapon {1}, hp {2}, team {3}, skin {4}, at {5}",
-      spawn.PlayerId.ToString(), spawn.Weapon.Type().ToString(), mob.HitPoints(), spawn.TeamId,
-      spawn.Skin.ToString(), spawn.PointId.ToString()));
+  // Per spawn: detail for a trace log only.
+  Debug::Trace(Modules::Battle, [&] {
+    return Lumora::StringFormat(
+        "[GM_SpawnMob] - ExecuteSpawnMob: {0}, weapon {1}, hp {2}, team {3}, skin {4}, at {5}",
+        spawn.PlayerId.ToString(), spawn.Weapon.Type().ToString(), mob.HitPoints(), spawn.TeamId,
+        spawn.Skin.ToString(), spawn.PointId.ToString());
+  });
   const Platform::Entity mobEntity = EntitiesWorld::CreateMob(manager, spawn.PlayerId);
   try {
     if (SimpleCast::Physics* physics = HitWorld()) physics->Add(spawn.PlayerId, mobEntity, std::string());
@@ -355,8 +359,11 @@ void GM_MobDeathHandler::Handle(const Entities::MobDeathEvent& death) {
       player->SpawnWaitStartTime = session.PlayTimeSynced();
     }
   }
-  EngineLog(Lumora::StringFormat("[{0}] - {1}: {2} killed by {3}", "GM_MobDeathHandler", "OnExecute",
-                                 death.Victim.ToString(), death.Killer.ToString()));
+  // Per death: detail for a trace log only (the match's results name the kills).
+  Debug::Trace(Modules::Battle, [&] {
+    return Lumora::StringFormat("[{0}] - {1}: {2} killed by {3}", "GM_MobDeathHandler", "OnExecute",
+                                death.Victim.ToString(), death.Killer.ToString());
+  });
   if (!death.Victim.IsClientId() && _gameWorld != nullptr) {
     if (Api::IBattleClientApi* client = _gameWorld->ClientApi())
       client->MobDeathEvent(death, death.Victim.SessionId());

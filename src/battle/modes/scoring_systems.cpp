@@ -99,7 +99,10 @@ void GM_DistributeScoresOfKiller::OnUpdateProfiled() {
 
 void GM_DistributeScoresOfKiller::Award(EKillStreak kind, std::uint16_t value, GameModeData& session,
                                         PlayerData& killer) {
-  Debug::Log(Lumora::StringFormat(AwardFormat(kind), "GM_DistributeScoresOfKiller", "OnExecute", value));
+  // Per kill: a trace line, its text made only when written.
+  Debug::Trace(Lumora::Utils::Logger::Modules::Undefined, [&] {
+    return Lumora::StringFormat(AwardFormat(kind), "GM_DistributeScoresOfKiller", "OnExecute", value);
+  });
   session.Score.Table.AddScore(killer.Id, value, session.PlayTimeSynced(), 0, 0, 0);
   session.Score.AddTeamScore(killer.TeamId, value);
   killer.CollectQuest(EBattleCondition::EarnBattleScore, value);
@@ -263,8 +266,11 @@ void GM_DistributeDamageScoresOfMob::ScoreDeath(const Entities::MobDeathEvent& d
     session.Score.AddTeamScore(hitter.TeamId, share);
     hitter.CollectQuest(EBattleCondition::EarnBattleScore, share);
     if (hitterPlayer != killerPlayer) {
-      Support::EngineLog(Lumora::StringFormat("[{0}] - {1}: Assist: {2}", "GM_DistributeScoresOfKiller",
-                                              "OnExecute", BattleSettings().Assist));
+      // Per kill: detail for a trace log only.
+      Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+        return Lumora::StringFormat("[{0}] - {1}: Assist: {2}", "GM_DistributeScoresOfKiller", "OnExecute",
+                                    BattleSettings().Assist);
+      });
       hitter.SetKillStreak(EKillStreak::Assist);
     }
     hitter.SetLastDamageScore(share);

@@ -2,6 +2,8 @@
 // thread only.
 #include "battle/world/entities_world.h"
 
+#include <algorithm>
+
 #include "battle/world/bot_data.h"
 #include "battle/world/buff_records.h"
 #include "battle/world/mob_data.h"
@@ -23,6 +25,8 @@ namespace E = Entities;
 std::array<EntitiesWorld::PlayerEntity, PlayerId::TableSize> EntitiesWorld::_players{};
 std::array<Entity, PlayerId::SessionsCapacity> EntitiesWorld::_sessions{};
 std::array<std::uint8_t, PlayerId::SessionsCapacity> EntitiesWorld::_realGamers{};
+std::array<std::uint16_t, PlayerId::SessionsCapacity> EntitiesWorld::_gamerSessions{};
+std::size_t EntitiesWorld::_gamerSessionCount = 0;
 std::array<std::shared_ptr<Platform::World>, 2> EntitiesWorld::_worlds{};
 
 namespace {
@@ -209,8 +213,29 @@ Entity EntitiesWorld::CreatePlayerAt(Platform::EntityManager& manager, PlayerId 
   manager.SetComponentData(entity, data);
   // A new record may come with kill streaks or counters set.
   PendingAchievements::Mark(id);
-  if (data.Uid != 0) ++_realGamers[id.SessionId()];
+  if (data.Uid != 0) AddRealGamer(id.SessionId());
   return entity;
+}
+
+// Seats change hands rarely (joins, leaves), so the ordered list is kept by shifting.
+void EntitiesWorld::AddRealGamer(std::uint16_t sessionId) {
+  if (_realGamers[sessionId]++ != 0) return;
+  auto* const begin = _gamerSessions.begin();
+  auto* const end = begin + _gamerSessionCount;
+  auto* const at = std::lower_bound(begin, end, sessionId);
+  std::copy_backward(at, end, end + 1);
+  *at = sessionId;
+  ++_gamerSessionCount;
+}
+
+void EntitiesWorld::RemoveRealGamer(std::uint16_t sessionId) {
+  if (_realGamers[sessionId] == 0 || --_realGamers[sessionId] != 0) return;
+  auto* const begin = _gamerSessions.begin();
+  auto* const end = begin + _gamerSessionCount;
+  auto* const at = std::lower_bound(begin, end, sessionId);
+  if (at == end || *at != sessionId) return;
+  std::copy(at + 1, end, at);
+  --_gamerSessionCount;
 }
 
 Entity EntitiesWorld::CreatePlayer(Platform::EntityManager& manager, PlayerId id, const PlayerData& data) {
@@ -230,11 +255,10 @@ void EntitiesWorld::SeatPlayer(Platform::EntityManager& manager, Entity player, 
   manager.SetComponentData(player, data);
   PendingAchievements::Mark(id);  // the seat's new record, as a new player's
   if (!id.IsValid() || wasReal == (data.Uid != 0)) return;
-  auto& count = _realGamers[id.SessionId()];
   if (!wasReal) {
-    ++count;
-  } else if (count > 0) {
-    --count;
+    AddRealGamer(id.SessionId());
+  } else {
+    RemoveRealGamer(id.SessionId());
   }
 }
 
@@ -243,7 +267,7 @@ void EntitiesWorld::DestroyPlayer(Platform::EntityManager& manager, Entity playe
   const PlayerId id = GetIdFromPlayer(player, manager);
   if (auto* slot = Slot(id)) slot->Player = Entity::Null();
   if (const auto* data = manager.GetComponentPtr<PlayerData>(player); data != nullptr) {
-    if (data->Uid != 0 && id.IsValid() && _realGamers[id.SessionId()] > 0) --_realGamers[id.SessionId()];
+    if (data->Uid != 0 && id.IsValid()) RemoveRealGamer(id.SessionId());
     if (!data->BotEntity.IsNull()) manager.DestroyEntity(data->BotEntity);
   }
   manager.DestroyEntity(player);
@@ -305,11 +329,13 @@ Entity EntitiesWorld::CreateMobSpawnEvent(Platform::EntityManager& manager, Play
                                           const GameModes::GameMode::SpawnPoint& point,
                                           const GDI::Base& stats, bool firstPersonView, bool isBot,
                                           bool isStand) {
-  Debug::Log(Lumora::Utils::Logger::Modules::Battle,
-             Lumora::StringFormat(
-                 "[EntitiesWorld] - CreateMobSpawnEvent: player {0}, point {1}, pos ({2}, {3}, {4}), hp {5}",
-                 playerId.ToString(), point.Id.ToString(), point.Position.x, point.Position.y,
-                 point.Position.z, static_cast<int>(stats.Health) + stats.Armor));
+  // Per spawn: detail for a trace log only.
+  Debug::Trace(Lumora::Utils::Logger::Modules::Battle, [&] {
+    return Lumora::StringFormat(
+        "[EntitiesWorld] - CreateMobSpawnEvent: player {0}, point {1}, pos ({2}, {3}, {4}), hp {5}",
+        playerId.ToString(), point.Id.ToString(), point.Position.x, point.Position.y, point.Position.z,
+        static_cast<int>(stats.Health) + stats.Armor);
+  });
   const Entity entity = manager.CreateEntity(Archetype<GameModes::MobSpawnEvent, E::EventTag>(manager));
   GameModes::MobSpawnEvent event;
   event.PlayerId = playerId;
@@ -422,6 +448,7 @@ void EntitiesWorld::Internal::Reset() {
   _players.fill({});
   _sessions.fill(Entity::Null());
   _realGamers.fill(0);
+  _gamerSessionCount = 0;
   for (auto& world : _worlds) world.reset();
 }
 

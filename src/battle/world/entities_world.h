@@ -168,6 +168,11 @@ class EntitiesWorld {
   static std::uint8_t RealGamers(std::uint16_t sessionId) {
     return sessionId < PlayerId::SessionsCapacity ? _realGamers[sessionId] : 0;
   }
+  // The sessions whose RealGamers is above 0, in ascending order: what the per-frame leaver walk reads
+  // instead of every id of the table.
+  static std::span<const std::uint16_t> SessionsWithRealGamers() {
+    return {_gamerSessions.data(), _gamerSessionCount};
+  }
   static Entity CreateMob(Platform::EntityManager& manager, PlayerId owner);
   static void DestroyMob(Platform::EntityManager& manager, PlayerId id);
   static void DestroyMob(Platform::EntityManager& manager, Entity mob);
@@ -213,10 +218,14 @@ class EntitiesWorld {
   static Entity CreatePlayerAt(Platform::EntityManager& manager, PlayerId id, const PlayerData& data);
   static PlayerEntity* Slot(PlayerId id);
   static bool EntityExistsInSession(Entity entity, std::uint16_t sessionId);
+  static void AddRealGamer(std::uint16_t sessionId);
+  static void RemoveRealGamer(std::uint16_t sessionId);
 
   static std::array<PlayerEntity, PlayerId::TableSize> _players;
   static std::array<Entity, PlayerId::SessionsCapacity> _sessions;
-  static std::array<std::uint8_t, PlayerId::SessionsCapacity> _realGamers;  // at most 16 each
+  static std::array<std::uint8_t, PlayerId::SessionsCapacity> _realGamers;      // at most 16 each
+  static std::array<std::uint16_t, PlayerId::SessionsCapacity> _gamerSessions;  // first _gamerSessionCount
+  static std::size_t _gamerSessionCount;
   static std::array<std::shared_ptr<Platform::World>, 2> _worlds;
   static inline Lumora::Event<std::uint16_t> _sessionCreated;
   static inline Lumora::Event<std::uint16_t> _sessionDestroyed;

@@ -146,15 +146,23 @@ TEST_F(BattleWorldTest, SessionTeardownRemovesPlayersBotsAndPawnsThenRaisesTheEv
   EXPECT_TRUE(EntitiesWorld::GetMobFromId(data.Id).IsNull());
 }
 
-// The leaver walks skip a session whose count is 0, so every way a uid comes or goes must move it.
+// The leaver walks read only the sessions listed with a count above 0, so every way a uid comes or goes
+// must move the count and the list.
 TEST_F(BattleWorldTest, RealGamersAreCountedThroughCreationSeatingAndDestruction) {
+  const auto listed = [] {
+    const auto sessions = EntitiesWorld::SessionsWithRealGamers();
+    return std::vector<std::uint16_t>(sessions.begin(), sessions.end());
+  };
   MakeSession(2);
   MakeSession(3);
+  MakeSession(5);
+  MakePlayer(5, 55);
   const Entity human = MakePlayer(2, 77);
   const Entity bot = MakePlayer(2, 0);
   MakePlayer(3, 0);
   EXPECT_EQ(EntitiesWorld::RealGamers(2), 1);
   EXPECT_EQ(EntitiesWorld::RealGamers(3), 0) << "a bot seat is not counted";
+  EXPECT_EQ(listed(), (std::vector<std::uint16_t>{2, 5})) << "ascending, bot-only sessions left out";
 
   const auto seat = [&](Entity player, std::uint64_t uid) {
     PlayerData data = Server().GetComponentData<PlayerData>(player);
@@ -175,11 +183,13 @@ TEST_F(BattleWorldTest, RealGamersAreCountedThroughCreationSeatingAndDestruction
   for (const auto& s : steps) {
     seat(s.player, s.uid);
     EXPECT_EQ(EntitiesWorld::RealGamers(2), s.expected) << s.step;
+    EXPECT_EQ(listed(), (std::vector<std::uint16_t>{2, 5})) << s.step;
   }
   EXPECT_EQ(Server().GetComponentData<PlayerData>(bot).Uid, 5005u) << "the record is written";
 
   EntitiesWorld::DestroyPlayer(Server(), bot);
   EXPECT_EQ(EntitiesWorld::RealGamers(2), 0);
+  EXPECT_EQ(listed(), (std::vector<std::uint16_t>{5})) << "the last gamer gone";
   EntitiesWorld::DestroyPlayer(Server(), human);
   EXPECT_EQ(EntitiesWorld::RealGamers(2), 0) << "a bot's destruction takes nothing off";
 
@@ -187,6 +197,8 @@ TEST_F(BattleWorldTest, RealGamersAreCountedThroughCreationSeatingAndDestruction
   MakePlayer(2, 10);
   EntitiesWorld::DestroySession(2);
   EXPECT_EQ(EntitiesWorld::RealGamers(2), 0) << "teardown";
+  EntitiesWorld::DestroySession(5);
+  EXPECT_TRUE(listed().empty()) << "teardown";
   EXPECT_EQ(EntitiesWorld::RealGamers(PlayerId::SessionsCapacity), 0) << "outside the id space";
 }
 

@@ -147,10 +147,12 @@ std::uint16_t PathCache::GetPath(WayPoint* source, WayPoint* target) {
   const FromTo key{source, target};
   for (std::size_t i = 0; i < _paths.size(); ++i) {
     if (_paths[i].Key == key) {
-      Debug::LogMove(
-          fmt::format("[{0}] - {1}: Get path {2}->({3})->{4} from cache, index {5}, total {6} in cache",
-                      "Movement_PathSystem", "GetPath", NameOf(source), _paths[i].Path.size(), NameOf(target),
-                      i, _paths.size()));
+      // Per move: detail for a trace log only.
+      Debug::Trace(Lumora::Utils::Logger::Modules::Movement, [&] {
+        return fmt::format("[{0}] - {1}: Get path {2}->({3})->{4} from cache, index {5}, total {6} in cache",
+                           "Movement_PathSystem", "GetPath", NameOf(source), _paths[i].Path.size(),
+                           NameOf(target), i, _paths.size());
+      });
       return static_cast<std::uint16_t>(i);
     }
   }
@@ -240,8 +242,11 @@ float MoveData::DesignSpeed() {
 
 void MoveData::MoveTo(Platform::EntityManager& manager, Platform::Entity entity,
                       Movement::ShootPointId destination, float moveCooldown, bool isMoveFromCover) {
-  Debug::LogMove(fmt::format("[{0}] - {1}: Moving from {2} to {3}, mob {4}", "MoveData", "MoveTo",
-                             ShootPointId.ToString(), destination.ToString(), ""));
+  // Per move: detail for a trace log only.
+  Debug::Trace(Lumora::Utils::Logger::Modules::Movement, [&] {
+    return fmt::format("[{0}] - {1}: Moving from {2} to {3}, mob {4}", "MoveData", "MoveTo",
+                       ShootPointId.ToString(), destination.ToString(), "");
+  });
   if (ShootPointId == destination) return;
   Map* map = Map::Current();
   WayPoint* source = map != nullptr ? map->GetShootPointComponent(ShootPointId) : nullptr;
