@@ -50,8 +50,8 @@ using Korvane::Battle::Entities::MobData;
 
 class BattleHudDisplays : public Testing::OfflineHudTest {
  protected:
-  void Start() {
-    view = ReadyBattle();
+  void Start(const Korvane::Battle::Testing::BotMatchPlan& plan = {.durationSeconds = 120}) {
+    view = ReadyBattle(plan);
     ASSERT_NE(view, nullptr) << Journal();
     controller = view->MainPlayerController();
     ASSERT_NE(controller, nullptr);
@@ -430,7 +430,8 @@ TEST_F(BattleHudDisplays, TheLatencyShowsTheRoundTripAndNoToastOrLabelShowsAKey)
     }
   } uninstall;
   Common::Engine::Game::Settings()->ShowLatency.Set(true);
-  Start();
+  // On the target range no one shoots the pawn, so no death cuts the toast series short.
+  Start({.match = GDI::EntityType(0xC102), .durationSeconds = 240});
   if (HasFatalFailure()) return;
   WaitForPlayingHud();
   if (HasFatalFailure()) return;
