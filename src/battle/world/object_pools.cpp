@@ -81,7 +81,11 @@ void SceneDetalizationManager::Awake() {
 }
 
 void SceneDetalizationManager::OnDestroy() {
-  if (_settings != nullptr) _settings->SceneDetails.Changed.Unsubscribe(_token);
+  // At quit the game root frees its settings before the scenes go: settings that are no longer the live
+  // ones are gone, and our subscription with them.
+  const bool live =
+      _settings != nullptr && (_settings == SettingsSource || _settings == Common::Engine::Game::Settings());
+  if (live) _settings->SceneDetails.Changed.Unsubscribe(_token);
   _settings = nullptr;
   _token = 0;
 }
