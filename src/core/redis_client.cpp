@@ -70,7 +70,7 @@ bool RedisClient::Connected() const {
   return _context && _context->err == 0;
 }
 
-void RedisClient::Connect() {
+void RedisClient::OpenContext() {
   _handshakeOwed = 0;
   _context.reset(
       redisConnectWithTimeout(_options.Host.c_str(), _options.Port, ToTimeval(_options.ConnectTimeout)));
@@ -85,6 +85,10 @@ void RedisClient::Connect() {
     _context.reset();
     throw RedisException("Redis set time-out on " + Where() + " failed: " + error);
   }
+}
+
+void RedisClient::Connect() {
+  OpenContext();
   // A login or database step that fails leaves no half-ready connection behind: the next call starts over.
   auto step = [this](std::string_view what, std::initializer_list<std::string_view> args) {
     std::string failure;
@@ -108,20 +112,7 @@ void RedisClient::Connect() {
 }
 
 void RedisClient::ConnectNoWait() {
-  _handshakeOwed = 0;
-  _context.reset(
-      redisConnectWithTimeout(_options.Host.c_str(), _options.Port, ToTimeval(_options.ConnectTimeout)));
-  if (!_context) throw RedisException("Redis connect to " + Where() + " failed: out of memory");
-  if (_context->err != 0) {
-    const std::string error = _context->errstr;
-    _context.reset();
-    throw RedisException("Redis connect to " + Where() + " failed: " + error);
-  }
-  if (redisSetTimeout(_context.get(), ToTimeval(_options.CommandTimeout)) != REDIS_OK) {
-    const std::string error = ContextError();
-    _context.reset();
-    throw RedisException("Redis set time-out on " + Where() + " failed: " + error);
-  }
+  OpenContext();
   // The steps go out now and their answers are collected like any other: the commands of the no-wait
   // calls wait in _held until both have arrived, so nothing reaches a store that has not accepted the
   // login, and nothing is written to another database than the selected one.

@@ -119,6 +119,8 @@ class RedisClient {
     double Deadline = 0;  // platform real time, seconds
   };
 
+  // The socket with its command time-out, before any login step; throws and keeps nothing on failure.
+  void OpenContext();
   // Opens the connection, logs in, selects the database; throws RedisException.
   void Connect();
   // Opens the connection and sends the login and database steps without waiting for their answers;
