@@ -23,20 +23,16 @@
 
 namespace {
 
+using Korvane::App::Testing::BattleSeed;
+using Korvane::App::Testing::BattleTimeout;
 using Korvane::App::Testing::FileLines;
+using Korvane::App::Testing::FirstSeed;
+using Korvane::App::Testing::FirstTimeout;
 using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::ProgramProcess;
 using Korvane::App::Testing::ShowLatencyAndHoldOneRespawn;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
-constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
-// A seed on which the fast battle's pawn lives through the script's cover tap and a bot then kills it. A
-// seed fixes the run of this build's battle, content and script: a change to any of them may draw
-// otherwise, and then wants another seed that passes.
-constexpr const char* FirstSeed = "7";
-constexpr const char* BattleSeed = "4";
 
 // The text between the first `open` after `from` and the next `close`; empty when either is missing.
 std::string Between(const std::string& line, const std::string& open, const std::string& close,

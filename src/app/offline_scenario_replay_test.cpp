@@ -21,7 +21,11 @@
 
 namespace {
 
+using Korvane::App::Testing::BattleSeed;
+using Korvane::App::Testing::BattleTimeout;
 using Korvane::App::Testing::FileLines;
+using Korvane::App::Testing::FirstSeed;
+using Korvane::App::Testing::FirstTimeout;
 using Korvane::App::Testing::JoinedLines;
 using Korvane::App::Testing::LineTimeout;
 using Korvane::App::Testing::ProgramProcess;
@@ -29,11 +33,6 @@ using Korvane::App::Testing::ShowLatencyAndHoldOneRespawn;
 using Korvane::App::Testing::StartTimeout;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-constexpr auto FirstTimeout = 600s;   // the first session: about six minutes of game time, stepped
-constexpr auto BattleTimeout = 900s;  // two matches on the stepped clock of a loaded sanitizer build
-constexpr const char* FirstSeed = "7";
-constexpr const char* BattleSeed = "4";
 
 std::vector<std::string> Args(const fs::path& data, const char* scenario, const char* seed) {
   return {"offline", "--data-dir", data.string(), "--analytics-host", "https://127.0.0.1:9", "--scenario",
