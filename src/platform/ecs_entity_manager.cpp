@@ -285,6 +285,59 @@ void EntityManager::BeginStructuralChange() {
   ++_structuralVersion;
 }
 
+void EntityManager::ThrowNoSortKey(ComponentTypeId type) const {
+  throw std::invalid_argument("ECS: SortRows on an archetype without " + ComponentTypes::Get(type).FullName);
+}
+
+void EntityManager::ApplyRowOrder(Detail::Archetype& archetype) {
+  BeginStructuralChange();
+  // Chunk indices and rows must fit the key's low 32 bits.
+  if (archetype.Chunks.size() > 0xFFFF || archetype.Capacity > 0xFFFF)
+    throw std::length_error("ECS: SortRows on an archetype of more than 65535 chunks or rows per chunk");
+  std::sort(_sortKeys.begin(), _sortKeys.end());
+  // The rows are copied out whole, then written back in key order from the first chunk on.
+  const std::size_t chunkBytes = archetype.ChunkSize;
+  _sortCopy.resize(archetype.Chunks.size() * chunkBytes);
+  for (std::size_t c = 0; c < archetype.Chunks.size(); ++c) {
+    const Detail::Chunk& chunk = *archetype.Chunks[c];
+    if (chunk.Count == 0) continue;
+    std::memcpy(_sortCopy.data() + c * chunkBytes, chunk.Memory, chunkBytes);
+  }
+  std::size_t destination = 0;
+  std::uint32_t row = 0;
+  for (const std::uint64_t key : _sortKeys) {
+    const std::size_t sourceChunk = static_cast<std::size_t>((key >> 16) & 0xFFFF);
+    const std::size_t sourceRow = static_cast<std::size_t>(key & 0xFFFF);
+    const std::byte* source = _sortCopy.data() + sourceChunk * chunkBytes;
+    Detail::Chunk& chunk = *archetype.Chunks[destination];
+    for (const auto& column : archetype.Columns) {
+      if (column.Size == 0) continue;
+      std::memcpy(chunk.Memory + column.Offset + static_cast<std::size_t>(row) * column.Size,
+                  source + column.Offset + sourceRow * column.Size, column.Size);
+    }
+    const Entity entity = reinterpret_cast<const Entity*>(source)[sourceRow];
+    chunk.Entities()[row] = entity;
+    Record& record = _records[static_cast<std::size_t>(entity.Index)];
+    record.Chunk = &chunk;
+    record.Row = row;
+    if (++row == archetype.Capacity) {
+      chunk.Count = row;
+      row = 0;
+      ++destination;
+    }
+  }
+  // Counts of the chunks after the last full one; the free list again hands out the lowest chunk first.
+  for (std::size_t c = destination; c < archetype.Chunks.size(); ++c) {
+    archetype.Chunks[c]->Count = c == destination ? row : 0;
+  }
+  archetype.NotFull.clear();
+  for (std::size_t c = archetype.Chunks.size(); c-- > 0;) {
+    Detail::Chunk& chunk = *archetype.Chunks[c];
+    chunk.InFreeList = chunk.Count < archetype.Capacity;
+    if (chunk.InFreeList) archetype.NotFull.push_back(&chunk);
+  }
+}
+
 // [SECTION] Entities
 
 Entity EntityManager::CreateEntity() {

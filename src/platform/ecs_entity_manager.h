@@ -241,6 +241,13 @@ class EntityManager {
     if (record == nullptr) return {};
     return {static_cast<T*>(ColumnPtr(*record, TypeIdOf<T>()))...};
   }
+  // Starts loading the entity's record, the first read of every access by entity; reads nothing itself.
+  // A walk that knows its entities a few steps ahead asks this one step before it asks for their
+  // components' lines (finding those needs the record).
+  void PrefetchRecord(Entity entity) const {
+    if (entity.Index > 0 && static_cast<std::size_t>(entity.Index) < _records.size())
+      __builtin_prefetch(_records.data() + entity.Index);
+  }
   // std::invalid_argument when the entity does not exist or lacks T.
   template <ComponentData T>
   T GetComponentData(Entity entity) const {
@@ -281,6 +288,14 @@ class EntityManager {
   EntityQuery& CreateEntityQuery() {
     return CreateEntityQuery(EntityQueryDesc::With<T...>());
   }
+
+  // Rewrites the archetype's rows in ascending order of a 32-bit key read from its component T (equal keys
+  // keep their order), packed from its first chunk on. Walks that follow an entity of one archetype to its
+  // partner in another by a shared key (a pawn's player record) then read both in memory order instead of
+  // at random. A structural change; false, and nothing moved, when the rows are already in order.
+  // std::invalid_argument when the archetype has no T.
+  template <ComponentData T, class KeyOf>
+  bool SortRows(EntityArchetype archetype, KeyOf&& keyOf);
 
   // Bumped by every structural change; chunk views taken before a change may be stale.
   std::uint64_t StructuralVersion() const { return _structuralVersion; }
@@ -324,6 +339,9 @@ class EntityManager {
   }
   void RequireComponent(Entity entity, ComponentTypeId type) const;
   void BeginStructuralChange();
+  void ThrowNoSortKey(ComponentTypeId type) const;
+  // Moves the rows of the archetype into the order of _sortKeys (filled by SortRows, one per row).
+  void ApplyRowOrder(Detail::Archetype& archetype);
 
   Platform::World* _world = nullptr;
   std::vector<Record> _records;
@@ -335,7 +353,36 @@ class EntityManager {
   std::vector<std::unique_ptr<EntityQuery>> _queries;
   std::uint64_t _structuralVersion = 0;
   int _iterating = 0;
+  // SortRows' scratch, kept between calls: a host that sorts every frame allocates only at a new peak.
+  std::vector<std::uint64_t> _sortKeys;  // key << 32 | chunk << 16 | row
+  std::vector<std::byte> _sortCopy;
 };
+
+template <ComponentData T, class KeyOf>
+bool EntityManager::SortRows(EntityArchetype archetype, KeyOf&& keyOf) {
+  static_assert(!std::is_empty_v<T>, "a tag holds no key");
+  Detail::Archetype* target = archetype._archetype;
+  if (target == nullptr) return false;
+  const std::int16_t column = target->ColumnOf[TypeIdOf<T>()];
+  if (column < 0) ThrowNoSortKey(TypeIdOf<T>());
+  if (target->EntityCount < 2) return false;
+  _sortKeys.clear();
+  bool ordered = true;
+  std::uint64_t previous = 0;
+  for (std::size_t c = 0; c < target->Chunks.size(); ++c) {
+    const Detail::Chunk& chunk = *target->Chunks[c];
+    const T* values = static_cast<const T*>(target->ColumnData(chunk, column));
+    for (std::uint32_t row = 0; row < chunk.Count; ++row) {
+      const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(keyOf(values[row])));
+      ordered = ordered && key >= previous;
+      previous = key;
+      _sortKeys.push_back(key << 32 | static_cast<std::uint64_t>(c) << 16 | row);
+    }
+  }
+  if (ordered) return false;
+  ApplyRowOrder(*target);
+  return true;
+}
 
 // [SECTION] Query templates
 

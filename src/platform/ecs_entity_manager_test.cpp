@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -110,6 +111,70 @@ TEST(EntityManager, DestroyingFromTheMiddleOfManyChunksKeepsEveryOtherEntityInta
     }
   }
   EXPECT_EQ(manager.CreateEntityQuery<Health>().CalculateEntityCount(), count - (count + 2) / 3);
+}
+
+// Rows scattered by destroys and re-creates are put in key order over the chunks, packed from the first;
+// every entity keeps its values and is still found, and new rows go to the first chunk with room.
+TEST(EntityManager, SortRowsOrdersAndPacksTheRowsAndKeepsEveryEntity) {
+  EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Health>();
+  const int capacity = archetype.ChunkCapacity();
+  const int count = capacity * 3 + 5;
+  std::vector<Entity> entities;
+  for (int i = 0; i < count; ++i) {
+    entities.push_back(manager.CreateEntity(archetype));
+    manager.SetComponentData(entities.back(), Health{count - i});  // created in descending key order
+    manager.SetComponentData(entities.back(), Position{static_cast<float>(i), 0});
+  }
+  for (int i = 0; i < count; i += 4) manager.DestroyEntity(entities[static_cast<std::size_t>(i)]);
+  const auto key = [](const Health& h) { return static_cast<std::uint32_t>(h.Value); };
+
+  const std::uint64_t version = manager.StructuralVersion();
+  EXPECT_TRUE(manager.SortRows<Health>(archetype, key));
+  EXPECT_NE(manager.StructuralVersion(), version);  // chunk views taken before are stale
+
+  std::vector<int> walked;
+  std::vector<int> perChunk;
+  manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk chunk) {
+    perChunk.push_back(chunk.Count());
+    for (const Health& h : chunk.GetComponentArray<Health>()) walked.push_back(h.Value);
+  });
+  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+  const int live = count - (count + 3) / 4;
+  ASSERT_EQ(static_cast<int>(walked.size()), live);
+  for (std::size_t c = 0; c + 1 < perChunk.size(); ++c) EXPECT_EQ(perChunk[c], capacity);
+  for (int i = 0; i < count; ++i) {
+    const Entity e = entities[static_cast<std::size_t>(i)];
+    if (i % 4 == 0) {
+      EXPECT_FALSE(manager.Exists(e));
+      continue;
+    }
+    ASSERT_TRUE(manager.Exists(e));
+    EXPECT_EQ(manager.GetComponentData<Health>(e).Value, count - i);
+    EXPECT_EQ(manager.GetComponentData<Position>(e).X, static_cast<float>(i));
+  }
+  EXPECT_FALSE(manager.SortRows<Health>(archetype, key));  // already in order: nothing moves
+
+  // The free list was rebuilt: a new entity fills the partly used chunk, not an emptied one after it.
+  const Entity added = manager.CreateEntity(archetype);
+  manager.SetComponentData(added, Health{count + 1});
+  int chunks = 0;
+  manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk) { ++chunks; });
+  EXPECT_EQ(chunks, (live + 1 + capacity - 1) / capacity);
+  EXPECT_FALSE(manager.SortRows<Health>(archetype, key));
+}
+
+TEST(EntityManager, SortRowsRefusesAMissingKeyAndAWalkInProgress) {
+  EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Health>();
+  for (int i = 0; i < 3; ++i) manager.SetComponentData(manager.CreateEntity(archetype), Health{3 - i});
+  const auto key = [](const Velocity& v) { return static_cast<std::uint32_t>(v.X); };
+  EXPECT_THROW(manager.SortRows<Velocity>(archetype, key), std::invalid_argument);
+  auto& query = manager.CreateEntityQuery<Health>();
+  EXPECT_THROW(query.ForEachChunk([&](ArchetypeChunk) {
+    manager.SortRows<Health>(archetype, [](const Health& h) { return static_cast<std::uint32_t>(h.Value); });
+  }),
+               std::logic_error);
 }
 
 TEST(EntityManager, QueriesMatchAllAnyAndNoneAndSeeLaterArchetypes) {

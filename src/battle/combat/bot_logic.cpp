@@ -125,7 +125,9 @@ void Bot_Logic::OnUpdateProfiled() {
     BotData* const bots = chunk.GetComponentArray<BotData>().data();
     const int count = chunk.Count();
     for (int i = 0; i < count; ++i) {
-      // The bot after next is known: start loading its pawn record, which each step copies whole.
+      // The bots ahead are known: start loading the entity records of their player, pawn and target, and
+      // a step later the pawn record, which each step copies whole.
+      if (i + 2 * PrefetchAhead < count) PrefetchEntities(bots[i + 2 * PrefetchAhead]);
       if (i + PrefetchAhead < count) PrefetchPawn(bots[i + PrefetchAhead]);
       BotData& stored = bots[i];
       // Each bot's step is isolated: a bad design entry for one bot must not stop the others.
@@ -142,6 +144,13 @@ void Bot_Logic::OnUpdateProfiled() {
       }
     }
   });
+}
+
+void Bot_Logic::PrefetchEntities(const BotData& bot) const {
+  const Platform::EntityManager& manager = GetEntityManager();
+  manager.PrefetchRecord(EntitiesWorld::GetPlayerFromId(bot.Owner));
+  manager.PrefetchRecord(EntitiesWorld::GetMobFromId(bot.Owner));
+  if (bot.AI.HasTarget()) manager.PrefetchRecord(bot.AI.Target());
 }
 
 void Bot_Logic::PrefetchPawn(const BotData& bot) const {

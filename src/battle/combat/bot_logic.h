@@ -54,8 +54,9 @@ class Bot_Logic final : public ECS::LumoraComponentSystem {
   struct Context;
 
   void Step(BotData& bot);
-  void StepState(Context& c);                   // the step of the bot's state
-  void PrefetchPawn(const BotData& bot) const;  // starts loading the pawn record; changes nothing
+  void StepState(Context& c);                       // the step of the bot's state
+  void PrefetchEntities(const BotData& bot) const;  // starts loading its entities' records; changes nothing
+  void PrefetchPawn(const BotData& bot) const;      // starts loading the pawn record; changes nothing
   void SearchStep(Context& c);
   void AimStep(Context& c);
   void AimedStep(Context& c);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "battle/world/battle_components.h"
 #include "battle/world/entities_world.h"
@@ -51,20 +52,25 @@ void ConsumableSystem::OnUpdateProfiled() {
   _players->ForEachChunk([&](Platform::ArchetypeChunk chunk) {
     const Platform::Entity* players = chunk.GetEntities().data();
     ConsumablesData* const records = chunk.GetComponentArray<ConsumablesData>().data();
+    const PlayerData* const ids = chunk.GetComponentArray<PlayerData>().data();
     const int count = chunk.Count();
+    const auto mobOf = [&](int row) {
+      return ids != nullptr ? EntitiesWorld::GetMobFromId(ids[row].Id)
+                            : EntitiesWorld::GetMobFromPlayer(players[row]);
+    };
     for (int i = 0; i < count; ++i) {
-      // The walk's order is known: load the player record's id two steps before the pawn's input is
-      // looked up through it, and that input two steps before it is read.
-      if (i + 2 * PrefetchAhead < count) {
-        if (const auto* ahead = manager.GetComponentPtr<PlayerData>(players[i + 2 * PrefetchAhead]))
-          __builtin_prefetch(&ahead->Id);
-      }
+      // The walk's order is known: the player's id (in this chunk; its records are too far apart for the
+      // hardware to follow) is loaded two steps before the pawn's entity record is asked through it, that
+      // record two steps before the pawn's input is looked up, and that input two steps before it is read.
+      if (ids != nullptr && i + 3 * PrefetchAhead < count) __builtin_prefetch(&ids[i + 3 * PrefetchAhead].Id);
+      if (ids != nullptr && i + 2 * PrefetchAhead < count)
+        manager.PrefetchRecord(EntitiesWorld::GetMobFromId(ids[i + 2 * PrefetchAhead].Id));
       if (i + PrefetchAhead < count) {
-        const Platform::Entity mob = EntitiesWorld::GetMobFromPlayer(players[i + PrefetchAhead]);
+        const Platform::Entity mob = mobOf(i + PrefetchAhead);
         if (const auto* input = mob.IsNull() ? nullptr : manager.GetComponentPtr<Entities::InputData>(mob))
           __builtin_prefetch(input);
       }
-      UpdatePlayer(players[i], records[i], dt);
+      UpdatePlayer(players[i], mobOf(i), records[i], dt);
     }
   });
   // Drones are created after the walk: creating entities while iterating would move the chunks under it.
@@ -79,20 +85,24 @@ void ConsumableSystem::OnUpdateProfiled() {
   }
 }
 
-bool ConsumableSystem::UpdatePlayer(Platform::Entity playerEntity, ConsumablesData& data, float dt) {
+bool ConsumableSystem::UpdatePlayer(Platform::Entity playerEntity, Platform::Entity mobEntity,
+                                    ConsumablesData& data, float dt) {
   Platform::EntityManager& manager = GetEntityManager();
-  const Platform::Entity mobEntity = EntitiesWorld::GetMobFromPlayer(playerEntity);
-  if (mobEntity.IsNull() || !manager.Exists(mobEntity) || !manager.HasComponent<MobData>(mobEntity)) {
+  // One lookup of the pawn for both records; both null when it is gone.
+  const auto [storedMob, storedInput] =
+      mobEntity.IsNull() ? std::tuple<MobData*, Entities::InputData*>{}
+                         : manager.GetComponentPtrs<MobData, Entities::InputData>(mobEntity);
+  if (storedMob == nullptr) {
     ResetToReady(data.CoverPiercingState);  // the pawn is gone: no refund
     ResetToReady(data.MedikitState);
     ResetToReady(data.DroneState);
     return false;
   }
-  if (!manager.HasComponent<Entities::InputData>(mobEntity)) return false;
-  const auto& input = *manager.GetComponentPtr<Entities::InputData>(mobEntity);
+  if (storedInput == nullptr) return false;
+  const auto& input = *storedInput;
   // In place: with no consumable in use (most frames) the walk reads only the pawn's input, not its
   // whole record. Nothing below moves the pawn's row (a drone lives in another archetype).
-  MobData& mob = *manager.GetComponentPtr<MobData>(mobEntity);
+  MobData& mob = *storedMob;
 
   if (input.UseConsumable1()) {
     if (data.IsCoverPiercingAvailable()) {

@@ -25,7 +25,9 @@ class ConsumableSystem final : public ECS::LumoraComponentSystem {
 
  private:
   // Returns true when the pawn launched a drone this frame (created after the walk over the players).
-  bool UpdatePlayer(Platform::Entity playerEntity, ConsumablesData& data, float unscaledDeltaTime);
+  // The pawn is looked up by the walk (through the player's id in its chunk).
+  bool UpdatePlayer(Platform::Entity playerEntity, Platform::Entity mobEntity, ConsumablesData& data,
+                    float unscaledDeltaTime);
 
   Platform::EntityQuery* _players = nullptr;
   std::vector<Platform::Entity> _launching;  // pawns whose drone starts this frame

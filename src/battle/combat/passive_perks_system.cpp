@@ -66,7 +66,10 @@ void PassivePerksSystem::OnUpdateProfiled() {
     MobData* const mobs = chunk.GetComponentArray<MobData>().data();
     const int count = chunk.Count();
     for (int i = 0; i < count; ++i) {
-      // The pawn after next is known: start loading the fields of its player record asked below.
+      // The pawns ahead are known: start loading their player's entity record, and a step later the
+      // fields of the player record asked below.
+      if (i + 2 * PrefetchAhead < count)
+        manager.PrefetchRecord(EntitiesWorld::GetPlayerFromId(mobs[i + 2 * PrefetchAhead].Id()));
       if (i + PrefetchAhead < count) {
         const Platform::Entity ahead = EntitiesWorld::GetPlayerFromId(mobs[i + PrefetchAhead].Id());
         if (const auto* player = ahead.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(ahead)) {
@@ -81,7 +84,9 @@ void PassivePerksSystem::OnUpdateProfiled() {
 
 void PassivePerksSystem::UpdateMob(Platform::EntityManager& manager, Platform::Entity mobEntity, MobData& mob,
                                    float dt) {
-  const Platform::Entity playerEntity = EntitiesWorld::GetPlayerFromMob(mobEntity);
+  // Through the pawn's own record, already in hand: looking the entity up again would read its entity
+  // record, which on a big host comes from memory.
+  const Platform::Entity playerEntity = EntitiesWorld::GetPlayerFromId(mob.Id());
   const auto* stored = playerEntity.IsNull() ? nullptr : manager.GetComponentPtr<PlayerData>(playerEntity);
   if (stored == nullptr) return;
   // Bots get no passive perks: asked in place, so a bot's whole player record is not copied each frame.

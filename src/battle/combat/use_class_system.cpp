@@ -352,8 +352,9 @@ void Un_UseClassSystem::OnUpdateProfiled() {
       [this](Platform::Entity e, Entities::UseClassData&) { _mobs.push_back(e); });
   for (std::size_t k = 0; k < _mobs.size(); ++k) {
     const Platform::Entity entity = _mobs[k];
-    // The pawn after next is known: start loading its records (a pawn record spans several cache lines,
-    // and at a thousand sessions they come from memory).
+    // The pawns ahead are known: start loading their entity records, and a step later their component
+    // lines (a pawn record spans several cache lines, and at a thousand sessions they come from memory).
+    if (k + 2 * PrefetchAhead < _mobs.size()) manager.PrefetchRecord(_mobs[k + 2 * PrefetchAhead]);
     if (k + PrefetchAhead < _mobs.size()) Prefetch(manager, _mobs[k + PrefetchAhead]);
     // One lookup for the three records; an earlier pawn's step may have destroyed this one (skipped) or
     // taken a record away (the copy throws, as a plain read would).

@@ -53,6 +53,11 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   const std::uint16_t sender = record.SessionId();
   // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
   // looked up, when the store changed shape), so they arrive while this session is written.
+  if (sender + 2 < PlayerId::SessionsCapacity) {
+    // The entity records that resolving the session after next will read.
+    for (const auto& slot : EntitiesWorld::SessionSlots(static_cast<std::uint16_t>(sender + 2)))
+      _manager->PrefetchRecord(slot.Mob);
+  }
   if (sender + 1 < PlayerId::SessionsCapacity) {
     const ResolvedPawns& next = PawnsOf(static_cast<std::uint16_t>(sender + 1));
     // The pawn record's synced fields share one cache line (checked beside the record). Every entry names

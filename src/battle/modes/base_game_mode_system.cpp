@@ -186,6 +186,16 @@ void Base::StoreLeavers(Platform::Entity session, GameModeData& record) {
   }
 }
 
+void Base::PrefetchSeats(std::uint16_t sessionId) const {
+  if (Map* map = Map::Current(); map != nullptr && map->Museum() != nullptr)
+    map->Museum()->PrefetchSlots(sessionId);
+  const auto& manager = GetEntityManager();
+  for (const auto& slot : EntitiesWorld::SessionSlots(sessionId)) {
+    manager.PrefetchRecord(slot.Player);
+    manager.PrefetchRecord(slot.Mob);
+  }
+}
+
 void Base::PrefetchSession(Platform::Entity session) const {
   auto& manager = GetEntityManager();
   const auto* record = manager.GetComponentPtr<GameModeData>(session);
@@ -206,22 +216,27 @@ void Base::StorePoses(const GameModeData& record) {
   Entities::Museum* museum = map != nullptr ? map->Museum() : nullptr;
   if (museum == nullptr) return;  // no hit-detection world attached: nothing looks back
   auto& manager = GetEntityManager();
-  // Two passes over the session's seats: the first finds the pawns' records and starts loading them, the
-  // second stores their poses. On a big host each record comes from memory; sixteen loads in flight at
-  // once cost little more than one.
+  // Two passes over the session's seats: the first finds the pawns' records and starts loading them and
+  // the history entries they fill, the second stores their poses. On a big host each record comes from
+  // memory; sixteen loads in flight at once cost little more than one.
   struct Pawn {
     const Entities::MobData* Mob;
     const Movement::MoveData* Move;
   };
   std::array<Pawn, PlayerId::PlayersCapacity> pawns;
   std::size_t count = 0;
-  for (const auto& slot : EntitiesWorld::SessionSlots(record.SessionId())) {
-    if (slot.Mob.IsNull()) continue;
-    const auto [data, move] = manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slot.Mob);
+  const std::uint16_t sessionId = record.SessionId();
+  const auto slots = EntitiesWorld::SessionSlots(sessionId);
+  for (std::size_t seat = 0; seat < slots.size(); ++seat) {
+    if (slots[seat].Mob.IsNull()) continue;
+    const auto [data, move] =
+        manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slots[seat].Mob);
     if (data == nullptr || move == nullptr) continue;  // not a pawn yet
     const auto* bytes = reinterpret_cast<const char*>(data);
     for (std::size_t offset = 0; offset < sizeof(Entities::MobData); offset += 64)
       __builtin_prefetch(bytes + offset);
+    // A seat's pawn has the seat's id: asked without waiting for the record just requested.
+    museum->PrefetchStore(PlayerId(sessionId, static_cast<std::int32_t>(seat)));
     pawns[count++] = {data, move};
   }
   try {

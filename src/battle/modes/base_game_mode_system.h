@@ -97,6 +97,9 @@ class BaseGameModeSystem<void, void> : public ECS::LumoraComponentSystem, public
   // real gamers), so the walk over all sessions waits on memory once per frame rather than once per seat
   // on a host whose records outgrow the caches.
   void PrefetchSession(Platform::Entity session) const;
+  // Asks for the entity records of the session's seats and their pose-history slots, a step before their
+  // records are asked for.
+  void PrefetchSeats(std::uint16_t sessionId) const;
   bool NeedsRebalance(const GameModeData& record) const;
   static bool DefaultCheckSessionEnd(const GameModeData& record);
 
@@ -128,6 +131,7 @@ class BaseGameModeSystem<void, void> : public ECS::LumoraComponentSystem, public
 
   std::vector<Platform::ArchetypeChunk> _chunks;  // reused every frame
   std::vector<Platform::Entity> _sessions;        // the sessions of this frame, taken before the walk
+  std::vector<std::uint16_t> _sessionIds;         // their ids, in the same order
   std::vector<Movement::ShootPointId> _occupied;  // reserved to OccupiedCapacity
   // Players whose current wait for a spawn point is already in the log: one line per wait, not per frame.
   // Indexed by the raw player id; cleared when the player spawns and when its session starts.
@@ -150,12 +154,19 @@ class BaseGameModeSystem : public BaseGameModeSystem<> {
   void OnUpdateProfiled() override {
     Platform::EntityManager& manager = this->GetEntityManager();
     _sessions.clear();
+    _sessionIds.clear();
     GetEntityQuery<GameModeData, TMode>().GetChunks(_chunks);
-    for (const auto& chunk : _chunks)
+    for (const auto& chunk : _chunks) {
       for (const Platform::Entity e : chunk.GetEntities()) _sessions.push_back(e);
+      for (const GameModeData& data : chunk.GetComponentArray<GameModeData>())
+        _sessionIds.push_back(data.SessionId());
+    }
     for (std::size_t i = 0; i < _sessions.size(); ++i) {
       const Platform::Entity session = _sessions[i];
-      if (i + 1 < _sessions.size()) PrefetchSession(_sessions[i + 1]);  // read while this one updates
+      // Read while this one updates: the entity records of the seats two sessions on, then the next
+      // session's records through them.
+      if (i + 2 < _sessions.size()) PrefetchSeats(_sessionIds[i + 2]);
+      if (i + 1 < _sessions.size()) PrefetchSession(_sessions[i + 1]);
       const auto* stored = manager.GetComponentPtr<GameModeData>(session);
       if (stored == nullptr || !stored->IsHost) continue;
       GameModeData record = *stored;

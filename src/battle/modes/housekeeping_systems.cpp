@@ -184,6 +184,11 @@ void CleanUpSystem::OnUpdateProfiled() {
     mob.ResetCombatEvents();
     mob.DroneTargets.Value = 0;
   });
+  // The host's store only: the client's holds one session, whose few records stay close anyway.
+  if (&manager == EntitiesWorld::GetEntityManager(1) && ++_framesSinceSort >= SortPeriodFrames) {
+    _framesSinceSort = 0;
+    EntitiesWorld::SortPawnRecords(manager);
+  }
 }
 
 void CleanUpInputSystem::OnUpdateProfiled() {

@@ -69,7 +69,11 @@ class CleanUpSystem final : public ECS::LumoraComponentSystem {
   void OnUpdateProfiled() override;
 
  private:
+  // Deaths and respawns scatter the host's pawn records over its store, and on a big host every walk
+  // then waits on memory at each pawn: they are put back in id order this often.
+  static constexpr int SortPeriodFrames = 15;
   Support::EntityList _events;
+  int _framesSinceSort = 0;
 };
 
 class CleanUpInputSystem final : public ECS::LumoraComponentSystem {

@@ -285,6 +285,17 @@ Entity EntitiesWorld::CreateMob(Platform::EntityManager& manager, PlayerId owner
   return mob;
 }
 
+void EntitiesWorld::SortPawnRecords(Platform::EntityManager& manager) {
+  manager.SortRows<PlayerData>(Archetype<PlayerData, Buffs::ConsumablesData, Buffs::ActivePerksData>(manager),
+                               [](const PlayerData& player) { return player.Id._data; });
+  manager.SortRows<AI::BotData>(Archetype<AI::BotData>(manager),
+                                [](const AI::BotData& bot) { return bot.Owner._data; });
+  manager.SortRows<E::MobData>(
+      Archetype<GDI::EntityType, E::MobData, E::InputData, E::BackpackData, Backpack::SelectBackpackSlot,
+                Movement::MoveData, E::UseClassData>(manager),
+      [](const E::MobData& mob) { return mob.Id()._data; });
+}
+
 void EntitiesWorld::DestroyMob(Platform::EntityManager& manager, PlayerId id) {
   auto* slot = Slot(id);
   if (slot == nullptr || slot->Mob.IsNull()) return;

@@ -173,6 +173,10 @@ class EntitiesWorld {
   static std::span<const std::uint16_t> SessionsWithRealGamers() {
     return {_gamerSessions.data(), _gamerSessionCount};
   }
+  // Puts the player, bot and pawn records of the store in id order, so a session's records lie together
+  // and walks over one kind that look up another read both in memory order (see EntityManager::SortRows).
+  // A structural change; nothing moves when they are already in order.
+  static void SortPawnRecords(Platform::EntityManager& manager);
   static Entity CreateMob(Platform::EntityManager& manager, PlayerId owner);
   static void DestroyMob(Platform::EntityManager& manager, PlayerId id);
   static void DestroyMob(Platform::EntityManager& manager, Entity mob);

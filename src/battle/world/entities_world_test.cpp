@@ -18,6 +18,14 @@ namespace {
 
 using Entities::PlayerId;
 
+// The ids of the records of T in the order a walk over them meets them.
+template <class T, class Key>
+std::vector<std::uint16_t> WalkOrder(Platform::EntityManager& store, Key key) {
+  std::vector<std::uint16_t> order;
+  store.CreateEntityQuery<T>().template ForEach<T>([&](T& record) { order.push_back(key(record)); });
+  return order;
+}
+
 template <class Sequence>
 int Count(Sequence& sequence) {
   int n = 0;
@@ -144,6 +152,46 @@ TEST_F(BattleWorldTest, SessionTeardownRemovesPlayersBotsAndPawnsThenRaisesTheEv
   EXPECT_EQ(events, (std::vector<std::string>{"destroyed 0 gone", "clean"}));
   EXPECT_TRUE(EntitiesWorld::GetPlayerFromId(data.Id).IsNull());
   EXPECT_TRUE(EntitiesWorld::GetMobFromId(data.Id).IsNull());
+}
+
+// Pawns that die and respawn take whatever row is free, so a session's records drift apart; the sort puts
+// players, bots and pawns back in id order, and every id still finds its own records.
+TEST_F(BattleWorldTest, PawnRecordSortPutsPlayersBotsAndPawnsInIdOrder) {
+  auto& store = Server();
+  std::vector<PlayerId> ids;
+  for (std::uint16_t session = 1; session <= 3; ++session) {
+    MakeSession(session);
+    for (int seat = 0; seat < 4; ++seat) {
+      const Entity player = MakePlayer(session, 0);
+      PlayerData data = store.GetComponentData<PlayerData>(player);
+      EntitiesWorld::CreateBot(store, static_cast<std::uint8_t>(seat), data);
+      store.SetComponentData(player, data);
+      ids.push_back(data.Id);
+    }
+  }
+  // Pawns created in reverse, then two of them die and respawn: rows far from id order.
+  const auto spawn = [&store](PlayerId id) {
+    Entities::MobData mob;
+    mob._id = id;
+    store.SetComponentData(EntitiesWorld::CreateMob(store, id), mob);
+  };
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) spawn(*it);
+  for (const PlayerId id : {ids[5], ids[0]}) {
+    EntitiesWorld::DestroyMob(store, id);
+    spawn(id);
+  }
+
+  EntitiesWorld::SortPawnRecords(store);
+
+  std::vector<std::uint16_t> expected;
+  for (const PlayerId id : ids) expected.push_back(id._data);
+  EXPECT_EQ(WalkOrder<Entities::MobData>(store, [](auto& mob) { return mob.Id()._data; }), expected);
+  EXPECT_EQ(WalkOrder<PlayerData>(store, [](auto& player) { return player.Id._data; }), expected);
+  EXPECT_EQ(WalkOrder<AI::BotData>(store, [](auto& bot) { return bot.Owner._data; }), expected);
+  for (const PlayerId id : ids) {
+    EXPECT_EQ(store.GetComponentData<Entities::MobData>(EntitiesWorld::GetMobFromId(id)).Id(), id);
+    EXPECT_EQ(store.GetComponentData<PlayerData>(EntitiesWorld::GetPlayerFromId(id)).Id, id);
+  }
 }
 
 // The leaver walks read only the sessions listed with a count above 0, so every way a uid comes or goes

@@ -29,6 +29,24 @@ Museum::Museum(const Battle::IBattleMapQueries& map, IHitTestActorWorld& actors)
   std::uninitialized_default_construct_n(_slots, PlayerId::TableSize);
 }
 
+void Museum::PrefetchStore(PlayerId id) const {
+  if (!id.IsValid()) return;
+  const ActorHistory* records = _records[id.RawIndex()];
+  if (records == nullptr) return;
+  const Slot& slot = _slots[id.RawIndex()];
+  const ActorHistory* next = records + ((slot.Start == 0 ? HistoryCapacity : slot.Start) - 1);
+  __builtin_prefetch(next, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(next + 1) - 1, 1);  // an entry may span two lines
+}
+
+void Museum::PrefetchSlots(std::uint16_t sessionId) const {
+  const std::size_t first = static_cast<std::size_t>(sessionId) * PlayerId::PlayersCapacity;
+  if (first + PlayerId::PlayersCapacity > static_cast<std::size_t>(PlayerId::TableSize)) return;
+  for (int seat = 0; seat < PlayerId::PlayersCapacity; ++seat) __builtin_prefetch(&_slots[first + seat]);
+  __builtin_prefetch(&_records[first]);
+  __builtin_prefetch(&_records[first + PlayerId::PlayersCapacity - 1]);
+}
+
 void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime) {
   const PlayerId id = mob.Id();
   if (!id.IsValid()) return;

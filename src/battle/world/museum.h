@@ -40,6 +40,11 @@ class Museum {
   Museum(const Museum&) = delete;
   Museum& operator=(const Museum&) = delete;
 
+  // Starts loading, for writing, the history entry the pawn's next StoreMob fills; changes nothing. On a
+  // full host each store writes a line no cache holds, and the write waits for it.
+  void PrefetchStore(PlayerId id) const;
+  // Starts loading the session's ring slots, which PrefetchStore and StoreMob read; changes nothing.
+  void PrefetchSlots(std::uint16_t sessionId) const;
   // Lumora::InvalidOperationException when the pawn has no hit-test actor (ends the caller's loop).
   void StoreMob(const MobData& mob, const Movement::MoveData& move, float playTime);
   // The newest record not newer than time, else the oldest. Lumora::ArgumentException "There is no records
