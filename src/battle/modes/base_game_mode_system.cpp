@@ -232,9 +232,13 @@ void Base::StorePoses(const GameModeData& record) {
     const auto [data, move] =
         manager.GetComponentPtrs<Entities::MobData, Movement::MoveData>(slots[seat].Mob);
     if (data == nullptr || move == nullptr) continue;  // not a pawn yet
-    const auto* bytes = reinterpret_cast<const char*>(data);
-    for (std::size_t offset = 0; offset < sizeof(Entities::MobData); offset += 64)
-      __builtin_prefetch(bytes + offset);
+    // Only the lines a pose store reads: the record's per-frame run (state, id, health, armour, position,
+    // angles) and the move record. Asking for the whole record filled the core's miss buffers, and the
+    // requests behind them stalled.
+    const auto* run = reinterpret_cast<const char*>(&data->States);
+    __builtin_prefetch(run);
+    __builtin_prefetch(run + 47);
+    __builtin_prefetch(move);
     // A seat's pawn has the seat's id: asked without waiting for the record just requested.
     museum->PrefetchStore(PlayerId(sessionId, static_cast<std::int32_t>(seat)));
     pawns[count++] = {data, move};
