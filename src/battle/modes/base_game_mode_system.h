@@ -158,7 +158,7 @@ class BaseGameModeSystem : public BaseGameModeSystem<> {
     GetEntityQuery<GameModeData, TMode>().GetChunks(_chunks);
     for (const auto& chunk : _chunks) {
       for (const Platform::Entity e : chunk.GetEntities()) _sessions.push_back(e);
-      for (const GameModeData& data : chunk.GetComponentArray<GameModeData>())
+      for (const GameModeData& data : chunk.template GetComponentArray<GameModeData>())
         _sessionIds.push_back(data.SessionId());
     }
     for (std::size_t i = 0; i < _sessions.size(); ++i) {
