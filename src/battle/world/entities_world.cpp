@@ -40,6 +40,18 @@ Platform::EntityArchetype Archetype(Platform::EntityManager& manager) {
   return manager.CreateArchetype<T...>();
 }
 
+// The archetypes players, bots and pawns are created with; the pawn-record sort orders these same ones.
+Platform::EntityArchetype PlayerArchetype(Platform::EntityManager& manager) {
+  return Archetype<PlayerData, Buffs::ConsumablesData, Buffs::ActivePerksData>(manager);
+}
+Platform::EntityArchetype BotArchetype(Platform::EntityManager& manager) {
+  return Archetype<AI::BotData>(manager);
+}
+Platform::EntityArchetype MobArchetype(Platform::EntityManager& manager) {
+  return Archetype<GDI::EntityType, E::MobData, E::InputData, E::BackpackData, Backpack::SelectBackpackSlot,
+                   Movement::MoveData, E::UseClassData>(manager);
+}
+
 // An empty slice for missing sessions.
 constexpr std::array<EntitiesWorld::PlayerEntity, 1> NoSlots{};
 
@@ -207,8 +219,7 @@ EntitiesWorld::PlayerEntity* EntitiesWorld::Slot(PlayerId id) {
 }
 
 Entity EntitiesWorld::CreatePlayerAt(Platform::EntityManager& manager, PlayerId id, const PlayerData& data) {
-  const Entity entity =
-      manager.CreateEntity(Archetype<PlayerData, Buffs::ConsumablesData, Buffs::ActivePerksData>(manager));
+  const Entity entity = manager.CreateEntity(PlayerArchetype(manager));
   *Slot(id) = {entity, Entity::Null()};
   manager.SetComponentData(entity, data);
   // A new record may come with kill streaks or counters set.
@@ -278,22 +289,17 @@ Entity EntitiesWorld::CreateMob(Platform::EntityManager& manager, PlayerId owner
   if (owner.IsNull()) throw Lumora::ArgumentNullException("sid", "owner player is null");
   if (!owner.IsValid())
     throw Lumora::ArgumentOutOfRangeException("sid", owner.ToString() + " is outside the id space");
-  const Entity mob = manager.CreateEntity(
-      Archetype<GDI::EntityType, E::MobData, E::InputData, E::BackpackData, Backpack::SelectBackpackSlot,
-                Movement::MoveData, E::UseClassData>(manager));
+  const Entity mob = manager.CreateEntity(MobArchetype(manager));
   Slot(owner)->Mob = mob;
   return mob;
 }
 
 void EntitiesWorld::SortPawnRecords(Platform::EntityManager& manager) {
-  manager.SortRows<PlayerData>(Archetype<PlayerData, Buffs::ConsumablesData, Buffs::ActivePerksData>(manager),
+  manager.SortRows<PlayerData>(PlayerArchetype(manager),
                                [](const PlayerData& player) { return player.Id._data; });
-  manager.SortRows<AI::BotData>(Archetype<AI::BotData>(manager),
+  manager.SortRows<AI::BotData>(BotArchetype(manager),
                                 [](const AI::BotData& bot) { return bot.Owner._data; });
-  manager.SortRows<E::MobData>(
-      Archetype<GDI::EntityType, E::MobData, E::InputData, E::BackpackData, Backpack::SelectBackpackSlot,
-                Movement::MoveData, E::UseClassData>(manager),
-      [](const E::MobData& mob) { return mob.Id()._data; });
+  manager.SortRows<E::MobData>(MobArchetype(manager), [](const E::MobData& mob) { return mob.Id()._data; });
 }
 
 void EntitiesWorld::DestroyMob(Platform::EntityManager& manager, PlayerId id) {
@@ -313,7 +319,7 @@ void EntitiesWorld::DestroyMob(Platform::EntityManager& manager, Entity mob) {
 }
 
 Entity EntitiesWorld::CreateBot(Platform::EntityManager& manager, std::uint8_t botIndex, PlayerData& owner) {
-  const Entity bot = manager.CreateEntity(Archetype<AI::BotData>(manager));
+  const Entity bot = manager.CreateEntity(BotArchetype(manager));
   manager.SetComponentData(bot, AI::BotData::CreateNew(botIndex, owner.Id, owner.Level));
   owner.BotEntity = bot;
   return bot;

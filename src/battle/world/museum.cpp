@@ -34,7 +34,7 @@ void Museum::PrefetchStore(PlayerId id) const {
   const ActorHistory* records = _records[id.RawIndex()];
   if (records == nullptr) return;
   const Slot& slot = _slots[id.RawIndex()];
-  const ActorHistory* next = records + ((slot.Start == 0 ? HistoryCapacity : slot.Start) - 1);
+  const ActorHistory* next = records + NextStart(slot);
   __builtin_prefetch(next, 1);
   __builtin_prefetch(reinterpret_cast<const char*>(next + 1) - 1, 1);  // an entry may span two lines
 }
@@ -78,7 +78,7 @@ void Museum::StoreMob(const MobData& mob, const Movement::MoveData& move, float 
   // Pushed at the front: the newest record takes the slot before the previous newest, and a full ring
   // overwrites its oldest.
   Slot& slot = _slots[id.RawIndex()];
-  slot.Start = static_cast<std::uint16_t>((slot.Start == 0 ? HistoryCapacity : slot.Start) - 1);
+  slot.Start = NextStart(slot);
   if (slot.Size < HistoryCapacity) ++slot.Size;
   records[slot.Start] =
       ActorHistory(playTime, position, yaw, actor->Bounds, actor->Pose, mob.Armor(), mob.Health());

@@ -84,6 +84,10 @@ class Museum {
   static_assert(sizeof(Slot) == 64, "one cache line a slot");
   static_assert(HistoryCapacity <= 65535, "ring indices are 16-bit");
   void UpdateRecent(Slot& slot, float time, const Entities::Bounds& bounds);
+  // Where the slot's next record goes: the newest takes the place before the previous newest.
+  static std::uint16_t NextStart(const Slot& slot) {
+    return static_cast<std::uint16_t>((slot.Start == 0 ? HistoryCapacity : slot.Start) - 1);
+  }
   // The record `index` places after the newest (0: the newest); index < slot.Size.
   static const ActorHistory& At(const ActorHistory* records, const Slot& slot, std::int32_t index) {
     const std::int32_t raw = slot.Start + index;
