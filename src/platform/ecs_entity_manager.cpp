@@ -303,24 +303,39 @@ void EntityManager::ApplyRowOrder(Detail::Archetype& archetype) {
     if (chunk.Count == 0) continue;
     std::memcpy(_sortCopy.data() + c * chunkBytes, chunk.Memory, chunkBytes);
   }
+  // Rows that stay neighbours in one source chunk move as one run: a column's run is one copy, and a host's
+  // pawn rows, mostly in order between sorts, move in runs of a dozen rows or more.
+  const auto sourceChunkOf = [](std::uint64_t key) { return static_cast<std::size_t>((key >> 16) & 0xFFFF); };
+  const auto sourceRowOf = [](std::uint64_t key) { return static_cast<std::uint32_t>(key & 0xFFFF); };
   std::size_t destination = 0;
   std::uint32_t row = 0;
-  for (const std::uint64_t key : _sortKeys) {
-    const std::size_t sourceChunk = static_cast<std::size_t>((key >> 16) & 0xFFFF);
-    const std::size_t sourceRow = static_cast<std::size_t>(key & 0xFFFF);
+  for (std::size_t i = 0; i < _sortKeys.size();) {
+    const std::size_t sourceChunk = sourceChunkOf(_sortKeys[i]);
+    const std::uint32_t sourceRow = sourceRowOf(_sortKeys[i]);
+    std::uint32_t length = 1;
+    while (row + length < archetype.Capacity && i + length < _sortKeys.size() &&
+           sourceChunkOf(_sortKeys[i + length]) == sourceChunk &&
+           sourceRowOf(_sortKeys[i + length]) == sourceRow + length) {
+      ++length;
+    }
     const std::byte* source = _sortCopy.data() + sourceChunk * chunkBytes;
     Detail::Chunk& chunk = *archetype.Chunks[destination];
     for (const auto& column : archetype.Columns) {
       if (column.Size == 0) continue;
       std::memcpy(chunk.Memory + column.Offset + static_cast<std::size_t>(row) * column.Size,
-                  source + column.Offset + sourceRow * column.Size, column.Size);
+                  source + column.Offset + static_cast<std::size_t>(sourceRow) * column.Size,
+                  static_cast<std::size_t>(length) * column.Size);
     }
-    const Entity entity = reinterpret_cast<const Entity*>(source)[sourceRow];
-    chunk.Entities()[row] = entity;
-    Record& record = _records[static_cast<std::size_t>(entity.Index)];
-    record.Chunk = &chunk;
-    record.Row = row;
-    if (++row == archetype.Capacity) {
+    const Entity* entities = reinterpret_cast<const Entity*>(source) + sourceRow;
+    std::memcpy(chunk.Entities() + row, entities, length * sizeof(Entity));
+    for (std::uint32_t k = 0; k < length; ++k) {
+      Record& record = _records[static_cast<std::size_t>(entities[k].Index)];
+      record.Chunk = &chunk;
+      record.Row = row + k;
+    }
+    row += length;
+    i += length;
+    if (row == archetype.Capacity) {
       chunk.Count = row;
       row = 0;
       ++destination;

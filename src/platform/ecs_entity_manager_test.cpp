@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -162,6 +163,55 @@ TEST(EntityManager, SortRowsOrdersAndPacksTheRowsAndKeepsEveryEntity) {
   manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk) { ++chunks; });
   EXPECT_EQ(chunks, (live + 1 + capacity - 1) / capacity);
   EXPECT_FALSE(manager.SortRows<Health>(archetype, key));
+}
+
+// Mostly in order, as a host's rows are between sorts: the rows move in runs, which must break at a source
+// chunk's end and at a full destination chunk.
+TEST(EntityManager, SortRowsOfMostlyOrderedRowsKeepsEveryRowAndItsValues) {
+  EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Health>();
+  const int capacity = archetype.ChunkCapacity();
+  const int count = capacity * 4;
+  std::map<int, Entity> byKey;
+  for (int i = 0; i < count; ++i) {
+    const Entity e = manager.CreateEntity(archetype);
+    manager.SetComponentData(e, Health{10 * i});
+    manager.SetComponentData(e, Position{static_cast<float>(10 * i), 0});
+    byKey[10 * i] = e;
+  }
+  // Deaths leave holes that respawns fill with keys from elsewhere.
+  for (const int i : {1, capacity - 1, capacity + 3, 2 * capacity, 3 * capacity + 2}) {
+    manager.DestroyEntity(byKey.at(10 * i));
+    byKey.erase(10 * i);
+  }
+  for (const int key : {5, 10 * count + 5, 10 * capacity + 5}) {
+    const Entity e = manager.CreateEntity(archetype);
+    manager.SetComponentData(e, Health{key});
+    manager.SetComponentData(e, Position{static_cast<float>(key), 0});
+    byKey[key] = e;
+  }
+  ASSERT_TRUE(manager.SortRows<Health>(archetype,
+                                      [](const Health& h) { return static_cast<std::uint32_t>(h.Value); }));
+
+  std::vector<int> walked;
+  std::vector<int> perChunk;
+  manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk chunk) {
+    perChunk.push_back(chunk.Count());
+    const auto entities = chunk.GetEntities();
+    const auto healths = chunk.GetComponentArray<Health>();
+    for (std::size_t row = 0; row < healths.size(); ++row) {
+      walked.push_back(healths[row].Value);
+      EXPECT_EQ(entities[row], byKey.at(healths[row].Value));  // each row carries its own entity
+    }
+  });
+  std::vector<int> expected;
+  for (const auto& [key, entity] : byKey) expected.push_back(key);
+  EXPECT_EQ(walked, expected);
+  for (std::size_t c = 0; c + 1 < perChunk.size(); ++c) EXPECT_EQ(perChunk[c], capacity);
+  for (const auto& [key, entity] : byKey) {
+    EXPECT_EQ(manager.GetComponentData<Health>(entity).Value, key);
+    EXPECT_EQ(manager.GetComponentData<Position>(entity).X, static_cast<float>(key));
+  }
 }
 
 TEST(EntityManager, SortRowsRefusesAMissingKeyAndAWalkInProgress) {
