@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "bundles/bundle_manager.h"
 #include "platform/asset_delivery.h"
 #include "platform/clock.h"
@@ -28,8 +30,10 @@ class ContentTest : public ::testing::Test {
     Platform::SpriteAtlasManager::ResetForTests();
     Platform::AssetDelivery::ResetForTests();
     BundleManager::ResetForTests();
+    // Per test and process: a test run twice at once (a repeat in parallel) must not clear the other's files.
     _root = std::filesystem::path(KORVANE_TEST_TMP) /
-            ("content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(::getpid()));
     std::filesystem::remove_all(_root);
     Platform::Folders::SetStreamingAssetsPath(_root.string());
     Platform::Folders::SetPersistentDataPath((_root / "persistent").string());

@@ -15,6 +15,7 @@
 #include "core/content_loader.h"
 #include "core/ecs_test_support_test.h"
 #include "core/state_manager.h"
+#include "framework/random_manager.h"
 #include "gamedata/map_info.h"
 #include "gamedata/match_info.h"
 #include "network/network_systems.h"
@@ -32,6 +33,9 @@ class OfflineBattleTest : public ViewTest {
     ViewTest::SetUp();
     _core.reset();  // the live game root below reads the design data itself
     _dir = Battle::Testing::PrepareGameRootFolders("view_offline_");
+    // The bots' choices, spawns and hit rolls come from the shared generator: seeded, a scenario plays
+    // the same match every run.
+    Lumora::Utils::RandomManager::SeedForTests(BattleSeed);
     _registry.emplace();  // the whole battle's classes, for this test only
     Battle::Testing::RegisterGameModeTestClasses();
     Network::Systems::RegisterNetworkSystems(ECS::LumoraSystemRegistry::Default());
@@ -94,6 +98,7 @@ class OfflineBattleTest : public ViewTest {
     return all;
   }
 
+  static constexpr std::int32_t BattleSeed = 2718;
   std::filesystem::path _dir;
   std::optional<ECS::Testing::IsolatedSystemRegistry> _registry;
   StateManager* state = nullptr;
