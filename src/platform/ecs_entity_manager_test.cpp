@@ -165,8 +165,8 @@ TEST(EntityManager, SortRowsOrdersAndPacksTheRowsAndKeepsEveryEntity) {
   EXPECT_FALSE(manager.SortRows<Health>(archetype, key));
 }
 
-// Mostly in order, as a host's rows are between sorts: the rows move in runs, which must break at a source
-// chunk's end and at a full destination chunk.
+// Mostly in order, as a host's rows are between sorts: most rows move in runs of neighbours, which end at
+// each displaced row and at each full destination chunk.
 TEST(EntityManager, SortRowsOfMostlyOrderedRowsKeepsEveryRowAndItsValues) {
   EntityManager manager;
   const auto archetype = manager.CreateArchetype<Position, Health>();
