@@ -295,14 +295,12 @@ void EntityManager::ApplyRowOrder(Detail::Archetype& archetype) {
   if (archetype.Chunks.size() > 0xFFFF || archetype.Capacity > 0xFFFF)
     throw std::length_error("ECS: SortRows on an archetype of more than 65535 chunks or rows per chunk");
   std::sort(_sortKeys.begin(), _sortKeys.end());
-  // The rows are copied out whole, then written back in key order from the first chunk on.
-  const std::size_t chunkBytes = archetype.ChunkSize;
-  _sortCopy.resize(archetype.Chunks.size() * chunkBytes);
-  for (std::size_t c = 0; c < archetype.Chunks.size(); ++c) {
-    const Detail::Chunk& chunk = *archetype.Chunks[c];
-    if (chunk.Count == 0) continue;
-    std::memcpy(_sortCopy.data() + c * chunkBytes, chunk.Memory, chunkBytes);
-  }
+  // The rows are written in key order into spare chunk memory, which then becomes the chunks' memory:
+  // each row is read and written once, where copying the chunks out and back moved every byte twice.
+  const std::size_t chunkCount = archetype.Chunks.size();
+  archetype.SortSpares.reserve(chunkCount);
+  while (archetype.SortSpares.size() < chunkCount)
+    archetype.SortSpares.push_back(_chunkMemory.Allocate(archetype.ChunkSize));
   // Rows that stay neighbours in one source chunk move as one run: a column's run is one copy, and a host's
   // pawn rows, mostly in order between sorts, move in runs of a dozen rows or more.
   const auto sourceChunkOf = [](std::uint64_t key) { return static_cast<std::size_t>((key >> 16) & 0xFFFF); };
@@ -318,29 +316,32 @@ void EntityManager::ApplyRowOrder(Detail::Archetype& archetype) {
            sourceRowOf(_sortKeys[i + length]) == sourceRow + length) {
       ++length;
     }
-    const std::byte* source = _sortCopy.data() + sourceChunk * chunkBytes;
-    Detail::Chunk& chunk = *archetype.Chunks[destination];
+    const std::byte* source = archetype.Chunks[sourceChunk]->Memory;
+    std::byte* target = archetype.SortSpares[destination];
     for (const auto& column : archetype.Columns) {
       if (column.Size == 0) continue;
-      std::memcpy(chunk.Memory + column.Offset + static_cast<std::size_t>(row) * column.Size,
+      std::memcpy(target + column.Offset + static_cast<std::size_t>(row) * column.Size,
                   source + column.Offset + static_cast<std::size_t>(sourceRow) * column.Size,
                   static_cast<std::size_t>(length) * column.Size);
     }
     const Entity* entities = reinterpret_cast<const Entity*>(source) + sourceRow;
-    std::memcpy(chunk.Entities() + row, entities, length * sizeof(Entity));
+    std::memcpy(reinterpret_cast<Entity*>(target) + row, entities, length * sizeof(Entity));
+    Detail::Chunk* chunk = archetype.Chunks[destination].get();
     for (std::uint32_t k = 0; k < length; ++k) {
       Record& record = _records[static_cast<std::size_t>(entities[k].Index)];
-      record.Chunk = &chunk;
+      record.Chunk = chunk;
       record.Row = row + k;
     }
     row += length;
     i += length;
     if (row == archetype.Capacity) {
-      chunk.Count = row;
+      chunk->Count = row;
       row = 0;
       ++destination;
     }
   }
+  // Every chunk swaps, the emptied ones too: their old memory held rows that now live elsewhere.
+  for (std::size_t c = 0; c < chunkCount; ++c) std::swap(archetype.Chunks[c]->Memory, archetype.SortSpares[c]);
   // Counts of the chunks after the last full one; the free list again hands out the lowest chunk first.
   for (std::size_t c = destination; c < archetype.Chunks.size(); ++c) {
     archetype.Chunks[c]->Count = c == destination ? row : 0;
@@ -417,10 +418,6 @@ void EntityManager::DestroyAllEntities() {
     }
   }
   _liveCount = 0;
-}
-
-bool EntityManager::Exists(Entity entity) const {
-  return Find(entity) != nullptr;
 }
 
 std::vector<Entity> EntityManager::GetAllEntities() const {

@@ -52,6 +52,9 @@ struct Archetype {
   std::uint32_t ChunkSize = 0;                             // bytes per chunk
   std::vector<std::unique_ptr<Chunk>> Chunks;  // never freed before the manager: chunk pointers stay valid
   std::vector<Chunk*> NotFull;
+  // A sort writes the rows in order into these, one per chunk, then swaps them with the chunks' memory.
+  // Allocated at the first sort and grown with Chunks; empty for archetypes never sorted.
+  std::vector<std::byte*> SortSpares;
   std::vector<std::pair<ComponentTypeId, Archetype*>> AddEdges;
   std::vector<std::pair<ComponentTypeId, Archetype*>> RemoveEdges;
   std::uint32_t EntityCount = 0;
@@ -208,7 +211,7 @@ class EntityManager {
   }
   void DestroyEntity(Entity entity);  // nothing for an entity that does not exist
   void DestroyAllEntities();
-  bool Exists(Entity entity) const;
+  bool Exists(Entity entity) const { return Find(entity) != nullptr; }  // inline: asked before most lookups
   int EntityCount() const { return _liveCount; }
   std::vector<Entity> GetAllEntities() const;
   EntityArchetype GetArchetype(Entity entity) const;  // invalid archetype when the entity does not exist
@@ -355,7 +358,6 @@ class EntityManager {
   int _iterating = 0;
   // SortRows' scratch, kept between calls: a host that sorts every frame allocates only at a new peak.
   std::vector<std::uint64_t> _sortKeys;  // key << 32 | chunk << 16 | row
-  std::vector<std::byte> _sortCopy;
 };
 
 template <ComponentData T, class KeyOf>

@@ -214,6 +214,57 @@ TEST(EntityManager, SortRowsOfMostlyOrderedRowsKeepsEveryRowAndItsValues) {
   }
 }
 
+// Sort after sort, with deaths, respawns and new chunks in between, as a host's rows live: each sort swaps
+// the chunks' memory with its spares, so every other sort writes back into memory an earlier one left.
+TEST(EntityManager, RepeatedSortsOverAGrowingArchetypeKeepEveryRowAndItsValues) {
+  EntityManager manager;
+  const auto archetype = manager.CreateArchetype<Position, Health>();
+  const int capacity = archetype.ChunkCapacity();
+  std::map<int, Entity> byKey;
+  std::uint32_t state = 7;
+  const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  const auto add = [&] {
+    int key = static_cast<int>(next() % 1000000);
+    while (byKey.contains(key)) ++key;
+    const Entity e = manager.CreateEntity(archetype);
+    manager.SetComponentData(e, Health{key});
+    manager.SetComponentData(e, Position{static_cast<float>(key), static_cast<float>(-key)});
+    byKey[key] = e;
+  };
+  for (int i = 0; i < capacity * 2; ++i) add();
+  const auto key = [](const Health& h) { return static_cast<std::uint32_t>(h.Value); };
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    manager.SortRows<Health>(archetype, key);
+    std::vector<int> walked;
+    manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk chunk) {
+      const auto entities = chunk.GetEntities();
+      const auto healths = chunk.GetComponentArray<Health>();
+      for (std::size_t row = 0; row < healths.size(); ++row) {
+        walked.push_back(healths[row].Value);
+        EXPECT_EQ(entities[row], byKey.at(healths[row].Value));
+      }
+    });
+    std::vector<int> expected;
+    for (const auto& [k, entity] : byKey) expected.push_back(k);
+    ASSERT_EQ(walked, expected);
+    for (const auto& [k, entity] : byKey) {
+      ASSERT_TRUE(manager.Exists(entity));
+      EXPECT_EQ(manager.GetComponentData<Position>(entity).Y, static_cast<float>(-k));
+    }
+    // A tenth die, then more are born than died: the archetype outgrows the chunks of the last sort.
+    std::vector<int> dying;
+    for (const auto& [k, entity] : byKey)
+      if (next() % 10 == 0) dying.push_back(k);
+    for (const int k : dying) {
+      manager.DestroyEntity(byKey.at(k));
+      byKey.erase(k);
+    }
+    const std::size_t births = dying.size() + static_cast<std::size_t>(capacity) / 2 + 1;
+    for (std::size_t b = 0; b < births; ++b) add();
+  }
+}
+
 TEST(EntityManager, SortRowsRefusesAMissingKeyAndAWalkInProgress) {
   EntityManager manager;
   const auto archetype = manager.CreateArchetype<Position, Health>();

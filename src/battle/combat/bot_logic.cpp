@@ -556,8 +556,8 @@ Entity Bot_Logic::MostVisibleEnemy(const Context& c, float& visibility) {
   const glm::vec3 eye = c.mob.Position + glm::vec3(0, EyeHeight, 0);
   for (const EntitiesWorld::PlayerEntity& slot : EntitiesWorld::SessionSlots(c.mob.Id().SessionId())) {
     const Entity other = slot.Mob;
-    if (other.IsNull() || other == c.mobEntity || !manager.Exists(other)) continue;
-    const MobData* enemy = manager.GetComponentPtr<MobData>(other);
+    if (other.IsNull() || other == c.mobEntity) continue;
+    const MobData* enemy = manager.GetComponentPtr<MobData>(other);  // null as well when the pawn is gone
     if (enemy == nullptr || enemy->TeamId == c.mob.TeamId || enemy->IsInvisible()) continue;
     const glm::vec3 towards = enemy->Position - c.mob.Position;
     const float distance = glm::length(towards);
