@@ -53,7 +53,7 @@ struct Archetype {
   std::vector<std::unique_ptr<Chunk>> Chunks;  // never freed before the manager: chunk pointers stay valid
   std::vector<Chunk*> NotFull;
   // A sort writes the rows in order into these, one per chunk, then swaps them with the chunks' memory.
-  // Allocated at the first sort and grown with Chunks; empty for archetypes never sorted.
+  // Allocated by the first sort and topped up by later ones as Chunks grows; empty if never sorted.
   std::vector<std::byte*> SortSpares;
   std::vector<std::pair<ComponentTypeId, Archetype*>> AddEdges;
   std::vector<std::pair<ComponentTypeId, Archetype*>> RemoveEdges;
