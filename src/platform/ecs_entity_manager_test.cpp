@@ -165,6 +165,32 @@ TEST(EntityManager, SortRowsOrdersAndPacksTheRowsAndKeepsEveryEntity) {
   EXPECT_FALSE(manager.SortRows<Health>(archetype, key));
 }
 
+// Walks the rows by chunk: their keys in walk order and each chunk's count. Each row must carry the entity
+// its key was given to.
+struct KeyedWalk {
+  std::vector<int> Keys;
+  std::vector<int> PerChunk;
+};
+KeyedWalk WalkKeyedRows(EntityManager& manager, const std::map<int, Entity>& byKey) {
+  KeyedWalk walk;
+  manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk chunk) {
+    walk.PerChunk.push_back(chunk.Count());
+    const auto entities = chunk.GetEntities();
+    const auto healths = chunk.GetComponentArray<Health>();
+    for (std::size_t row = 0; row < healths.size(); ++row) {
+      walk.Keys.push_back(healths[row].Value);
+      EXPECT_EQ(entities[row], byKey.at(healths[row].Value));
+    }
+  });
+  return walk;
+}
+
+std::vector<int> KeysOf(const std::map<int, Entity>& byKey) {
+  std::vector<int> keys;
+  for (const auto& [key, entity] : byKey) keys.push_back(key);
+  return keys;
+}
+
 // Mostly in order, as a host's rows are between sorts: most rows move in runs of neighbours, which end at
 // each displaced row and at each full destination chunk.
 TEST(EntityManager, SortRowsOfMostlyOrderedRowsKeepsEveryRowAndItsValues) {
@@ -193,21 +219,9 @@ TEST(EntityManager, SortRowsOfMostlyOrderedRowsKeepsEveryRowAndItsValues) {
   ASSERT_TRUE(manager.SortRows<Health>(archetype,
                                       [](const Health& h) { return static_cast<std::uint32_t>(h.Value); }));
 
-  std::vector<int> walked;
-  std::vector<int> perChunk;
-  manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk chunk) {
-    perChunk.push_back(chunk.Count());
-    const auto entities = chunk.GetEntities();
-    const auto healths = chunk.GetComponentArray<Health>();
-    for (std::size_t row = 0; row < healths.size(); ++row) {
-      walked.push_back(healths[row].Value);
-      EXPECT_EQ(entities[row], byKey.at(healths[row].Value));  // each row carries its own entity
-    }
-  });
-  std::vector<int> expected;
-  for (const auto& [key, entity] : byKey) expected.push_back(key);
-  EXPECT_EQ(walked, expected);
-  for (std::size_t c = 0; c + 1 < perChunk.size(); ++c) EXPECT_EQ(perChunk[c], capacity);
+  const KeyedWalk walk = WalkKeyedRows(manager, byKey);
+  EXPECT_EQ(walk.Keys, KeysOf(byKey));
+  for (std::size_t c = 0; c + 1 < walk.PerChunk.size(); ++c) EXPECT_EQ(walk.PerChunk[c], capacity);
   for (const auto& [key, entity] : byKey) {
     EXPECT_EQ(manager.GetComponentData<Health>(entity).Value, key);
     EXPECT_EQ(manager.GetComponentData<Position>(entity).X, static_cast<float>(key));
@@ -236,18 +250,7 @@ TEST(EntityManager, RepeatedSortsOverAGrowingArchetypeKeepEveryRowAndItsValues) 
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     manager.SortRows<Health>(archetype, key);
-    std::vector<int> walked;
-    manager.CreateEntityQuery<Health>().ForEachChunk([&](ArchetypeChunk chunk) {
-      const auto entities = chunk.GetEntities();
-      const auto healths = chunk.GetComponentArray<Health>();
-      for (std::size_t row = 0; row < healths.size(); ++row) {
-        walked.push_back(healths[row].Value);
-        EXPECT_EQ(entities[row], byKey.at(healths[row].Value));
-      }
-    });
-    std::vector<int> expected;
-    for (const auto& [k, entity] : byKey) expected.push_back(k);
-    ASSERT_EQ(walked, expected);
+    ASSERT_EQ(WalkKeyedRows(manager, byKey).Keys, KeysOf(byKey));
     for (const auto& [k, entity] : byKey) {
       ASSERT_TRUE(manager.Exists(entity));
       EXPECT_EQ(manager.GetComponentData<Position>(entity).Y, static_cast<float>(-k));
