@@ -53,9 +53,11 @@ void SessionSyncSystem::SendState(Platform::Entity session, GameModeData& record
   const std::uint16_t sender = record.SessionId();
   // Sessions are mostly walked in id order: the next one's pawn lines are fetched now (and its pawns
   // looked up, when the store changed shape), so they arrive while this session is written.
-  if (sender + 2 < PlayerId::SessionsCapacity) {
-    // The entity records that resolving the session after next will read.
-    for (const auto& slot : EntitiesWorld::SessionSlots(static_cast<std::uint16_t>(sender + 2)))
+  if (const std::size_t after = sender + 2u;
+      after < PlayerId::SessionsCapacity && (after >= _pawns.size() || _pawns[after].Version != _version)) {
+    // The entity records that resolving the session after next will read; none while its pawns stay
+    // resolved (no structural change since), when the walk reads no entity record at all.
+    for (const auto& slot : EntitiesWorld::SessionSlots(static_cast<std::uint16_t>(after)))
       _manager->PrefetchRecord(slot.Mob);
   }
   if (sender + 1 < PlayerId::SessionsCapacity) {
