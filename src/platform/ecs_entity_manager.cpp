@@ -341,7 +341,8 @@ void EntityManager::ApplyRowOrder(Detail::Archetype& archetype) {
     }
   }
   // Every chunk swaps, the emptied ones too: their old memory held rows that now live elsewhere.
-  for (std::size_t c = 0; c < chunkCount; ++c) std::swap(archetype.Chunks[c]->Memory, archetype.SortSpares[c]);
+  for (std::size_t c = 0; c < chunkCount; ++c)
+    std::swap(archetype.Chunks[c]->Memory, archetype.SortSpares[c]);
   // Counts of the chunks after the last full one; the free list again hands out the lowest chunk first.
   for (std::size_t c = destination; c < archetype.Chunks.size(); ++c) {
     archetype.Chunks[c]->Count = c == destination ? row : 0;

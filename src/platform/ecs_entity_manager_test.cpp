@@ -217,7 +217,7 @@ TEST(EntityManager, SortRowsOfMostlyOrderedRowsKeepsEveryRowAndItsValues) {
     byKey[key] = e;
   }
   ASSERT_TRUE(manager.SortRows<Health>(archetype,
-                                      [](const Health& h) { return static_cast<std::uint32_t>(h.Value); }));
+                                       [](const Health& h) { return static_cast<std::uint32_t>(h.Value); }));
 
   const KeyedWalk walk = WalkKeyedRows(manager, byKey);
   EXPECT_EQ(walk.Keys, KeysOf(byKey));
